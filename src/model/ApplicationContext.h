@@ -1,0 +1,52 @@
+#pragma once
+
+// What the object model and the services need of the running application.
+// The application singleton implements it and installs it at start-up; tests
+// install a fake. Without one installed, the model behaves as if no file were
+// open and no user signed in.
+
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+class TBOBaseObject;
+class TIBF_File;
+class TQXSettings;
+class TFundingSources;
+
+// Program id -> table name -> key -> value (names and keys lower-cased).
+using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
+
+class IApplicationContext {
+public:
+    virtual ~IApplicationContext() = default;
+
+    // The file open in the screens, or null.
+    virtual TIBF_File* CurrentFile() const = 0;
+    // True while a synchronization (or the welcome screen) runs.
+    virtual bool isSynchronizing() const = 0;
+    // True while an entity JSON read runs (on any thread).
+    virtual bool isDeserializing() const = 0;
+    // Entity JSON reads bracket themselves with these; overlapping reads on
+    // several threads keep the flag set until the last one ends.
+    virtual void BeginDeserializing() = 0;
+    virtual void EndDeserializing() = 0;
+    // The loaded settings row, or null before start-up loaded it.
+    virtual TQXSettings* Settings() const = 0;
+
+    virtual void MarkCurrentFileAsChanged() = 0;
+    virtual QString GetUserID() const = 0;
+    virtual QString GetUserFullname() const = 0;
+    virtual int GetLastFileStageID() const = 0;
+    // The stamping step after an edit (see the application singleton).
+    virtual void UpdateHash(TBOBaseObject* object, bool forceChanged, bool updateFileState) = 0;
+
+    // Per-program caches, filled when the programs are loaded.
+    virtual const TProgramsLookupTables& programsLookupTables() const = 0;
+    virtual TFundingSources* programFundingSources(const QUuid& programId) const = 0;
+};
+
+// The installed context, or null.
+IApplicationContext* AppContext();
+// Installs a context (not owned); null uninstalls. Returns the previous one.
+IApplicationContext* SetAppContext(IApplicationContext* context);

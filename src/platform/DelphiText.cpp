@@ -1,0 +1,321 @@
+#include "platform/DelphiText.h"
+
+#include "platform/Exception.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qern {
+
+namespace {
+
+constexpr qint64 kMsecsPerDay = 86400000;
+const qint64 kJulianDayOfZero = QDate(1899, 12, 30).toJulianDay();
+
+QString Pad(int value, int width)
+{
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+// Splits |value| into up to 15 significant digits (no trailing zeros) and a
+// decimal exponent, so that value = 0.d1d2d3... * 10^(exp+1).
+void SignificantDigits(double value, QString& digits, int& exponent)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    // buffer: d.dddddddddddddde[+-]XX
+    QString text = QString::fromLatin1(buffer);
+    const int e = text.indexOf(QLatin1Char('e'));
+    digits = text.left(e).remove(QLatin1Char('.'));
+    exponent = text.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+}
+
+} // namespace
+
+QString FloatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0.0)
+        return QStringLiteral("0");
+
+    QString digits;
+    int exponent = 0;
+    SignificantDigits(value, digits, exponent);
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+
+    if (exponent < -5 || exponent >= 15) {
+        QString mantissa = digits.left(1);
+        if (digits.size() > 1)
+            mantissa += QLatin1Char('.') + digits.mid(1);
+        return sign + mantissa + QLatin1Char('E') + QString::number(exponent);
+    }
+    if (exponent < 0)
+        return sign + QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    if (digits.size() <= exponent + 1)
+        return sign + digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    return sign + digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+}
+
+bool TryStrToFloat(const QString& text, double& value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok) {
+        // Forms the C locale refuses but the stored files use ("INF", "NAN").
+        const QString upper = t.toUpper();
+        if (upper == QLatin1String("NAN")) { value = std::nan(""); return true; }
+        if (upper == QLatin1String("INF")) { value = INFINITY; return true; }
+        if (upper == QLatin1String("-INF")) { value = -INFINITY; return true; }
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+double StrToFloat(const QString& text)
+{
+    double v = 0;
+    if (!TryStrToFloat(text, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return v;
+}
+
+bool TryStrToInt(const QString& text, qint64& value)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+QString CurrToStr(double value)
+{
+    QString text = QString::number(std::round(value * 10000.0) / 10000.0, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString BoolToStr(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString BoolToText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+bool TryStrToBool(const QString& text, bool& value)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) { value = true; return true; }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) { value = false; return true; }
+    double number = 0;
+    if (TryStrToFloat(t, number) && !std::isnan(number)) {
+        value = number != 0;
+        return true;
+    }
+    return false;
+}
+
+double EncodeDateTime(const DateTimeParts& p)
+{
+    const QDate date(p.year, p.month, p.day);
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59
+        || p.msec < 0 || p.msec > 999)
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    const double days = double(date.toJulianDay() - kJulianDayOfZero);
+    const double time = double(((p.hour * 60 + p.minute) * 60 + p.second) * 1000 + p.msec) / kMsecsPerDay;
+    return days >= 0 ? days + time : days - time;
+}
+
+double EncodeDate(int year, int month, int day)
+{
+    DateTimeParts p;
+    p.year = year; p.month = month; p.day = day;
+    return EncodeDateTime(p);
+}
+
+DateTimeParts DecodeDateTime(double value)
+{
+    double days = std::trunc(value);
+    qint64 ms = std::llround(std::fabs(value - days) * kMsecsPerDay);
+    if (ms >= kMsecsPerDay) {
+        ms -= kMsecsPerDay;
+        days += value < 0 ? -1 : 1;
+    }
+    const QDate date = QDate::fromJulianDay(kJulianDayOfZero + qint64(days));
+    DateTimeParts p;
+    p.year = date.year(); p.month = date.month(); p.day = date.day();
+    p.hour = int(ms / 3600000);
+    p.minute = int(ms / 60000 % 60);
+    p.second = int(ms / 1000 % 60);
+    p.msec = int(ms % 1000);
+    return p;
+}
+
+double DateTimeFromQDateTime(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    DateTimeParts p;
+    p.year = d.year(); p.month = d.month(); p.day = d.day();
+    p.hour = t.hour(); p.minute = t.minute(); p.second = t.second(); p.msec = t.msec();
+    return EncodeDateTime(p);
+}
+
+QDateTime QDateTimeFromDateTime(double value)
+{
+    const DateTimeParts p = DecodeDateTime(value);
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+}
+
+namespace {
+QString DatePart(const DateTimeParts& p)
+{
+    return Pad(p.year, 4) + QLatin1Char('-') + Pad(p.month, 2) + QLatin1Char('-') + Pad(p.day, 2);
+}
+QString TimePart(const DateTimeParts& p)
+{
+    return Pad(p.hour, 2) + QLatin1Char(':') + Pad(p.minute, 2) + QLatin1Char(':') + Pad(p.second, 2)
+        + QLatin1Char('.') + Pad(p.msec, 3);
+}
+} // namespace
+
+QString FormatDateTimeFull(double value)
+{
+    const DateTimeParts p = DecodeDateTime(value);
+    return DatePart(p) + QLatin1Char(' ') + TimePart(p);
+}
+
+QString FormatDateTimeISO(double value)
+{
+    const DateTimeParts p = DecodeDateTime(value);
+    return DatePart(p) + QLatin1Char('T') + TimePart(p) + QLatin1Char('Z');
+}
+
+std::optional<double> ParseDateTimeISO(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?\s*(Z|[+-]\d{2}:?\d{2})?\s*$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    DateTimeParts p;
+    p.year = m.captured(1).toInt();
+    p.month = m.captured(2).toInt();
+    p.day = m.captured(3).toInt();
+    p.hour = m.captured(4).toInt();
+    p.minute = m.captured(5).toInt();
+    p.second = m.captured(6).toInt();
+    const QString frac = m.captured(7);
+    if (!frac.isEmpty())
+        p.msec = (frac + QStringLiteral("00")).left(3).toInt();
+    try {
+        return EncodeDateTime(p);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+QString FormatDateTimeRule(double value)
+{
+    if (value == 0.0)
+        return QString();
+    const DateTimeParts p = DecodeDateTime(value);
+    const double whole = std::trunc(value);
+    if (value == whole)
+        return DatePart(p);
+    if (whole == 0.0)
+        return TimePart(p);
+    return DatePart(p) + QLatin1Char(' ') + TimePart(p);
+}
+
+std::optional<double> ParseDateTimeRule(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    static const QRegularExpression dateRe(QStringLiteral(R"(^(\d{1,4})-(\d{1,2})-(\d{1,2})(.*)$)"));
+    static const QRegularExpression timeRe(
+        QStringLiteral(R"(^(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?\s*(AM|PM|am|pm)?$)"));
+    DateTimeParts p;
+    QString rest = t;
+    bool hasDate = false;
+    if (const auto m = dateRe.match(t); m.hasMatch()) {
+        p.year = m.captured(1).toInt();
+        p.month = m.captured(2).toInt();
+        p.day = m.captured(3).toInt();
+        rest = m.captured(4);
+        hasDate = true;
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(' ')))
+            return std::nullopt;
+        rest = rest.trimmed();
+    }
+    if (!rest.isEmpty()) {
+        const auto m = timeRe.match(rest);
+        if (!m.hasMatch())
+            return std::nullopt;
+        p.hour = m.captured(1).toInt();
+        p.minute = m.captured(2).toInt();
+        p.second = m.captured(3).toInt();
+        if (!m.captured(4).isEmpty())
+            p.msec = (m.captured(4) + QStringLiteral("00")).left(3).toInt();
+        const QString marker = m.captured(5).toUpper();
+        if (!marker.isEmpty()) {
+            if (p.hour < 1 || p.hour > 12)
+                return std::nullopt;
+            if (marker == QLatin1String("AM") && p.hour == 12)
+                p.hour = 0;
+            else if (marker == QLatin1String("PM") && p.hour != 12)
+                p.hour += 12;
+        }
+    }
+    try {
+        if (!hasDate) {
+            DateTimeParts time = p;
+            time.year = 1899; time.month = 12; time.day = 30;
+            return EncodeDateTime(time);
+        }
+        return EncodeDateTime(p);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+QString GuidToString(const QUuid& guid)
+{
+    return guid.toString(QUuid::WithBraces).toUpper();
+}
+
+std::optional<QUuid> TryStringToGuid(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}?$)"));
+    const QString t = text.trimmed();
+    if (!re.match(t).hasMatch() || (t.startsWith(QLatin1Char('{')) != t.endsWith(QLatin1Char('}'))))
+        return std::nullopt;
+    return QUuid::fromString(t);
+}
+
+QUuid StringToGuid(const QString& text)
+{
+    if (auto g = TryStringToGuid(text))
+        return *g;
+    throw EConvertError(QStringLiteral("'%1' is not a valid GUID value").arg(text));
+}
+
+} // namespace qern

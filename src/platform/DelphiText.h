@@ -1,0 +1,62 @@
+#pragma once
+
+// Text forms of numbers, Booleans, dates and GUIDs as the stored files and the
+// server expect them. '.' is always the decimal separator, whatever the locale.
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace qern {
+
+// General float format: shortest round-trip form with at most 15 significant
+// digits, no trailing zeros, no point for whole numbers, exponent form
+// ("1E20", "1.5E-7") when the decimal exponent is below -5 or at least 15.
+QString FloatToStr(double value);
+// Parses a number with '.' as decimal separator (leading/trailing blanks allowed).
+bool TryStrToFloat(const QString& text, double& value);
+double StrToFloat(const QString& text); // raises EConvertError
+bool TryStrToInt(const QString& text, qint64& value);
+
+// Currency general format: shortest decimal form with at most four decimals.
+QString CurrToStr(double value);
+
+// Booleans: "-1"/"0" (the ordinal text of the stored form) and "true"/"false".
+QString BoolToStr(bool value);
+QString BoolToText(bool value);
+// Accepts "-1"/"0", any non-zero number, and "true"/"false" in any case.
+bool TryStrToBool(const QString& text, bool& value);
+
+// ---- Dates: a date-time is a double of days since 1899-12-30, time as fraction.
+struct DateTimeParts {
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+};
+
+double EncodeDateTime(const DateTimeParts& parts);
+double EncodeDate(int year, int month, int day);
+DateTimeParts DecodeDateTime(double value);
+double DateTimeFromQDateTime(const QDateTime& dt); // local wall-clock fields, no zone conversion
+QDateTime QDateTimeFromDateTime(double value);     // fields as local time
+
+// "yyyy-mm-dd hh:nn:ss.zzz"
+QString FormatDateTimeFull(double value);
+// "yyyy-mm-ddThh:nn:ss.zzzZ" (the documents' wire form; the stored value unchanged)
+QString FormatDateTimeISO(double value);
+// Reads "yyyy-mm-ddThh:nn:ss[.zzz][Z|+hh:mm]" or "yyyy-mm-dd"; fields taken as they stand.
+std::optional<double> ParseDateTimeISO(const QString& text);
+// The entity JSON date rule: 0 -> "", whole -> "yyyy-mm-dd", no day part ->
+// "hh:nn:ss.zzz", otherwise "yyyy-mm-dd hh:nn:ss.zzz".
+QString FormatDateTimeRule(double value);
+// Reverse of the date rule: a date, a time, or both separated by a blank; "" -> 0.
+std::optional<double> ParseDateTimeRule(const QString& text);
+
+// ---- GUIDs: braced upper case "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+QString GuidToString(const QUuid& guid);
+// Accepts braced or unbraced, any case; nullopt for anything else.
+std::optional<QUuid> TryStringToGuid(const QString& text);
+QUuid StringToGuid(const QString& text); // raises EConvertError
+inline bool IsEmptyGuid(const QUuid& guid) { return guid.isNull(); }
+
+} // namespace qern

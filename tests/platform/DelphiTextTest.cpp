@@ -1,0 +1,122 @@
+#include "platform/DelphiText.h"
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace qern;
+
+TEST(FloatToStr, GeneralFormatTable)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {5, "5"},
+        {-5, "-5"},
+        {0.1, "0.1"},
+        {double(0.1f), "0.100000001490116"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {2.0 / 3.0, "0.666666666666667"},
+        {123.456, "123.456"},
+        {1e15, "1E15"},
+        {1e20, "1E20"},
+        {123456789012345.0, "123456789012345"},
+        {1234567890123456.0, "1.23456789012346E15"},
+        {0.00001, "0.00001"},
+        {0.000015, "0.000015"},
+        {1.5e-7, "1.5E-7"},
+        {1e-6, "1E-6"},
+        {-2.5e-10, "-2.5E-10"},
+        {100, "100"},
+        {1e14, "100000000000000"},
+        {0.06, "0.06"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStr(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(FloatToStr, ParsesBackAndRejectsJunk)
+{
+    double v = 0;
+    EXPECT_TRUE(TryStrToFloat(QStringLiteral("1.5E-7"), v));
+    EXPECT_DOUBLE_EQ(v, 1.5e-7);
+    EXPECT_TRUE(TryStrToFloat(QStringLiteral(" 12.25 "), v));
+    EXPECT_DOUBLE_EQ(v, 12.25);
+    EXPECT_FALSE(TryStrToFloat(QStringLiteral("12,25"), v));
+    EXPECT_FALSE(TryStrToFloat(QString(), v));
+    EXPECT_THROW(StrToFloat(QStringLiteral("abc")), EConvertError);
+}
+
+TEST(CurrToStr, AtMostFourDecimals)
+{
+    EXPECT_EQ(CurrToStr(1.5), QStringLiteral("1.5"));
+    EXPECT_EQ(CurrToStr(2), QStringLiteral("2"));
+    EXPECT_EQ(CurrToStr(1.23456), QStringLiteral("1.2346"));
+}
+
+TEST(Booleans, BothForms)
+{
+    EXPECT_EQ(BoolToStr(true), QStringLiteral("-1"));
+    EXPECT_EQ(BoolToStr(false), QStringLiteral("0"));
+    EXPECT_EQ(BoolToText(true), QStringLiteral("true"));
+    bool b = false;
+    for (const char* t : {"-1", "1", "TRUE", "true", "True"}) {
+        EXPECT_TRUE(TryStrToBool(QString::fromLatin1(t), b)) << t;
+        EXPECT_TRUE(b) << t;
+    }
+    for (const char* t : {"0", "false", "FALSE"}) {
+        EXPECT_TRUE(TryStrToBool(QString::fromLatin1(t), b)) << t;
+        EXPECT_FALSE(b) << t;
+    }
+    EXPECT_FALSE(TryStrToBool(QStringLiteral("yes"), b));
+}
+
+TEST(Dates, DaysSince18991230)
+{
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
+    EXPECT_EQ(EncodeDate(2020, 1, 1), 43831.0);
+    DateTimeParts p;
+    p.year = 2020; p.month = 1; p.day = 1; p.hour = 12;
+    EXPECT_EQ(EncodeDateTime(p), 43831.5);
+    const DateTimeParts d = DecodeDateTime(43831.75);
+    EXPECT_EQ(d.year, 2020);
+    EXPECT_EQ(d.hour, 18);
+    EXPECT_THROW(EncodeDate(2021, 2, 30), EConvertError);
+}
+
+TEST(Dates, TextForms)
+{
+    DateTimeParts p;
+    p.year = 2024; p.month = 3; p.day = 5; p.hour = 7; p.minute = 8; p.second = 9; p.msec = 45;
+    const double v = EncodeDateTime(p);
+    EXPECT_EQ(FormatDateTimeFull(v), QStringLiteral("2024-03-05 07:08:09.045"));
+    EXPECT_EQ(FormatDateTimeISO(v), QStringLiteral("2024-03-05T07:08:09.045Z"));
+    EXPECT_EQ(FormatDateTimeISO(0), QStringLiteral("1899-12-30T00:00:00.000Z"));
+    EXPECT_EQ(ParseDateTimeISO(QStringLiteral("2024-03-05T07:08:09.045Z")).value(), v);
+    EXPECT_FALSE(ParseDateTimeISO(QStringLiteral("yesterday")).has_value());
+
+    // The entity JSON date rule looks at the value only.
+    EXPECT_EQ(FormatDateTimeRule(0), QString());
+    EXPECT_EQ(FormatDateTimeRule(EncodeDate(2024, 3, 5)), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(FormatDateTimeRule(0.25), QStringLiteral("06:00:00.000"));
+    EXPECT_EQ(FormatDateTimeRule(v), QStringLiteral("2024-03-05 07:08:09.045"));
+    for (double value : {0.0, EncodeDate(2024, 3, 5), 0.25, v})
+        EXPECT_EQ(ParseDateTimeRule(FormatDateTimeRule(value)).value(), value);
+    EXPECT_DOUBLE_EQ(ParseDateTimeRule(QStringLiteral("2024-03-05 1:30 PM")).value(),
+                     EncodeDate(2024, 3, 5) + 13.5 / 24);
+    EXPECT_FALSE(ParseDateTimeRule(QStringLiteral("2024/03/05")).has_value());
+}
+
+TEST(Guids, BracedUpperCase)
+{
+    const QUuid g = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
+    EXPECT_EQ(GuidToString(g), QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"));
+    EXPECT_EQ(StringToGuid(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")), g);
+    EXPECT_FALSE(TryStringToGuid(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e")).has_value());
+    EXPECT_FALSE(TryStringToGuid(QStringLiteral("not a guid")).has_value());
+    EXPECT_THROW(StringToGuid(QStringLiteral("x")), EConvertError);
+    EXPECT_EQ(GuidToString(QUuid()), QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
+}

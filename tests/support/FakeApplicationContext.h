@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/ApplicationContext.h"
+
+#include <atomic>
+
+// A settable stand-in for the application singleton. Installs itself on
+// construction and uninstalls on destruction.
+class FakeApplicationContext : public IApplicationContext {
+public:
+    FakeApplicationContext();
+    ~FakeApplicationContext() override;
+
+    TIBF_File* CurrentFile() const override { return currentFile; }
+    bool isSynchronizing() const override { return synchronizing; }
+    bool isDeserializing() const override { return deserializing.load() > 0; }
+    void BeginDeserializing() override { ++deserializing; }
+    void EndDeserializing() override { --deserializing; }
+    TQXSettings* Settings() const override { return settings; }
+    void MarkCurrentFileAsChanged() override;
+    QString GetUserID() const override { return userID; }
+    QString GetUserFullname() const override { return userFullname; }
+    int GetLastFileStageID() const override { return lastFileStageID; }
+    void UpdateHash(TBOBaseObject* object, bool forceChanged, bool updateFileState) override;
+    const TProgramsLookupTables& programsLookupTables() const override { return lookupTables; }
+    TFundingSources* programFundingSources(const QUuid& programId) const override
+    {
+        return fundingSources.value(programId, nullptr);
+    }
+
+    TIBF_File* currentFile = nullptr;
+    bool synchronizing = false;
+    std::atomic<int> deserializing{0};
+    TQXSettings* settings = nullptr;
+    QString userID;
+    QString userFullname;
+    int lastFileStageID = 0;
+    TProgramsLookupTables lookupTables;
+    QHash<QUuid, TFundingSources*> fundingSources;
+
+    // What the fake saw.
+    int markedChanged = 0;
+    int updateHashCalls = 0;
+
+private:
+    IApplicationContext* m_previous;
+};
