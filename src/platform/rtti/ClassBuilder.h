@@ -122,6 +122,9 @@ public:
         f->attributes = std::move(fieldAttributes);
         f->get = [store, index](const TObject* o) { return (static_cast<const C*>(o)->*store).Get(index); };
         f->set = [store, index](TObject* o, const Value& v) { (static_cast<C*>(o)->*store).Set(index, v); };
+        f->sparseStore = [store](const TObject* o) { return &(static_cast<const C*>(o)->*store); };
+        f->sparseStoreId = StoreId(store);
+        f->sparseIndex = index;
         const FieldInfo* field = f.get();
         AddField(std::move(f));
 
@@ -190,6 +193,16 @@ private:
 
     void AddField(std::unique_ptr<FieldInfo> f) { m_info->fields.push_back(std::move(f)); }
 
+    // Numbers the distinct SparseValues members of the class in order of use.
+    int StoreId(SparseValues C::*store)
+    {
+        for (std::size_t i = 0; i < m_stores.size(); ++i)
+            if (m_stores[i] == store)
+                return int(i);
+        m_stores.push_back(store);
+        return int(m_stores.size() - 1);
+    }
+
     template <typename G>
     std::unique_ptr<PropertyInfo> MakeProperty(const QString& name, G getter, AttributeList attributes,
                                                const QString& fieldName)
@@ -217,6 +230,7 @@ private:
 
     ClassInfo* m_info;
     QHash<const PropertyInfo*, QString> m_pendingFieldNames;
+    std::vector<SparseValues C::*> m_stores;
 };
 
 } // namespace qern::rtti

@@ -5,6 +5,7 @@
 
 #include "platform/rtti/Attributes.h"
 #include "platform/rtti/Lazy.h"
+#include "platform/rtti/SparseValues.h"
 #include "platform/rtti/TObject.h"
 #include "platform/rtti/Value.h"
 
@@ -80,6 +81,11 @@ struct FieldInfo : MemberInfo {
     std::function<void(TObject*, const Value&)> set; // links: store (counts as loaded)
     std::function<LazyHolderBase*(TObject*)> holder; // lazy holders only
     std::function<TObjectListBase*(TObject*)> list;  // list fields only (not loading)
+    // Members of a generic column family (SparseMember): the store that holds
+    // them, which store of the class it is, and the member's index in it.
+    std::function<const SparseValues*(const TObject*)> sparseStore;
+    int sparseStoreId = -1;
+    std::uint16_t sparseIndex = 0;
 };
 
 // A property: reads through its getter (loading lazy links), writes through

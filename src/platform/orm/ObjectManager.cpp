@@ -1,0 +1,1120 @@
+#include "platform/orm/ObjectManager.h"
+
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "platform/orm/OrmExceptions.h"
+
+#include <QSet>
+
+namespace qern::orm {
+
+using rtti::LazyHolderBase;
+using rtti::SparseValues;
+using rtti::TObjectListBase;
+using rtti::Value;
+
+namespace {
+
+Value EmptyValueOf(TypeKind kind)
+{
+    switch (kind) {
+    case TypeKind::String: return Value(QString());
+    case TypeKind::Integer:
+    case TypeKind::Int64:
+    case TypeKind::Enumeration: return Value(qint64(0));
+    case TypeKind::Boolean: return Value(false);
+    case TypeKind::Guid: return Value(QUuid());
+    case TypeKind::Bytes: return Value(QByteArray());
+    case TypeKind::Class:
+    case TypeKind::List: return Value();
+    default: return Value(0.0);
+    }
+}
+
+// The one form a column value takes in memory, whatever a setter stored
+// (a family member set with an integer where a Double is mapped, ...).
+Value Canonical(const Value& v, TypeKind kind)
+{
+    if (v.IsNull())
+        return v;
+    switch (kind) {
+    case TypeKind::String: return v.Is<QString>() ? v : Value(v.ToString());
+    case TypeKind::Integer:
+    case TypeKind::Int64:
+    case TypeKind::Enumeration: return v.Is<qint64>() ? v : Value(v.ToInt());
+    case TypeKind::Boolean: return v.Is<bool>() ? v : Value(v.ToBool());
+    case TypeKind::Guid: return v.Is<QUuid>() ? v : Value(v.ToGuid());
+    case TypeKind::Bytes: return v.Is<QByteArray>() ? v : Value(v.ToBytes());
+    case TypeKind::Class:
+    case TypeKind::List: return v;
+    default: return v.Is<double>() ? v : Value(v.ToDouble());
+    }
+}
+
+QString GuidText(const QUuid& id) { return GuidToString(id); }
+
+void Bind(TSqliteStatement& st, int index, const Value& v, TypeKind kind)
+{
+    if (v.IsNull()) {
+        st.BindNull(index);
+        return;
+    }
+    switch (kind) {
+    case TypeKind::String: st.BindText(index, v.ToString()); break;
+    case TypeKind::Integer:
+    case TypeKind::Int64:
+    case TypeKind::Enumeration: st.BindInt64(index, v.ToInt()); break;
+    case TypeKind::Boolean: st.BindInt64(index, v.ToBool() ? 1 : 0); break;
+    case TypeKind::Guid:
+    case TypeKind::Class:
+    case TypeKind::List: st.BindText(index, GuidText(v.ToGuid())); break;
+    case TypeKind::Bytes: st.BindBlob(index, v.ToBytes()); break;
+    default: st.BindDouble(index, v.ToDouble()); break;
+    }
+}
+
+QUuid ReadGuid(const TSqliteStatement& st, int column)
+{
+    const QByteArrayView bytes = st.ColumnUtf8(column);
+    return QUuid::fromString(QLatin1StringView(bytes.data(), bytes.size()));
+}
+
+Value Read(const TSqliteStatement& st, int column, TypeKind kind, bool notNull)
+{
+    if (st.IsNull(column))
+        return notNull ? EmptyValueOf(kind) : Value();
+    switch (kind) {
+    case TypeKind::String: return Value(st.ColumnText(column));
+    case TypeKind::Integer:
+    case TypeKind::Int64:
+    case TypeKind::Enumeration: return Value(st.ColumnInt64(column));
+    case TypeKind::Boolean: return Value(st.ColumnInt64(column) != 0);
+    case TypeKind::Guid:
+    case TypeKind::Class:
+    case TypeKind::List: return Value(ReadGuid(st, column));
+    case TypeKind::Bytes: return Value(st.ColumnBlob(column));
+    default: return Value(st.ColumnDouble(column));
+    }
+}
+
+// The text of a column value in a change list.
+QString ValueText(const Value& v, TypeKind kind)
+{
+    if (v.IsNull())
+        return QString();
+    switch (kind) {
+    case TypeKind::Boolean: return v.ToBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case TypeKind::Double:
+    case TypeKind::Currency: return FloatToStr(v.ToDouble());
+    case TypeKind::DateTime:
+    case TypeKind::Date:
+    case TypeKind::Time: return FormatDateTimeFull(v.ToDouble());
+    case TypeKind::Guid: return GuidText(v.ToGuid());
+    case TypeKind::Bytes: return QString::fromLatin1(v.ToBytes().toBase64());
+    default: return v.ToString();
+    }
+}
+
+// The object a link holds without loading it.
+TObject* PeekLink(const TObject* owner, const TAssociationMapping& link)
+{
+    if (link.HasHolder())
+        return link.field->holder(const_cast<TObject*>(owner))->PeekObject();
+    return link.field->get(owner).ToObject();
+}
+
+bool LinkLoaded(const TObject* owner, const TAssociationMapping& link)
+{
+    return !link.HasHolder() || link.field->holder(const_cast<TObject*>(owner))->IsLoaded();
+}
+
+void SetLink(TObject* owner, const TAssociationMapping& link, TObject* target)
+{
+    if (link.HasHolder())
+        link.field->holder(owner)->SetObject(target);
+    else
+        link.field->set(owner, Value(target));
+}
+
+QString Describe(const TObject* object, const QUuid& id)
+{
+    return id.isNull() ? object->ClassName()
+                       : QStringLiteral("%1 %2").arg(object->ClassName(), GuidText(id));
+}
+
+} // namespace
+
+// ---- Internal records
+
+struct TObjectManager::Entry {
+    std::unique_ptr<TObject> object;
+    const TClassMapping* cls = nullptr;
+    QUuid id;
+    bool hasState = false; // false for a detached object taken by SaveOrUpdate
+    bool removed = false;
+    std::vector<Value> state;             // per slot: the column values as stored
+    std::vector<SparseValues> sparseState; // per sparse group: the values as stored
+    QHash<int, QList<QUuid>> listState;   // foreign-join lists: the member ids as stored
+};
+
+// How a child is reached when it is inserted by the cascade of a list.
+struct TObjectManager::ListVia {
+    const TListMapping* list;
+    Entry* owner;
+};
+
+struct TObjectManager::Operation {
+    struct PendingLink {
+        Entry* entry;
+        int association;
+    };
+    struct StateBackup {
+        Entry* entry;
+        bool hasState;
+        std::vector<Value> state;
+        std::vector<SparseValues> sparseState;
+        QHash<int, QList<QUuid>> listState;
+    };
+    QSet<const TObject*> visited;
+    std::vector<Entry*> attached;
+    std::vector<TObject*> generatedIds;
+    std::vector<PendingLink> pendingLinks;
+    std::vector<Entry*> removed;
+    std::vector<StateBackup> backups;
+    QSet<Entry*> backedUp;
+};
+
+class TObjectManager::Loader final : public rtti::ILazyLoader {
+public:
+    Loader(TObjectManager& manager, const TAssociationMapping* link, const TListMapping* list)
+        : m_manager(manager), m_link(link), m_list(list)
+    {
+    }
+    void Load(TObject* owner, LazyHolderBase* holder) override
+    {
+        if (m_link)
+            m_manager.LoadLink(owner, *m_link, holder);
+        else
+            m_manager.LoadList(owner, *m_list, holder);
+    }
+
+private:
+    TObjectManager& m_manager;
+    const TAssociationMapping* m_link;
+    const TListMapping* m_list;
+};
+
+// ---- Construction
+
+TObjectManager::TObjectManager(TSqliteConnection& connection, std::shared_ptr<const TTableMapping> mapping)
+    : m_connection(connection), m_mapping(std::move(mapping))
+{
+    m_byId.resize(m_mapping->Tables().size());
+    for (const auto& cls : m_mapping->Classes()) {
+        ClassLoaders& loaders = m_loaders[cls.get()];
+        for (const auto& a : cls->associations)
+            loaders.links.push_back(std::make_unique<Loader>(*this, &a, nullptr));
+        for (const auto& l : cls->lists)
+            loaders.lists.push_back(std::make_unique<Loader>(*this, nullptr, &l));
+    }
+}
+
+TObjectManager::~TObjectManager() { Clear(); }
+
+const TObjectManager::ClassLoaders& TObjectManager::LoadersOf(const TClassMapping& cls) const
+{
+    return m_loaders.at(&cls);
+}
+
+// ---- Identity map
+
+TObjectManager::Entry* TObjectManager::EntryOf(const TObject* object) const { return m_byObject.value(object, nullptr); }
+
+TObjectManager::Entry* TObjectManager::FindEntry(const TTableInfo& table, const QUuid& id) const
+{
+    return m_byId[table.index].value(id, nullptr);
+}
+
+void TObjectManager::Attach(std::unique_ptr<Entry> entry, TObject* object)
+{
+    entry->object.reset(object);
+    Entry* e = entry.get();
+    m_byObject.insert(object, e);
+    m_byId[e->cls->table->index].insert(e->id, e);
+    m_entries.push_back(std::move(entry));
+}
+
+void TObjectManager::Detach(Entry* entry)
+{
+    m_byObject.remove(entry->object.get());
+    if (!entry->removed)
+        m_byId[entry->cls->table->index].remove(entry->id);
+    (void)entry->object.release(); // the caller owns it again
+}
+
+void TObjectManager::Clear()
+{
+    std::lock_guard lock(m_mutex);
+    for (auto& ids : m_byId)
+        ids.clear();
+    m_byObject.clear();
+    m_entries.clear();
+}
+
+bool TObjectManager::IsManaged(const TObject* object) const
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* e = EntryOf(object);
+    return e && !e->removed;
+}
+
+QUuid TObjectManager::IdOf(const TObject* object) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!object)
+        return QUuid();
+    if (const Entry* e = EntryOf(object))
+        return e->id;
+    return m_mapping->Get(object->ClassType()).IdOf(object);
+}
+
+int TObjectManager::ManagedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (const auto& ids : m_byId)
+        n += int(ids.size());
+    return n;
+}
+
+// ---- Operations: one transaction (unless one is open or none is wanted);
+// on failure the memory is put back as it was before the call.
+
+template <typename F>
+void TObjectManager::Run(bool transactional, F&& body)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_operation) {
+        body(*m_operation);
+        return;
+    }
+    Operation op;
+    m_operation = &op;
+    const bool ownTransaction = transactional && !m_connection.InTransaction();
+    try {
+        if (ownTransaction)
+            m_connection.BeginTransaction();
+        // Rows that refer to each other are written one after the other; the
+        // foreign keys are checked when the transaction commits.
+        if (m_connection.InTransaction())
+            m_connection.Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        body(op);
+        ApplyPendingLinks(op);
+        if (ownTransaction)
+            m_connection.Commit();
+    } catch (...) {
+        m_operation = nullptr;
+        if (ownTransaction) {
+            try {
+                m_connection.Rollback();
+            } catch (...) {
+            }
+            Undo(op);
+        }
+        throw;
+    }
+    m_operation = nullptr;
+}
+
+void TObjectManager::Backup(Operation& op, Entry* entry)
+{
+    if (op.backedUp.contains(entry))
+        return;
+    op.backedUp.insert(entry);
+    op.backups.push_back(
+        Operation::StateBackup{entry, entry->hasState, entry->state, entry->sparseState, entry->listState});
+}
+
+void TObjectManager::Undo(Operation& op)
+{
+    for (auto& b : op.backups) {
+        b.entry->hasState = b.hasState;
+        b.entry->state = std::move(b.state);
+        b.entry->sparseState = std::move(b.sparseState);
+        b.entry->listState = std::move(b.listState);
+    }
+    for (Entry* e : op.removed) {
+        e->removed = false;
+        m_byId[e->cls->table->index].insert(e->id, e);
+    }
+    if (!op.attached.empty()) {
+        QSet<Entry*> detached;
+        for (Entry* e : op.attached) {
+            Detach(e);
+            detached.insert(e);
+        }
+        std::erase_if(m_entries, [&](const std::unique_ptr<Entry>& e) { return detached.contains(e.get()); });
+    }
+    for (TObject* o : op.generatedIds)
+        m_mapping->Get(o->ClassType()).SetId(o, QUuid());
+}
+
+// ---- Loading
+
+TObject* TObjectManager::Find(const ClassInfo& cls, const QUuid& id)
+{
+    std::lock_guard lock(m_mutex);
+    return FindInternal(m_mapping->Get(cls), id);
+}
+
+TObject* TObjectManager::FindInternal(const TClassMapping& cls, const QUuid& id)
+{
+    if (id.isNull())
+        return nullptr;
+    if (Entry* e = FindEntry(*cls.table, id))
+        return e->cls->classInfo->InheritsFrom(*cls.classInfo) ? e->object.get() : nullptr;
+    auto st = m_connection.Prepare(cls.selectByIdSql);
+    st->BindText(1, GuidText(id));
+    if (!st->Step())
+        return nullptr;
+    return Materialize(*st, cls);
+}
+
+std::vector<TObject*> TObjectManager::FindAll(const ClassInfo& cls)
+{
+    std::lock_guard lock(m_mutex);
+    const TClassMapping& m = m_mapping->Get(cls);
+    std::vector<TObject*> result;
+    auto st = m_connection.Prepare(m.selectAllSql);
+    while (st->Step())
+        if (TObject* o = Materialize(*st, m))
+            result.push_back(o);
+    return result;
+}
+
+TObject* TObjectManager::FindFirst(const ClassInfo& cls)
+{
+    std::lock_guard lock(m_mutex);
+    const TClassMapping& m = m_mapping->Get(cls);
+    auto st = m_connection.Prepare(m.selectFirstSql);
+    return st->Step() ? Materialize(*st, m) : nullptr;
+}
+
+TObject* TObjectManager::Materialize(TSqliteStatement& st, const TClassMapping& queried)
+{
+    const TTableInfo& table = *queried.table;
+    const QUuid id = ReadGuid(st, table.idColumn);
+    if (id.isNull())
+        return nullptr;
+    if (Entry* e = FindEntry(table, id))
+        return e->object.get();
+    const TClassMapping* cls = table.root;
+    if (table.discriminatorColumn >= 0 && !st.IsNull(table.discriminatorColumn)) {
+        const QString name = st.ColumnText(table.discriminatorColumn);
+        for (const TClassMapping* c : table.classes)
+            if (c->discriminator == name)
+                cls = c; // an unknown name (a class no longer mapped) reads as the top class
+    }
+    std::unique_ptr<TObject> object = cls->classInfo->CreateInstance();
+    auto entry = std::make_unique<Entry>();
+    entry->cls = cls;
+    entry->id = id;
+    cls->SetId(object.get(), id);
+    LoadColumns(*entry, object.get(), st, true);
+    Entry* e = entry.get();
+    TObject* raw = object.release();
+    Attach(std::move(entry), raw);
+    // Plain object fields have no holder to load later: resolve them now.
+    for (const auto& a : cls->associations)
+        if (!a.HasHolder()) {
+            const Value& target = e->state[cls->columns[a.classColumn].slot];
+            if (!target.IsNull())
+                a.field->set(raw, Value(FindInternal(*a.target, target.ToGuid())));
+        }
+    return raw;
+}
+
+void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement& st, bool fresh)
+{
+    const TClassMapping& cls = *entry.cls;
+    const TTableInfo& table = *cls.table;
+    const ClassLoaders& loaders = LoadersOf(cls);
+    entry.state.assign(cls.slotCount, Value());
+    // A store that already holds values (set by a constructor, or a refresh)
+    // needs its nulls written too.
+    std::vector<char> storeDirty(cls.sparseGroups.size());
+    for (std::size_t g = 0; g < cls.sparseGroups.size(); ++g)
+        storeDirty[g] = !fresh || cls.sparseGroups[g].Store(object)->Count() > 0;
+
+    for (const TClassColumn& c : cls.columns) {
+        const TTableColumn& tc = table.columns[c.tableColumn];
+        switch (c.role) {
+        case TColumnRole::Id:
+        case TColumnRole::Discriminator: break;
+        case TColumnRole::Data:
+            if (c.sparseGroup >= 0) {
+                if (st.IsNull(c.tableColumn)) {
+                    if (storeDirty[c.sparseGroup])
+                        c.field->set(object, Value());
+                } else {
+                    c.field->set(object, Read(st, c.tableColumn, tc.kind, false));
+                }
+            } else {
+                Value v = Read(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
+                c.field->set(object, v);
+                entry.state[c.slot] = std::move(v);
+            }
+            break;
+        case TColumnRole::Join: {
+            Value v = Read(st, c.tableColumn, TypeKind::Guid, false);
+            const TAssociationMapping& a = cls.associations[c.association];
+            if (a.HasHolder()) {
+                LazyHolderBase* h = a.field->holder(object);
+                h->SetObject(nullptr);
+                if (!v.IsNull())
+                    h->SetLoader(loaders.links[c.association].get());
+            } else {
+                a.field->set(object, Value(static_cast<TObject*>(nullptr)));
+            }
+            entry.state[c.slot] = std::move(v);
+            break;
+        }
+        case TColumnRole::ListForeignKey: entry.state[c.slot] = Read(st, c.tableColumn, TypeKind::Guid, false); break;
+        }
+    }
+    for (std::size_t i = 0; i < cls.lists.size(); ++i) {
+        LazyHolderBase* h = cls.lists[i].field->holder(object);
+        if (!fresh)
+            h->PeekList()->Clear();
+        h->SetLoader(loaders.lists[i].get());
+    }
+    entry.sparseState.clear();
+    for (const auto& g : cls.sparseGroups)
+        entry.sparseState.push_back(*g.Store(object));
+    entry.listState.clear();
+    entry.hasState = true;
+}
+
+void TObjectManager::EnsureLoaded(TObject* owner, LazyHolderBase* holder)
+{
+    rtti::ILazyLoader* loader = holder->Loader();
+    if (!loader)
+        return;
+    holder->MarkLoaded();
+    try {
+        loader->Load(owner, holder);
+    } catch (...) {
+        holder->SetLoader(loader);
+        throw;
+    }
+}
+
+void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, LazyHolderBase* holder)
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* e = EntryOf(owner);
+    TObject* target = nullptr;
+    if (e && e->hasState) {
+        const Value& id = e->state[e->cls->columns[link.classColumn].slot];
+        if (!id.IsNull())
+            target = FindInternal(*link.target, id.ToGuid());
+    }
+    holder->SetObject(target);
+}
+
+void TObjectManager::LoadList(TObject* owner, const TListMapping& list, LazyHolderBase* holder)
+{
+    std::lock_guard lock(m_mutex);
+    TObjectListBase* items = holder->PeekList();
+    items->Clear();
+    Entry* e = EntryOf(owner);
+    if (!e)
+        return;
+    QList<QUuid> ids;
+    auto st = m_connection.Prepare(list.selectSql);
+    st->BindText(1, GuidText(e->id));
+    while (st->Step()) {
+        TObject* child = Materialize(*st, *list.item);
+        if (!child)
+            continue;
+        items->AddObject(child);
+        const Entry* ce = EntryOf(child);
+        if (list.kind == TListKind::ForeignJoinColumn) {
+            ids << ce->id;
+            continue;
+        }
+        // The child's link to its owner is known now: no separate load for it.
+        for (const auto& a : ce->cls->associations) {
+            if (a.field != list.backLink->field)
+                continue;
+            LazyHolderBase* h = a.HasHolder() ? a.field->holder(child) : nullptr;
+            if (h && !h->IsLoaded() && ce->state[ce->cls->columns[a.classColumn].slot] == Value(e->id))
+                h->SetObject(owner);
+        }
+    }
+    if (list.kind == TListKind::ForeignJoinColumn)
+        e->listState.insert(int(&list - e->cls->lists.data()), ids);
+}
+
+void TObjectManager::Refresh(TObject* object)
+{
+    std::lock_guard lock(m_mutex);
+    Entry* e = EntryOf(object);
+    if (!e || e->removed)
+        throw EObjectNotPersistent(QStringLiteral("Cannot refresh %1: it is not managed by the object manager")
+                                       .arg(object ? object->ClassName() : QStringLiteral("nil")));
+    auto st = m_connection.Prepare(e->cls->selectByIdSql);
+    st->BindText(1, GuidText(e->id));
+    if (!st->Step())
+        throw EObjectNotFound(QStringLiteral("Cannot refresh %1: its row no longer exists").arg(Describe(object, e->id)));
+    LoadColumns(*e, object, *st, false);
+    for (const auto& a : e->cls->associations)
+        if (!a.HasHolder()) {
+            const Value& target = e->state[e->cls->columns[a.classColumn].slot];
+            a.field->set(object, Value(target.IsNull() ? nullptr : FindInternal(*a.target, target.ToGuid())));
+        }
+}
+
+// ---- Saving
+
+void TObjectManager::Save(TObject* object)
+{
+    Run(true, [&](Operation& op) { SaveObject(op, object, SaveMode::Save, nullptr, true); });
+}
+
+void TObjectManager::QuendraSaveWithID(TObject* object)
+{
+    Run(false, [&](Operation& op) { SaveObject(op, object, SaveMode::SaveWithId, nullptr, true); });
+}
+
+void TObjectManager::SaveOrUpdate(TObject* object)
+{
+    Run(true, [&](Operation& op) { UpdateObject(op, object, nullptr, true); });
+}
+
+void TObjectManager::SaveObject(Operation& op, TObject* object, SaveMode mode, const ListVia* via, bool explicitCall)
+{
+    if (!object)
+        throw EObjectNotPersistent(QStringLiteral("Cannot save a nil object"));
+    if (op.visited.contains(object))
+        return;
+    if (const Entry* e = EntryOf(object)) {
+        if (!explicitCall)
+            return;
+        if (e->removed)
+            throw ECannotSaveWithId(QStringLiteral("Cannot save %1: it was removed and still has its id")
+                                        .arg(Describe(object, e->id)));
+        throw EObjectAlreadyPersistent(
+            QStringLiteral("Cannot save %1: the object is already persistent").arg(Describe(object, e->id)));
+    }
+    const TClassMapping& cls = m_mapping->Get(object->ClassType());
+    op.visited.insert(object);
+    QUuid id = cls.IdOf(object);
+    if (!id.isNull()) {
+        if (mode == SaveMode::Save && cls.generator != TIdGenerator::None)
+            throw ECannotSaveWithId(
+                QStringLiteral("Cannot save %1: a new object must not have an id").arg(Describe(object, id)));
+        if (FindEntry(*cls.table, id))
+            throw EObjectAlreadyPersistent(
+                QStringLiteral("Cannot save %1: an object with this id is already persistent").arg(Describe(object, id)));
+    } else {
+        if (cls.generator == TIdGenerator::None)
+            throw ECannotSaveWithId(QStringLiteral("Cannot save %1: it has no id").arg(object->ClassName()));
+        id = qern::NewGuid();
+        cls.SetId(object, id);
+        op.generatedIds.push_back(object);
+    }
+    // Linked new objects go first, so that their ids are known for the row.
+    for (const auto& a : cls.associations) {
+        if (!a.Cascades(TCascadeType::SaveUpdate))
+            continue;
+        TObject* target = PeekLink(object, a);
+        if (target && !EntryOf(target))
+            SaveObject(op, target, SaveMode::Save, nullptr, false);
+    }
+    Entry* entry = InsertRow(op, object, cls, id, via);
+    CascadeLists(op, entry, false);
+    SyncListMembership(op, entry);
+}
+
+void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia* via, bool explicitCall)
+{
+    if (!object)
+        throw EObjectNotPersistent(QStringLiteral("Cannot save a nil object"));
+    if (op.visited.contains(object))
+        return;
+    Entry* e = EntryOf(object);
+    if (e && e->removed) {
+        if (explicitCall)
+            throw EObjectNotPersistent(
+                QStringLiteral("Cannot update %1: it was removed").arg(Describe(object, e->id)));
+        return;
+    }
+    if (!e) {
+        const TClassMapping& cls = m_mapping->Get(object->ClassType());
+        const QUuid id = cls.IdOf(object);
+        if (id.isNull()) {
+            SaveObject(op, object, SaveMode::Save, via, false);
+            return;
+        }
+        if (FindEntry(*cls.table, id))
+            throw EObjectAlreadyPersistent(
+                QStringLiteral("Cannot update %1: another object with this id is already persistent")
+                    .arg(Describe(object, id)));
+        // A detached object: taken as it is; Flush writes all its columns.
+        auto entry = std::make_unique<Entry>();
+        entry->cls = &cls;
+        entry->id = id;
+        entry->state.assign(cls.slotCount, Value());
+        e = entry.get();
+        Attach(std::move(entry), object);
+        op.attached.push_back(e);
+    }
+    op.visited.insert(object);
+    for (const auto& a : e->cls->associations) {
+        if (!a.Cascades(TCascadeType::SaveUpdate) || !LinkLoaded(object, a))
+            continue;
+        if (TObject* target = PeekLink(object, a))
+            UpdateObject(op, target, nullptr, false);
+    }
+    CascadeLists(op, e, true);
+}
+
+void TObjectManager::CascadeLists(Operation& op, Entry* entry, bool update)
+{
+    TObject* owner = entry->object.get();
+    for (const auto& l : entry->cls->lists) {
+        if (!l.Cascades(TCascadeType::SaveUpdate))
+            continue;
+        LazyHolderBase* h = l.field->holder(owner);
+        if (!h->IsLoaded())
+            continue;
+        TObjectListBase* items = h->PeekList();
+        const ListVia via{&l, entry};
+        for (int i = 0; i < items->Count(); ++i) {
+            TObject* item = items->GetItem(i);
+            if (!item)
+                continue;
+            if (l.kind == TListKind::MappedBy) {
+                // A child without a link to its owner would be stored without
+                // it and lost on the next load: the list it is in names the owner.
+                const TAssociationMapping* back =
+                    m_mapping->Get(item->ClassType()).FindAssociation(l.backLink->field->name);
+                if (back && LinkLoaded(item, *back) && !PeekLink(item, *back))
+                    SetLink(item, *back, owner);
+            }
+            const Entry* ie = EntryOf(item);
+            if (!ie)
+                SaveObject(op, item, SaveMode::Save, &via, false);
+            else if (update && !ie->removed)
+                UpdateObject(op, item, nullptr, false);
+        }
+    }
+}
+
+TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object, const TClassMapping& cls,
+                                                 const QUuid& id, const ListVia* via)
+{
+    const TTableInfo& table = *cls.table;
+    auto entry = std::make_unique<Entry>();
+    entry->cls = &cls;
+    entry->id = id;
+    entry->state.assign(cls.slotCount, Value());
+    auto st = m_connection.Prepare(cls.insertSql);
+    int param = 1;
+    for (const TClassColumn& c : cls.columns) {
+        const TTableColumn& tc = table.columns[c.tableColumn];
+        Value v;
+        switch (c.role) {
+        case TColumnRole::Id: v = Value(id); break;
+        case TColumnRole::Discriminator: v = Value(cls.discriminator); break;
+        case TColumnRole::Data:
+            v = Canonical(c.field->get(object), tc.kind);
+            if (v.IsNull() && tc.notNull)
+                v = EmptyValueOf(tc.kind);
+            break;
+        case TColumnRole::Join:
+            if (TObject* target = PeekLink(object, cls.associations[c.association])) {
+                if (const Entry* te = EntryOf(target))
+                    v = Value(te->id);
+                else // not inserted yet (a cycle, or not saved at all): written when known
+                    op.pendingLinks.push_back(Operation::PendingLink{entry.get(), c.association});
+            }
+            break;
+        case TColumnRole::ListForeignKey:
+            if (via && via->list->kind == TListKind::ForeignJoinColumn && via->list->itemTableColumn == c.tableColumn)
+                v = Value(via->owner->id);
+            break;
+        }
+        Bind(*st, param++, v, tc.kind);
+        if (c.slot >= 0)
+            entry->state[c.slot] = std::move(v);
+    }
+    st->Execute();
+    for (const auto& g : cls.sparseGroups)
+        entry->sparseState.push_back(*g.Store(object));
+    for (std::size_t i = 0; i < cls.lists.size(); ++i)
+        if (cls.lists[i].kind == TListKind::ForeignJoinColumn)
+            entry->listState.insert(int(i), {}); // a new owner has no members stored yet
+    entry->hasState = true;
+    Entry* e = entry.get();
+    Attach(std::move(entry), object);
+    op.attached.push_back(e);
+    return e;
+}
+
+void TObjectManager::ApplyPendingLinks(Operation& op)
+{
+    for (const auto& p : op.pendingLinks) {
+        Entry* e = p.entry;
+        const TAssociationMapping& a = e->cls->associations[p.association];
+        TObject* target = PeekLink(e->object.get(), a);
+        if (!target)
+            continue;
+        const Entry* te = EntryOf(target);
+        if (!te)
+            throw ETransientReference(QStringLiteral("%1.%2 refers to an object of class %3 that is not saved")
+                                          .arg(e->cls->classInfo->name, a.field->name, target->ClassName()));
+        const TTableInfo& table = *e->cls->table;
+        const int column = e->cls->columns[a.classColumn].tableColumn;
+        auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                           .arg(QuoteName(table.name), QuoteName(table.columns[column].name),
+                                                QuoteName(table.columns[table.idColumn].name)));
+        st->BindText(1, GuidText(te->id));
+        st->BindText(2, GuidText(e->id));
+        st->Execute();
+        Backup(op, e);
+        e->state[e->cls->columns[a.classColumn].slot] = Value(te->id);
+    }
+    op.pendingLinks.clear();
+}
+
+// Foreign-join lists: each member's list column names the owner; a member
+// taken out of the list loses it.
+void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
+{
+    TObject* owner = entry->object.get();
+    const TClassMapping& cls = *entry->cls;
+    for (std::size_t i = 0; i < cls.lists.size(); ++i) {
+        const TListMapping& l = cls.lists[i];
+        if (l.kind != TListKind::ForeignJoinColumn)
+            continue;
+        LazyHolderBase* h = l.field->holder(owner);
+        if (!h->IsLoaded())
+            continue;
+        const TTableInfo& itemTable = *l.item->table;
+        const QString columnName = QuoteName(itemTable.columns[l.itemTableColumn].name);
+        const QString idName = QuoteName(itemTable.columns[itemTable.idColumn].name);
+        const Value ownerId(entry->id);
+        TObjectListBase* items = h->PeekList();
+        QList<QUuid> now;
+        for (int k = 0; k < items->Count(); ++k) {
+            TObject* item = items->GetItem(k);
+            if (!item)
+                continue;
+            Entry* ie = EntryOf(item);
+            if (!ie)
+                throw ETransientReference(QStringLiteral("%1.%2 holds an object of class %3 that is not saved")
+                                              .arg(cls.classInfo->name, l.field->name, item->ClassName()));
+            if (ie->removed)
+                continue;
+            now << ie->id;
+            const int slot = ie->cls->slotOfTableColumn[l.itemTableColumn];
+            if (ie->hasState && ie->state[slot] == ownerId)
+                continue;
+            auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                               .arg(QuoteName(itemTable.name), columnName, idName));
+            st->BindText(1, GuidText(entry->id));
+            st->BindText(2, GuidText(ie->id));
+            st->Execute();
+            Backup(op, ie);
+            ie->state[slot] = ownerId;
+        }
+        auto known = entry->listState.constFind(int(i));
+        if (known != entry->listState.constEnd()) {
+            for (const QUuid& old : *known) {
+                if (now.contains(old))
+                    continue;
+                auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ? AND %2 = ?")
+                                                   .arg(QuoteName(itemTable.name), columnName, idName));
+                st->BindText(1, GuidText(old));
+                st->BindText(2, GuidText(entry->id));
+                st->Execute();
+                if (Entry* oe = FindEntry(itemTable, old)) {
+                    const int slot = oe->cls->slotOfTableColumn[l.itemTableColumn];
+                    if (oe->state[slot] == ownerId) {
+                        Backup(op, oe);
+                        oe->state[slot] = Value();
+                    }
+                }
+            }
+        }
+        if (known == entry->listState.constEnd() || *known != now) {
+            Backup(op, entry);
+            entry->listState.insert(int(i), now);
+        }
+    }
+}
+
+// ---- Flush
+
+void TObjectManager::Flush()
+{
+    Run(true, [&](Operation& op) {
+        // New objects reachable from managed ones are inserted first.
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            Entry* e = m_entries[i].get();
+            if (!e->removed)
+                UpdateObject(op, e->object.get(), nullptr, false);
+        }
+        ApplyPendingLinks(op);
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (!m_entries[i]->removed)
+                SyncListMembership(op, m_entries[i].get());
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (!m_entries[i]->removed)
+                WriteChanges(op, m_entries[i].get());
+    });
+}
+
+Value TObjectManager::CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn, bool forWrite) const
+{
+    const TClassColumn& c = cls.columns[classColumn];
+    const TTableColumn& tc = cls.table->columns[c.tableColumn];
+    if (c.role == TColumnRole::Join) {
+        const TAssociationMapping& a = cls.associations[c.association];
+        TObject* target = PeekLink(object, a);
+        if (!target)
+            return Value();
+        if (const Entry* te = EntryOf(target))
+            return Value(te->id);
+        if (forWrite)
+            throw ETransientReference(QStringLiteral("%1.%2 refers to an object of class %3 that is not saved")
+                                          .arg(cls.classInfo->name, a.field->name, target->ClassName()));
+        return Value(QStringLiteral("<not saved>")); // differs from every stored id
+    }
+    if (c.role == TColumnRole::Id)
+        return Value(cls.IdOf(object));
+    Value v = Canonical(c.field->get(object), tc.kind);
+    if (v.IsNull() && tc.notNull)
+        v = EmptyValueOf(tc.kind);
+    return v;
+}
+
+Value TObjectManager::StateValue(const Entry& entry, int classColumn) const
+{
+    const TClassColumn& c = entry.cls->columns[classColumn];
+    if (c.role == TColumnRole::Id)
+        return Value(entry.id);
+    if (c.sparseGroup >= 0)
+        return Canonical(entry.sparseState[c.sparseGroup].Get(c.field->sparseIndex),
+                         entry.cls->table->columns[c.tableColumn].kind);
+    return entry.state[c.slot];
+}
+
+std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLinks) const
+{
+    std::vector<int> changed;
+    const TObject* object = entry.object.get();
+    const TClassMapping& cls = *entry.cls;
+    for (std::size_t i = 0; i < cls.columns.size(); ++i) {
+        const TClassColumn& c = cls.columns[i];
+        if (c.role == TColumnRole::Data && c.sparseGroup < 0) {
+            if (!(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
+                changed.push_back(int(i));
+        } else if (c.role == TColumnRole::Join && withLinks) {
+            if (LinkLoaded(object, cls.associations[c.association]) &&
+                !(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
+                changed.push_back(int(i));
+        }
+    }
+    for (std::size_t g = 0; g < cls.sparseGroups.size(); ++g) {
+        const TSparseGroup& group = cls.sparseGroups[g];
+        const SparseValues& now = *group.Store(object);
+        const SparseValues& was = entry.sparseState[g];
+        if (now == was)
+            continue;
+        const auto& a = now.Entries();
+        const auto& b = was.Entries();
+        std::size_t i = 0, j = 0;
+        while (i < a.size() || j < b.size()) {
+            std::uint16_t index;
+            Value va, vb;
+            if (j >= b.size() || (i < a.size() && a[i].index < b[j].index)) {
+                index = a[i].index;
+                va = a[i++].value;
+            } else if (i >= a.size() || b[j].index < a[i].index) {
+                index = b[j].index;
+                vb = b[j++].value;
+            } else {
+                index = a[i].index;
+                va = a[i++].value;
+                vb = b[j++].value;
+            }
+            if (index >= group.classColumnByIndex.size() || group.classColumnByIndex[index] < 0)
+                continue;
+            const int column = group.classColumnByIndex[index];
+            const TypeKind kind = cls.table->columns[cls.columns[column].tableColumn].kind;
+            if (!(Canonical(va, kind) == Canonical(vb, kind)))
+                changed.push_back(column);
+        }
+    }
+    return changed;
+}
+
+void TObjectManager::WriteChanges(Operation& op, Entry* entry)
+{
+    const TClassMapping& cls = *entry->cls;
+    std::vector<int> changed;
+    if (entry->hasState) {
+        changed = ChangedColumns(*entry, true);
+    } else {
+        for (std::size_t i = 0; i < cls.columns.size(); ++i)
+            if (cls.columns[i].role == TColumnRole::Data || cls.columns[i].role == TColumnRole::Join)
+                changed.push_back(int(i));
+    }
+    if (changed.empty())
+        return;
+    const TTableInfo& table = *cls.table;
+    const TObject* object = entry->object.get();
+    QStringList sets;
+    std::vector<Value> values;
+    for (int i : changed) {
+        sets << QuoteName(table.columns[cls.columns[i].tableColumn].name) + QStringLiteral(" = ?");
+        values.push_back(CurrentValue(object, cls, i, true));
+    }
+    auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                       .arg(QuoteName(table.name), sets.join(QStringLiteral(", ")),
+                                            QuoteName(table.columns[table.idColumn].name)));
+    int param = 1;
+    for (std::size_t k = 0; k < changed.size(); ++k)
+        Bind(*st, param++, values[k], table.columns[cls.columns[changed[k]].tableColumn].kind);
+    st->BindText(param, GuidText(entry->id));
+    st->Execute();
+
+    Backup(op, entry);
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        const TClassColumn& c = cls.columns[changed[k]];
+        if (c.slot >= 0)
+            entry->state[c.slot] = values[k];
+    }
+    entry->sparseState.clear();
+    for (const auto& g : cls.sparseGroups)
+        entry->sparseState.push_back(*g.Store(object));
+    entry->hasState = true;
+}
+
+// ---- Removing
+
+void TObjectManager::Remove(TObject* object)
+{
+    Run(true, [&](Operation& op) {
+        Entry* e = EntryOf(object);
+        if (!e || e->removed)
+            throw EObjectNotPersistent(QStringLiteral("Cannot remove %1: it is not managed by the object manager")
+                                           .arg(object ? object->ClassName() : QStringLiteral("nil")));
+        std::vector<Entry*> order;
+        CollectRemoval(e, order);
+        for (Entry* r : order) {
+            const TClassMapping& cls = *r->cls;
+            // Members of a list that is not removed with its owner stay, without the owner.
+            for (const auto& l : cls.lists) {
+                if (l.kind != TListKind::ForeignJoinColumn || l.Cascades(TCascadeType::Remove))
+                    continue;
+                const TTableInfo& itemTable = *l.item->table;
+                const QString column = QuoteName(itemTable.columns[l.itemTableColumn].name);
+                auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?")
+                                                   .arg(QuoteName(itemTable.name), column));
+                st->BindText(1, GuidText(r->id));
+                st->Execute();
+                for (const auto& other : m_entries) {
+                    if (other->cls->table != &itemTable || !other->hasState)
+                        continue;
+                    const int slot = other->cls->slotOfTableColumn[l.itemTableColumn];
+                    if (slot >= 0 && other->state[slot] == Value(r->id)) {
+                        Backup(op, other.get());
+                        other->state[slot] = Value();
+                    }
+                }
+            }
+            auto st = m_connection.Prepare(cls.deleteSql);
+            st->BindText(1, GuidText(r->id));
+            st->Execute();
+            r->removed = true;
+            m_byId[cls.table->index].remove(r->id);
+            op.removed.push_back(r);
+        }
+    });
+}
+
+void TObjectManager::CollectRemoval(Entry* entry, std::vector<Entry*>& order)
+{
+    if (std::find(order.begin(), order.end(), entry) != order.end())
+        return;
+    order.push_back(entry);
+    TObject* object = entry->object.get();
+    for (const auto& a : entry->cls->associations) {
+        if (!a.Cascades(TCascadeType::Remove))
+            continue;
+        if (a.HasHolder())
+            EnsureLoaded(object, a.field->holder(object));
+        if (TObject* target = PeekLink(object, a))
+            if (Entry* te = EntryOf(target); te && !te->removed)
+                CollectRemoval(te, order);
+    }
+    for (const auto& l : entry->cls->lists) {
+        if (!l.Cascades(TCascadeType::Remove))
+            continue;
+        LazyHolderBase* h = l.field->holder(object);
+        EnsureLoaded(object, h);
+        TObjectListBase* items = h->PeekList();
+        for (int i = 0; i < items->Count(); ++i)
+            if (Entry* ie = EntryOf(items->GetItem(i)); ie && !ie->removed)
+                CollectRemoval(ie, order);
+    }
+}
+
+// ---- Change state
+
+bool TObjectManager::IsObjectChanged(const TObject* object) const
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* e = EntryOf(object);
+    if (!e || e->removed || !e->hasState)
+        return true;
+    return !ChangedColumns(*e, true).empty();
+}
+
+std::vector<TColumnChange> TObjectManager::GetChanges(const TObject* object) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<TColumnChange> changes;
+    if (!object)
+        return changes;
+    const Entry* e = EntryOf(object);
+    const TClassMapping& cls = e ? *e->cls : m_mapping->Get(object->ClassType());
+    const bool hasState = e && e->hasState;
+    std::vector<int> columns;
+    if (hasState) {
+        columns = ChangedColumns(*e, false);
+        std::sort(columns.begin(), columns.end());
+    } else {
+        for (std::size_t i = 0; i < cls.columns.size(); ++i)
+            if (cls.columns[i].role == TColumnRole::Data || cls.columns[i].role == TColumnRole::Id)
+                columns.push_back(int(i));
+    }
+    for (int i : columns) {
+        const TClassColumn& c = cls.columns[i];
+        const TTableColumn& tc = cls.table->columns[c.tableColumn];
+        TColumnChange change;
+        change.name = tc.name;
+        change.propertyName = c.field->name;
+        if (hasState)
+            change.oldValue = ValueText(StateValue(*e, i), tc.kind);
+        change.newValue = ValueText(CurrentValue(object, cls, i, false), tc.kind);
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+} // namespace qern::orm

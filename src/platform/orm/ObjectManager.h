@@ -1,0 +1,172 @@
+#pragma once
+
+// The object manager: an identity map that owns every entity it has loaded
+// or saved, and the only way entities reach the database.
+//
+// - Find / FindAll / FindFirst load rows into objects; an identity already in
+//   the map is returned as it is (not re-read). FindAll returns a class and
+//   its descendants in insertion order.
+// - Save inserts a new object (it gets a new GUID) and, by cascade, the new
+//   objects its links and lists reach; QuendraSaveWithID does the same for an
+//   object that carries its id already, without a transaction of its own.
+//   The manager owns an object once it is saved (or found).
+// - SaveOrUpdate saves a new object or takes a managed or detached one and
+//   cascades through its links and lists; Flush writes every change of every
+//   managed object in one transaction: new reachable objects are inserted,
+//   list columns follow list membership and only changed columns are updated.
+// - Remove deletes at once, cascading to owned parts. A removed object stays
+//   readable until Clear (or the manager's end) frees it.
+// - Lazy links and lists load on first read through the holders' loader.
+// - A child put into a mapped-by list whose link to its owner is empty gets
+//   the owner as link when the list is cascaded, so it is not stored without
+//   its owner.
+//
+// Public operations are serialized by a recursive mutex. Entity pointers are
+// invalid after Clear.
+
+#include "platform/orm/SqliteConnection.h"
+#include "platform/orm/TableMapping.h"
+
+#include <QHash>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace qern::orm {
+
+// One column whose value differs from the state loaded from the database.
+struct TColumnChange {
+    QString name;         // column name
+    QString propertyName; // member (field) name, e.g. "FName"
+    QString oldValue;     // empty when no state was loaded
+    QString newValue;
+};
+
+class TObjectManager {
+public:
+    TObjectManager(TSqliteConnection& connection, std::shared_ptr<const TTableMapping> mapping);
+    ~TObjectManager(); // frees every managed and removed object
+    TObjectManager(const TObjectManager&) = delete;
+    TObjectManager& operator=(const TObjectManager&) = delete;
+
+    TSqliteConnection& Connection() const { return m_connection; }
+    const TTableMapping& Mapping() const { return *m_mapping; }
+
+    // ---- Finding. Null when there is no such row.
+    TObject* Find(const ClassInfo& cls, const QUuid& id);
+    template <typename T>
+    T* Find(const QUuid& id)
+    {
+        return dynamic_cast<T*>(Find(T::StaticClassInfo(), id));
+    }
+    std::vector<TObject*> FindAll(const ClassInfo& cls);
+    template <typename T>
+    std::vector<T*> FindAll()
+    {
+        std::vector<T*> result;
+        for (TObject* o : FindAll(T::StaticClassInfo()))
+            result.push_back(static_cast<T*>(o));
+        return result;
+    }
+    TObject* FindFirst(const ClassInfo& cls);
+    template <typename T>
+    T* FindFirst()
+    {
+        return dynamic_cast<T*>(FindFirst(T::StaticClassInfo()));
+    }
+
+    // ---- Saving. Ownership passes to the manager when the call succeeds.
+    // Raises ECannotSaveWithId for an object that has an id, and
+    // EObjectAlreadyPersistent for an object or identity already managed.
+    void Save(TObject* object);
+    template <typename T>
+    T* Save(std::unique_ptr<T>&& object)
+    {
+        Save(static_cast<TObject*>(object.get()));
+        return object.release();
+    }
+    // Inserts the object with the id it carries (a new one when it has none);
+    // opens no transaction: the caller flushes or commits.
+    void QuendraSaveWithID(TObject* object);
+    template <typename T>
+    T* QuendraSaveWithID(std::unique_ptr<T>&& object)
+    {
+        QuendraSaveWithID(static_cast<TObject*>(object.get()));
+        return object.release();
+    }
+    // Saves a new object, or takes a managed or detached one (an object with
+    // an id that this manager does not hold: Flush then writes all its columns).
+    void SaveOrUpdate(TObject* object);
+    void Remove(TObject* object);
+    void Flush();
+    // Reads the object's row again; raises EObjectNotFound when it is gone.
+    void Refresh(TObject* object);
+    // Frees every managed and removed object.
+    void Clear();
+
+    // ---- State.
+    bool IsManaged(const TObject* object) const;
+    // The object's id as mapped (the managed identity, or the id member of an unmanaged one).
+    QUuid IdOf(const TObject* object) const;
+    // True when the object is not managed, has no loaded state, or a mapped
+    // column (links included, unloaded links excluded) differs from that state.
+    bool IsObjectChanged(const TObject* object) const;
+    // The changed columns (no discriminator, join or list columns, no unloaded
+    // link); every column when there is no loaded state.
+    std::vector<TColumnChange> GetChanges(const TObject* object) const;
+    int ManagedCount() const;
+
+private:
+    struct Entry;
+    struct Operation;
+    struct ListVia;
+    class Loader;
+    struct ClassLoaders {
+        std::vector<std::unique_ptr<Loader>> links; // by association
+        std::vector<std::unique_ptr<Loader>> lists; // by list
+    };
+    enum class SaveMode { Save, SaveWithId };
+
+    template <typename F>
+    void Run(bool transactional, F&& body);
+    void Undo(Operation& op);
+    void Backup(Operation& op, Entry* entry);
+
+    Entry* EntryOf(const TObject* object) const;
+    Entry* FindEntry(const TTableInfo& table, const QUuid& id) const;
+    void Attach(std::unique_ptr<Entry> entry, TObject* object);
+    void Detach(Entry* entry);
+
+    TObject* FindInternal(const TClassMapping& cls, const QUuid& id);
+    TObject* Materialize(TSqliteStatement& st, const TClassMapping& queried);
+    void LoadColumns(Entry& entry, TObject* object, TSqliteStatement& st, bool fresh);
+    void LoadLink(TObject* owner, const TAssociationMapping& link, rtti::LazyHolderBase* holder);
+    void LoadList(TObject* owner, const TListMapping& list, rtti::LazyHolderBase* holder);
+    void EnsureLoaded(TObject* owner, rtti::LazyHolderBase* holder);
+    const ClassLoaders& LoadersOf(const TClassMapping& cls) const;
+
+    void SaveObject(Operation& op, TObject* object, SaveMode mode, const ListVia* via, bool explicitCall);
+    void UpdateObject(Operation& op, TObject* object, const ListVia* via, bool explicitCall);
+    void CascadeLists(Operation& op, Entry* entry, bool update);
+    Entry* InsertRow(Operation& op, TObject* object, const TClassMapping& cls, const QUuid& id, const ListVia* via);
+    void ApplyPendingLinks(Operation& op);
+    void SyncListMembership(Operation& op, Entry* entry);
+    void WriteChanges(Operation& op, Entry* entry);
+    void CollectRemoval(Entry* entry, std::vector<Entry*>& order);
+
+    std::vector<int> ChangedColumns(const Entry& entry, bool withLinks) const;
+    rtti::Value CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn, bool forWrite) const;
+    rtti::Value StateValue(const Entry& entry, int classColumn) const;
+
+    TSqliteConnection& m_connection;
+    std::shared_ptr<const TTableMapping> m_mapping;
+    mutable std::recursive_mutex m_mutex;
+    std::vector<std::unique_ptr<Entry>> m_entries;     // managed and removed, in order of arrival
+    std::vector<QHash<QUuid, Entry*>> m_byId;          // per table; managed only
+    QHash<const TObject*, Entry*> m_byObject;          // managed and removed
+    std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
+    Operation* m_operation = nullptr;
+};
+
+} // namespace qern::orm

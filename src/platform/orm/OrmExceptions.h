@@ -1,0 +1,65 @@
+#pragma once
+
+// Errors raised by the object-relational layer. Each carries a text that
+// names the class, member or table involved.
+
+#include "platform/Exception.h"
+
+namespace qern::orm {
+
+class EOrmError : public qern::Exception {
+public:
+    using Exception::Exception;
+};
+
+// The class descriptors do not describe a valid mapping, or an object of a
+// class that is not an entity was handed over.
+class EMappingError : public EOrmError {
+public:
+    using EOrmError::EOrmError;
+};
+
+// SQLite reported a failure; the text has SQLite's message and the statement.
+class EDatabaseError : public EOrmError {
+public:
+    using EOrmError::EOrmError;
+};
+
+// Save of a new object that already carries an id (use SaveOrUpdate or
+// QuendraSaveWithID for objects with a known id).
+class ECannotSaveWithId : public EOrmError {
+public:
+    using EOrmError::EOrmError;
+};
+
+// The identity (class hierarchy and id) is already held by the object manager.
+class EObjectAlreadyPersistent : public EOrmError {
+public:
+    using EOrmError::EOrmError;
+};
+
+// The operation needs an object that the object manager holds.
+class EObjectNotPersistent : public EOrmError {
+public:
+    using EOrmError::EOrmError;
+};
+
+// A link or list refers to an object that is not saved and is not saved by cascade.
+class ETransientReference : public EOrmError {
+public:
+    using EOrmError::EOrmError;
+};
+
+// The row of a managed object is gone from the database (Refresh).
+class EObjectNotFound : public EOrmError {
+public:
+    using EOrmError::EOrmError;
+};
+
+// The schema differs in a way that adding tables and columns cannot repair.
+class ESchemaUpdateError : public EOrmError {
+public:
+    using EOrmError::EOrmError;
+};
+
+} // namespace qern::orm

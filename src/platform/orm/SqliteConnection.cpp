@@ -1,0 +1,218 @@
+#include "platform/orm/SqliteConnection.h"
+
+#include "platform/orm/OrmExceptions.h"
+
+#include <sqlite3.h>
+
+namespace qern::orm {
+
+namespace {
+// Beyond this many cached statements the idle ones are dropped (UPDATE texts
+// vary with the set of changed columns, so the cache must not grow forever).
+constexpr int kMaxCachedStatements = 400;
+} // namespace
+
+// ---- TSqliteStatement
+
+TSqliteStatement::TSqliteStatement(TSqliteConnection& connection, sqlite3_stmt* statement, QString sql)
+    : m_connection(connection), m_stmt(statement), m_sql(std::move(sql))
+{
+}
+
+TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(m_stmt); }
+
+void TSqliteStatement::Check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        m_connection.Fail(rc, m_sql);
+}
+
+void TSqliteStatement::BindNull(int index) { Check(sqlite3_bind_null(m_stmt, index)); }
+void TSqliteStatement::BindInt64(int index, qint64 value) { Check(sqlite3_bind_int64(m_stmt, index, value)); }
+void TSqliteStatement::BindDouble(int index, double value) { Check(sqlite3_bind_double(m_stmt, index, value)); }
+
+void TSqliteStatement::BindText(int index, const QString& text)
+{
+    Check(sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
+}
+
+void TSqliteStatement::BindBlob(int index, const QByteArray& data)
+{
+    Check(sqlite3_bind_blob(m_stmt, index, data.constData(), int(data.size()), SQLITE_TRANSIENT));
+}
+
+bool TSqliteStatement::Step()
+{
+    if (!m_started) {
+        m_started = true;
+        m_connection.Notify(m_sql);
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // The statement error code is taken from the reset so that the message is the specific one.
+    const int code = sqlite3_reset(m_stmt);
+    m_started = false;
+    m_connection.Fail(code != SQLITE_OK ? code : rc, m_sql);
+}
+
+void TSqliteStatement::Execute()
+{
+    while (Step()) {
+    }
+}
+
+void TSqliteStatement::Reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_started = false;
+}
+
+int TSqliteStatement::ColumnCount() const { return sqlite3_column_count(m_stmt); }
+bool TSqliteStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+qint64 TSqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+double TSqliteStatement::ColumnDouble(int column) const { return sqlite3_column_double(m_stmt, column); }
+
+QString TSqliteStatement::ColumnText(int column) const
+{
+    const QByteArrayView bytes = ColumnUtf8(column);
+    return QString::fromUtf8(bytes);
+}
+
+QByteArrayView TSqliteStatement::ColumnUtf8(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArray TSqliteStatement::ColumnBlob(int column) const
+{
+    const void* data = sqlite3_column_blob(m_stmt, column);
+    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_stmt, column));
+}
+
+TStatementHandle::~TStatementHandle()
+{
+    if (m_statement)
+        m_statement->m_connection.Release(m_statement);
+}
+
+// ---- TSqliteConnection
+
+TSqliteConnection::TSqliteConnection(const QString& path) : m_path(path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    const int rc = sqlite3_open_v2(utf8.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw EDatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, message));
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+}
+
+TSqliteConnection::~TSqliteConnection()
+{
+    m_cache.clear(); // finalize every statement before closing
+    sqlite3_close(m_db);
+}
+
+void TSqliteConnection::Fail(int rc, const QString& sql) const
+{
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (message.isEmpty())
+        message = QString::fromUtf8(sqlite3_errstr(rc));
+    throw EDatabaseError(QStringLiteral("SQLite error %1: %2 [%3]").arg(rc).arg(message, sql));
+}
+
+void TSqliteConnection::Execute(const QString& sql)
+{
+    Notify(sql);
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc, sql);
+}
+
+TStatementHandle TSqliteConnection::Prepare(const QString& sql)
+{
+    auto& statements = m_cache[sql];
+    for (auto& s : statements) {
+        if (!s->m_busy) {
+            s->m_busy = true;
+            return TStatementHandle(s.get());
+        }
+    }
+    if (m_cachedCount >= kMaxCachedStatements) {
+        for (auto it = m_cache.begin(); it != m_cache.end();) {
+            auto& list = it->second;
+            const auto before = list.size();
+            std::erase_if(list, [](const std::unique_ptr<TSqliteStatement>& s) { return !s->m_busy; });
+            m_cachedCount -= int(before - list.size());
+            it = list.empty() && it->first != sql ? m_cache.erase(it) : std::next(it);
+        }
+    }
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)),
+                                        SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc, sql);
+    auto& list = m_cache[sql];
+    list.push_back(std::unique_ptr<TSqliteStatement>(new TSqliteStatement(*this, raw, sql)));
+    ++m_cachedCount;
+    TSqliteStatement* statement = list.back().get();
+    statement->m_busy = true;
+    return TStatementHandle(statement);
+}
+
+void TSqliteConnection::Release(TSqliteStatement* statement)
+{
+    statement->Reset();
+    statement->m_busy = false;
+}
+
+qint64 TSqliteConnection::Changes() const { return sqlite3_changes64(m_db); }
+
+void TSqliteConnection::BeginTransaction()
+{
+    if (InTransaction())
+        throw EDatabaseError(QStringLiteral("A transaction is already open on %1").arg(m_path));
+    Execute(QStringLiteral("BEGIN"));
+}
+
+void TSqliteConnection::Commit() { Execute(QStringLiteral("COMMIT")); }
+
+void TSqliteConnection::Rollback()
+{
+    if (InTransaction())
+        Execute(QStringLiteral("ROLLBACK"));
+}
+
+bool TSqliteConnection::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+void TSqliteConnection::SetForeignKeys(bool on)
+{
+    if (InTransaction())
+        throw EDatabaseError(QStringLiteral("Foreign keys cannot be switched inside a transaction"));
+    Execute(on ? QStringLiteral("PRAGMA foreign_keys = on") : QStringLiteral("PRAGMA foreign_keys = off"));
+}
+
+void TSqliteConnection::EnableForeignKeys() { SetForeignKeys(true); }
+void TSqliteConnection::DisableForeignKeys() { SetForeignKeys(false); }
+
+bool TSqliteConnection::ForeignKeysEnabled() const
+{
+    sqlite3_stmt* raw = nullptr;
+    bool on = false;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA foreign_keys", -1, &raw, nullptr) == SQLITE_OK && sqlite3_step(raw) == SQLITE_ROW)
+        on = sqlite3_column_int(raw, 0) != 0;
+    sqlite3_finalize(raw);
+    return on;
+}
+
+} // namespace qern::orm

@@ -1,0 +1,136 @@
+#pragma once
+
+// The SQLite connection under the object-relational layer: statements with
+// bound parameters (never values pasted into SQL text), a cache of prepared
+// statements, transactions and the foreign-key switch.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qern::orm {
+
+class TSqliteConnection;
+
+// One prepared statement. Parameters are numbered from 1, result columns from 0.
+class TSqliteStatement {
+public:
+    ~TSqliteStatement();
+    TSqliteStatement(const TSqliteStatement&) = delete;
+    TSqliteStatement& operator=(const TSqliteStatement&) = delete;
+
+    void BindNull(int index);
+    void BindInt64(int index, qint64 value);
+    void BindDouble(int index, double value);
+    void BindText(int index, const QString& text);
+    void BindBlob(int index, const QByteArray& data);
+
+    // Advances to the next result row; false when there is none. Raises EDatabaseError.
+    bool Step();
+    // Runs a statement that returns no rows.
+    void Execute();
+    // Back to the start with all parameters unbound.
+    void Reset();
+
+    int ColumnCount() const;
+    bool IsNull(int column) const;
+    qint64 ColumnInt64(int column) const;
+    double ColumnDouble(int column) const;
+    QString ColumnText(int column) const;
+    QByteArray ColumnBlob(int column) const;
+    // The UTF-8 bytes of a text column, valid until the next Step or Reset.
+    QByteArrayView ColumnUtf8(int column) const;
+    const QString& Sql() const { return m_sql; }
+
+private:
+    friend class TSqliteConnection;
+    friend class TStatementHandle;
+    TSqliteStatement(TSqliteConnection& connection, sqlite3_stmt* statement, QString sql);
+    void Check(int rc) const;
+
+    TSqliteConnection& m_connection;
+    sqlite3_stmt* m_stmt;
+    QString m_sql;
+    bool m_busy = false;
+    bool m_started = false;
+};
+
+// A statement lent from the connection's cache; it goes back, reset, when the
+// handle is destroyed. A statement still in use (a nested query of the same
+// text) is never lent twice: a second one is prepared.
+class TStatementHandle {
+public:
+    explicit TStatementHandle(TSqliteStatement* statement) : m_statement(statement) {}
+    TStatementHandle(TStatementHandle&& other) noexcept : m_statement(other.m_statement) { other.m_statement = nullptr; }
+    TStatementHandle& operator=(TStatementHandle&&) = delete;
+    ~TStatementHandle();
+    TSqliteStatement* operator->() const { return m_statement; }
+    TSqliteStatement& operator*() const { return *m_statement; }
+
+private:
+    TSqliteStatement* m_statement;
+};
+
+class TSqliteConnection {
+public:
+    // Opens the database file, creating it when missing (":memory:" for an
+    // in-memory database). Foreign keys start switched off, as SQLite has them.
+    explicit TSqliteConnection(const QString& path);
+    ~TSqliteConnection();
+    TSqliteConnection(const TSqliteConnection&) = delete;
+    TSqliteConnection& operator=(const TSqliteConnection&) = delete;
+
+    const QString& Path() const { return m_path; }
+    sqlite3* Handle() const { return m_db; }
+
+    // Runs SQL text without parameters or results (schema statements, pragmas).
+    void Execute(const QString& sql);
+    // A cached prepared statement for the text.
+    TStatementHandle Prepare(const QString& sql);
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    qint64 Changes() const;
+
+    // One transaction at a time; the object manager's own operations join an
+    // open one and commit nothing then.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // "PRAGMA foreign_keys = on/off". SQLite ignores the switch inside a
+    // transaction, so switching there raises instead of silently doing nothing.
+    void EnableForeignKeys();
+    void DisableForeignKeys();
+    bool ForeignKeysEnabled() const;
+
+    // Called with the text of every statement as it starts to run (tests count them).
+    using StatementObserver = std::function<void(const QString& sql)>;
+    void SetStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
+
+private:
+    friend class TSqliteStatement;
+    friend class TStatementHandle;
+    [[noreturn]] void Fail(int rc, const QString& sql) const;
+    void Notify(const QString& sql) const
+    {
+        if (m_observer)
+            m_observer(sql);
+    }
+    void Release(TSqliteStatement* statement);
+    void SetForeignKeys(bool on);
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    std::unordered_map<QString, std::vector<std::unique_ptr<TSqliteStatement>>> m_cache;
+    int m_cachedCount = 0;
+    StatementObserver m_observer;
+};
+
+} // namespace qern::orm
