@@ -136,6 +136,16 @@ void SetLink(TObject* owner, const TAssociationMapping& link, TObject* target)
         link.field->set(owner, Value(target));
 }
 
+bool ListLoaded(const TObject* owner, const TListMapping& list)
+{
+    return !list.HasHolder() || list.field->holder(const_cast<TObject*>(owner))->IsLoaded();
+}
+
+TObjectListBase* ListOf(TObject* owner, const TListMapping& list)
+{
+    return list.field->list(owner);
+}
+
 QString Describe(const TObject* object, const QUuid& id)
 {
     return id.isNull() ? object->ClassName()
@@ -424,14 +434,24 @@ TObject* TObjectManager::Materialize(TSqliteStatement& st, const TClassMapping& 
     Entry* e = entry.get();
     TObject* raw = object.release();
     Attach(std::move(entry), raw);
-    // Plain object fields have no holder to load later: resolve them now.
-    for (const auto& a : cls->associations)
-        if (!a.HasHolder()) {
-            const Value& target = e->state[cls->columns[a.classColumn].slot];
-            if (!target.IsNull())
-                a.field->set(raw, Value(FindInternal(*a.target, target.ToGuid())));
-        }
+    LoadEagerMembers(e);
     return raw;
+}
+
+// Plain object fields and lists held directly have no holder to load them
+// later: they are read with their owner.
+void TObjectManager::LoadEagerMembers(Entry* e)
+{
+    const TClassMapping& cls = *e->cls;
+    TObject* object = e->object.get();
+    for (const auto& a : cls.associations)
+        if (!a.HasHolder()) {
+            const Value& target = e->state[cls.columns[a.classColumn].slot];
+            a.field->set(object, Value(target.IsNull() ? nullptr : FindInternal(*a.target, target.ToGuid())));
+        }
+    for (const auto& l : cls.lists)
+        if (!l.HasHolder())
+            FillList(object, l, ListOf(object, l));
 }
 
 void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement& st, bool fresh)
@@ -483,6 +503,8 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
         }
     }
     for (std::size_t i = 0; i < cls.lists.size(); ++i) {
+        if (!cls.lists[i].HasHolder())
+            continue;
         LazyHolderBase* h = cls.lists[i].field->holder(object);
         if (!fresh)
             h->PeekList()->Clear();
@@ -525,7 +547,11 @@ void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, L
 void TObjectManager::LoadList(TObject* owner, const TListMapping& list, LazyHolderBase* holder)
 {
     std::lock_guard lock(m_mutex);
-    TObjectListBase* items = holder->PeekList();
+    FillList(owner, list, holder->PeekList());
+}
+
+void TObjectManager::FillList(TObject* owner, const TListMapping& list, TObjectListBase* items)
+{
     items->Clear();
     Entry* e = EntryOf(owner);
     if (!e)
@@ -568,11 +594,7 @@ void TObjectManager::Refresh(TObject* object)
     if (!st->Step())
         throw EObjectNotFound(QStringLiteral("Cannot refresh %1: its row no longer exists").arg(Describe(object, e->id)));
     LoadColumns(*e, object, *st, false);
-    for (const auto& a : e->cls->associations)
-        if (!a.HasHolder()) {
-            const Value& target = e->state[e->cls->columns[a.classColumn].slot];
-            a.field->set(object, Value(target.IsNull() ? nullptr : FindInternal(*a.target, target.ToGuid())));
-        }
+    LoadEagerMembers(e);
 }
 
 // ---- Saving
@@ -686,10 +708,9 @@ void TObjectManager::CascadeLists(Operation& op, Entry* entry, bool update)
     for (const auto& l : entry->cls->lists) {
         if (!l.Cascades(TCascadeType::SaveUpdate))
             continue;
-        LazyHolderBase* h = l.field->holder(owner);
-        if (!h->IsLoaded())
+        if (!ListLoaded(owner, l))
             continue;
-        TObjectListBase* items = h->PeekList();
+        TObjectListBase* items = ListOf(owner, l);
         const ListVia via{&l, entry};
         for (int i = 0; i < items->Count(); ++i) {
             TObject* item = items->GetItem(i);
@@ -799,14 +820,13 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
         const TListMapping& l = cls.lists[i];
         if (l.kind != TListKind::ForeignJoinColumn)
             continue;
-        LazyHolderBase* h = l.field->holder(owner);
-        if (!h->IsLoaded())
+        if (!ListLoaded(owner, l))
             continue;
         const TTableInfo& itemTable = *l.item->table;
         const QString columnName = QuoteName(itemTable.columns[l.itemTableColumn].name);
         const QString idName = QuoteName(itemTable.columns[itemTable.idColumn].name);
         const Value ownerId(entry->id);
-        TObjectListBase* items = h->PeekList();
+        TObjectListBase* items = ListOf(owner, l);
         QList<QUuid> now;
         for (int k = 0; k < items->Count(); ++k) {
             TObject* item = items->GetItem(k);
@@ -934,28 +954,19 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
         const SparseValues& was = entry.sparseState[g];
         if (now == was)
             continue;
-        const auto& a = now.Entries();
-        const auto& b = was.Entries();
-        std::size_t i = 0, j = 0;
-        while (i < a.size() || j < b.size()) {
-            std::uint16_t index;
-            Value va, vb;
-            if (j >= b.size() || (i < a.size() && a[i].index < b[j].index)) {
-                index = a[i].index;
-                va = a[i++].value;
-            } else if (i >= a.size() || b[j].index < a[i].index) {
-                index = b[j].index;
-                vb = b[j++].value;
-            } else {
-                index = a[i].index;
-                va = a[i++].value;
-                vb = b[j++].value;
-            }
+        // The indexes either side holds, then the values compared as the column's type.
+        std::vector<std::uint16_t> indexes;
+        const auto collect = [&](std::uint16_t index, const Value&) { indexes.push_back(index); };
+        now.ForEach(collect);
+        was.ForEach(collect);
+        std::sort(indexes.begin(), indexes.end());
+        indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+        for (std::uint16_t index : indexes) {
             if (index >= group.classColumnByIndex.size() || group.classColumnByIndex[index] < 0)
                 continue;
             const int column = group.classColumnByIndex[index];
             const TypeKind kind = cls.table->columns[cls.columns[column].tableColumn].kind;
-            if (!(Canonical(va, kind) == Canonical(vb, kind)))
+            if (!(Canonical(now.Get(index), kind) == Canonical(was.Get(index), kind)))
                 changed.push_back(column);
         }
     }
@@ -1065,9 +1076,9 @@ void TObjectManager::CollectRemoval(Entry* entry, std::vector<Entry*>& order)
     for (const auto& l : entry->cls->lists) {
         if (!l.Cascades(TCascadeType::Remove))
             continue;
-        LazyHolderBase* h = l.field->holder(object);
-        EnsureLoaded(object, h);
-        TObjectListBase* items = h->PeekList();
+        if (l.HasHolder())
+            EnsureLoaded(object, l.field->holder(object));
+        TObjectListBase* items = ListOf(object, l);
         for (int i = 0; i < items->Count(); ++i)
             if (Entry* ie = EntryOf(items->GetItem(i)); ie && !ie->removed)
                 CollectRemoval(ie, order);

@@ -143,6 +143,8 @@ private:
     void LoadColumns(Entry& entry, TObject* object, TSqliteStatement& st, bool fresh);
     void LoadLink(TObject* owner, const TAssociationMapping& link, rtti::LazyHolderBase* holder);
     void LoadList(TObject* owner, const TListMapping& list, rtti::LazyHolderBase* holder);
+    void FillList(TObject* owner, const TListMapping& list, rtti::TObjectListBase* items);
+    void LoadEagerMembers(Entry* entry);
     void EnsureLoaded(TObject* owner, rtti::LazyHolderBase* holder);
     const ClassLoaders& LoadersOf(const TClassMapping& cls) const;
 

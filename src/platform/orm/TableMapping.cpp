@@ -371,8 +371,8 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
                 const FieldInfo* f = fp.get();
                 if (f->type.kind != TypeKind::List)
                     continue;
-                if (!f->holder || !f->list)
-                    throw EMappingError(QStringLiteral("List %1.%2 is not held in a ProxyList").arg(k->name, f->name));
+                if (!f->list)
+                    throw EMappingError(QStringLiteral("List %1.%2 has no list accessor").arg(k->name, f->name));
                 TListMapping l;
                 l.field = f;
                 l.item = Find(*f->type.LinkedClass());

@@ -90,7 +90,7 @@ struct TAssociationMapping {
 
 enum class TListKind { MappedBy, ForeignJoinColumn };
 
-// A to-many list (ProxyList<T>).
+// A to-many list (ProxyList<T>, or a TObjectList<T> held directly).
 struct TListMapping {
     const FieldInfo* field = nullptr;
     const TClassMapping* item = nullptr;
@@ -100,6 +100,8 @@ struct TListMapping {
     const TAssociationMapping* backLink = nullptr; // mapped-by: the child's link to its owner
     QString selectSql;                             // the children of one owner, in insertion order
     bool Cascades(TCascadeType c) const { return cascade.count(c) != 0; }
+    // A list held directly (no ProxyList) is loaded together with its owner.
+    bool HasHolder() const { return bool(field->holder); }
 };
 
 // The members of one SparseValues store of a class.

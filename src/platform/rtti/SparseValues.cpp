@@ -40,4 +40,20 @@ void SparseValues::Set(std::uint16_t index, const Value& value)
         m_entries.insert(it, Entry{index, value});
 }
 
+void SparseValues::ForEach(const std::function<void(std::uint16_t, const Value&)>& visit) const
+{
+    for (const Entry& e : m_entries)
+        visit(e.index, e.value);
+}
+
+bool operator==(const SparseValues& a, const SparseValues& b)
+{
+    if (a.m_entries.size() != b.m_entries.size())
+        return false;
+    for (std::size_t i = 0; i < a.m_entries.size(); ++i)
+        if (a.m_entries[i].index != b.m_entries[i].index || !(a.m_entries[i].value == b.m_entries[i].value))
+            return false;
+    return true;
+}
+
 } // namespace qern::rtti

@@ -3,6 +3,7 @@
 #include "platform/rtti/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qern::rtti {
@@ -18,17 +19,16 @@ public:
     int Count() const { return int(m_entries.size()); }
     void Clear() { m_entries.clear(); m_entries.shrink_to_fit(); }
 
+    // The stored values in index order, and equality of whole stores: the
+    // object-relational layer compares a family with its loaded state at once.
+    void ForEach(const std::function<void(std::uint16_t index, const Value& value)>& visit) const;
+    friend bool operator==(const SparseValues& a, const SparseValues& b);
+
+private:
     struct Entry {
         std::uint16_t index;
         Value value;
-        friend bool operator==(const Entry& a, const Entry& b) { return a.index == b.index && a.value == b.value; }
     };
-    // The stored (non-null) values in index order; lets the object-relational
-    // layer compare a whole family with its loaded state at once.
-    const std::vector<Entry>& Entries() const { return m_entries; }
-    friend bool operator==(const SparseValues& a, const SparseValues& b) { return a.m_entries == b.m_entries; }
-
-private:
     std::vector<Entry> m_entries; // sorted by index
 };
 
