@@ -117,3 +117,15 @@ TEST(JsonFieldMap, MissingKeysKeepInitialValuesAndLenientNumbers)
     ASSERT_TRUE(doc.inner);
     EXPECT_EQ(TDoc::Fields().Keys().first(), QStringLiteral("title"));
 }
+
+TEST(JsonFieldMap, ObjectTextRejectsOtherTopLevelValues)
+{
+    for (const char* text : {"[1]", "5", "\"x\"", "true", "{\"title\":", "{} {}"}) {
+        TDoc doc;
+        EXPECT_THROW(DocumentFromObjectString(doc, QString::fromLatin1(text)), EJsonParseError) << text;
+    }
+    TDoc doc;
+    DocumentFromObjectString(doc, QStringLiteral(" null "));
+    DocumentFromObjectString(doc, QStringLiteral("{\"title\":\"a\\/b\"}"));
+    EXPECT_EQ(doc.title, QStringLiteral("a/b"));
+}

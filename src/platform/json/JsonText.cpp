@@ -125,6 +125,14 @@ Json ParseJson(const QString& text, int maxDepth)
     }
 }
 
+Json ParseJsonObject(const QString& text, int maxDepth)
+{
+    Json value = ParseJson(text, maxDepth);
+    if (!value.is_object())
+        throw EJsonParseError(QStringLiteral("JSON text is not an object"));
+    return value;
+}
+
 bool IsEmptyDocumentText(const QString& text)
 {
     const QString t = text.trimmed();
