@@ -181,7 +181,7 @@ TEST_F(JSONModelHistoryTest, ParseThenWriteKeepsTheText)
 {
     const QString text = QStringLiteral(
         "{\"stages\":[{\"id\":\"{A}\",\"stageID\":4,\"state\":\"hisInstallFailed\",\"reason\":\"broken\\/missing \\\"x\\\"\\n\","
-        "\"lastChanged\":\"2023-11-02T09:15:00.125Z\",\"userID\":\"u\",\"fullName\":\"Z\\u0001\",\"isCreated\":true,"
+        "\"lastChanged\":\"2023-11-02T09:15:00.125Z\",\"userID\":\"u\",\"fullName\":\"Z\\u0001\\u001F\",\"isCreated\":true,"
         "\"isDeleted\":false,\"isRecovered\":false,\"propertyChangeItems\":[],\"timeRecords\":[{\"id\":\"t\","
         "\"userID\":\"u\",\"duration\":1.5,\"durationMinutes\":90,\"date\":\"2023-11-02T00:00:00.000Z\"}]}],"
         "\"itemState\":\"iosDeleted\"}");
