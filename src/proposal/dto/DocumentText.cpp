@@ -17,12 +17,4 @@ void ReplaceNonFinite(json::Json& value)
             ReplaceNonFinite(item);
 }
 
-json::Json ParseDocumentObject(const QString& text)
-{
-    json::Json tree = json::ParseJson(text);
-    if (!tree.is_object())
-        throw json::EJsonParseError(QStringLiteral("Invalid JSON: the document is not an object"));
-    return tree;
-}
-
 } // namespace qern::dto

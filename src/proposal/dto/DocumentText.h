@@ -43,9 +43,6 @@ QString WriteDocument(const D& d, NonFiniteNumbers form = NonFiniteNumbers::Null
     return json::WriteJson(tree, options);
 }
 
-// Raises EJsonParseError unless the parsed text is a JSON object.
-json::Json ParseDocumentObject(const QString& text);
-
 // Reads text into d. "", blanks and "null" leave d as it is; malformed text
 // and text that is not a JSON object raise EJsonParseError.
 template <typename D>
@@ -53,7 +50,7 @@ void ReadDocument(D& d, const QString& text)
 {
     if (json::IsEmptyDocumentText(text))
         return;
-    D::Fields().Read(d, ParseDocumentObject(text));
+    D::Fields().Read(d, json::ParseJsonObject(text));
 }
 
 // A new document from text (an empty one for "", blanks and "null").
