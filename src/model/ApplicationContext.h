@@ -5,9 +5,12 @@
 // install a fake. Without one installed, the model behaves as if no file were
 // open and no user signed in.
 
+#include "model/FileEnums.h"
+
 #include <QHash>
 #include <QString>
 #include <QUuid>
+#include <optional>
 
 class TBOBaseObject;
 class TIBF_File;
@@ -23,6 +26,8 @@ public:
 
     // The file open in the screens, or null.
     virtual TIBF_File* CurrentFile() const = 0;
+    // The open file's FileType; nullopt when no file is open.
+    virtual std::optional<TEnumFileType> CurrentFileType() const = 0;
     // True while a synchronization (or the welcome screen) runs.
     virtual bool isSynchronizing() const = 0;
     // True while an entity JSON read runs (on any thread).

@@ -12,6 +12,7 @@ public:
     ~FakeApplicationContext() override;
 
     TIBF_File* CurrentFile() const override { return currentFile; }
+    std::optional<TEnumFileType> CurrentFileType() const override { return currentFileType; }
     bool isSynchronizing() const override { return synchronizing; }
     bool isDeserializing() const override { return deserializing.load() > 0; }
     void BeginDeserializing() override { ++deserializing; }
@@ -29,6 +30,7 @@ public:
     }
 
     TIBF_File* currentFile = nullptr;
+    std::optional<TEnumFileType> currentFileType; // set together with currentFile
     bool synchronizing = false;
     std::atomic<int> deserializing{0};
     TQXSettings* settings = nullptr;

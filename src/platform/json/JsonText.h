@@ -1,0 +1,53 @@
+#pragma once
+
+// The JSON text rules shared by every document and the entity format:
+// nlohmann::ordered_json is the DOM (member order as inserted), this unit
+// writes the exact text and parses with a nesting limit.
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+namespace qern::json {
+
+using Json = nlohmann::ordered_json;
+
+// Text that is not JSON, or nested deeper than the limit.
+class EJsonParseError : public qern::Exception {
+public:
+    using Exception::Exception;
+};
+
+// How a non-finite double is written: JSON null (the default, keeps the text
+// valid JSON), or the number's own text ("NAN", "INF", "-INF") for consumers
+// that expect it.
+enum class NonFiniteForm { Null, Text, QuotedText };
+
+struct WriteOptions {
+    NonFiniteForm nonFinite = NonFiniteForm::Null;
+};
+
+// Compact text: no white space between tokens. Inside strings exactly ", \, /,
+// backspace, form feed, LF, CR and tab use their short escapes; other control
+// characters are written as \u00XX; everything else as it is. Doubles in the
+// general 15-digit form, integers as integers.
+QString WriteJson(const Json& value, const WriteOptions& options = {});
+// The string escaping alone (without the surrounding quotes).
+QString EscapeJsonString(const QString& text);
+
+constexpr int kDefaultMaxDepth = 256;
+// Parses text; raises EJsonParseError on malformed text or nesting deeper
+// than maxDepth.
+Json ParseJson(const QString& text, int maxDepth = kDefaultMaxDepth);
+// As ParseJson, and raises EJsonParseError when the text's top-level value is
+// not an object (an array, a number, a string, null): a document is an object.
+Json ParseJsonObject(const QString& text, int maxDepth = kDefaultMaxDepth);
+// "", blanks and "null" in any case count as no document.
+bool IsEmptyDocumentText(const QString& text);
+
+// Conversions between the DOM's UTF-8 strings and QString.
+inline QString ToQString(const Json& v) { return QString::fromStdString(v.get<std::string>()); }
+inline Json FromQString(const QString& s) { return Json(s.toStdString()); }
+
+} // namespace qern::json

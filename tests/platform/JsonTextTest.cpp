@@ -1,0 +1,131 @@
+#include "platform/json/JsonFieldMap.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace qern::json;
+
+namespace {
+enum class TKind { kA, kB };
+const qern::rtti::EnumInfo& EnumInfoFor(TKind)
+{
+    static const qern::rtti::EnumInfo info{QStringLiteral("TKind"), {QStringLiteral("kA"), QStringLiteral("kB")}};
+    return info;
+}
+} // namespace
+
+namespace {
+struct TInner {
+    QString name;
+    static const JsonFieldMap<TInner>& Fields()
+    {
+        static const auto map = JsonFieldMap<TInner>().String("name", &TInner::name);
+        return map;
+    }
+};
+struct TDoc {
+    QString title = QStringLiteral("initial");
+    bool flag = false;
+    int count = 0;
+    double ratio = 0;
+    TDateTime when;
+    TKind kind = TKind::kA;
+    std::unique_ptr<TInner> inner;
+    std::vector<std::unique_ptr<TInner>> items;
+    static const JsonFieldMap<TDoc>& Fields()
+    {
+        static const auto map = JsonFieldMap<TDoc>()
+                                    .String("title", &TDoc::title)
+                                    .Bool("flag", &TDoc::flag)
+                                    .Int("count", &TDoc::count)
+                                    .Double("ratio", &TDoc::ratio)
+                                    .DateTime("when", &TDoc::when)
+                                    .Enum("kind", &TDoc::kind)
+                                    .Object("inner", &TDoc::inner)
+                                    .ObjectList("items", &TDoc::items);
+        return map;
+    }
+};
+} // namespace
+
+TEST(JsonText, EscapesAndNumberForms)
+{
+    Json doc = Json::object();
+    doc["s"] = FromQString(QStringLiteral("a/b\"c\\d\n\t\r\b\f") + QChar(1) + QChar(0x1F) + QStringLiteral("é"));
+    doc["f"] = 0.1;
+    doc["w"] = 5.0;
+    doc["i"] = 42;
+    doc["big"] = 1e20;
+    EXPECT_EQ(WriteJson(doc),
+              QStringLiteral("{\"s\":\"a\\/b\\\"c\\\\d\\n\\t\\r\\b\\f\\u0001\\u001Fé\",\"f\":0.1,\"w\":5,\"i\":42,\"big\":1E20}"));
+    // The written text parses again (control characters included).
+    EXPECT_EQ(ParseJson(WriteJson(doc))["s"], doc["s"]);
+}
+
+TEST(JsonText, NonFiniteNumbers)
+{
+    Json a = Json::array({std::nan(""), INFINITY});
+    EXPECT_EQ(WriteJson(a), QStringLiteral("[null,null]"));
+    EXPECT_EQ(WriteJson(a, {NonFiniteForm::QuotedText}), QStringLiteral("[\"NAN\",\"INF\"]"));
+}
+
+TEST(JsonText, ParseKeepsOrderAndRejectsDeepNesting)
+{
+    const QString text = QStringLiteral("{\"z\":1,\"a\":[1.5,2],\"m\":null}");
+    EXPECT_EQ(WriteJson(ParseJson(text)), text);
+    EXPECT_TRUE(ParseJson(text)["a"][0].is_number_float());
+    EXPECT_TRUE(ParseJson(text)["a"][1].is_number_integer());
+
+    const QString deep = QString(300, QLatin1Char('[')) + QString(300, QLatin1Char(']'));
+    EXPECT_THROW(ParseJson(deep), EJsonParseError);
+    const QString ok = QString(100, QLatin1Char('[')) + QString(100, QLatin1Char(']'));
+    EXPECT_NO_THROW(ParseJson(ok));
+    EXPECT_THROW(ParseJson(QStringLiteral("{\"a\":")), EJsonParseError);
+}
+
+TEST(JsonFieldMap, WritesInDeclaredOrderAndRoundTrips)
+{
+    TDoc doc;
+    doc.title = QStringLiteral("T");
+    doc.count = 3;
+    doc.ratio = 0.25;
+    doc.kind = TKind::kB;
+    doc.items.push_back(std::make_unique<TInner>());
+    doc.items.back()->name = QStringLiteral("x");
+    const QString text = DocumentToString(doc);
+    EXPECT_EQ(text, QStringLiteral("{\"title\":\"T\",\"flag\":false,\"count\":3,\"ratio\":0.25,"
+                                   "\"when\":\"1899-12-30T00:00:00.000Z\",\"kind\":\"kB\",\"inner\":null,"
+                                   "\"items\":[{\"name\":\"x\"}]}"));
+    TDoc back;
+    DocumentFromString(back, text);
+    EXPECT_EQ(DocumentToString(back), text);
+}
+
+TEST(JsonFieldMap, MissingKeysKeepInitialValuesAndLenientNumbers)
+{
+    for (const char* empty : {"", "  ", "null", "NULL"}) {
+        TDoc doc;
+        DocumentFromString(doc, QString::fromLatin1(empty));
+        EXPECT_EQ(doc.title, QStringLiteral("initial"));
+    }
+    TDoc doc;
+    DocumentFromString(doc, QStringLiteral("{\"ratio\":\"2.5\",\"count\":\"x\",\"kind\":\"kZ\",\"inner\":{}}"));
+    EXPECT_EQ(doc.title, QStringLiteral("initial"));
+    EXPECT_EQ(doc.ratio, 2.5);
+    EXPECT_EQ(doc.count, 0);
+    EXPECT_EQ(doc.kind, TKind::kA);
+    ASSERT_TRUE(doc.inner);
+    EXPECT_EQ(TDoc::Fields().Keys().first(), QStringLiteral("title"));
+}
+
+TEST(JsonFieldMap, ObjectTextRejectsOtherTopLevelValues)
+{
+    for (const char* text : {"[1]", "5", "\"x\"", "true", "{\"title\":", "{} {}"}) {
+        TDoc doc;
+        EXPECT_THROW(DocumentFromObjectString(doc, QString::fromLatin1(text)), EJsonParseError) << text;
+    }
+    TDoc doc;
+    DocumentFromObjectString(doc, QStringLiteral(" null "));
+    DocumentFromObjectString(doc, QStringLiteral("{\"title\":\"a\\/b\"}"));
+    EXPECT_EQ(doc.title, QStringLiteral("a/b"));
+}
