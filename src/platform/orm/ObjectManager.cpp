@@ -1025,7 +1025,8 @@ void TObjectManager::Remove(TObject* object)
             throw EObjectNotPersistent(QStringLiteral("Cannot remove %1: it is not managed by the object manager")
                                            .arg(object ? object->ClassName() : QStringLiteral("nil")));
         std::vector<Entry*> order;
-        CollectRemoval(e, order);
+        QSet<Entry*> seen;
+        CollectRemoval(e, order, seen);
         for (Entry* r : order) {
             const TClassMapping& cls = *r->cls;
             // Members of a list that is not removed with its owner stay, without the owner.
@@ -1058,10 +1059,11 @@ void TObjectManager::Remove(TObject* object)
     });
 }
 
-void TObjectManager::CollectRemoval(Entry* entry, std::vector<Entry*>& order)
+void TObjectManager::CollectRemoval(Entry* entry, std::vector<Entry*>& order, QSet<Entry*>& seen)
 {
-    if (std::find(order.begin(), order.end(), entry) != order.end())
+    if (seen.contains(entry))
         return;
+    seen.insert(entry);
     order.push_back(entry);
     TObject* object = entry->object.get();
     for (const auto& a : entry->cls->associations) {
@@ -1071,7 +1073,7 @@ void TObjectManager::CollectRemoval(Entry* entry, std::vector<Entry*>& order)
             EnsureLoaded(object, a.field->holder(object));
         if (TObject* target = PeekLink(object, a))
             if (Entry* te = EntryOf(target); te && !te->removed)
-                CollectRemoval(te, order);
+                CollectRemoval(te, order, seen);
     }
     for (const auto& l : entry->cls->lists) {
         if (!l.Cascades(TCascadeType::Remove))
@@ -1081,7 +1083,7 @@ void TObjectManager::CollectRemoval(Entry* entry, std::vector<Entry*>& order)
         TObjectListBase* items = ListOf(object, l);
         for (int i = 0; i < items->Count(); ++i)
             if (Entry* ie = EntryOf(items->GetItem(i)); ie && !ie->removed)
-                CollectRemoval(ie, order);
+                CollectRemoval(ie, order, seen);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/orm/TableMapping.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -155,7 +156,7 @@ private:
     void ApplyPendingLinks(Operation& op);
     void SyncListMembership(Operation& op, Entry* entry);
     void WriteChanges(Operation& op, Entry* entry);
-    void CollectRemoval(Entry* entry, std::vector<Entry*>& order);
+    void CollectRemoval(Entry* entry, std::vector<Entry*>& order, QSet<Entry*>& seen);
 
     std::vector<int> ChangedColumns(const Entry& entry, bool withLinks) const;
     rtti::Value CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn, bool forWrite) const;

@@ -7,6 +7,15 @@
 
 using namespace qern::orm;
 
+namespace {
+// Tables come in the order their classes were registered, which differs between test runs.
+QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+} // namespace
+
 TEST(OrmDatabaseManager, FreshSchemaValidates)
 {
     OrmTestDb db;
@@ -34,8 +43,8 @@ TEST(OrmDatabaseManager, DroppedColumnIsReportedAndAddedBackKeepingRows)
     const TSchemaValidation v = db.database->ValidateDatabase();
     EXPECT_FALSE(v.IsValid());
     EXPECT_TRUE(v.errors.isEmpty());
-    EXPECT_EQ(v.actions, (QStringList{"Create index IDX_TS_Area_TS_Area_File_ID", "Create column TS_File.Amount",
-                                      "Create table TS_Note"}));
+    EXPECT_EQ(Sorted(v.actions), (QStringList{"Create column TS_File.Amount", "Create index IDX_TS_Area_TS_Area_File_ID",
+                                              "Create table TS_Note"}));
 
     db.database->UpdateDatabase();
     EXPECT_TRUE(db.database->ValidateDatabase().IsValid());
@@ -56,7 +65,7 @@ TEST(OrmDatabaseManager, DifferencesUpdateCannotRepairAreErrors)
     db.connection->Execute(QStringLiteral("CREATE TABLE \"TS_Program\" (\"Title\" VARCHAR(100))"));
     db.connection->EnableForeignKeys();
     const TSchemaValidation v = db.database->ValidateDatabase();
-    EXPECT_EQ(v.errors, (QStringList{"Column TS_File.Amount has type VARCHAR(20) where FLOAT is expected",
+    EXPECT_EQ(Sorted(v.errors), (QStringList{"Column TS_File.Amount has type VARCHAR(20) where FLOAT is expected",
                                      "Table TS_Program has no id column TS_Program_ID"}));
     EXPECT_THROW(db.database->UpdateDatabase(), ESchemaUpdateError);
     // The usual way out: destroy and build again.
