@@ -7,7 +7,55 @@
 
 namespace qern::rtti {
 
-SparseValues::SparseValues(const SparseValues& other) { CopyFrom(other); }
+namespace {
+
+template <typename T>
+T Load(const unsigned char* payload)
+{
+    T v;
+    std::memcpy(&v, payload, sizeof(T));
+    return v;
+}
+
+template <typename T>
+void Store(unsigned char* payload, T v)
+{
+    static_assert(sizeof(T) <= 8);
+    std::memcpy(payload, &v, sizeof(T));
+}
+
+// A text kept as its length followed by its UTF-16 units: no QString header
+// or wrapper object per stored text.
+void* NewText(const QString& s)
+{
+    const std::int32_t size = std::int32_t(s.size());
+    void* block = std::malloc(sizeof(std::int32_t) + sizeof(char16_t) * std::size_t(size));
+    if (!block)
+        throw std::bad_alloc();
+    std::memcpy(block, &size, sizeof size);
+    std::memcpy(static_cast<char*>(block) + sizeof size, s.utf16(), sizeof(char16_t) * std::size_t(size));
+    return block;
+}
+
+QString ReadText(const void* block)
+{
+    std::int32_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    return QString(reinterpret_cast<const QChar*>(static_cast<const char*>(block) + sizeof size), size);
+}
+
+} // namespace
+
+SparseValues::SparseValues(const SparseValues& other)
+{
+    if (other.m_count == 0)
+        return;
+    Reserve(int(other.m_count));
+    for (int i = 0; i < int(other.m_count); ++i) {
+        m_entries[i] = Make(other.m_entries[i].index, Read(other.m_entries[i]));
+        m_count = std::uint32_t(i + 1);
+    }
+}
 
 SparseValues::SparseValues(SparseValues&& other) noexcept
     : m_entries(std::exchange(other.m_entries, nullptr)), m_count(std::exchange(other.m_count, 0)),
@@ -18,8 +66,8 @@ SparseValues::SparseValues(SparseValues&& other) noexcept
 SparseValues& SparseValues::operator=(const SparseValues& other)
 {
     if (this != &other) {
-        Clear();
-        CopyFrom(other);
+        SparseValues copy(other);
+        *this = std::move(copy);
     }
     return *this;
 }
@@ -47,24 +95,11 @@ void SparseValues::Clear()
     m_capacity = 0;
 }
 
-void SparseValues::CopyFrom(const SparseValues& other)
-{
-    if (other.m_count == 0)
-        return;
-    Reserve(int(other.m_count));
-    for (int i = 0; i < int(other.m_count); ++i) {
-        Entry& e = m_entries[i];
-        e.index = other.m_entries[i].index;
-        Assign(e, Read(other.m_entries[i]));
-        m_count = std::uint32_t(i + 1);
-    }
-}
-
 void SparseValues::Reserve(int capacity)
 {
     if (capacity <= int(m_capacity))
         return;
-    // Entries are trivially relocatable (numbers and owning raw pointers).
+    // Entries are plain bytes (numbers and owning raw pointers): realloc moves them.
     void* grown = std::realloc(m_entries, sizeof(Entry) * std::size_t(capacity));
     if (!grown)
         throw std::bad_alloc();
@@ -72,45 +107,46 @@ void SparseValues::Reserve(int capacity)
     m_capacity = std::uint32_t(capacity);
 }
 
-void SparseValues::Assign(Entry& e, const Value& value)
+SparseValues::Entry SparseValues::Make(std::uint16_t index, const Value& value)
 {
+    Entry e{};
+    e.index = index;
     const Value::Storage& raw = value.Raw();
     if (auto* b = std::get_if<bool>(&raw)) {
         e.kind = Kind::Bool;
-        e.b = *b;
+        Store(e.payload, *b);
     } else if (auto* i = std::get_if<qint64>(&raw)) {
         e.kind = Kind::Int;
-        e.i = *i;
+        Store(e.payload, *i);
     } else if (auto* d = std::get_if<double>(&raw)) {
         e.kind = Kind::Double;
-        e.d = *d;
+        Store(e.payload, *d);
     } else if (auto* s = std::get_if<QString>(&raw)) {
-        e.kind = Kind::String;
-        e.s = new QString(*s);
+        e.kind = Kind::Text;
+        Store(e.payload, NewText(*s));
     } else {
         e.kind = Kind::Other;
-        e.other = new Value(value);
+        Store(e.payload, new Value(value));
     }
+    return e;
 }
 
-void SparseValues::Release(Entry& e)
+void SparseValues::Release(const Entry& e)
 {
-    if (e.kind == Kind::String)
-        delete e.s;
+    if (e.kind == Kind::Text)
+        std::free(Load<void*>(e.payload));
     else if (e.kind == Kind::Other)
-        delete e.other;
-    e.kind = Kind::Bool;
-    e.b = false;
+        delete Load<Value*>(e.payload);
 }
 
 Value SparseValues::Read(const Entry& e)
 {
     switch (e.kind) {
-    case Kind::Bool: return Value(e.b);
-    case Kind::Int: return Value(e.i);
-    case Kind::Double: return Value(e.d);
-    case Kind::String: return Value(*e.s);
-    case Kind::Other: return *e.other;
+    case Kind::Bool: return Value(Load<bool>(e.payload));
+    case Kind::Int: return Value(Load<qint64>(e.payload));
+    case Kind::Double: return Value(Load<double>(e.payload));
+    case Kind::Text: return Value(ReadText(Load<void*>(e.payload)));
+    case Kind::Other: return *Load<Value*>(e.payload);
     }
     return Value();
 }
@@ -152,36 +188,32 @@ void SparseValues::Set(std::uint16_t index, const Value& value)
         if (!found)
             return;
         Release(m_entries[pos]);
-        std::memmove(static_cast<void*>(m_entries + pos), m_entries + pos + 1, sizeof(Entry) * std::size_t(int(m_count) - pos - 1));
-        --m_count;
-        if (m_count == 0)
+        std::memmove(static_cast<void*>(m_entries + pos), m_entries + pos + 1,
+                     sizeof(Entry) * std::size_t(int(m_count) - pos - 1));
+        if (--m_count == 0)
             Clear();
         return;
     }
+    // The new payload is made first, so a failing allocation leaves the store as it was.
+    const Entry made = Make(index, value);
     if (found) {
-        // Build the new payload first so a failing allocation leaves the old value.
-        Entry replacement{};
-        replacement.index = index;
-        Assign(replacement, value);
         Release(m_entries[pos]);
-        m_entries[pos] = replacement;
+        m_entries[pos] = made;
         return;
     }
-    Entry added{};
-    added.index = index;
-    Assign(added, value);
     if (m_count == m_capacity) {
         try {
-            // Grow in small steps: items get their values one by one when loaded,
-            // and a doubling block would waste up to half of it.
+            // Small steps: values arrive one by one when an item is loaded, and
+            // a doubling block would leave up to half of it unused.
             Reserve(int(m_capacity) + 4);
         } catch (...) {
-            Release(added);
+            Release(made);
             throw;
         }
     }
-    std::memmove(static_cast<void*>(m_entries + pos + 1), m_entries + pos, sizeof(Entry) * std::size_t(int(m_count) - pos));
-    m_entries[pos] = added;
+    std::memmove(static_cast<void*>(m_entries + pos + 1), m_entries + pos,
+                 sizeof(Entry) * std::size_t(int(m_count) - pos));
+    m_entries[pos] = made;
     ++m_count;
 }
 

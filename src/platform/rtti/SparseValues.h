@@ -10,10 +10,11 @@ namespace qern::rtti {
 // columns that hold a value cost memory. Index = position within the class's
 // families; a null value is not stored.
 //
-// Entries are 16 bytes, kept sorted by index in one exactly-grown block:
-// numbers and flags sit in the entry itself, texts (and the rare other kinds)
-// in a separate heap object. An item holding twenty values pays about 350
-// bytes instead of one column slot per family member.
+// Entries are 11 bytes (index, kind, 8-byte payload), kept sorted by index in
+// one block that grows in small steps: numbers and flags sit in the entry,
+// texts in a compact block of their own (length and UTF-16 units), the rare
+// other kinds in a heap Value. An item holding twenty values pays a few
+// hundred bytes instead of a slot for each of its 202 columns.
 class SparseValues {
 public:
     SparseValues() = default;
@@ -30,26 +31,21 @@ public:
     void Clear();
 
 private:
-    enum class Kind : std::uint8_t { Bool, Int, Double, String, Other };
+    enum class Kind : std::uint8_t { Bool, Int, Double, Text, Other };
+#pragma pack(push, 1)
     struct Entry {
         std::uint16_t index;
         Kind kind;
-        union {
-            bool b;
-            qint64 i;
-            double d;
-            QString* s;
-            Value* other;
-        };
+        unsigned char payload[8]; // read and written with memcpy: entries are packed
     };
-    static_assert(sizeof(Entry) == 16, "entries are meant to stay 16 bytes");
+#pragma pack(pop)
+    static_assert(sizeof(Entry) == 11, "entries are meant to stay packed");
 
-    static void Assign(Entry& e, const Value& value);
-    static void Release(Entry& e);
+    static Entry Make(std::uint16_t index, const Value& value);
+    static void Release(const Entry& e);
     static Value Read(const Entry& e);
     int Find(std::uint16_t index, bool& found) const;
     void Reserve(int capacity);
-    void CopyFrom(const SparseValues& other);
 
     Entry* m_entries = nullptr;
     std::uint32_t m_count = 0;
