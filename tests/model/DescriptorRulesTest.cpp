@@ -8,6 +8,7 @@
 #include "model/BOBaseObject.h"
 #include "model/ModelReflection.h"
 #include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
 #include "platform/orm/Mapping.h"
 #include "platform/rtti/Reflection.h"
 
@@ -134,9 +135,10 @@ TEST(DescriptorRules, PropertiesAreBackedByFieldsOfTheirType)
         for (const auto& p : c->properties) {
             SCOPED_TRACE((c->name + QLatin1Char('.') + p->name).toStdString());
             if (!p->field) {
-                // Only the computed properties have no field.
-                EXPECT_TRUE(p->name == QLatin1String("SquareFeet") || p->name == QLatin1String("FullFileID")
-                            || p->name == QLatin1String("FullProjectID"));
+                // Only the computed properties and the passwords (kept out of the database) have no field.
+                EXPECT_TRUE(QStringList({"SquareFeet", "FullFileID", "FullProjectID", "Password",
+                                         "externalSystemUserPWD"})
+                                .contains(p->name));
                 continue;
             }
             QString fieldType = p->field->type.Name();
@@ -195,4 +197,16 @@ TEST(DescriptorRules, MappedByNamesTheChildsBackLink)
         }
     }
     EXPECT_EQ(lists, 12);
+}
+
+TEST(DescriptorRules, NoPasswordIsPersisted)
+{
+    for (const ClassInfo* c : EntityClasses())
+        for (const auto& f : c->fields)
+            EXPECT_FALSE(f->name.endsWith(QLatin1String("Password"), Qt::CaseInsensitive)
+                         || f->name.endsWith(QLatin1String("PWD"), Qt::CaseInsensitive))
+                << (c->name + QLatin1Char('.') + f->name).toStdString();
+    TQXSettings settings;
+    settings.SetPassword(QStringLiteral("secret"));
+    EXPECT_EQ(settings.Password(), QStringLiteral("secret")); // still usable in memory
 }

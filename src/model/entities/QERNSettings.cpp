@@ -28,7 +28,8 @@ QERN_BEGIN_DESCRIPTOR(TQXSettings, TBOBaseObject)
     b.ClassAttributes(StandAloneClass({Label("Account"), GroupOrder("Account~~##~~Connection")}));
     // Fields in storage order.
     QERN_DESCRIBE_ID("QERNSettings_ID")
-    QERN_SETTINGS_FIELD(FDEDORI_Password, {})
+    // FDEDORI_Password is not a column: passwords never go into the database
+    // (the secret store keeps them); the property reads and writes memory only.
     QERN_SETTINGS_FIELD(FPortalURL, {})
     QERN_SETTINGS_FIELD(FUsername, {})
     QERN_SETTINGS_FIELD(FIsPicklistLibraryDownloaded, {})
@@ -62,8 +63,7 @@ QERN_BEGIN_DESCRIPTOR(TQXSettings, TBOBaseObject)
     QERN_SETTINGS_PROPERTY(DefaultURL, FDefaultURL, Ann(Shown(), AccountGroup(), Label("Default URL"), Req))
     QERN_SETTINGS_PROPERTY(Company, FCompany, Ann(Shown(), AccountGroup(), Label("Company"), Req))
     QERN_SETTINGS_PROPERTY(Username, FUsername, Ann(Shown(), AccountGroup(), Label("Username"), Req))
-    QERN_SETTINGS_PROPERTY(Password, FDEDORI_Password,
-                           Ann(PasswordMark(), Shown(), AccountGroup(), Label("Password"), Req))
+    QERN_SETTINGS_PROPERTY(Password, -, Ann(PasswordMark(), Shown(), AccountGroup(), Label("Password"), Req))
     QERN_SETTINGS_PROPERTY(PortalOid, FPortalOid, Ann(PasswordMark(), Shown(), AccountGroup(), Label("Portal Oid")))
     QERN_SETTINGS_PROPERTY(PortalLibraryVersion, FLibraryVersion,
                            Ann(Hidden(), StatusGroup(), Label("Portal Library Version")))
@@ -123,7 +123,7 @@ QERN_BEGIN_DESCRIPTOR(TQXUserData, TBOBaseObject)
     QERN_SETTINGS_FIELD(Fcity, {})
     QERN_SETTINGS_FIELD(Faddress, {})
     QERN_SETTINGS_FIELD(FappContainer, {})
-    QERN_SETTINGS_FIELD(FexternalSystemUserPWD, {})
+    // FexternalSystemUserPWD is not a column either (a password, see TQXSettings).
     QERN_SETTINGS_FIELD(FexternalSystemUserID, {})
     QERN_SETTINGS_FIELD(FisExternalSystemUserIDUpdated, {})
     // Properties in declaration order.
@@ -142,7 +142,7 @@ QERN_BEGIN_DESCRIPTOR(TQXUserData, TBOBaseObject)
     QERN_SETTINGS_PROPERTY(appContainer, FappContainer, {})
     QERN_SETTINGS_PROPERTY(externalSystemUserID, FexternalSystemUserID, {})
     QERN_SETTINGS_PROPERTY(isExternalSystemUserIDUpdated, FisExternalSystemUserIDUpdated, {})
-    QERN_SETTINGS_PROPERTY(externalSystemUserPWD, FexternalSystemUserPWD, {})
+    QERN_SETTINGS_PROPERTY(externalSystemUserPWD, -, {})
 QERN_END_DESCRIPTOR
 
 QERN_BEGIN_DESCRIPTOR(TQXFileState, TBOBaseObject)

@@ -64,6 +64,8 @@ public:
 
 private:
     QUuid FID;
+    // Held in memory only, never persisted: the start-up fills it from the
+    // secret store and whoever changes it stores it there.
     QString FDEDORI_Password;
     QString FPortalURL;
     QString FUsername;
@@ -150,7 +152,7 @@ private:
     QString Fcity;
     QString Faddress;
     QString FappContainer;
-    Nullable<QString> FexternalSystemUserPWD;
+    Nullable<QString> FexternalSystemUserPWD; // in memory only, like the settings' password
     Nullable<QString> FexternalSystemUserID;
     Nullable<bool> FisExternalSystemUserIDUpdated;
 };
