@@ -74,6 +74,8 @@ public:
     void SetLoader(ILazyLoader* loader) { m_loader = loader; }
     ILazyLoader* Loader() const { return m_loader; }
     void MarkLoaded() { m_loader = nullptr; }
+    // Loads the holder now (the owner is the object the holder belongs to).
+    void Load(const TObject* owner) { EnsureLoaded(owner); }
 
     virtual bool IsList() const = 0;
     // Single links: the held object without loading, and a store that counts as loaded.

@@ -1,0 +1,72 @@
+#include "LogCapture.h"
+#include "model/WorkerThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// Runs the event loop until done() or a generous limit.
+template <typename F>
+bool SpinUntil(F done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+struct Outcome {
+    bool handled = false;
+    QThread* handlerThread = nullptr;
+};
+
+} // namespace
+
+TEST(ScheduleThread, CompletionRunsOnUiThreadAndThreadIsFreed)
+{
+    struct Case {
+        const char* name;
+        TWorkerMethod work;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"normal", [](TWorkerThread*) {}, nullptr},
+        {"standard exception", [](TWorkerThread*) { throw std::runtime_error("disk full"); },
+         "Exception in worker thread: disk full"},
+        {"non-standard exception", [](TWorkerThread*) { throw 42; },
+         "Exception in worker thread: unknown exception"},
+        {"no worker", TWorkerMethod(), nullptr},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Outcome outcome;
+        QPointer<TWorkerThread> thread = TWorkerThreads::ScheduleThread(c.work, [&](TWorkerThread* sender) {
+            outcome.handled = sender != nullptr;
+            outcome.handlerThread = QThread::currentThread();
+        });
+        ASSERT_TRUE(SpinUntil([&] { return outcome.handled && thread.isNull(); })) << c.name;
+        EXPECT_EQ(outcome.handlerThread, QCoreApplication::instance()->thread()) << c.name;
+        if (c.logged)
+            EXPECT_TRUE(log.Lines().contains(QString::fromLatin1(c.logged))) << c.name;
+        else
+            EXPECT_TRUE(log.Lines().isEmpty()) << c.name;
+    }
+}
+
+TEST(ScheduleThread, WorkerSeesItsOwnThread)
+{
+    TWorkerThread* seen = nullptr;
+    bool done = false;
+    TWorkerThread* started = TWorkerThreads::ScheduleThread([&](TWorkerThread* self) { seen = self; },
+                                                            [&](TWorkerThread*) { done = true; });
+    ASSERT_TRUE(SpinUntil([&] { return done; }));
+    EXPECT_EQ(seen, started);
+}
