@@ -96,7 +96,9 @@ QString ComputeContentHash(const TBOBaseObject* obj)
     input.reserve(256);
 
     if (auto* area = dynamic_cast<const TIBF_Area*>(obj)) {
-        // Item hashes and counts, sorted together, so the order of the items does not matter.
+        // Item hashes and counts, sorted together, so the order of the items does
+        // not matter. They are upper-case hex and decimal digits, for which a
+        // case-insensitive ordinal comparison orders as the locale-aware one does.
         QStringList parts;
         for (TIBF_AreaItem* item : area->AreaItems()) {
             if (!item)
