@@ -1,0 +1,436 @@
+// The object-relational layer over the real entity classes.
+
+#include "model/ModelReflection.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "model/entities/QuendraFramework.h"
+#include "platform/Clock.h"
+#include "platform/orm/DatabaseManager.h"
+#include "platform/orm/ObjectManager.h"
+#include "platform/orm/OrmExceptions.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace qern::orm;
+using namespace qern::rtti;
+
+namespace {
+
+// The whole model on an in-memory database with foreign keys on.
+struct ModelDb {
+    ModelDb()
+        : mapping(TTableMapping::FromRegisteredClasses()),
+          connection(std::make_unique<TSqliteConnection>(QStringLiteral(":memory:")))
+    {
+        connection->EnableForeignKeys();
+        database = std::make_unique<TDatabaseManager>(*connection, mapping);
+        database->BuildDatabase();
+        manager = std::make_unique<TObjectManager>(*connection, mapping);
+        connection->SetStatementObserver([this](const QString& sql) { statements << sql; });
+    }
+    TObjectManager& Reopen()
+    {
+        manager.reset();
+        manager = std::make_unique<TObjectManager>(*connection, mapping);
+        return *manager;
+    }
+    QStringList Columns(const QString& table) const
+    {
+        QStringList names;
+        auto st = connection->Prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        st->BindText(1, table);
+        while (st->Step())
+            names << st->ColumnText(0);
+        return names;
+    }
+    qint64 Rows(const QString& table) const
+    {
+        auto st = connection->Prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteName(table)));
+        return st->Step() ? st->ColumnInt64(0) : -1;
+    }
+    int Count(const QString& prefix) const
+    {
+        int n = 0;
+        for (const QString& s : statements)
+            n += s.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+
+    std::shared_ptr<const TTableMapping> mapping;
+    std::unique_ptr<TSqliteConnection> connection;
+    std::unique_ptr<TDatabaseManager> database;
+    std::unique_ptr<TObjectManager> manager;
+    QStringList statements;
+};
+
+// Gives every persisted value member a distinct value (every seventh nullable
+// one stays null), so a round trip shows any column that is lost or mixed up.
+void Fill(TObject* object, int& counter)
+{
+    const ClassInfo& cls = object->ClassType();
+    const auto* id = ClassAttribute<Id>(cls);
+    for (const FieldInfo* f : cls.AllFields()) {
+        if (f->type.IsObjectLike() || (id && f->name == id->MemberName) || !f->set)
+            continue;
+        const int n = ++counter;
+        if (f->type.nullable && n % 7 == 0) {
+            f->set(object, Value());
+            continue;
+        }
+        Value v;
+        switch (f->type.kind) {
+        case TypeKind::String: v = Value(QStringLiteral("'%1' ä ✓ %2").arg(f->name).arg(n)); break;
+        case TypeKind::Integer:
+        case TypeKind::Int64: v = Value(qint64(n * 3 - 100)); break;
+        case TypeKind::Double:
+        case TypeKind::Currency: v = Value(n + 0.125); break;
+        case TypeKind::Boolean: v = Value(n % 2 == 0); break;
+        case TypeKind::Enumeration: v = Value(qint64(n % f->type.enumInfo->names.size())); break;
+        case TypeKind::DateTime:
+        case TypeKind::Date: v = Value(45000.0 + n * 0.25); break;
+        case TypeKind::Time: v = Value((n % 8) * 0.125); break;
+        case TypeKind::Guid: v = Value(qern::NewGuid()); break;
+        case TypeKind::Bytes: v = Value(QByteArray::number(n)); break;
+        default: continue;
+        }
+        f->set(object, v);
+    }
+}
+
+template <typename T>
+T* New(int& counter)
+{
+    auto* o = new T;
+    Fill(o, counter);
+    return o;
+}
+
+bool Owns(const FieldInfo& f)
+{
+    if (const auto* a = f.AttributeOf<Association>())
+        return a->Cascade.count(TCascadeType::Remove) != 0;
+    if (const auto* m = f.AttributeOf<ManyValuedAssociation>())
+        return m->Cascade.count(TCascadeType::Remove) != 0;
+    return false;
+}
+
+QString IdText(TObject* o, const TObjectManager& m)
+{
+    return o ? o->ClassName() + QLatin1Char(' ') + m.IdOf(o).toString() : QStringLiteral("nil");
+}
+
+// Every member of the object and of what it owns, lists in order, links by id.
+void Dump(TObject* o, const TObjectManager& m, QStringList& out, const QString& indent = QString())
+{
+    out << indent + IdText(o, m);
+    for (const FieldInfo* f : o->ClassType().AllFields()) {
+        if (f->type.kind == TypeKind::List) {
+            if (f->holder)
+                f->holder(o)->Load(o);
+            TObjectListBase* list = f->list(o);
+            out << indent + QStringLiteral("  %1 [%2]").arg(f->name).arg(list->Count());
+            for (int i = 0; i < list->Count(); ++i) {
+                if (Owns(*f))
+                    Dump(list->GetItem(i), m, out, indent + QStringLiteral("    "));
+                else
+                    out << indent + QStringLiteral("    ") + IdText(list->GetItem(i), m);
+            }
+        } else if (f->type.kind == TypeKind::Class) {
+            if (f->holder)
+                f->holder(o)->Load(o);
+            TObject* target = f->get(o).ToObject();
+            out << indent + QStringLiteral("  %1 -> %2").arg(f->name, IdText(target, m));
+            if (target && Owns(*f))
+                Dump(target, m, out, indent + QStringLiteral("    "));
+        } else {
+            const Value v = f->get(o);
+            out << indent + QStringLiteral("  %1 = %2").arg(f->name, v.IsNull() ? QStringLiteral("null") : v.ToString());
+        }
+    }
+}
+
+// An anchor with one file: program, building, client and building info, two
+// areas of three items (the first item controls two others), a utility with
+// two tiered costs, two schedules and a to-do.
+struct ModelGraph {
+    explicit ModelGraph(TObjectManager& m)
+    {
+        int n = 0;
+        auto* anchor = New<TIBF_UserExtension>(n);
+        auto* file = New<TIBF_File>(n);
+        anchor->TransferFiles().Add(file);
+        auto* program = New<TIBF_Program>(n);
+        file->SetProgram(program);
+        auto* building = New<TIBF_Building>(n);
+        file->SetBuilding(building);
+        building->Files().Add(file);
+        auto* client = New<TIBF_ClientInfo>(n);
+        client->SetFile(file);
+        file->SetClientInfo(client);
+        file->SetBuildingInfo(New<TIBF_BuildingInfo>(n));
+        for (int a = 0; a < 2; ++a) {
+            auto* area = New<TIBF_Area>(n);
+            area->SetFile(file);
+            file->Areas().Add(area);
+            for (int i = 0; i < 3; ++i) {
+                auto* item = New<TIBF_AreaItem>(n);
+                item->SetArea(area);
+                area->AreaItems().Add(item);
+            }
+        }
+        TIBF_AreaItem* control = file->Areas()[0]->AreaItems()[0];
+        for (int c = 0; c < 2; ++c) {
+            auto* link = New<TIBF_ControlAreaItem>(n);
+            link->SetControl(control);
+            control->ControlledItems().Add(link);
+        }
+        auto* utility = New<TIBF_Utility>(n);
+        utility->SetFile(file);
+        file->Utilities().Add(utility);
+        for (int t = 0; t < 2; ++t) {
+            auto* cost = New<TIBF_TieredCost>(n);
+            cost->SetUtility(utility);
+            utility->TieredCosts().Add(cost);
+        }
+        for (int s = 0; s < 2; ++s) {
+            auto* schedule = New<TIBF_OperatingSchedule>(n);
+            schedule->SetFile(file);
+            file->Operating_Schedules().Add(schedule);
+        }
+        auto* todo = New<TIBF_ToDo>(n);
+        todo->SetBacklink(file);
+        file->ToDo().Add(todo);
+        m.Save(anchor);
+        anchorId = anchor->ID();
+        fileId = file->ID();
+        programId = program->ID();
+        buildingId = building->ID();
+        itemId = file->Areas()[1]->AreaItems()[2]->ID();
+    }
+    QUuid anchorId, fileId, programId, buildingId, itemId;
+};
+
+} // namespace
+
+TEST(OrmEntities, TablesCarryTheNamedColumns)
+{
+    ModelDb db;
+    EXPECT_TRUE(db.database->ValidateDatabase().IsValid());
+    const QStringList item = db.Columns(QStringLiteral("IBF_AreaItem"));
+    EXPECT_EQ(item.first(), "IBF_AreaItem_ID");
+    for (const QString& c : {"IBF_AreaItem_Area_ID", "IBF_AreaItem_Organization_ID", "SUNLIMITED_1", "S8000_1",
+                             "S100_1", "S100_50", "F70", "I20", "B50", "SExpressions10", "OtherCosts", "ClassIdentifier"})
+        EXPECT_TRUE(item.contains(c)) << c.toStdString();
+    EXPECT_FALSE(item.contains("S100_51"));
+    const QStringList file = db.Columns(QStringLiteral("IBF_File"));
+    for (const QString& c : {"IBF_File_ID", "IBF_File_ClientInfo_ID", "IBF_File_Building_ID", "IBF_File_Program_ID",
+                             "IBF_File_BuildingInfo_ID", "LIST_IBF_UserExtension_TransferFiles_ID", "GoogleAddress"})
+        EXPECT_TRUE(file.contains(c)) << c.toStdString();
+    EXPECT_TRUE(db.Columns("IBF_Area").contains("IBF_Area_File_ID"));
+    EXPECT_TRUE(db.Columns("IBF_Area").contains("Tags"));
+    EXPECT_TRUE(db.Columns("IBF_ToDo").contains("IBF_ToDo_Backlink_ID"));
+    EXPECT_TRUE(db.Columns("IQZ_Organization").contains("IQZ_Organization_IsSubOrganizationOf_ID"));
+    EXPECT_TRUE(db.Columns("IBF_LibrarySyncClassState").contains("LIST_IBF_LibrarySyncUserState_ClassStates_ID"));
+    EXPECT_TRUE(db.Columns("IBF_UserRequest").contains("LIST_IBF_UserExtension_UserRequests_ID"));
+    EXPECT_TRUE(db.Columns("IBF_MappingProperty").contains("LIST_IBF_AreaItemClassMapping_Properties_ID"));
+    EXPECT_TRUE(db.Columns("IBF_ValueList").contains("IBF_ValueList_Organization_ID"));
+    // The anchor and the organization extension share their parents' tables.
+    EXPECT_FALSE(db.database->HasTable("IBF_UserExtension"));
+    const QStringList user = db.Columns(QStringLiteral("IQZ_UserExtension"));
+    EXPECT_TRUE(user.contains("IQZ_UserExtension_ID") && user.contains("DISCRIMINATOR") &&
+                user.contains("IBF_UserExtension_SyncUserState_ID") && user.contains("MobileDeviceName"));
+    EXPECT_TRUE(db.Columns("IQZ_OrganizationExtension").contains("DISCRIMINATOR"));
+    // Settings: their own id columns, the file states' list column, no password column.
+    const QStringList settings = db.Columns(QStringLiteral("QXSettings"));
+    EXPECT_EQ(settings.first(), "QERNSettings_ID");
+    EXPECT_TRUE(settings.contains("IBF_SyncState_ID") && settings.contains("IBF_UserData_ID"));
+    EXPECT_FALSE(settings.contains("DEDORI_Password"));
+    EXPECT_TRUE(settings.contains("IsUserAndPasswordCorrect"));
+    EXPECT_TRUE(db.Columns("QXFileState").contains("LIST_QX_FileState_States_ID"));
+    EXPECT_EQ(db.Columns("BOTableHash").first(), "BOTableHash_ID");
+    EXPECT_EQ(db.Columns("QXRecentlyUsedAreaItem").first(), "QXRecentlyUsedAreaItem_ID");
+}
+
+TEST(OrmEntities, GraphRoundTripsEveryValueListOrderAndBackLink)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    QStringList before;
+    Dump(db.manager->Find<TIBF_UserExtension>(graph.anchorId), *db.manager, before);
+
+    TObjectManager& m = db.Reopen();
+    auto* anchor = m.FindFirst<TIBF_UserExtension>();
+    ASSERT_NE(anchor, nullptr);
+    QStringList after;
+    Dump(anchor, m, after);
+    EXPECT_EQ(after.size(), before.size());
+    for (int i = 0; i < std::min(before.size(), after.size()); ++i)
+        ASSERT_EQ(after[i].toStdString(), before[i].toStdString()) << "line " << i;
+
+    // Back-links point at the very objects that hold them.
+    TIBF_File* file = anchor->TransferFiles()[0];
+    EXPECT_EQ(file->ClientInfo()->File(), file);
+    EXPECT_EQ(file->Areas()[1]->File(), file);
+    EXPECT_EQ(file->Areas()[1]->AreaItems()[2]->Area(), file->Areas()[1]);
+    EXPECT_EQ(file->Areas()[0]->AreaItems()[0]->ControlledItems()[1]->Control(), file->Areas()[0]->AreaItems()[0]);
+    EXPECT_EQ(file->Utilities()[0]->TieredCosts()[1]->Utility(), file->Utilities()[0]);
+    EXPECT_EQ(file->ToDo()[0]->Backlink(), file);
+    EXPECT_EQ(file->Building()->Files()[0], file);
+    EXPECT_EQ(file->Program()->ID(), graph.programId);
+}
+
+TEST(OrmEntities, IdentitiesAndSaveErrors)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    TObjectManager& m = db.Reopen();
+    TIBF_File* file = m.Find<TIBF_File>(graph.fileId);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(m.Find<TIBF_File>(graph.fileId), file);
+    EXPECT_EQ(m.FindAll<TIBF_File>(), std::vector<TIBF_File*>{file});
+    // The anchor is found through its parent class too, as the same object.
+    EXPECT_EQ(m.Find<TIQZ_UserExtension>(graph.anchorId), m.FindFirst<TIBF_UserExtension>());
+
+    EXPECT_THROW(m.Save(file), EObjectAlreadyPersistent);
+    auto copy = std::make_unique<TIBF_Program>();
+    ClassAttribute<Id>(copy->ClassType()); // the id member is "ID"
+    copy->ClassType().FindField("ID")->set(copy.get(), Value(graph.programId));
+    EXPECT_THROW(m.Save(std::move(copy)), ECannotSaveWithId);
+    m.Find<TIBF_Program>(graph.programId);
+    EXPECT_THROW(m.QuendraSaveWithID(std::move(copy)), EObjectAlreadyPersistent);
+    const QUuid serverId = qern::NewGuid();
+    auto fromServer = std::make_unique<TIBF_Program>();
+    fromServer->ClassType().FindField("ID")->set(fromServer.get(), Value(serverId));
+    fromServer->SetTitle(QStringLiteral("From the server"));
+    m.QuendraSaveWithID(std::move(fromServer));
+    m.Flush();
+    EXPECT_EQ(db.Reopen().Find<TIBF_Program>(serverId)->Title(), "From the server");
+}
+
+TEST(OrmEntities, OnePropertyChangeIsOneUpdate)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    TObjectManager& m = db.Reopen();
+    auto* anchor = m.FindFirst<TIBF_UserExtension>();
+    TIBF_File* file = anchor->TransferFiles()[0];
+    TIBF_AreaItem* item = file->Areas()[1]->AreaItems()[2];
+    item->SetName(QStringLiteral("Edited"));
+    db.statements.clear();
+    m.SaveOrUpdate(anchor);
+    m.Flush();
+    ASSERT_EQ(db.Count("UPDATE"), 1);
+    EXPECT_EQ(db.statements.filter("UPDATE").first(),
+              "UPDATE \"IBF_AreaItem\" SET \"Name\" = ? WHERE \"IBF_AreaItem_ID\" = ?");
+    EXPECT_EQ(db.Count("INSERT"), 0);
+
+    // A generic column: one change in the change list, one column written.
+    item->SetS100(3, QStringLiteral("three"));
+    const auto changes = m.GetChanges(item);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].name, "S100_3");
+    EXPECT_EQ(changes[0].propertyName, "FS100_3");
+    EXPECT_EQ(changes[0].newValue, "three");
+    db.statements.clear();
+    m.Flush();
+    ASSERT_EQ(db.Count("UPDATE"), 1);
+    EXPECT_EQ(db.statements.filter("UPDATE").first(),
+              "UPDATE \"IBF_AreaItem\" SET \"S100_3\" = ? WHERE \"IBF_AreaItem_ID\" = ?");
+    EXPECT_FALSE(m.IsObjectChanged(item));
+    EXPECT_EQ(db.Reopen().Find<TIBF_AreaItem>(graph.itemId)->S100(3), QStringLiteral("three"));
+}
+
+TEST(OrmEntities, RemovingAFileCascadesAndLeavesProgramAndBuilding)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    TObjectManager& m = db.Reopen();
+    TIBF_File* file = m.Find<TIBF_File>(graph.fileId);
+    // The building still lists the file; it goes with the file.
+    m.Find<TIBF_Building>(graph.buildingId)->Files().Remove(file);
+    m.Remove(file);
+    for (const char* table : {"IBF_File", "IBF_Area", "IBF_AreaItem", "IBF_ControlAreaItem", "IBF_Utility",
+                              "IBF_TieredCost", "IBF_OperatingSchedule", "IBF_ToDo", "IBF_ClientInfo",
+                              "IBF_BuildingInfo"})
+        EXPECT_EQ(db.Rows(table), 0) << table;
+    EXPECT_EQ(db.Rows("IBF_Program"), 1);
+    EXPECT_EQ(db.Rows("IBF_Building"), 1);
+    EXPECT_EQ(db.Rows("IQZ_UserExtension"), 1);
+    EXPECT_FALSE(file->FileID().isEmpty()); // readable until the manager is cleared
+    EXPECT_EQ(db.Reopen().FindFirst<TIBF_UserExtension>()->TransferFiles().Count(), 0);
+}
+
+TEST(OrmEntities, DroppedColumnIsAddedBackAndRowsKeepTheirData)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    const QString name = db.manager->Find<TIBF_AreaItem>(graph.itemId)->Name();
+    db.manager.reset();
+    db.connection->DisableForeignKeys();
+    db.connection->Execute(QStringLiteral("ALTER TABLE \"IBF_AreaItem\" DROP COLUMN \"MeasureID\""));
+    db.connection->EnableForeignKeys();
+    const TSchemaValidation v = db.database->ValidateDatabase();
+    EXPECT_TRUE(v.errors.isEmpty());
+    EXPECT_EQ(v.actions, QStringList{"Create column IBF_AreaItem.MeasureID"});
+    db.database->UpdateDatabase();
+    EXPECT_TRUE(db.database->ValidateDatabase().IsValid());
+    TIBF_AreaItem* item = db.Reopen().Find<TIBF_AreaItem>(graph.itemId);
+    EXPECT_EQ(item->Name(), name);
+    EXPECT_FALSE(item->MeasureID().has_value());
+    EXPECT_EQ(db.Rows("IBF_AreaItem"), 6);
+}
+
+TEST(OrmEntities, SettingsWithFileStatesSyncStateAndUserData)
+{
+    ModelDb db;
+    auto* settings = new TQXSettings;
+    settings->SetPortalURL(QStringLiteral("https://portal"));
+    settings->SetPassword(QStringLiteral("secret"));
+    settings->SetSyncState(new TQXSyncState);
+    settings->SyncState()->SetIsFirstSyncDone(true);
+    settings->SetUserData(new TQXUserData);
+    for (int i = 0; i < 2; ++i) {
+        auto* state = new TQXFileState;
+        state->SetFileOid(qern::NewGuid());
+        settings->FileStates().Add(state);
+    }
+    db.manager->SaveOrUpdate(settings);
+    db.manager->Flush();
+    const QUuid secondOid = *settings->FileStates()[1]->FileOid();
+
+    TObjectManager& m = db.Reopen();
+    auto* back = m.FindFirst<TQXSettings>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->PortalURL(), "https://portal");
+    EXPECT_EQ(back->Password(), ""); // never stored
+    EXPECT_EQ(back->CameraIndex(), 0);
+    ASSERT_EQ(back->FileStates().Count(), 2); // held directly: loaded with the row
+    EXPECT_EQ(back->FileStates()[1]->FileOid(), secondOid);
+    ASSERT_NE(back->SyncState(), nullptr);
+    EXPECT_TRUE(back->SyncState()->IsFirstSyncDone());
+    EXPECT_NE(back->UserData(), nullptr);
+
+    // A state taken out of the list loses its place, and the row stays.
+    back->FileStates().Delete(0);
+    m.Flush();
+    EXPECT_EQ(db.Reopen().FindFirst<TQXSettings>()->FileStates().Count(), 1);
+    EXPECT_EQ(db.Rows("QXFileState"), 2);
+}
+
+TEST(OrmEntities, ValueListOrganizationIsReadWithTheRow)
+{
+    ModelDb db;
+    auto* organization = new TIQZ_Organization;
+    organization->SetName(QStringLiteral("Org"));
+    db.manager->Save(organization);
+    auto* entry = new TIBF_ValueList;
+    entry->SetStringValue(QStringLiteral("v"));
+    entry->ClassType().FindField("FOrganization")->set(entry, Value(static_cast<TObject*>(organization)));
+    db.manager->Save(entry);
+    const QUuid id = entry->ID();
+    TObjectManager& m = db.Reopen();
+    TIBF_ValueList* back = m.Find<TIBF_ValueList>(id);
+    ASSERT_NE(back->Organization(), nullptr);
+    EXPECT_EQ(back->Organization()->Name(), "Org");
+}
