@@ -162,6 +162,7 @@ struct TObjectManager::Entry {
     QUuid id;
     bool hasState = false; // false for a detached object taken by SaveOrUpdate
     bool removed = false;
+    quint64 visitMark = 0; // the operation that last cascaded through it
     std::vector<Value> state;             // per slot: the column values as stored
     std::vector<SparseValues> sparseState; // per sparse group: the values as stored
     QHash<int, QList<QUuid>> listState;   // foreign-join lists: the member ids as stored
@@ -185,7 +186,8 @@ struct TObjectManager::Operation {
         std::vector<SparseValues> sparseState;
         QHash<int, QList<QUuid>> listState;
     };
-    QSet<const TObject*> visited;
+    quint64 mark = 0;                // managed objects cascaded in this operation carry it
+    QSet<const TObject*> visited;    // new objects saved in this operation
     std::vector<Entry*> attached;
     std::vector<TObject*> generatedIds;
     std::vector<PendingLink> pendingLinks;
@@ -309,6 +311,7 @@ void TObjectManager::Run(bool transactional, F&& body)
         return;
     }
     Operation op;
+    op.mark = ++m_visitMark;
     m_operation = &op;
     const bool ownTransaction = transactional && !m_connection.InTransaction();
     try {
@@ -692,12 +695,25 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         Attach(std::move(entry), object);
         op.attached.push_back(e);
     }
-    op.visited.insert(object);
+    if (e->visitMark != op.mark)
+        CascadeManaged(op, e);
+}
+
+void TObjectManager::CascadeManaged(Operation& op, Entry* e)
+{
+    e->visitMark = op.mark;
+    TObject* object = e->object.get();
     for (const auto& a : e->cls->associations) {
         if (!a.Cascades(TCascadeType::SaveUpdate) || !LinkLoaded(object, a))
             continue;
-        if (TObject* target = PeekLink(object, a))
+        TObject* target = PeekLink(object, a);
+        if (!target)
+            continue;
+        Entry* te = EntryOf(target);
+        if (!te)
             UpdateObject(op, target, nullptr, false);
+        else if (!te->removed && te->visitMark != op.mark)
+            CascadeManaged(op, te);
     }
     CascadeLists(op, e, true);
 }
@@ -716,19 +732,19 @@ void TObjectManager::CascadeLists(Operation& op, Entry* entry, bool update)
             TObject* item = items->GetItem(i);
             if (!item)
                 continue;
+            Entry* ie = EntryOf(item);
             if (l.kind == TListKind::MappedBy) {
                 // A child without a link to its owner would be stored without
                 // it and lost on the next load: the list it is in names the owner.
-                const TAssociationMapping* back =
-                    m_mapping->Get(item->ClassType()).FindAssociation(l.backLink->field->name);
-                if (back && LinkLoaded(item, *back) && !PeekLink(item, *back))
-                    SetLink(item, *back, owner);
+                // (The link is the same field in the list's class and its descendants.)
+                const TAssociationMapping& back = *l.backLink;
+                if (LinkLoaded(item, back) && !PeekLink(item, back))
+                    SetLink(item, back, owner);
             }
-            const Entry* ie = EntryOf(item);
             if (!ie)
                 SaveObject(op, item, SaveMode::Save, &via, false);
-            else if (update && !ie->removed)
-                UpdateObject(op, item, nullptr, false);
+            else if (update && !ie->removed && ie->visitMark != op.mark)
+                CascadeManaged(op, ie);
         }
     }
 }
@@ -778,6 +794,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
         if (cls.lists[i].kind == TListKind::ForeignJoinColumn)
             entry->listState.insert(int(i), {}); // a new owner has no members stored yet
     entry->hasState = true;
+    entry->visitMark = op.mark;
     Entry* e = entry.get();
     Attach(std::move(entry), object);
     op.attached.push_back(e);
@@ -884,8 +901,8 @@ void TObjectManager::Flush()
         // New objects reachable from managed ones are inserted first.
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             Entry* e = m_entries[i].get();
-            if (!e->removed)
-                UpdateObject(op, e->object.get(), nullptr, false);
+            if (!e->removed && e->visitMark != op.mark)
+                CascadeManaged(op, e);
         }
         ApplyPendingLinks(op);
         for (std::size_t i = 0; i < m_entries.size(); ++i)
@@ -940,6 +957,10 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
         if (c.role == TColumnRole::Data && c.sparseGroup < 0) {
+            // Most values are unchanged and already in their stored form: one comparison.
+            if (c.field->equals ? c.field->equals(object, entry.state[c.slot])
+                                : c.field->get(object) == entry.state[c.slot])
+                continue;
             if (!(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
                 changed.push_back(int(i));
         } else if (c.role == TColumnRole::Join && withLinks) {

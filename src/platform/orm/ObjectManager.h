@@ -151,6 +151,7 @@ private:
 
     void SaveObject(Operation& op, TObject* object, SaveMode mode, const ListVia* via, bool explicitCall);
     void UpdateObject(Operation& op, TObject* object, const ListVia* via, bool explicitCall);
+    void CascadeManaged(Operation& op, Entry* entry);
     void CascadeLists(Operation& op, Entry* entry, bool update);
     Entry* InsertRow(Operation& op, TObject* object, const TClassMapping& cls, const QUuid& id, const ListVia* via);
     void ApplyPendingLinks(Operation& op);
@@ -170,6 +171,7 @@ private:
     QHash<const TObject*, Entry*> m_byObject;          // managed and removed
     std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
     Operation* m_operation = nullptr;
+    quint64 m_visitMark = 0;
 };
 
 } // namespace qern::orm

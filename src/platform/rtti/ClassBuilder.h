@@ -82,6 +82,9 @@ public:
         } else {
             f->type = ValueTraits<T>::Type();
             f->get = [member](const TObject* o) { return ValueTraits<T>::To(static_cast<const C*>(o)->*member); };
+            f->equals = [member](const TObject* o, const Value& v) {
+                return ValueEquals(static_cast<const C*>(o)->*member, v);
+            };
             f->set = [member](TObject* o, const Value& v) { static_cast<C*>(o)->*member = ValueTraits<T>::From(v); };
         }
         AddField(std::move(f));

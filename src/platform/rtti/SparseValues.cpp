@@ -44,6 +44,16 @@ QString ReadText(const void* block)
     return QString(reinterpret_cast<const QChar*>(static_cast<const char*>(block) + sizeof size), size);
 }
 
+bool SameText(const void* a, const void* b)
+{
+    std::int32_t sizeA = 0;
+    std::int32_t sizeB = 0;
+    std::memcpy(&sizeA, a, sizeof sizeA);
+    std::memcpy(&sizeB, b, sizeof sizeB);
+    return sizeA == sizeB && std::memcmp(static_cast<const char*>(a) + sizeof sizeA, static_cast<const char*>(b) + sizeof sizeB,
+                                         sizeof(char16_t) * std::size_t(sizeA)) == 0;
+}
+
 } // namespace
 
 SparseValues::SparseValues(const SparseValues& other)
@@ -233,8 +243,11 @@ bool operator==(const SparseValues& a, const SparseValues& b)
         if (x.index != y.index || x.kind != y.kind)
             return false;
         // Numbers and flags compare by their bytes; texts and other values by content.
-        if (x.kind == SparseValues::Kind::Text || x.kind == SparseValues::Kind::Other) {
-            if (!(SparseValues::Read(x) == SparseValues::Read(y)))
+        if (x.kind == SparseValues::Kind::Text) {
+            if (!SameText(Load<void*>(x.payload), Load<void*>(y.payload)))
+                return false;
+        } else if (x.kind == SparseValues::Kind::Other) {
+            if (!(*Load<Value*>(x.payload) == *Load<Value*>(y.payload)))
                 return false;
         } else if (std::memcmp(x.payload, y.payload, sizeof x.payload) != 0) {
             return false;

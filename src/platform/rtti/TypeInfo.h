@@ -83,6 +83,9 @@ struct MemberInfo {
 // no notification, no lazy loading.
 struct FieldInfo : MemberInfo {
     std::function<Value(const TObject*)> get;        // links: the held object, unloaded lists: null
+    // Plain value fields: whether the member holds exactly this value (as get
+    // would give it), without making a Value; empty for other fields.
+    std::function<bool(const TObject*, const Value&)> equals;
     std::function<void(TObject*, const Value&)> set; // links: store (counts as loaded)
     std::function<LazyHolderBase*(TObject*)> holder; // lazy holders only
     std::function<TObjectListBase*(TObject*)> list;  // list fields only (not loading)

@@ -85,6 +85,32 @@ struct ValueTraits<T*, std::enable_if_t<std::is_base_of_v<TObject, T>>> {
     }
 };
 
+// Whether a member holds the value that ValueTraits<T>::To would give, without
+// making that Value (no text copies): the object manager's change check.
+template <typename T>
+bool ValueEquals(const T& member, const Value& v)
+{
+    using Raw = Value::Storage;
+    const Raw& raw = v.Raw();
+    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QUuid> || std::is_same_v<T, QByteArray> ||
+                  std::is_same_v<T, bool> || std::is_same_v<T, double>) {
+        const T* held = std::get_if<T>(&raw);
+        return held && *held == member;
+    } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64> || std::is_enum_v<T>) {
+        const qint64* held = std::get_if<qint64>(&raw);
+        return held && *held == qint64(member);
+    } else if constexpr (std::is_same_v<T, TDateTime> || std::is_same_v<T, TDate> || std::is_same_v<T, TTime>) {
+        const double* held = std::get_if<double>(&raw);
+        return held && *held == member.value;
+    } else if constexpr (requires { typename T::value_type; } && std::is_same_v<T, Nullable<typename T::value_type>>) {
+        if (!member.has_value())
+            return v.IsNull();
+        return ValueEquals(*member, v);
+    } else {
+        return ValueTraits<T>::To(member) == v;
+    }
+}
+
 template <typename T>
 struct IsObjectList : std::false_type {};
 template <typename T>

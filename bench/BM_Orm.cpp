@@ -1,0 +1,215 @@
+#include "BenchSizes.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/orm/DatabaseManager.h"
+#include "platform/orm/ObjectManager.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+// The local database at the size of a large device: files x 100 areas x 15
+// items (20 files = 30,000 items) in a database file on disk. Cold load reads
+// the whole graph through a fresh object manager; one-edit save is what every
+// edit on the inventory screen costs (save-or-update of the anchor, then flush).
+
+using namespace qern::orm;
+
+namespace {
+
+constexpr int kAreasPerFile = 100;
+constexpr int kItemsPerArea = 15;
+
+std::size_t ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+double MB(std::size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// An item as the inventory makes them: named values and a score of generic ones.
+TIBF_AreaItem* NewItem(TIBF_Area* area, int i)
+{
+    auto* item = new TIBF_AreaItem;
+    item->SetClassIdentifier(QStringLiteral("LIGHTING_FIXTURE_%1").arg(i % 40));
+    item->SetName(QStringLiteral("T8 fluorescent tube %1").arg(i));
+    item->SetAreaItemHashID(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')).toUpper());
+    item->SetItemCount(i % 12);
+    item->SetMaterialCost(12.5);
+    item->SetLaborCost(4.0);
+    item->SetEnergyConsumptionRateElectricity(32.0);
+    item->SetOperating_Schedule(3000.0);
+    item->SetLastModifiedDate(TDateTime{45000.5});
+    for (int n = 1; n <= 4; ++n)
+        item->SetS100(n, QStringLiteral("value %1-%2").arg(i).arg(n));
+    for (int n = 1; n <= 8; ++n)
+        item->SetF(n, 0.5 * n + i);
+    for (int n = 1; n <= 4; ++n)
+        item->SetI(n, n + i);
+    for (int n = 1; n <= 4; ++n)
+        item->SetB(n, n % 2 == 0);
+    item->SetArea(area);
+    area->AreaItems().Add(item);
+    return item;
+}
+
+TIBF_UserExtension* NewAnchor(int files)
+{
+    auto* anchor = new TIBF_UserExtension;
+    anchor->SetMobileDeviceName(QStringLiteral("bench device"));
+    auto* program = new TIBF_Program;
+    program->SetTitle(QStringLiteral("Program"));
+    int counter = 0;
+    for (int f = 0; f < files; ++f) {
+        auto* file = new TIBF_File;
+        file->SetFileID(QStringLiteral("F-%1").arg(f));
+        file->SetProgram(program);
+        auto* client = new TIBF_ClientInfo;
+        client->SetCompany(QStringLiteral("Client %1").arg(f));
+        client->SetFile(file);
+        file->SetClientInfo(client);
+        file->SetBuildingInfo(new TIBF_BuildingInfo);
+        anchor->TransferFiles().Add(file);
+        for (int a = 0; a < kAreasPerFile; ++a) {
+            auto* area = new TIBF_Area;
+            area->SetName(QStringLiteral("Area %1").arg(a));
+            area->SetAreaType(QStringLiteral("Office"));
+            area->SetWidth(10.0 + a);
+            area->SetFile(file);
+            file->Areas().Add(area);
+            for (int i = 0; i < kItemsPerArea; ++i)
+                NewItem(area, counter++);
+        }
+    }
+    return anchor;
+}
+
+// A database file with the schema built; the connection has foreign keys on.
+struct BenchDb {
+    BenchDb() : mapping(TTableMapping::FromRegisteredClasses())
+    {
+        connection = std::make_unique<TSqliteConnection>(dir.filePath(QStringLiteral("bench.sdb")));
+        connection->EnableForeignKeys();
+        TDatabaseManager(*connection, mapping).BuildDatabase();
+    }
+    QTemporaryDir dir;
+    std::shared_ptr<const TTableMapping> mapping;
+    std::unique_ptr<TSqliteConnection> connection;
+};
+
+// One saved database per size, shared by the load and edit benchmarks.
+BenchDb& SavedDb(int files)
+{
+    static std::map<int, std::unique_ptr<BenchDb>> saved;
+    auto& db = saved[files];
+    if (!db) {
+        db = std::make_unique<BenchDb>();
+        TObjectManager manager(*db->connection, db->mapping);
+        manager.Save(NewAnchor(files));
+    }
+    return *db;
+}
+
+// Reads every lazy link and list reachable from the root, once, through the
+// mapping (what a whole-graph walk costs in the object manager itself).
+int LoadGraph(const TTableMapping& mapping, TObject* root)
+{
+    QSet<const TObject*> seen;
+    std::vector<TObject*> work{root};
+    while (!work.empty()) {
+        TObject* o = work.back();
+        work.pop_back();
+        if (!o || seen.contains(o))
+            continue;
+        seen.insert(o);
+        const TClassMapping& cls = mapping.Get(o->ClassType());
+        for (const auto& a : cls.associations) {
+            if (a.HasHolder())
+                a.field->holder(o)->Load(o);
+            work.push_back(a.field->get(o).ToObject());
+        }
+        for (const auto& l : cls.lists) {
+            if (l.HasHolder())
+                l.field->holder(o)->Load(o);
+            qern::rtti::TObjectListBase* items = l.field->list(o);
+            for (int i = 0; i < items->Count(); ++i)
+                work.push_back(items->GetItem(i));
+        }
+    }
+    return int(seen.size());
+}
+
+} // namespace
+
+static void BM_OrmInitialSave(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchDb db;
+        auto manager = std::make_unique<TObjectManager>(*db.connection, db.mapping);
+        TIBF_UserExtension* anchor = NewAnchor(files);
+        state.ResumeTiming();
+        manager->Save(anchor);
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(files * kAreasPerFile * kItemsPerArea);
+}
+BENCHMARK(BM_OrmInitialSave)->ArgsProduct({BenchSizes({1, 20})})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_OrmColdLoad(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    BenchDb& db = SavedDb(files);
+    int loaded = 0;
+    double growth = 0;
+    double resident = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::size_t before = ResidentBytes();
+        auto manager = std::make_unique<TObjectManager>(*db.connection, db.mapping);
+        state.ResumeTiming();
+        const int count = LoadGraph(*db.mapping, manager->FindFirst<TIBF_UserExtension>());
+        state.PauseTiming();
+        loaded = count;
+        resident = MB(ResidentBytes());
+        growth = MB(ResidentBytes() - std::min(before, ResidentBytes()));
+        manager.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = loaded;
+    state.counters["rss_MB"] = resident;
+    state.counters["rss_growth_MB"] = growth;
+}
+BENCHMARK(BM_OrmColdLoad)->ArgsProduct({BenchSizes({1, 20})})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_OrmOneEditSave(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    BenchDb& db = SavedDb(files);
+    TObjectManager manager(*db.connection, db.mapping);
+    auto* anchor = manager.FindFirst<TIBF_UserExtension>();
+    const int loaded = LoadGraph(*db.mapping, anchor);
+    TIBF_File* file = anchor->TransferFiles()[files / 2];
+    TIBF_AreaItem* item = file->Areas()[kAreasPerFile / 2]->AreaItems()[kItemsPerArea / 2];
+    int edit = 0;
+    for (auto _ : state) {
+        item->SetName(QStringLiteral("Edited %1").arg(++edit));
+        manager.SaveOrUpdate(anchor);
+        manager.Flush();
+    }
+    state.counters["objects"] = loaded;
+    state.counters["rss_MB"] = MB(ResidentBytes());
+}
+BENCHMARK(BM_OrmOneEditSave)->ArgsProduct({BenchSizes({1, 20})})->Unit(benchmark::kMillisecond);
