@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -32,6 +33,12 @@ std::size_t ResidentBytes()
         std::fclose(f);
     }
     return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 double MB(std::size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
@@ -173,24 +180,26 @@ static void BM_OrmColdLoad(benchmark::State& state)
     const int files = int(state.range(0));
     BenchDb& db = SavedDb(files);
     int loaded = 0;
-    double growth = 0;
+    double heap = 0;
     double resident = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::size_t before = ResidentBytes();
+        const std::size_t before = HeapInUse();
         auto manager = std::make_unique<TObjectManager>(*db.connection, db.mapping);
         state.ResumeTiming();
         const int count = LoadGraph(*db.mapping, manager->FindFirst<TIBF_UserExtension>());
         state.PauseTiming();
         loaded = count;
         resident = MB(ResidentBytes());
-        growth = MB(ResidentBytes() - std::min(before, ResidentBytes()));
+        heap = MB(HeapInUse() - std::min(before, HeapInUse()));
         manager.reset();
         state.ResumeTiming();
     }
+    // rss: the whole process (it built and saved the database first); heap:
+    // what the loaded graph and the manager's loaded state hold.
     state.counters["objects"] = loaded;
     state.counters["rss_MB"] = resident;
-    state.counters["rss_growth_MB"] = growth;
+    state.counters["graph_heap_MB"] = heap;
 }
 BENCHMARK(BM_OrmColdLoad)->ArgsProduct({BenchSizes({1, 20})})->Unit(benchmark::kMillisecond)->Iterations(3);
 

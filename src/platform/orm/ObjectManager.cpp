@@ -686,6 +686,14 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
             throw EObjectAlreadyPersistent(
                 QStringLiteral("Cannot update %1: another object with this id is already persistent")
                     .arg(Describe(object, id)));
+        // An id without a row: updating would change nothing and lose the
+        // object, so it is inserted with its id.
+        auto exists = m_connection.Prepare(cls.selectByIdSql);
+        exists->BindText(1, GuidText(id));
+        if (!exists->Step()) {
+            SaveObject(op, object, SaveMode::SaveWithId, via, false);
+            return;
+        }
         // A detached object: taken as it is; Flush writes all its columns.
         auto entry = std::make_unique<Entry>();
         entry->cls = &cls;
@@ -741,10 +749,14 @@ void TObjectManager::CascadeLists(Operation& op, Entry* entry, bool update)
                 if (LinkLoaded(item, back) && !PeekLink(item, back))
                     SetLink(item, back, owner);
             }
-            if (!ie)
-                SaveObject(op, item, SaveMode::Save, &via, false);
-            else if (update && !ie->removed && ie->visitMark != op.mark)
+            if (!ie) {
+                if (update)
+                    UpdateObject(op, item, &via, false);
+                else
+                    SaveObject(op, item, SaveMode::Save, &via, false);
+            } else if (update && !ie->removed && ie->visitMark != op.mark) {
                 CascadeManaged(op, ie);
+            }
         }
     }
 }

@@ -97,7 +97,8 @@ public:
         return object.release();
     }
     // Saves a new object, or takes a managed or detached one (an object with
-    // an id that this manager does not hold: Flush then writes all its columns).
+    // an id that this manager does not hold: Flush then writes all its
+    // columns; when no row has that id, it is inserted with it).
     void SaveOrUpdate(TObject* object);
     void Remove(TObject* object);
     void Flush();

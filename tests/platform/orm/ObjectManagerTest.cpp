@@ -481,6 +481,25 @@ TEST(OrmObjectManager, DetachedObjectIsWrittenWhole)
     EXPECT_TRUE(db.manager->IsObjectChanged(raw)); // no loaded state
     db.manager->Flush();
     EXPECT_EQ(db.Reopen().Find<TTS_Program>(db.programId)->FTitle, "Replaced");
+    // An id that no row has: inserted with it, not lost in an update of nothing.
+    auto fresh = std::make_unique<TTS_Program>();
+    const QUuid freshId = qern::NewGuid();
+    fresh->ID = freshId;
+    fresh->FTitle = QStringLiteral("Known id");
+    db.manager->SaveOrUpdate(fresh.release());
+    db.manager->Flush();
+    ASSERT_NE(db.Reopen().Find<TTS_Program>(freshId), nullptr);
+    // So does a new child with an id reached through a list.
+    TTS_File* file = db.manager->Find<TTS_File>(db.fileId);
+    auto* area = new TTS_Area;
+    const QUuid areaId = qern::NewGuid();
+    area->ID = areaId;
+    file->Areas().Add(area);
+    db.manager->SaveOrUpdate(file);
+    db.manager->Flush();
+    TTS_Area* stored = db.Reopen().Find<TTS_Area>(areaId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->File()->ID, db.fileId);
     // Another instance of a managed identity is refused.
     auto twin = std::make_unique<TTS_Program>();
     twin->ID = db.programId;
