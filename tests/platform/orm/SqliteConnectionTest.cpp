@@ -1,0 +1,72 @@
+#include "platform/orm/OrmExceptions.h"
+#include "platform/orm/SqliteConnection.h"
+
+#include <gtest/gtest.h>
+
+using namespace qern::orm;
+
+TEST(OrmSqliteConnection, CachedStatementsAreReusedAndNeverLentTwice)
+{
+    TSqliteConnection c(QStringLiteral(":memory:"));
+    c.Execute(QStringLiteral("CREATE TABLE t (k INTEGER, v TEXT)"));
+    const QString sql = QStringLiteral("SELECT v FROM t WHERE k = ?");
+    TSqliteStatement* first = nullptr;
+    {
+        auto a = c.Prepare(sql);
+        first = &*a;
+        auto b = c.Prepare(sql); // the same text while a is in use (a nested query)
+        EXPECT_NE(&*b, first);
+    }
+    auto again = c.Prepare(sql);
+    EXPECT_TRUE(&*again == first); // back from the cache, reset
+    // Many different texts: the cache drops idle ones and keeps working.
+    for (int i = 0; i < 600; ++i) {
+        auto st = c.Prepare(QStringLiteral("SELECT %1").arg(i));
+        ASSERT_TRUE(st->Step());
+        EXPECT_EQ(st->ColumnInt64(0), i);
+    }
+    EXPECT_TRUE(&*again == first); // a lent statement survives the clean-up
+}
+
+TEST(OrmSqliteConnection, ValuesRoundTripThroughParameters)
+{
+    TSqliteConnection c(QStringLiteral(":memory:"));
+    c.Execute(QStringLiteral("CREATE TABLE t (s TEXT, i INTEGER, d FLOAT, b BLOB, n TEXT)"));
+    auto insert = c.Prepare(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)"));
+    insert->BindText(1, QStringLiteral("it's \"quoted\"; DROP TABLE t; -- ünï ✓"));
+    insert->BindInt64(2, -9007199254740993LL);
+    insert->BindDouble(3, 0.1);
+    insert->BindBlob(4, QByteArray("\0\1\2", 3));
+    insert->BindNull(5);
+    insert->Execute();
+    EXPECT_EQ(c.Changes(), 1);
+    auto st = c.Prepare(QStringLiteral("SELECT s, i, d, b, n FROM t"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnText(0), QStringLiteral("it's \"quoted\"; DROP TABLE t; -- ünï ✓"));
+    EXPECT_EQ(st->ColumnInt64(1), -9007199254740993LL);
+    EXPECT_EQ(st->ColumnDouble(2), 0.1);
+    EXPECT_EQ(st->ColumnBlob(3), QByteArray("\0\1\2", 3));
+    EXPECT_TRUE(st->IsNull(4));
+    EXPECT_FALSE(st->Step());
+}
+
+TEST(OrmSqliteConnection, FailuresRaiseWithTheStatement)
+{
+    TSqliteConnection c(QStringLiteral(":memory:"));
+    try {
+        c.Prepare(QStringLiteral("SELEC nothing"));
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("SELEC nothing"))) << e.what();
+    }
+    c.Execute(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY)"));
+    c.Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    auto dup = c.Prepare(QStringLiteral("INSERT INTO t VALUES (?)"));
+    dup->BindInt64(1, 1);
+    EXPECT_THROW(dup->Execute(), EDatabaseError);
+    c.BeginTransaction();
+    EXPECT_THROW(c.BeginTransaction(), EDatabaseError);
+    c.Rollback();
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_THROW(TSqliteConnection(QStringLiteral("/nonexistent-folder/x/y.sdb")), EDatabaseError);
+}
