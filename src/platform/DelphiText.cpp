@@ -70,8 +70,14 @@ bool TryStrToFloat(const QString& text, double& value)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
+    // '.' decimal, no group separators ("1,000" is not a number here).
+    static const QLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::RejectGroupSeparator);
+        return l;
+    }();
     bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
+    const double v = c.toDouble(t, &ok);
     if (!ok) {
         // Forms the C locale refuses but the stored files use ("INF", "NAN").
         const QString upper = t.toUpper();

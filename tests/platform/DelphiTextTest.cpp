@@ -45,6 +45,7 @@ TEST(FloatToStr, ParsesBackAndRejectsJunk)
     EXPECT_TRUE(TryStrToFloat(QStringLiteral(" 12.25 "), v));
     EXPECT_DOUBLE_EQ(v, 12.25);
     EXPECT_FALSE(TryStrToFloat(QStringLiteral("12,25"), v));
+    EXPECT_FALSE(TryStrToFloat(QStringLiteral("1,000"), v));
     EXPECT_FALSE(TryStrToFloat(QString(), v));
     EXPECT_THROW(StrToFloat(QStringLiteral("abc")), EConvertError);
 }

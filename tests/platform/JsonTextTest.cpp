@@ -51,13 +51,13 @@ struct TDoc {
 TEST(JsonText, EscapesAndNumberForms)
 {
     Json doc = Json::object();
-    doc["s"] = FromQString(QStringLiteral("a/b\"c\\d\n\t\r\b\f") + QChar(1) + QStringLiteral("é"));
+    doc["s"] = FromQString(QStringLiteral("a/b\"c\\d\n\t\r\b\f") + QChar(1) + QChar(0x1F) + QStringLiteral("é"));
     doc["f"] = 0.1;
     doc["w"] = 5.0;
     doc["i"] = 42;
     doc["big"] = 1e20;
     EXPECT_EQ(WriteJson(doc),
-              QStringLiteral("{\"s\":\"a\\/b\\\"c\\\\d\\n\\t\\r\\b\\f\\u0001é\",\"f\":0.1,\"w\":5,\"i\":42,\"big\":1E20}"));
+              QStringLiteral("{\"s\":\"a\\/b\\\"c\\\\d\\n\\t\\r\\b\\f\\u0001\\u001Fé\",\"f\":0.1,\"w\":5,\"i\":42,\"big\":1E20}"));
     // The written text parses again (control characters included).
     EXPECT_EQ(ParseJson(WriteJson(doc))["s"], doc["s"]);
 }
@@ -116,4 +116,16 @@ TEST(JsonFieldMap, MissingKeysKeepInitialValuesAndLenientNumbers)
     EXPECT_EQ(doc.kind, TKind::kA);
     ASSERT_TRUE(doc.inner);
     EXPECT_EQ(TDoc::Fields().Keys().first(), QStringLiteral("title"));
+}
+
+TEST(JsonFieldMap, ObjectTextRejectsOtherTopLevelValues)
+{
+    for (const char* text : {"[1]", "5", "\"x\"", "true", "{\"title\":", "{} {}"}) {
+        TDoc doc;
+        EXPECT_THROW(DocumentFromObjectString(doc, QString::fromLatin1(text)), EJsonParseError) << text;
+    }
+    TDoc doc;
+    DocumentFromObjectString(doc, QStringLiteral(" null "));
+    DocumentFromObjectString(doc, QStringLiteral("{\"title\":\"a\\/b\"}"));
+    EXPECT_EQ(doc.title, QStringLiteral("a/b"));
 }

@@ -40,8 +40,13 @@ qint64 ReadInt(const Json& v)
         return v.get<std::int64_t>();
     if (v.is_number_unsigned())
         return qint64(v.get<std::uint64_t>());
-    if (v.is_number_float())
-        return qint64(v.get<double>());
+    if (v.is_number_float()) {
+        // Converting a double outside qint64's range is undefined: such a value reads as 0.
+        const double d = v.get<double>();
+        if (!(d > -9.2e18 && d < 9.2e18))
+            return 0;
+        return qint64(d);
+    }
     if (v.is_string()) {
         qint64 i = 0;
         if (TryStrToInt(ToQString(v), i))

@@ -211,5 +211,15 @@ void DocumentFromString(D& d, const QString& text)
         return;
     D::Fields().Read(d, ParseJson(text));
 }
+// As DocumentFromString, and also raises EJsonParseError when the text holds
+// a JSON value that is not an object, so a caller can tell a wrong column
+// text from an empty one.
+template <typename D>
+void DocumentFromObjectString(D& d, const QString& text)
+{
+    if (IsEmptyDocumentText(text))
+        return;
+    D::Fields().Read(d, ParseJsonObject(text));
+}
 
 } // namespace qern::json

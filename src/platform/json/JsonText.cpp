@@ -22,7 +22,7 @@ void AppendEscaped(QString& out, const QString& text)
         case '\t': out += QLatin1String("\\t"); break;
         default:
             if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                out += QLatin1String("\\u") + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
             else
                 out += c;
         }
@@ -123,6 +123,14 @@ Json ParseJson(const QString& text, int maxDepth)
     } catch (const nlohmann::json::exception& e) {
         throw EJsonParseError(QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(e.what())));
     }
+}
+
+Json ParseJsonObject(const QString& text, int maxDepth)
+{
+    Json value = ParseJson(text, maxDepth);
+    if (!value.is_object())
+        throw EJsonParseError(QStringLiteral("JSON text is not an object"));
+    return value;
 }
 
 bool IsEmptyDocumentText(const QString& text)

@@ -40,6 +40,9 @@ constexpr int kDefaultMaxDepth = 256;
 // Parses text; raises EJsonParseError on malformed text or nesting deeper
 // than maxDepth.
 Json ParseJson(const QString& text, int maxDepth = kDefaultMaxDepth);
+// As ParseJson, and raises EJsonParseError when the text's top-level value is
+// not an object (an array, a number, a string, null): a document is an object.
+Json ParseJsonObject(const QString& text, int maxDepth = kDefaultMaxDepth);
 // "", blanks and "null" in any case count as no document.
 bool IsEmptyDocumentText(const QString& text);
 

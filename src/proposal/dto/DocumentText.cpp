@@ -1,0 +1,20 @@
+#include "proposal/dto/DocumentText.h"
+
+#include <cmath>
+
+namespace qern::dto {
+
+void ReplaceNonFinite(json::Json& value)
+{
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (!std::isfinite(v))
+            value = (std::isinf(v) && v < 0) ? -kNonFiniteSentinel : kNonFiniteSentinel;
+        return;
+    }
+    if (value.is_structured())
+        for (auto& item : value)
+            ReplaceNonFinite(item);
+}
+
+} // namespace qern::dto

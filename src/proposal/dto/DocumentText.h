@@ -1,0 +1,65 @@
+#pragma once
+
+// Turning the proposal and result documents into text and back. The keys and
+// their order come from each class's Fields(); these helpers add what the
+// documents share: a top level that must be an object, empty text standing
+// for an empty document, and the caller's choice of how non-finite numbers
+// are written (results can hold infinite or not-a-number money and payback).
+
+#include "platform/json/JsonFieldMap.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// An owned array of documents.
+template <typename T>
+using TDtoList = std::vector<std::unique_ptr<T>>;
+
+namespace qern::dto {
+
+enum class NonFiniteNumbers {
+    Null,     // null: the text stays JSON (the report page)
+    Text,     // NAN, INF, -INF: the numbers' own text
+    Sentinel, // 999999999, and -999999999 for negative infinity (stored results)
+};
+
+constexpr double kNonFiniteSentinel = 999999999;
+
+// Every non-finite number in the tree becomes the sentinel (negative infinity its negation).
+void ReplaceNonFinite(json::Json& value);
+
+// Compact text of a document.
+template <typename D>
+QString WriteDocument(const D& d, NonFiniteNumbers form = NonFiniteNumbers::Null)
+{
+    json::Json tree = D::Fields().Write(d);
+    json::WriteOptions options;
+    switch (form) {
+    case NonFiniteNumbers::Null: options.nonFinite = json::NonFiniteForm::Null; break;
+    case NonFiniteNumbers::Text: options.nonFinite = json::NonFiniteForm::Text; break;
+    case NonFiniteNumbers::Sentinel: ReplaceNonFinite(tree); break;
+    }
+    return json::WriteJson(tree, options);
+}
+
+// Reads text into d. "", blanks and "null" leave d as it is; malformed text
+// and text that is not a JSON object raise EJsonParseError.
+template <typename D>
+void ReadDocument(D& d, const QString& text)
+{
+    if (json::IsEmptyDocumentText(text))
+        return;
+    D::Fields().Read(d, json::ParseJsonObject(text));
+}
+
+// A new document from text (an empty one for "", blanks and "null").
+template <typename D>
+std::unique_ptr<D> ParseDocument(const QString& text)
+{
+    auto d = std::make_unique<D>();
+    ReadDocument(*d, text);
+    return d;
+}
+
+} // namespace qern::dto
