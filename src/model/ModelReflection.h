@@ -11,3 +11,6 @@ const qern::rtti::ClassInfo* FindAnchorEntityClass();
 // Builds the descriptor of every persisted class so that lookups by name see
 // them all (the entity units add their classes here as they come).
 void RegisterModelClasses();
+
+// The business-object base and every persisted class, in registration order.
+const std::vector<const qern::rtti::ClassInfo*>& ModelClasses();

@@ -66,6 +66,12 @@ public:
             f->get = [](const TObject*) { return Value(); };
             f->holder = [member](TObject* o) -> LazyHolderBase* { return &(static_cast<C*>(o)->*member); };
             f->list = [member](TObject* o) -> TObjectListBase* { return &(static_cast<C*>(o)->*member).Peek(); };
+        } else if constexpr (IsObjectList<T>::value) {
+            // A list held directly (fetched with its owner, no lazy holder).
+            using Item = typename IsObjectList<T>::Item;
+            f->type = ListTypeOf<Item>();
+            f->get = [](const TObject*) { return Value(); };
+            f->list = [member](TObject* o) -> TObjectListBase* { return &(static_cast<C*>(o)->*member); };
         } else if constexpr (std::is_pointer_v<T>) {
             using Item = std::remove_pointer_t<T>;
             f->type = ValueTraits<Item*>::Type();
@@ -121,7 +127,9 @@ public:
         f->type = type;
         f->attributes = std::move(fieldAttributes);
         f->get = [store, index](const TObject* o) { return (static_cast<const C*>(o)->*store).Get(index); };
-        f->set = [store, index](TObject* o, const Value& v) { (static_cast<C*>(o)->*store).Set(index, v); };
+        f->set = [store, index, type](TObject* o, const Value& v) {
+            (static_cast<C*>(o)->*store).Set(index, NormalizedValue(type, v));
+        };
         const FieldInfo* field = f.get();
         AddField(std::move(f));
 
@@ -132,11 +140,12 @@ public:
         p->setterKind = SetterKind::Notify;
         p->field = field;
         p->get = field->get;
-        p->set = [store, index, propertyName](TObject* o, const Value& v) {
+        p->set = [store, index, propertyName, type](TObject* o, const Value& v) {
             C* c = static_cast<C*>(o);
-            const bool differs = !((c->*store).Get(index) == v);
+            const Value stored = NormalizedValue(type, v);
+            const bool differs = !((c->*store).Get(index) == stored);
             c->NotifyPropertyChanged(propertyName, differs);
-            (c->*store).Set(index, v);
+            (c->*store).Set(index, stored);
         };
         m_info->properties.push_back(std::move(p));
         return *this;

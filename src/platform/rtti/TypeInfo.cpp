@@ -36,6 +36,29 @@ QString TypeRef::Name() const
     return base;
 }
 
+Value NormalizedValue(const TypeRef& type, const Value& value)
+{
+    if (value.IsNull())
+        return value;
+    switch (type.kind) {
+    case TypeKind::String: return Value(value.ToString());
+    case TypeKind::Integer: return Value(qint64(qint32(value.ToInt())));
+    case TypeKind::Int64: return Value(value.ToInt());
+    case TypeKind::Double:
+    case TypeKind::Currency:
+    case TypeKind::DateTime:
+    case TypeKind::Date:
+    case TypeKind::Time: return Value(value.ToDouble());
+    case TypeKind::Boolean: return Value(value.ToBool());
+    case TypeKind::Enumeration: return Value(value.ToInt());
+    case TypeKind::Guid: return Value(value.ToGuid());
+    case TypeKind::Bytes: return Value(value.ToBytes());
+    case TypeKind::Class:
+    case TypeKind::List: return value;
+    }
+    return value;
+}
+
 bool ClassInfo::InheritsFrom(const ClassInfo& other) const
 {
     for (const ClassInfo* c = this; c; c = c->parent)

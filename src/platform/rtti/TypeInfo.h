@@ -56,6 +56,11 @@ struct TypeRef {
     bool IsObjectLike() const { return kind == TypeKind::Class || kind == TypeKind::List; }
 };
 
+// The value as a member of this type holds it (a Double member keeps 5 as
+// 5.0, an Integer member 2.7 as 2), so that stored values compare by value
+// whatever kind the caller passed. Null stays null.
+Value NormalizedValue(const TypeRef& type, const Value& value);
+
 enum class SetterKind {
     Notify,   // NotifyPropertyChanged(name, differs), then store
     Plain,    // store only
