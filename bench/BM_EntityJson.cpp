@@ -1,35 +1,36 @@
 #include "BenchSizes.h"
-#include "support/EntityJsonFixtures.h"
+#include "model/ModelReflection.h"
 #include "model/json/QuendraJSONDeserializer.h"
 #include "model/json/QuendraJSONSerializer.h"
+#include "support/EntityJsonFileFixture.h"
 
 #include <benchmark/benchmark.h>
 
-// Writing and reading one file of `items` items (100 per room); the full size
-// is a large site file.
+// Writing and reading one site file of `items` area items (100 per area, each
+// with a few generic columns set); the full size is a large file.
 namespace {
 
-jxfixture::Graph MakeFile(long items)
+jsonfile::FixtureFile MakeFile(long items)
 {
-    jxfixture::RegisterClasses();
-    const int perRoom = 100;
-    return jxfixture::MakeGraph(int((items + perRoom - 1) / perRoom), perRoom);
+    RegisterModelClasses();
+    const int perArea = 100;
+    return jsonfile::MakeFixtureFile(int((items + perArea - 1) / perArea), perArea);
 }
 
 void BM_EntityJsonWrite(benchmark::State& state)
 {
-    jxfixture::Graph g = MakeFile(state.range(0));
+    jsonfile::FixtureFile fx = MakeFile(state.range(0));
     for (auto _ : state) {
         TQuendraJsonSerializer writer;
-        benchmark::DoNotOptimize(writer.ToJson(g.folder));
+        benchmark::DoNotOptimize(writer.ToJson(fx.file));
     }
 }
 
 // From text to fresh objects: parse, then read.
 void BM_EntityJsonRead(benchmark::State& state)
 {
-    jxfixture::Graph g = MakeFile(state.range(0));
-    const QString text = TQuendraJsonSerializer().ToJson(g.folder);
+    jsonfile::FixtureFile fx = MakeFile(state.range(0));
+    const QString text = TQuendraJsonSerializer().ToJson(fx.file);
     for (auto _ : state) {
         TQuendraJsonDeserializer reader;
         reader.SetOnFindObject(TQuendraJsonDeserializer::FreshInstances());
@@ -37,13 +38,13 @@ void BM_EntityJsonRead(benchmark::State& state)
     }
 }
 
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (long n : BenchSizes({300, 3000}))
+        b->Arg(n);
+}
+
 } // namespace
 
-BENCHMARK(BM_EntityJsonWrite)->Apply([](auto* b) {
-    for (long n : BenchSizes({300, 3000}))
-        b->Arg(n);
-})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EntityJsonRead)->Apply([](auto* b) {
-    for (long n : BenchSizes({300, 3000}))
-        b->Arg(n);
-})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityJsonWrite)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityJsonRead)->Apply(Sizes)->Unit(benchmark::kMillisecond);
