@@ -368,6 +368,8 @@ TEST_F(EntityJsonReaderTest, ObjectsAreKeptByTypeAndIdAndScopesBySelfContainedOb
     Database db;
     TQuendraJsonDeserializer reader;
     reader.SetOnFindObject(db.Callback());
+    int created = 0;
+    reader.SetOnEntityCreated([&](TQuendraJsonDeserializer&, TObject*) { ++created; });
     const QString text = QStringLiteral(
         R"({"$typename":"IJX_Folder","$id":1,"ID":"%1","Rooms":[)"
         R"({"$typename":"IJX_Room","$id":2,"ID":"{00000004-1234-5678-9ABC-DEF012345678}","Name":"a","Folder":{"$ref":1}},)"
@@ -388,7 +390,9 @@ TEST_F(EntityJsonReaderTest, ObjectsAreKeptByTypeAndIdAndScopesBySelfContainedOb
     EXPECT_EQ(reader.FromJson(ParseJson(QStringLiteral(R"({"$typename":"IJX_Folder","$id":1,"ID":"%1"})").arg(kFolderId))),
               folder);
     EXPECT_EQ(db.requests, 3);
-    EXPECT_EQ(reader.Entities().size(), 5);
+    EXPECT_EQ(reader.Entities().size(), 5); // inner objects first, each time one is read in full
+    EXPECT_EQ(reader.Entities().last(), folder);
+    EXPECT_EQ(created, 5);
 }
 
 TEST_F(EntityJsonReaderTest, ValueMatrix)

@@ -3,7 +3,7 @@
 // Small entity classes for the entity JSON writer and reader: a folder with
 // rooms, gadgets and links between gadgets, an owner written by identity
 // only, a member never synchronized, nullables, an enumeration, dates, bytes
-// and a Base64 string member. Header-only so the benchmarks can use it too.
+// and a Base64 string member.
 
 #include "model/BOBaseObject.h"
 

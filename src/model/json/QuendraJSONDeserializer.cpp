@@ -321,8 +321,9 @@ TObject* TQuendraJsonDeserializer::ReadEntity(const Json& json)
         }
         const Member& member = MemberOf(objClass, name);
         if (!member.Found()) {
-            LogDebugFmt(QStringLiteral("Json Property not found:  %s: %s"), QString::fromStdString(name),
-                        qern::json::WriteJson(it.value()));
+            if (qern::HasLogSink()) // the value's text is only worth making for a reader of the log
+                LogDebugFmt(QStringLiteral("Json Property not found:  %s: %s"), QString::fromStdString(name),
+                            qern::json::WriteJson(it.value()));
             continue;
         }
         ReadMember(obj, member, it.value());
