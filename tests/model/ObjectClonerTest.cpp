@@ -305,3 +305,42 @@ TEST(ObjectCloner, FailedCloneFreesWhatItBuilt)
     EXPECT_THROW(TObjectCloner::Clone(&holder), qern::Exception);
     EXPECT_EQ(TCPart::live, before);
 }
+
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QuendraFramework.h"
+
+TEST(ObjectCloner, ClonedAreaItemOwnsNewControlEntries)
+{
+    TIBF_Area area;
+    TIQZ_Organization organization;
+    TIBF_AreaItem item;
+    item.SetName(QStringLiteral("LED 4ft"));
+    item.SetArea(&area);
+    item.SetOrganization(&organization);
+    item.SetF(3, 1.25);
+    TIBF_ControlAreaItem c1, c2;
+    for (TIBF_ControlAreaItem* c : {&c1, &c2}) {
+        c->SetControl(&item);
+        item.ControlledItems().Add(c);
+    }
+    c2.SetControlledCount(4);
+
+    auto clone = TObjectCloner::Clone(&item);
+    auto* copy = dynamic_cast<TIBF_AreaItem*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->ID().isNull());
+    EXPECT_EQ(copy->Name(), QStringLiteral("LED 4ft"));
+    EXPECT_EQ(copy->F(3), 1.25);
+    EXPECT_EQ(copy->Area(), &area);
+    EXPECT_EQ(copy->Organization(), &organization);
+    ASSERT_EQ(copy->ControlledItems().Count(), 2);
+    for (TIBF_ControlAreaItem* c : copy->ControlledItems()) {
+        EXPECT_NE(c, &c1);
+        EXPECT_NE(c, &c2);
+        EXPECT_TRUE(c->ID().isNull());
+        EXPECT_EQ(c->Control(), copy);
+    }
+    EXPECT_EQ(copy->ControlledItems()[1]->ControlledCount(), 4);
+    for (TIBF_ControlAreaItem* c : copy->ControlledItems())
+        delete c;
+}

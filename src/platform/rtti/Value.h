@@ -26,7 +26,8 @@ public:
     Value(const char* v) : m_v(QString::fromUtf8(v)) {}
     Value(const QUuid& v) : m_v(v) {}
     Value(const QByteArray& v) : m_v(v) {}
-    Value(TObject* v) : m_v(v) {}
+    // A null link is a null value.
+    Value(TObject* v) { if (v) m_v = v; }
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(m_v); }
     template <typename T> bool Is() const { return std::holds_alternative<T>(m_v); }

@@ -1,0 +1,41 @@
+#include "model/ObjectLoader.h"
+
+#include "platform/rtti/Reflection.h"
+
+#include <vector>
+
+using namespace qern::rtti;
+
+TObjectLoader::TObjectLoader(TObject* entity)
+{
+    if (!entity)
+        return;
+    // An explicit stack instead of recursion: long chains cannot overflow it.
+    std::vector<TObject*> pending{entity};
+    loadedObjects.insert(entity);
+    auto visit = [&](TObject* next) {
+        if (next && !loadedObjects.contains(next)) {
+            loadedObjects.insert(next);
+            pending.push_back(next);
+        }
+    };
+    while (!pending.empty()) {
+        TObject* obj = pending.back();
+        pending.pop_back();
+        std::vector<TObject*> found;
+        for (const PropertyInfo* p : obj->ClassType().AllProperties()) {
+            if (IsGenericList(p->type)) {
+                if (!p->list)
+                    continue;
+                if (TObjectListBase* list = p->list(obj))
+                    for (int i = 0; i < list->Count(); ++i)
+                        found.push_back(list->GetItem(i));
+            } else if (p->type.kind == TypeKind::Class) {
+                found.push_back(p->get(obj).ToObject());
+            }
+        }
+        // Pushed in reverse so the graph is walked in declaration order.
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            visit(*it);
+    }
+}
