@@ -51,3 +51,13 @@ TEST(CatalogItemText, MissingFileLineOrBrokenLineGiveNothing)
     const QString shortLine = WriteFile(docs.Path(), "\n{0F8FAD5B-D9CB-469F-A165-70867728950E},a,b\n");
     EXPECT_FALSE(FindCatalogItemText(shortLine, kId).has_value());
 }
+
+TEST(CatalogItemText, Utf16FilesAreReadByTheirByteOrderMark)
+{
+    TempDocuments docs;
+    const QString text = QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E},Lämp,a,b,5,\"ü\"\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QString path = WriteFile(docs.Path(), bytes);
+    EXPECT_EQ(FindCatalogItemText(path, kId), QStringLiteral("ü"));
+}

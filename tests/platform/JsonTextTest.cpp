@@ -83,6 +83,21 @@ TEST(JsonText, ParseKeepsOrderAndRejectsDeepNesting)
     EXPECT_THROW(ParseJson(QStringLiteral("{\"a\":")), EJsonParseError);
 }
 
+TEST(JsonText, ParseFoldsDuplicateNamesLikeTheDom)
+{
+    // First position, last value, in small and in large objects.
+    EXPECT_EQ(WriteJson(ParseJson(QStringLiteral(R"({"a":1,"b":[2],"a":{"c":3}})"))), QStringLiteral(R"({"a":{"c":3},"b":[2]})"));
+    QString large = QStringLiteral("{");
+    for (int i = 0; i < 20; ++i)
+        large += QStringLiteral("\"k%1\":%1,").arg(i);
+    large += QStringLiteral("\"k3\":\"x\"}");
+    const Json doc = ParseJson(large);
+    EXPECT_EQ(doc.size(), 20u);
+    EXPECT_EQ(doc.begin().key(), "k0");
+    EXPECT_EQ(doc["k3"], "x");
+    EXPECT_EQ(std::next(doc.begin(), 3).key(), "k3");
+}
+
 TEST(JsonFieldMap, WritesInDeclaredOrderAndRoundTrips)
 {
     TDoc doc;

@@ -3,6 +3,8 @@
 #include "platform/DelphiText.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 namespace qern::json {
 
@@ -103,26 +105,149 @@ QString EscapeJsonString(const QString& text)
     return out;
 }
 
+namespace {
+
+// Builds the DOM from the parser's events. An object's members are gathered
+// in a plain vector and moved into the object once it is complete: the DOM's
+// own insert searches every earlier member and, growing a vector of pairs with
+// constant keys, copies whole subtrees. Duplicate names are folded the way the
+// DOM would (first position, last value). The nesting limit is checked on
+// every event, before anything deeper is built.
+class DomBuilder {
+public:
+    DomBuilder(Json& root, int maxDepth) : m_root(root), m_maxDepth(maxDepth) {}
+
+    bool null() { return Add(Json(nullptr)); }
+    bool boolean(bool v) { return Add(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Add(Json(v)); }
+    bool string(Json::string_t& v) { return Add(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return Add(Json(Json::binary_t(std::move(v)))); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool key(Json::string_t& k)
+    {
+        CheckDepth();
+        m_key = std::move(k);
+        return true;
+    }
+    bool end_object()
+    {
+        Frame& frame = m_stack.back();
+        auto& pairs = Pairs(*frame.node);
+        pairs.reserve(frame.members.size());
+        for (auto& m : frame.members)
+            pairs.emplace_back(std::move(m.first), std::move(m.second));
+        FoldDuplicates(*frame.node);
+        m_stack.pop_back();
+        return true;
+    }
+    bool end_array()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        throw EJsonParseError(QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(e.what())));
+    }
+
+private:
+    using PairVector = std::vector<std::pair<const std::string, Json>>;
+    struct Frame {
+        Json* node;
+        std::vector<std::pair<std::string, Json>> members; // objects only
+    };
+
+    static PairVector& Pairs(Json& object) { return static_cast<PairVector&>(object.get_ref<Json::object_t&>()); }
+
+    void CheckDepth() const
+    {
+        if (int(m_stack.size()) > m_maxDepth)
+            throw EJsonParseError(QStringLiteral("JSON nesting deeper than %1 levels").arg(m_maxDepth));
+    }
+
+    Json* Place(Json&& value)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Frame& parent = m_stack.back();
+        if (parent.node->is_array()) {
+            auto& items = parent.node->get_ref<Json::array_t&>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        parent.members.emplace_back(std::move(m_key), std::move(value));
+        return &parent.members.back().second;
+    }
+
+    bool Add(Json&& value)
+    {
+        CheckDepth();
+        Place(std::move(value));
+        return true;
+    }
+
+    bool Open(Json&& container)
+    {
+        CheckDepth();
+        // The parent gains no members while a child is open, so the pointer stays valid.
+        Json* node = Place(std::move(container));
+        m_stack.push_back(Frame{node, {}});
+        return true;
+    }
+
+    static void FoldDuplicates(Json& object)
+    {
+        PairVector& pairs = Pairs(object);
+        if (pairs.size() < 2)
+            return;
+        bool duplicates = false;
+        if (pairs.size() <= 8) {
+            for (size_t i = 0; i < pairs.size() && !duplicates; ++i)
+                for (size_t j = i + 1; j < pairs.size() && !duplicates; ++j)
+                    duplicates = pairs[i].first == pairs[j].first;
+        } else {
+            std::unordered_set<std::string_view> seen;
+            seen.reserve(pairs.size());
+            for (const auto& p : pairs)
+                if (!seen.insert(p.first).second) {
+                    duplicates = true;
+                    break;
+                }
+        }
+        if (!duplicates)
+            return;
+        Json::object_t folded;
+        for (auto& p : pairs)
+            folded[p.first] = std::move(p.second);
+        object.get_ref<Json::object_t&>() = std::move(folded);
+    }
+
+    Json& m_root;
+    int m_maxDepth;
+    std::vector<Frame> m_stack;
+    std::string m_key;
+};
+
+} // namespace
+
 Json ParseJson(const QString& text, int maxDepth)
 {
     const std::string utf8 = text.toStdString();
-    bool tooDeep = false;
-    // The callback sees every event with its depth; stopping early keeps a
-    // hostile document from building a deep tree at all.
-    auto guard = [&](int depth, Json::parse_event_t, Json&) {
-        if (depth > maxDepth) {
-            tooDeep = true;
-            throw EJsonParseError(QStringLiteral("JSON nesting deeper than %1 levels").arg(maxDepth));
-        }
-        return true;
-    };
+    Json root;
+    DomBuilder builder(root, maxDepth);
     try {
-        return Json::parse(utf8, guard);
+        Json::sax_parse(utf8, &builder);
     } catch (const EJsonParseError&) {
         throw;
     } catch (const nlohmann::json::exception& e) {
         throw EJsonParseError(QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(e.what())));
     }
+    return root;
 }
 
 Json ParseJsonObject(const QString& text, int maxDepth)

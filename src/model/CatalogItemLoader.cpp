@@ -1,0 +1,28 @@
+#include "model/CatalogItemLoader.h"
+
+#include "model/CatalogItemText.h"
+#include "model/ItemTransport.h"
+#include "model/QuendraMobileTypes.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/Base64.h"
+#include "platform/Exception.h"
+#include "platform/Log.h"
+#include "platform/SafePath.h"
+
+std::unique_ptr<TIBF_AreaItem> LoadCatalogAreaItem(const QUuid& ItemID, const QString& ClassName)
+{
+    if (ClassName.isEmpty() || !qern::IsPlainFileName(ClassName + QStringLiteral(".csv")))
+        return nullptr;
+    try {
+        const auto text = FindCatalogItemText(GetCSVFilePath(ClassName), ItemID);
+        if (!text)
+            return nullptr;
+        const QString base64 = QString::fromLatin1(qern::BytesToBase64(text->toUtf8()));
+        return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(base64);
+    } catch (const std::exception& e) {
+        LogDebug(QStringLiteral("LoadCatalogAreaItem: ") + qern::ExceptionMessage(e));
+        return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The entity JSON writer: whole graphs of persisted entities as one compact
+// JSON document. Every object gets a document id when first met; a later
+// occurrence of the same instance becomes {"$ref": n}. Members come from the
+// class descriptors in declaration order (own members first, then the base
+// classes'), so the text is deterministic.
+
+#include "model/json/EntityJsonSettings.h"
+#include "platform/rtti/TypeInfo.h"
+
+#include <QHash>
+#include <QStringList>
+#include <unordered_map>
+
+class TQuendraJsonSerializer {
+public:
+    explicit TQuendraJsonSerializer(TJsonSettings settings = {});
+    ~TQuendraJsonSerializer();
+    TQuendraJsonSerializer(const TQuendraJsonSerializer&) = delete;
+    TQuendraJsonSerializer& operator=(const TQuendraJsonSerializer&) = delete;
+
+    // The document of one entity, its top object marked "$selfcontained";
+    // no object gives "null". Unloaded lazy members are loaded on the way.
+    QString ToJson(TObject* entity);
+    // An array of the list's items (none marked "$selfcontained").
+    QString ToJson(qern::rtti::TObjectListBase* list);
+    // The lazy reference object or the lazy-blob object alone.
+    QString ToJson(const TJsonProxyInfo& info);
+    QString ToJson(const TJsonBlobInfo& info);
+
+    // String members written as standard Base64 with CR LF every 76
+    // characters (declared field names, any case).
+    QStringList uuencodePropertyNames;
+    // Declared field names (with their "F") left out of every object; they
+    // stay in force for later documents.
+    QStringList excludedPropertyNames;
+
+private:
+    struct MemberPlan;
+    struct ClassPlan;
+
+    void StartDocument();
+    const ClassPlan& PlanOf(const qern::rtti::ClassInfo& info);
+    qern::json::Json WriteObjectOrList(TObject* obj, bool selfContained);
+    qern::json::Json WriteList(qern::rtti::TObjectListBase* list);
+    qern::json::Json WriteEntity(TObject* obj, bool selfContained, bool identityOnly);
+    qern::json::Json WriteMember(TObject* owner, const MemberPlan& member);
+    qern::json::Json WriteOidOnlyMember(TObject* owner, const MemberPlan& member);
+    qern::json::Json WriteValue(const MemberPlan& member, const qern::rtti::Value& value);
+    qern::json::Json WriteVariant(const qern::rtti::Value& value) const;
+
+    TJsonSettings FSettings;
+    QHash<const TObject*, int> FObjectMap;
+    int FCurId = 0;
+    std::unordered_map<const qern::rtti::ClassInfo*, std::unique_ptr<ClassPlan>> m_plans;
+};
