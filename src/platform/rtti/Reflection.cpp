@@ -97,6 +97,13 @@ bool IsGenericTypeOf(const TypeRef& type, const QString& baseName)
     return name.startsWith(baseName + QLatin1Char('<')) && name.endsWith(QLatin1Char('>'));
 }
 
-bool IsGenericList(const TypeRef& type) { return IsGenericTypeOf(type, QStringLiteral("TList")); }
+bool IsGenericList(const TypeRef& type)
+{
+    // Derived names of list types are always TList<...>; only an explicit
+    // name needs the text test (walking a large graph asks this a lot).
+    if (type.explicitName.isEmpty())
+        return type.kind == TypeKind::List;
+    return IsGenericTypeOf(type, QStringLiteral("TList"));
+}
 
 } // namespace qern::rtti
