@@ -22,7 +22,16 @@ public:
 // SQLite reported a failure; the text has SQLite's message and the statement.
 class EDatabaseError : public EOrmError {
 public:
-    using EOrmError::EOrmError;
+    explicit EDatabaseError(QString message, int code = 0) : EOrmError(std::move(message)), m_code(code) {}
+    // SQLite's (extended) result code; 0 when the failure is not SQLite's own.
+    int Code() const noexcept { return m_code; }
+    // The primary result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...).
+    int PrimaryCode() const noexcept { return m_code & 0xff; }
+    // The file is damaged or is no SQLite database at all (SQLITE_CORRUPT, SQLITE_NOTADB).
+    bool IsUnreadableFile() const noexcept;
+
+private:
+    int m_code = 0;
 };
 
 // Save of a new object that already carries an id (use SaveOrUpdate or

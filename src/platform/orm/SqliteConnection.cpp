@@ -12,6 +12,11 @@ namespace {
 constexpr int kMaxCachedStatements = 400;
 } // namespace
 
+bool EDatabaseError::IsUnreadableFile() const noexcept
+{
+    return PrimaryCode() == SQLITE_CORRUPT || PrimaryCode() == SQLITE_NOTADB;
+}
+
 // ---- TSqliteStatement
 
 TSqliteStatement::TSqliteStatement(TSqliteConnection& connection, sqlite3_stmt* statement, QString sql)
@@ -110,7 +115,7 @@ TSqliteConnection::TSqliteConnection(const QString& path) : m_path(path)
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw EDatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, message));
+        throw EDatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, message), rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
@@ -127,7 +132,7 @@ void TSqliteConnection::Fail(int rc, const QString& sql) const
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (message.isEmpty())
         message = QString::fromUtf8(sqlite3_errstr(rc));
-    throw EDatabaseError(QStringLiteral("SQLite error %1: %2 [%3]").arg(rc).arg(message, sql));
+    throw EDatabaseError(QStringLiteral("SQLite error %1: %2 [%3]").arg(rc).arg(message, sql), rc);
 }
 
 void TSqliteConnection::Execute(const QString& sql)

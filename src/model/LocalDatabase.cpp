@@ -1,0 +1,271 @@
+#include "model/LocalDatabase.h"
+
+#include "model/BOAttributes.h"
+#include "model/DataFolders.h"
+#include "model/ModelReflection.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "platform/Exception.h"
+#include "platform/Log.h"
+#include "platform/orm/OrmExceptions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace qern::orm;
+using qern::rtti::ClassInfo;
+
+namespace {
+
+QString ApplicationTitle()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+
+// The database holds the account's data: nobody but its owner may read it.
+// SQLite gives its journal files the same permissions.
+void CreatePrivateFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw qern::EInOutError(
+            QStringLiteral("Unable to create the database file \"%1\": %2").arg(path, file.errorString()));
+}
+
+QString TimeStamp()
+{
+    const qern::DateTimeParts t = qern::DecodeDateTime(qern::Now());
+    return QString::asprintf("%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+// The files SQLite keeps beside a database; a journal left over belongs to
+// the old file and must go with it (it may be needed to recover it).
+const QStringList& CompanionSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
+QString FailureText(const std::exception* e)
+{
+    return e ? qern::ExceptionMessage(*e) : QStringLiteral("unknown exception");
+}
+
+} // namespace
+
+// ---- Opening
+
+TLocalDatabase::TLocalDatabase()
+{
+    RegisterModelClasses();
+    m_mapping = TTableMapping::FromRegisteredClasses();
+    m_fileName = QDir(GetDataFolder()).filePath(ApplicationTitle() + QStringLiteral(".sdb"));
+    LogDebug(QStringLiteral("DB uses filename ") + m_fileName);
+    const bool exists = QFileInfo::exists(m_fileName);
+    if (!exists)
+        LogDebug(QStringLiteral("DB file does not exist!"));
+    try {
+        OpenFile(exists);
+    } catch (const EDatabaseError& e) {
+        // A file that is no readable database cannot be repaired here; it is
+        // kept for whoever can, and the device starts with an empty one.
+        if (!exists || !e.IsUnreadableFile() || !m_movedAsideFileName.isEmpty())
+            throw;
+        MoveAside(e.Message());
+        OpenFile(false);
+    }
+    FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
+}
+
+TLocalDatabase::~TLocalDatabase() { CloseFile(); }
+
+void TLocalDatabase::OpenFile(bool exists)
+{
+    if (!exists)
+        CreatePrivateFile(m_fileName);
+    SQLiteConnection = std::make_unique<TSqliteConnection>(m_fileName);
+    SQLiteConnection->EnableForeignKeys();
+    dbManager = std::make_unique<TDatabaseManager>(*SQLiteConnection, m_mapping);
+    if (!exists) {
+        LogDebug(QStringLiteral("Create Database"));
+        dbManager->BuildDatabase();
+    }
+    const TSchemaValidation validation = dbManager->ValidateDatabase();
+    if (validation.IsValid())
+        return;
+    LogDebug(QStringLiteral("DB Rebuild because of the following issues:"));
+    for (const QString& text : validation.errors)
+        LogDebug(QStringLiteral("DB Schema Error: ") + text);
+    for (const QString& text : validation.warnings)
+        LogDebug(QStringLiteral("DB Schema Warning: ") + text);
+    for (const QString& text : validation.actions)
+        LogDebug(QStringLiteral("DB Schema Action: ") + text);
+    LogDebug(QStringLiteral("-----"));
+    QString failure;
+    try {
+        dbManager->UpdateDatabase(); // changes nothing when it fails
+        return;
+    } catch (const std::exception& e) {
+        failure = FailureText(&e);
+    }
+    // The local data (files not yet uploaded among them) is not destroyed:
+    // the old file is kept aside and a new database is built.
+    if (!exists)
+        throw ESchemaUpdateError(failure);
+    MoveAside(failure);
+    OpenFile(false);
+}
+
+void TLocalDatabase::CloseFile()
+{
+    FObjectManager.reset();
+    dbManager.reset();
+    SQLiteConnection.reset();
+}
+
+void TLocalDatabase::MoveAside(const QString& reason)
+{
+    CloseFile();
+    const QString base = m_fileName + QLatin1Char('.') + TimeStamp();
+    QString target = base + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QStringLiteral("-%1.bak").arg(n);
+    if (!QFile::rename(m_fileName, target))
+        throw qern::EInOutError(
+            QStringLiteral("Unable to move the database file \"%1\" aside to \"%2\"").arg(m_fileName, target));
+    for (const QString& suffix : CompanionSuffixes())
+        if (QFileInfo::exists(m_fileName + suffix) && !QFile::rename(m_fileName + suffix, target + suffix))
+            throw qern::EInOutError(QStringLiteral("Unable to move the database file \"%1\" aside to \"%2\"")
+                                        .arg(m_fileName + suffix, target + suffix));
+    m_movedAsideFileName = target;
+    m_movedAsideReason = reason;
+    LogDebug(QStringLiteral("DB moved aside to %1 because: %2").arg(target, reason));
+}
+
+// ---- Clearing
+
+void TLocalDatabase::ReplaceObjectManager()
+{
+    if (FObjectManager)
+        FObjectManager->Clear();
+    FObjectManager.reset();
+    FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
+}
+
+template <typename F>
+void TLocalDatabase::InBulkTransaction(F&& body)
+{
+    TSqliteConnection& connection = *SQLiteConnection;
+    // SQLite ignores the switch inside a transaction: it goes outside.
+    connection.DisableForeignKeys();
+    try {
+        connection.BeginTransaction();
+        try {
+            body();
+            connection.Commit();
+        } catch (...) {
+            try {
+                connection.Rollback();
+            } catch (...) {
+            }
+            // The rows are back: objects the manager took as removed are not.
+            ReplaceObjectManager();
+            throw;
+        }
+    } catch (...) {
+        connection.EnableForeignKeys();
+        throw;
+    }
+    connection.EnableForeignKeys();
+}
+
+void TLocalDatabase::DeleteAllOf(const ClassInfo& cls)
+{
+    LogDebug(QStringLiteral("Deleting all ") + cls.name);
+    TQuendraObjectManager& manager = *FObjectManager;
+    TSqliteConnection& connection = *SQLiteConnection;
+    std::vector<TObject*> objects = manager.FindAll(cls);
+    for (TObject* object : objects) {
+        if (!manager.IsManaged(object))
+            continue; // removed already with an object before it
+        // A removal that fails is undone as a whole, so the skipped object
+        // keeps all its parts.
+        connection.Execute(QStringLiteral("SAVEPOINT bulk_remove"));
+        QString failure;
+        bool failed = false;
+        try {
+            manager.Remove(object);
+        } catch (const std::exception& e) {
+            failed = true;
+            failure = FailureText(&e);
+        } catch (...) {
+            failed = true;
+            failure = FailureText(nullptr);
+        }
+        if (failed)
+            LogDebug(QStringLiteral("Deleting %1 %2 failed: %3")
+                         .arg(object->ClassName(), qern::GuidToString(manager.IdOf(object)), failure));
+        if (failed)
+            connection.Execute(QStringLiteral("ROLLBACK TO bulk_remove"));
+        connection.Execute(QStringLiteral("RELEASE bulk_remove"));
+    }
+    objects.clear();
+    manager.Flush();
+}
+
+void TLocalDatabase::ClearObjectManager() { ReplaceObjectManager(); }
+
+void TLocalDatabase::ClearSpecificBOList(const ClassInfo& boClass)
+{
+    ReplaceObjectManager();
+    InBulkTransaction([&] {
+        if (m_mapping->HasTable(boClass))
+            DeleteAllOf(boClass);
+    });
+}
+
+bool TLocalDatabase::QualifiesForNonLibraryClear(const ClassInfo& cls) const
+{
+    using namespace qern::rtti;
+    static const QStringList kept{QStringLiteral("TIBF_AreaItem"), QStringLiteral("TIBF_Program"),
+                                  QStringLiteral("TIBF_ValueList"), QStringLiteral("TQXRecentlyUsedAreaItem")};
+    return m_mapping->HasTable(cls) && !kept.contains(cls.name) && !HasClassAttribute<MobileTreatAsPicklistAttribute>(cls) &&
+           !HasClassAttribute<ValueListBOAttribute>(cls) && !cls.InheritsFrom(TIBF_AreaItem::StaticClassInfo()) &&
+           &cls != &TQXSettings::StaticClassInfo() && cls.name != QStringLiteral("TBOTableHash");
+}
+
+void TLocalDatabase::ClearAllNonLibraryObjects()
+{
+    ReplaceObjectManager();
+    InBulkTransaction([&] {
+        // The anchor first: its removal takes the whole file graph with it.
+        if (const ClassInfo* anchor = FindAnchorEntityClass(); anchor && QualifiesForNonLibraryClear(*anchor))
+            DeleteAllOf(*anchor);
+        for (const auto& cls : m_mapping->Classes())
+            if (QualifiesForNonLibraryClear(*cls->classInfo))
+                DeleteAllOf(*cls->classInfo);
+    });
+    std::size_t remaining = 0;
+    for (const auto& cls : m_mapping->Classes())
+        if (QualifiesForNonLibraryClear(*cls->classInfo))
+            remaining += FObjectManager->FindAll(*cls->classInfo).size();
+    if (remaining > 0)
+        throw qern::Exception(QStringLiteral("Anchor not completely cleared"));
+}
+
+void TLocalDatabase::ClearLibrary()
+{
+    FObjectManager->Clear();
+    FObjectManager.reset();
+    // Dropped and built in one transaction: a failure leaves the old schema.
+    InBulkTransaction([&] {
+        dbManager->DestroyDatabase();
+        dbManager->BuildDatabase();
+    });
+    if (!FObjectManager)
+        FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The device's one database: the SQLite file "<application title>.sdb" in
+// the data folder, its schema and the object manager through which every
+// part of the application finds, saves and removes business objects.
+//
+// The clearing operations replace the object manager: every object pointer
+// and every reference to the manager taken before is invalid afterwards, so
+// callers always read ObjectManager() anew.
+
+#include "platform/orm/DatabaseManager.h"
+#include "platform/orm/ObjectManager.h"
+#include "platform/orm/SqliteConnection.h"
+
+#include <memory>
+
+// The object manager of the local database. Clear (free every managed
+// object), IsObjectChanged and QuendraSaveWithID come with the ORM's manager.
+class TQuendraObjectManager : public qern::orm::TObjectManager {
+public:
+    using TObjectManager::TObjectManager;
+};
+
+class TLocalDatabase {
+public:
+    // Opens the database file, creating, validating and updating its schema.
+    TLocalDatabase();
+    ~TLocalDatabase();
+    TLocalDatabase(const TLocalDatabase&) = delete;
+    TLocalDatabase& operator=(const TLocalDatabase&) = delete;
+
+    TQuendraObjectManager* ObjectManager() const { return FObjectManager.get(); }
+    qern::orm::TDatabaseManager* DatabaseManager() const { return dbManager.get(); }
+    // The connection; the synchronization switches foreign keys off and on
+    // around its own bulk work through it.
+    qern::orm::TSqliteConnection* SQLiteAdapter() const { return SQLiteConnection.get(); }
+    const QString& FileName() const { return m_fileName; }
+
+    // Drops every loaded object; nothing is deleted.
+    void ClearObjectManager();
+    // Deletes every row of the class (and its descendants) one object at a
+    // time with foreign keys off; a row whose removal fails is skipped.
+    void ClearSpecificBOList(const qern::rtti::ClassInfo& boClass);
+    template <typename T>
+    void ClearSpecificBOList()
+    {
+        ClearSpecificBOList(T::StaticClassInfo());
+    }
+    // Deletes the rows of every class except the catalog, programs, value
+    // lists, recently used items, picklist classes, the settings row and the
+    // table hashes. Raises "Anchor not completely cleared" when rows remain.
+    void ClearAllNonLibraryObjects();
+    // Drops and rebuilds the whole schema: every row is gone, settings included.
+    void ClearLibrary();
+
+    // Set when the file found at start-up could not be opened or its schema
+    // not brought up to date: the file was kept under this name and a new,
+    // empty database was built. The shell tells the user; empty otherwise.
+    const QString& MovedAsideFileName() const { return m_movedAsideFileName; }
+    const QString& MovedAsideReason() const { return m_movedAsideReason; }
+
+private:
+    void OpenFile(bool exists);
+    void CloseFile();
+    void MoveAside(const QString& reason);
+    void ReplaceObjectManager();
+    bool QualifiesForNonLibraryClear(const qern::rtti::ClassInfo& cls) const;
+    void DeleteAllOf(const qern::rtti::ClassInfo& cls);
+    // Runs body in one transaction with foreign keys off; they are on again
+    // afterwards, also when body raises.
+    template <typename F>
+    void InBulkTransaction(F&& body);
+
+    std::shared_ptr<const qern::orm::TTableMapping> m_mapping;
+    QString m_fileName;
+    QString m_movedAsideFileName;
+    QString m_movedAsideReason;
+    // Destroyed in reverse: object manager, database manager, connection.
+    std::unique_ptr<qern::orm::TSqliteConnection> SQLiteConnection;
+    std::unique_ptr<qern::orm::TDatabaseManager> dbManager;
+    std::unique_ptr<TQuendraObjectManager> FObjectManager;
+};
