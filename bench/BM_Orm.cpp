@@ -1,4 +1,5 @@
 #include "BenchSizes.h"
+#include "OrmWorkload.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/DatabaseManager.h"
 #include "platform/orm/ObjectManager.h"
@@ -11,17 +12,15 @@
 #include <memory>
 #include <unistd.h>
 
-// The local database at the size of a large device: files x 100 areas x 15
-// items (20 files = 30,000 items) in a database file on disk. Cold load reads
-// the whole graph through a fresh object manager; one-edit save is what every
-// edit on the inventory screen costs (save-or-update of the anchor, then flush).
+// The local database at the size of a large device (OrmWorkload.h: 20 files
+// = 30,000 items) in a database file on disk. Cold load reads the whole graph
+// through a fresh object manager; one-edit save is what every edit on the
+// inventory screen costs (save-or-update of the anchor, then flush).
 
 using namespace qern::orm;
+using namespace orm_workload;
 
 namespace {
-
-constexpr int kAreasPerFile = 100;
-constexpr int kItemsPerArea = 15;
 
 std::size_t ResidentBytes()
 {
@@ -42,63 +41,6 @@ std::size_t HeapInUse()
 }
 
 double MB(std::size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
-
-// An item as the inventory makes them: named values and a score of generic ones.
-TIBF_AreaItem* NewItem(TIBF_Area* area, int i)
-{
-    auto* item = new TIBF_AreaItem;
-    item->SetClassIdentifier(QStringLiteral("LIGHTING_FIXTURE_%1").arg(i % 40));
-    item->SetName(QStringLiteral("T8 fluorescent tube %1").arg(i));
-    item->SetAreaItemHashID(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')).toUpper());
-    item->SetItemCount(i % 12);
-    item->SetMaterialCost(12.5);
-    item->SetLaborCost(4.0);
-    item->SetEnergyConsumptionRateElectricity(32.0);
-    item->SetOperating_Schedule(3000.0);
-    item->SetLastModifiedDate(TDateTime{45000.5});
-    for (int n = 1; n <= 4; ++n)
-        item->SetS100(n, QStringLiteral("value %1-%2").arg(i).arg(n));
-    for (int n = 1; n <= 8; ++n)
-        item->SetF(n, 0.5 * n + i);
-    for (int n = 1; n <= 4; ++n)
-        item->SetI(n, n + i);
-    for (int n = 1; n <= 4; ++n)
-        item->SetB(n, n % 2 == 0);
-    item->SetArea(area);
-    area->AreaItems().Add(item);
-    return item;
-}
-
-TIBF_UserExtension* NewAnchor(int files)
-{
-    auto* anchor = new TIBF_UserExtension;
-    anchor->SetMobileDeviceName(QStringLiteral("bench device"));
-    auto* program = new TIBF_Program;
-    program->SetTitle(QStringLiteral("Program"));
-    int counter = 0;
-    for (int f = 0; f < files; ++f) {
-        auto* file = new TIBF_File;
-        file->SetFileID(QStringLiteral("F-%1").arg(f));
-        file->SetProgram(program);
-        auto* client = new TIBF_ClientInfo;
-        client->SetCompany(QStringLiteral("Client %1").arg(f));
-        client->SetFile(file);
-        file->SetClientInfo(client);
-        file->SetBuildingInfo(new TIBF_BuildingInfo);
-        anchor->TransferFiles().Add(file);
-        for (int a = 0; a < kAreasPerFile; ++a) {
-            auto* area = new TIBF_Area;
-            area->SetName(QStringLiteral("Area %1").arg(a));
-            area->SetAreaType(QStringLiteral("Office"));
-            area->SetWidth(10.0 + a);
-            area->SetFile(file);
-            file->Areas().Add(area);
-            for (int i = 0; i < kItemsPerArea; ++i)
-                NewItem(area, counter++);
-        }
-    }
-    return anchor;
-}
 
 // A database file with the schema built; the connection has foreign keys on.
 struct BenchDb {
