@@ -128,21 +128,10 @@ public:
                 continue;
             if (f->type.kind == TypeKind::List && f->list) {
                 if (IsOwnedList(*f)) {
-                    TObjectListBase* from = LoadedList(*f, source);
-                    TObjectListBase* to = f->list(target);
+                    // A new target: its list is filled, not loaded.
                     if (f->holder)
                         f->holder(target)->MarkLoaded();
-                    to->Clear();
-                    for (int i = 0; i < from->Count(); ++i) {
-                        TObject* element = from->GetItem(i);
-                        if (!element)
-                            continue;
-                        TObject* copy = NewLike(element);
-                        CloneStep(element, copy, memberPath + QLatin1Char('.'));
-                        SetIdNull(copy);
-                        RelinkBackLink(*f, copy, source, target);
-                        to->AddObject(copy);
-                    }
+                    CopyOwnedList(*f, source, target, memberPath, &CloneRun::CloneStep);
                 } else {
                     ShareList(*f, source, target);
                 }
@@ -178,21 +167,9 @@ public:
                     ShareList(*f, source, target);
                     continue;
                 }
-                TObjectListBase* from = LoadedList(*f, source);
-                TObjectListBase* to = LoadedList(*f, target);
-                to->Clear();
                 // Each source element's content goes into a new element of
                 // the target (null id, linked back to the target).
-                for (int i = 0; i < from->Count(); ++i) {
-                    TObject* element = from->GetItem(i);
-                    if (!element)
-                        continue;
-                    TObject* copy = NewLike(element);
-                    CopyStep(element, copy, memberPath + QLatin1Char('.'));
-                    SetIdNull(copy);
-                    RelinkBackLink(*f, copy, source, target);
-                    to->AddObject(copy);
-                }
+                CopyOwnedList(*f, source, target, memberPath, &CloneRun::CopyStep);
                 continue;
             }
             if (f->type.kind == TypeKind::Class && IsOwnedLink(*f)) {
@@ -212,6 +189,27 @@ public:
     }
 
 private:
+    using Step = void (CloneRun::*)(TObject*, TObject*, const QString&);
+
+    // Empties the target's owned list and fills it with new elements made
+    // from the source's by step (null ids, back-links to the target).
+    void CopyOwnedList(const FieldInfo& f, TObject* source, TObject* target, const QString& memberPath, Step step)
+    {
+        TObjectListBase* from = LoadedList(f, source);
+        TObjectListBase* to = LoadedList(f, target);
+        to->Clear();
+        for (int i = 0; i < from->Count(); ++i) {
+            TObject* element = from->GetItem(i);
+            if (!element)
+                continue;
+            TObject* copy = NewLike(element);
+            (this->*step)(element, copy, memberPath + QLatin1Char('.'));
+            SetIdNull(copy);
+            RelinkBackLink(f, copy, source, target);
+            to->AddObject(copy);
+        }
+    }
+
     const QStringList* m_exceptions;
     std::vector<TObject*> m_underCopy;
 };
