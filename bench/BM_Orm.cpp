@@ -1,4 +1,5 @@
 #include "BenchSizes.h"
+#include "MemoryUsage.h"
 #include "OrmWorkload.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/DatabaseManager.h"
@@ -22,23 +23,7 @@ using namespace orm_workload;
 
 namespace {
 
-std::size_t ResidentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
-}
 
-std::size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 double MB(std::size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 

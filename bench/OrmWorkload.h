@@ -11,10 +11,10 @@ namespace orm_workload {
 inline constexpr int kAreasPerFile = 100;
 inline constexpr int kItemsPerArea = 15;
 
-// An item as the inventory makes them: named values and a score of generic ones.
-inline TIBF_AreaItem* NewItem(TIBF_Area* area, int i)
+// An item's values as the inventory makes them: named values and a score of
+// generic ones (texts, numbers, counts and flags).
+inline void FillItem(TIBF_AreaItem* item, int i)
 {
-    auto* item = new TIBF_AreaItem;
     item->SetClassIdentifier(QStringLiteral("LIGHTING_FIXTURE_%1").arg(i % 40));
     item->SetName(QStringLiteral("T8 fluorescent tube %1").arg(i));
     item->SetAreaItemHashID(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')).toUpper());
@@ -23,7 +23,6 @@ inline TIBF_AreaItem* NewItem(TIBF_Area* area, int i)
     item->SetLaborCost(4.0);
     item->SetEnergyConsumptionRateElectricity(32.0);
     item->SetOperating_Schedule(3000.0);
-    item->SetLastModifiedDate(TDateTime{45000.5});
     for (int n = 1; n <= 4; ++n)
         item->SetS100(n, QStringLiteral("value %1-%2").arg(i).arg(n));
     for (int n = 1; n <= 8; ++n)
@@ -32,6 +31,13 @@ inline TIBF_AreaItem* NewItem(TIBF_Area* area, int i)
         item->SetI(n, n + i);
     for (int n = 1; n <= 4; ++n)
         item->SetB(n, n % 2 == 0);
+}
+
+inline TIBF_AreaItem* NewItem(TIBF_Area* area, int i)
+{
+    auto* item = new TIBF_AreaItem;
+    FillItem(item, i);
+    item->SetLastModifiedDate(TDateTime{45000.5});
     item->SetArea(area);
     area->AreaItems().Add(item);
     return item;
