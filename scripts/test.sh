@@ -7,6 +7,10 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 BUILD_DIR="${QERN_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-QERN_BENCH_SMOKE=1 "$BUILD_DIR/bench/qern_bench" --benchmark_min_time=0.000001 >/dev/null 2>&1
+if ! QERN_BENCH_SMOKE=1 "$BUILD_DIR/bench/qern_bench" --benchmark_min_time=0.000001 >"$BUILD_DIR/bench-smoke.log" 2>&1; then
+  cat "$BUILD_DIR/bench-smoke.log"
+  echo "benchmarks: a benchmark failed"
+  exit 1
+fi
 echo "benchmarks: all ran once"
 (cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
