@@ -14,22 +14,7 @@ QString NewGuidText() { return qern::GuidToString(qern::NewGuid()); }
 QString CurrentUserID() { return AppContext() ? AppContext()->GetUserID() : QString(); }
 QString CurrentUserFullname() { return AppContext() ? AppContext()->GetUserFullname() : QString(); }
 
-template <typename D>
-std::unique_ptr<D> ReadDocument(const QString& jsonString)
-{
-    auto document = std::make_unique<D>();
-    qern::json::DocumentFromObjectString(*document, jsonString);
-    return document;
-}
 
-template <typename S>
-S* FindStage(const std::vector<std::unique_ptr<S>>& stages, int stageID)
-{
-    for (const auto& stage : stages)
-        if (stage->StageID == stageID)
-            return stage.get();
-    return nullptr;
-}
 
 // A new stage with its identity; the caller fills the rest before appending.
 template <typename S>
@@ -41,18 +26,7 @@ std::unique_ptr<S> NewStage(int stageID)
     return stage;
 }
 
-template <typename S>
-S* Append(std::vector<std::unique_ptr<S>>& stages, std::unique_ptr<S> stage)
-{
-    stages.push_back(std::move(stage));
-    return stages.back().get();
-}
 
-template <typename S>
-S* LastOf(const std::vector<std::unique_ptr<S>>& stages)
-{
-    return stages.empty() ? nullptr : stages.back().get();
-}
 
 } // namespace
 
@@ -129,25 +103,18 @@ const JsonFieldMap<JSONModel_FileConfigItems>& JSONModel_FileConfigItems::Fields
     return map;
 }
 
-std::unique_ptr<JSONModel_FileConfigItems> JSONModel_FileConfigItems::FromString(const QString& jsonString)
-{
-    return ReadDocument<JSONModel_FileConfigItems>(jsonString);
-}
 
-QString JSONModel_FileConfigItems::ToString() const { return qern::json::DocumentToString(*this); }
 
 JSONModel_FileConfigItem* JSONModel_FileConfigItems::GetEnsuredStage(int stageID)
 {
-    if (auto* stage = FindStage(Stages, stageID))
+    if (auto* stage = FindStage(stageID))
         return stage;
     auto stage = NewStage<JSONModel_FileConfigItem>(stageID);
     stage->AdditionalMaterials = std::make_unique<JSONModel_AdditionalMaterials>();
-    return Append(Stages, std::move(stage));
+    return AppendStage(std::move(stage));
 }
 
-JSONModel_FileConfigItem* JSONModel_FileConfigItems::GetLast() const { return LastOf(Stages); }
 
-int JSONModel_FileConfigItems::GetLastStageID() const { return Stages.empty() ? 0 : Stages.back()->StageID; }
 
 // ---- File history
 
@@ -171,26 +138,20 @@ const JsonFieldMap<JSONModel_FileHistoryItems>& JSONModel_FileHistoryItems::Fiel
     return map;
 }
 
-std::unique_ptr<JSONModel_FileHistoryItems> JSONModel_FileHistoryItems::FromString(const QString& jsonString)
-{
-    return ReadDocument<JSONModel_FileHistoryItems>(jsonString);
-}
 
-QString JSONModel_FileHistoryItems::ToString() const { return qern::json::DocumentToString(*this); }
 
 JSONModel_FileHistoryItem* JSONModel_FileHistoryItems::GetEnsuredStage(int stageID)
 {
-    if (auto* stage = FindStage(Stages, stageID))
+    if (auto* stage = FindStage(stageID))
         return stage;
     auto stage = NewStage<JSONModel_FileHistoryItem>(stageID);
     stage->LastChanged = TDateTime{qern::Now()};
     stage->UserID = CurrentUserID();
     stage->FullName = CurrentUserFullname();
     stage->LostMaterial = std::make_unique<JSONModel_LostMaterials>();
-    return Append(Stages, std::move(stage));
+    return AppendStage(std::move(stage));
 }
 
-JSONModel_FileHistoryItem* JSONModel_FileHistoryItems::GetLast() const { return LastOf(Stages); }
 
 // ---- Area and area item configuration
 
@@ -207,21 +168,15 @@ const JsonFieldMap<JSONModel_AreaConfigItems>& JSONModel_AreaConfigItems::Fields
     return map;
 }
 
-std::unique_ptr<JSONModel_AreaConfigItems> JSONModel_AreaConfigItems::FromString(const QString& jsonString)
-{
-    return ReadDocument<JSONModel_AreaConfigItems>(jsonString);
-}
 
-QString JSONModel_AreaConfigItems::ToString() const { return qern::json::DocumentToString(*this); }
 
 JSONModel_AreaConfigItem* JSONModel_AreaConfigItems::GetEnsuredStage(int stageID)
 {
-    if (auto* stage = FindStage(Stages, stageID))
+    if (auto* stage = FindStage(stageID))
         return stage;
-    return Append(Stages, NewStage<JSONModel_AreaConfigItem>(stageID));
+    return AppendStage(NewStage<JSONModel_AreaConfigItem>(stageID));
 }
 
-JSONModel_AreaConfigItem* JSONModel_AreaConfigItems::GetLast() const { return LastOf(Stages); }
 
 const JsonFieldMap<JSONModel_AreaItemConfigItem>& JSONModel_AreaItemConfigItem::Fields()
 {
@@ -237,18 +192,13 @@ const JsonFieldMap<JSONModel_AreaItemConfigItems>& JSONModel_AreaItemConfigItems
     return map;
 }
 
-std::unique_ptr<JSONModel_AreaItemConfigItems> JSONModel_AreaItemConfigItems::FromString(const QString& jsonString)
-{
-    return ReadDocument<JSONModel_AreaItemConfigItems>(jsonString);
-}
 
-QString JSONModel_AreaItemConfigItems::ToString() const { return qern::json::DocumentToString(*this); }
 
 JSONModel_AreaItemConfigItem* JSONModel_AreaItemConfigItems::GetEnsuredStage(int stageID)
 {
-    if (auto* stage = FindStage(Stages, stageID))
+    if (auto* stage = FindStage(stageID))
         return stage;
-    return Append(Stages, NewStage<JSONModel_AreaItemConfigItem>(stageID));
+    return AppendStage(NewStage<JSONModel_AreaItemConfigItem>(stageID));
 }
 
 // ---- Area history
@@ -277,25 +227,19 @@ const JsonFieldMap<JSONModel_AreaHistoryItems>& JSONModel_AreaHistoryItems::Fiel
     return map;
 }
 
-std::unique_ptr<JSONModel_AreaHistoryItems> JSONModel_AreaHistoryItems::FromString(const QString& jsonString)
-{
-    return ReadDocument<JSONModel_AreaHistoryItems>(jsonString);
-}
 
-QString JSONModel_AreaHistoryItems::ToString() const { return qern::json::DocumentToString(*this); }
 
 JSONModel_AreaHistoryItem* JSONModel_AreaHistoryItems::GetEnsuredStage(int stageID)
 {
-    if (auto* stage = FindStage(Stages, stageID))
+    if (auto* stage = FindStage(stageID))
         return stage;
     auto stage = NewStage<JSONModel_AreaHistoryItem>(stageID);
     stage->UserID = CurrentUserID();
     stage->FullName = CurrentUserFullname();
     stage->LastChanged = TDateTime{qern::Now()};
-    return Append(Stages, std::move(stage));
+    return AppendStage(std::move(stage));
 }
 
-JSONModel_AreaHistoryItem* JSONModel_AreaHistoryItems::GetLast() const { return LastOf(Stages); }
 
 // ---- Area item history
 
@@ -372,16 +316,11 @@ const JsonFieldMap<JSONModel_AreaItemHistoryItems>& JSONModel_AreaItemHistoryIte
     return map;
 }
 
-std::unique_ptr<JSONModel_AreaItemHistoryItems> JSONModel_AreaItemHistoryItems::FromString(const QString& jsonString)
-{
-    return ReadDocument<JSONModel_AreaItemHistoryItems>(jsonString);
-}
 
-QString JSONModel_AreaItemHistoryItems::ToString() const { return qern::json::DocumentToString(*this); }
 
 JSONModel_AreaItemHistoryStage* JSONModel_AreaItemHistoryItems::GetEnsuredStage(int stageID)
 {
-    if (auto* stage = FindStage(Stages, stageID))
+    if (auto* stage = FindStage(stageID))
         return stage;
     auto stage = NewStage<JSONModel_AreaItemHistoryStage>(stageID);
     // Without an open file there is no type to start from: the stage keeps
@@ -391,12 +330,10 @@ JSONModel_AreaItemHistoryStage* JSONModel_AreaItemHistoryItems::GetEnsuredStage(
             stage->State = InitialAreaItemHistoryState(*fileType);
     stage->UserID = CurrentUserID();
     stage->FullName = CurrentUserFullname();
-    return Append(Stages, std::move(stage));
+    return AppendStage(std::move(stage));
 }
 
-int JSONModel_AreaItemHistoryItems::GetLastStageID() const { return Stages.empty() ? 0 : Stages.back()->StageID; }
 
-bool JSONModel_AreaItemHistoryItems::IsStageAvailable(int stageID) const { return FindStage(Stages, stageID) != nullptr; }
 
 void JSONModel_AreaItemHistoryItems::AddPropertyChange(int stageID, const QString& propertyName, const QString& oldValue,
                                                       const QString& newValue)

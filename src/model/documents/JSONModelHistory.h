@@ -41,6 +41,42 @@ const qern::rtti::EnumInfo& EnumInfoFor(JSONModel_AreaItemHistoryItemState);
 // The state a new area item history stage starts in, by the open file's type.
 JSONModel_AreaItemHistoryItemState InitialAreaItemHistoryState(TEnumFileType fileType);
 
+// What every stage document shares: its stages in the order they were added,
+// the text round trip and the lookups by stage id. Each document publishes
+// the lookups it offers with using-declarations.
+template <typename Self, typename Stage>
+class TStageDocument {
+public:
+    std::vector<std::unique_ptr<Stage>> Stages;
+
+    // "", blanks and "null" (any case) give an empty document; text that is
+    // not a JSON object raises qern::json::EJsonParseError.
+    static std::unique_ptr<Self> FromString(const QString& jsonString)
+    {
+        auto document = std::make_unique<Self>();
+        qern::json::DocumentFromObjectString(*document, jsonString);
+        return document;
+    }
+    QString ToString() const { return qern::json::DocumentToString(static_cast<const Self&>(*this)); }
+
+protected:
+    Stage* GetLast() const { return Stages.empty() ? nullptr : Stages.back().get(); }
+    int GetLastStageID() const { return Stages.empty() ? 0 : Stages.back()->StageID; }
+    bool IsStageAvailable(int stageID) const { return FindStage(stageID) != nullptr; }
+    Stage* FindStage(int stageID) const
+    {
+        for (const auto& stage : Stages)
+            if (stage->StageID == stageID)
+                return stage.get();
+        return nullptr;
+    }
+    Stage* AppendStage(std::unique_ptr<Stage> stage)
+    {
+        Stages.push_back(std::move(stage));
+        return Stages.back().get();
+    }
+};
+
 // ---- File configuration (TIBF_File.Configuration)
 
 class JSONModel_FileConfigItem {
@@ -59,18 +95,13 @@ public:
     static const qern::json::JsonFieldMap<JSONModel_FileConfigItem>& Fields();
 };
 
-class JSONModel_FileConfigItems {
+class JSONModel_FileConfigItems : public TStageDocument<JSONModel_FileConfigItems, JSONModel_FileConfigItem> {
 public:
-    std::vector<std::unique_ptr<JSONModel_FileConfigItem>> Stages;
+    using TStageDocument::GetLast;
+    using TStageDocument::GetLastStageID;
 
-    // "", blanks and "null" (any case) give an empty document; text that is
-    // not a JSON object raises qern::json::EJsonParseError.
-    static std::unique_ptr<JSONModel_FileConfigItems> FromString(const QString& jsonString);
-    QString ToString() const;
     // The stage with that id; a new one (with empty additional materials) appended when there is none.
     JSONModel_FileConfigItem* GetEnsuredStage(int stageID);
-    JSONModel_FileConfigItem* GetLast() const;
-    int GetLastStageID() const;
 
     static const qern::json::JsonFieldMap<JSONModel_FileConfigItems>& Fields();
 };
@@ -89,15 +120,12 @@ public:
     static const qern::json::JsonFieldMap<JSONModel_FileHistoryItem>& Fields();
 };
 
-class JSONModel_FileHistoryItems {
+class JSONModel_FileHistoryItems : public TStageDocument<JSONModel_FileHistoryItems, JSONModel_FileHistoryItem> {
 public:
-    std::vector<std::unique_ptr<JSONModel_FileHistoryItem>> Stages;
+    using TStageDocument::GetLast;
 
-    static std::unique_ptr<JSONModel_FileHistoryItems> FromString(const QString& jsonString);
-    QString ToString() const;
     // A new stage is stamped with now and the current user and gets an empty lost-material list.
     JSONModel_FileHistoryItem* GetEnsuredStage(int stageID);
-    JSONModel_FileHistoryItem* GetLast() const;
 
     static const qern::json::JsonFieldMap<JSONModel_FileHistoryItems>& Fields();
 };
@@ -112,14 +140,11 @@ public:
     static const qern::json::JsonFieldMap<JSONModel_AreaConfigItem>& Fields();
 };
 
-class JSONModel_AreaConfigItems {
+class JSONModel_AreaConfigItems : public TStageDocument<JSONModel_AreaConfigItems, JSONModel_AreaConfigItem> {
 public:
-    std::vector<std::unique_ptr<JSONModel_AreaConfigItem>> Stages;
+    using TStageDocument::GetLast;
 
-    static std::unique_ptr<JSONModel_AreaConfigItems> FromString(const QString& jsonString);
-    QString ToString() const;
     JSONModel_AreaConfigItem* GetEnsuredStage(int stageID);
-    JSONModel_AreaConfigItem* GetLast() const;
 
     static const qern::json::JsonFieldMap<JSONModel_AreaConfigItems>& Fields();
 };
@@ -132,12 +157,9 @@ public:
     static const qern::json::JsonFieldMap<JSONModel_AreaItemConfigItem>& Fields();
 };
 
-class JSONModel_AreaItemConfigItems {
+class JSONModel_AreaItemConfigItems : public TStageDocument<JSONModel_AreaItemConfigItems, JSONModel_AreaItemConfigItem> {
 public:
-    std::vector<std::unique_ptr<JSONModel_AreaItemConfigItem>> Stages;
 
-    static std::unique_ptr<JSONModel_AreaItemConfigItems> FromString(const QString& jsonString);
-    QString ToString() const;
     JSONModel_AreaItemConfigItem* GetEnsuredStage(int stageID);
 
     static const qern::json::JsonFieldMap<JSONModel_AreaItemConfigItems>& Fields();
@@ -161,16 +183,13 @@ public:
     static const qern::json::JsonFieldMap<JSONModel_AreaHistoryItem>& Fields();
 };
 
-class JSONModel_AreaHistoryItems {
+class JSONModel_AreaHistoryItems : public TStageDocument<JSONModel_AreaHistoryItems, JSONModel_AreaHistoryItem> {
 public:
-    std::vector<std::unique_ptr<JSONModel_AreaHistoryItem>> Stages;
+    using TStageDocument::GetLast;
     JSONModel_AreaItemObjectState ItemState = JSONModel_AreaItemObjectState::iosActive;
 
-    static std::unique_ptr<JSONModel_AreaHistoryItems> FromString(const QString& jsonString);
-    QString ToString() const;
     // A new stage is stamped with now and the current user.
     JSONModel_AreaHistoryItem* GetEnsuredStage(int stageID);
-    JSONModel_AreaHistoryItem* GetLast() const;
 
     static const qern::json::JsonFieldMap<JSONModel_AreaHistoryItems>& Fields();
 };
@@ -222,18 +241,15 @@ public:
     static const qern::json::JsonFieldMap<JSONModel_AreaItemHistoryStage>& Fields();
 };
 
-class JSONModel_AreaItemHistoryItems {
+class JSONModel_AreaItemHistoryItems : public TStageDocument<JSONModel_AreaItemHistoryItems, JSONModel_AreaItemHistoryStage> {
 public:
-    std::vector<std::unique_ptr<JSONModel_AreaItemHistoryStage>> Stages;
+    using TStageDocument::GetLastStageID;
+    using TStageDocument::IsStageAvailable;
     JSONModel_AreaItemObjectState ItemState = JSONModel_AreaItemObjectState::iosActive;
 
-    static std::unique_ptr<JSONModel_AreaItemHistoryItems> FromString(const QString& jsonString);
-    QString ToString() const;
     // A new stage takes its state from the open file's type and the current
     // user; its LastChanged stays unset.
     JSONModel_AreaItemHistoryStage* GetEnsuredStage(int stageID);
-    int GetLastStageID() const;
-    bool IsStageAvailable(int stageID) const;
     void AddPropertyChange(int stageID, const QString& propertyName, const QString& oldValue, const QString& newValue);
 
     static const qern::json::JsonFieldMap<JSONModel_AreaItemHistoryItems>& Fields();

@@ -142,10 +142,11 @@ public:
                 }
             });
     }
-    // An array of nested documents.
-    template <typename S>
-    JsonFieldMap& ObjectList(const char* key, std::vector<std::unique_ptr<S>> D::*m)
+    // An array of nested documents (the member may belong to a base of D).
+    template <typename S, typename B>
+    JsonFieldMap& ObjectList(const char* key, std::vector<std::unique_ptr<S>> B::*m)
     {
+        static_assert(std::is_base_of_v<B, D>, "the member must belong to the document or a base of it");
         return Custom(
             key,
             [m](const D& d) {
