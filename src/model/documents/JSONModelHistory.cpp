@@ -14,8 +14,6 @@ QString NewGuidText() { return qern::GuidToString(qern::NewGuid()); }
 QString CurrentUserID() { return AppContext() ? AppContext()->GetUserID() : QString(); }
 QString CurrentUserFullname() { return AppContext() ? AppContext()->GetUserFullname() : QString(); }
 
-
-
 // A new stage with its identity; the caller fills the rest before appending.
 template <typename S>
 std::unique_ptr<S> NewStage(int stageID)
@@ -25,8 +23,6 @@ std::unique_ptr<S> NewStage(int stageID)
     stage->StageID = stageID;
     return stage;
 }
-
-
 
 } // namespace
 
@@ -103,8 +99,6 @@ const JsonFieldMap<JSONModel_FileConfigItems>& JSONModel_FileConfigItems::Fields
     return map;
 }
 
-
-
 JSONModel_FileConfigItem* JSONModel_FileConfigItems::GetEnsuredStage(int stageID)
 {
     if (auto* stage = FindStage(stageID))
@@ -113,8 +107,6 @@ JSONModel_FileConfigItem* JSONModel_FileConfigItems::GetEnsuredStage(int stageID
     stage->AdditionalMaterials = std::make_unique<JSONModel_AdditionalMaterials>();
     return AppendStage(std::move(stage));
 }
-
-
 
 // ---- File history
 
@@ -138,8 +130,6 @@ const JsonFieldMap<JSONModel_FileHistoryItems>& JSONModel_FileHistoryItems::Fiel
     return map;
 }
 
-
-
 JSONModel_FileHistoryItem* JSONModel_FileHistoryItems::GetEnsuredStage(int stageID)
 {
     if (auto* stage = FindStage(stageID))
@@ -151,7 +141,6 @@ JSONModel_FileHistoryItem* JSONModel_FileHistoryItems::GetEnsuredStage(int stage
     stage->LostMaterial = std::make_unique<JSONModel_LostMaterials>();
     return AppendStage(std::move(stage));
 }
-
 
 // ---- Area and area item configuration
 
@@ -168,15 +157,12 @@ const JsonFieldMap<JSONModel_AreaConfigItems>& JSONModel_AreaConfigItems::Fields
     return map;
 }
 
-
-
 JSONModel_AreaConfigItem* JSONModel_AreaConfigItems::GetEnsuredStage(int stageID)
 {
     if (auto* stage = FindStage(stageID))
         return stage;
     return AppendStage(NewStage<JSONModel_AreaConfigItem>(stageID));
 }
-
 
 const JsonFieldMap<JSONModel_AreaItemConfigItem>& JSONModel_AreaItemConfigItem::Fields()
 {
@@ -191,8 +177,6 @@ const JsonFieldMap<JSONModel_AreaItemConfigItems>& JSONModel_AreaItemConfigItems
         JsonFieldMap<JSONModel_AreaItemConfigItems>().ObjectList("stages", &JSONModel_AreaItemConfigItems::Stages);
     return map;
 }
-
-
 
 JSONModel_AreaItemConfigItem* JSONModel_AreaItemConfigItems::GetEnsuredStage(int stageID)
 {
@@ -227,8 +211,6 @@ const JsonFieldMap<JSONModel_AreaHistoryItems>& JSONModel_AreaHistoryItems::Fiel
     return map;
 }
 
-
-
 JSONModel_AreaHistoryItem* JSONModel_AreaHistoryItems::GetEnsuredStage(int stageID)
 {
     if (auto* stage = FindStage(stageID))
@@ -239,7 +221,6 @@ JSONModel_AreaHistoryItem* JSONModel_AreaHistoryItems::GetEnsuredStage(int stage
     stage->LastChanged = TDateTime{qern::Now()};
     return AppendStage(std::move(stage));
 }
-
 
 // ---- Area item history
 
@@ -316,8 +297,6 @@ const JsonFieldMap<JSONModel_AreaItemHistoryItems>& JSONModel_AreaItemHistoryIte
     return map;
 }
 
-
-
 JSONModel_AreaItemHistoryStage* JSONModel_AreaItemHistoryItems::GetEnsuredStage(int stageID)
 {
     if (auto* stage = FindStage(stageID))
@@ -332,8 +311,6 @@ JSONModel_AreaItemHistoryStage* JSONModel_AreaItemHistoryItems::GetEnsuredStage(
     stage->FullName = CurrentUserFullname();
     return AppendStage(std::move(stage));
 }
-
-
 
 void JSONModel_AreaItemHistoryItems::AddPropertyChange(int stageID, const QString& propertyName, const QString& oldValue,
                                                       const QString& newValue)
