@@ -33,8 +33,8 @@ static void BM_LoadCatalogAreaItem(benchmark::State& state)
     QUuid last;
     for (int i = 0; i < lines; ++i) {
         last = QUuid::createUuid();
-        const QString line = qern::GuidToString(last) + QStringLiteral(",Lamps,IBF_Lamp,x,5,\"") + json +
-                             QStringLiteral("\"\r\n");
+        const QString line
+            = qern::GuidToString(last) + QStringLiteral(",Lamps,IBF_Lamp,x,5,\"") + json + QStringLiteral("\"\r\n");
         file.write(line.toUtf8());
     }
     file.close();

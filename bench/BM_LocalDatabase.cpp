@@ -69,7 +69,10 @@ static void BM_ClearSpecificBOList(benchmark::State& state)
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_ClearSpecificBOList)->ArgsProduct({BenchSizes({1000, 10000})})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClearSpecificBOList)
+    ->ArgsProduct({BenchSizes({1000, 10000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 static void BM_ObjectLoader(benchmark::State& state)
 {

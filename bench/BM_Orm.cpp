@@ -23,8 +23,6 @@ using namespace orm_workload;
 
 namespace {
 
-
-
 double MB(std::size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 // A database file with the schema built; the connection has foreign keys on.

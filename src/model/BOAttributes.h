@@ -9,7 +9,7 @@
 
 using qern::rtti::TCustomAttribute;
 
-#define QERN_MARKER_ATTRIBUTE(Name)       \
+#define QERN_MARKER_ATTRIBUTE(Name)        \
     class Name : public TCustomAttribute { \
     public:                                \
         QERN_ATTRIBUTE_NAME(Name)          \
@@ -17,7 +17,7 @@ using qern::rtti::TCustomAttribute;
 
 class DisplayNameAttribute : public TCustomAttribute {
 public:
-    explicit DisplayNameAttribute(QString name_) : name(std::move(name_)) {}
+    explicit DisplayNameAttribute(QString name_) : name(std::move(name_)) { }
     QERN_ATTRIBUTE_NAME(DisplayNameAttribute)
     QString Describe() const override;
     QString name;
@@ -25,7 +25,8 @@ public:
 
 class DisplayGroupAttribute : public TCustomAttribute {
 public:
-    DisplayGroupAttribute(QString name_, QString image_ = QString()) : name(std::move(name_)), image(std::move(image_)) {}
+    DisplayGroupAttribute(QString name_, QString image_ = QString()) : name(std::move(name_)), image(std::move(image_))
+    { }
     QERN_ATTRIBUTE_NAME(DisplayGroupAttribute)
     QString Describe() const override;
     QString name;
@@ -34,7 +35,7 @@ public:
 
 class DisplayGroupOrderAttribute : public TCustomAttribute {
 public:
-    explicit DisplayGroupOrderAttribute(QString order_) : order(std::move(order_)) {}
+    explicit DisplayGroupOrderAttribute(QString order_) : order(std::move(order_)) { }
     QERN_ATTRIBUTE_NAME(DisplayGroupOrderAttribute)
     QString Describe() const override;
     QString order; // group names joined by "~~##~~"
@@ -42,7 +43,7 @@ public:
 
 class VisibleInDetailViewAttribute : public TCustomAttribute {
 public:
-    explicit VisibleInDetailViewAttribute(bool visible_) : visible(visible_) {}
+    explicit VisibleInDetailViewAttribute(bool visible_) : visible(visible_) { }
     QERN_ATTRIBUTE_NAME(VisibleInDetailViewAttribute)
     QString Describe() const override;
     bool visible;
@@ -50,7 +51,7 @@ public:
 
 class VisibleInListViewAttribute : public TCustomAttribute {
 public:
-    explicit VisibleInListViewAttribute(bool visible_) : visible(visible_) {}
+    explicit VisibleInListViewAttribute(bool visible_) : visible(visible_) { }
     QERN_ATTRIBUTE_NAME(VisibleInListViewAttribute)
     QString Describe() const override;
     bool visible;
@@ -58,7 +59,7 @@ public:
 
 class ObjectDetailAttribute : public TCustomAttribute {
 public:
-    explicit ObjectDetailAttribute(int index_) : index(index_) {}
+    explicit ObjectDetailAttribute(int index_) : index(index_) { }
     QERN_ATTRIBUTE_NAME(ObjectDetailAttribute)
     QString Describe() const override;
     int index;
@@ -67,7 +68,8 @@ public:
 class ValueListAttribute : public TCustomAttribute {
 public:
     ValueListAttribute(QString typeName_, bool allowManualEntries_)
-        : typeName(std::move(typeName_)), allowManualEntries(allowManualEntries_) {}
+        : typeName(std::move(typeName_)), allowManualEntries(allowManualEntries_)
+    { }
     QERN_ATTRIBUTE_NAME(ValueListAttribute)
     QString Describe() const override;
     QString typeName;
@@ -80,7 +82,8 @@ public:
                                TRuleResultType resultType_ = TRuleResultType::rrtError,
                                QString analysisFunctionName_ = QString())
         : customMessageTemplate(std::move(customMessageTemplate_)), resultType(resultType_),
-          analysisFunctionName(std::move(analysisFunctionName_)) {}
+          analysisFunctionName(std::move(analysisFunctionName_))
+    { }
     QERN_ATTRIBUTE_NAME(RuleRequiredFieldAttribute)
     QString Describe() const override;
     QString customMessageTemplate;
@@ -93,7 +96,8 @@ public:
     RuleAppearanceAttribute(bool isInverted_, TRuleAppearanceType appearanceType_, QString newValue_,
                             QString analysisFunctionName_)
         : isInverted(isInverted_), appearanceType(appearanceType_), newValue(std::move(newValue_)),
-          analysisFunctionName(std::move(analysisFunctionName_)) {}
+          analysisFunctionName(std::move(analysisFunctionName_))
+    { }
     QERN_ATTRIBUTE_NAME(RuleAppearanceAttribute)
     QString Describe() const override;
     bool isInverted;

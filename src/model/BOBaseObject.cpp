@@ -4,16 +4,16 @@
 
 const ClassInfo& TBOBaseObject::StaticClassInfo()
 {
-    static const ClassInfo& info =
-        qern::rtti::ClassBuilder<TBOBaseObject>(QStringLiteral("TBOBaseObject"), QStringLiteral("BOBaseObject"),
-                                                nullptr)
-            .Method(QStringLiteral("OnSaving"), 0, [](TBOBaseObject& o) { o.OnSaving(); })
-            .Method(QStringLiteral("OnSaved"), 0, [](TBOBaseObject& o) { o.OnSaved(); })
-            .Method(QStringLiteral("OnLoaded"), 0, [](TBOBaseObject& o) { o.OnLoaded(); })
-            .Method(QStringLiteral("GetClassIdentifier"), 0, [](TBOBaseObject& o) { (void)o.GetClassIdentifier(); })
-            .Method(QStringLiteral("NotifyPropertyChanged"), 2)
-            .Method(QStringLiteral("SetAdapter"), 1)
-            .Finish();
+    static const ClassInfo& info
+        = qern::rtti::ClassBuilder<TBOBaseObject>(QStringLiteral("TBOBaseObject"), QStringLiteral("BOBaseObject"),
+                                                  nullptr)
+              .Method(QStringLiteral("OnSaving"), 0, [](TBOBaseObject& o) { o.OnSaving(); })
+              .Method(QStringLiteral("OnSaved"), 0, [](TBOBaseObject& o) { o.OnSaved(); })
+              .Method(QStringLiteral("OnLoaded"), 0, [](TBOBaseObject& o) { o.OnLoaded(); })
+              .Method(QStringLiteral("GetClassIdentifier"), 0, [](TBOBaseObject& o) { (void)o.GetClassIdentifier(); })
+              .Method(QStringLiteral("NotifyPropertyChanged"), 2)
+              .Method(QStringLiteral("SetAdapter"), 1)
+              .Finish();
     return info;
 }
 

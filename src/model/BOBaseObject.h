@@ -25,9 +25,9 @@ public:
     // The change hook: marks the open file changed (unless synchronizing) and
     // ors the flag into the editor row of that property.
     virtual void NotifyPropertyChanged(const QString& propertyName, bool changed);
-    virtual void OnSaving() {}
-    virtual void OnSaved() {}
-    virtual void OnLoaded() {}
+    virtual void OnSaving() { }
+    virtual void OnSaved() { }
+    virtual void OnLoaded() { }
     virtual QString GetClassIdentifier() const { return QString(); }
 
     void SetAdapter(TDetailViewBOEditorAdapterBase* adapter) { boEditorAdapter = adapter; }

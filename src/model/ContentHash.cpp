@@ -35,7 +35,7 @@ bool IsHashableType(const TypeRef& type)
 bool Contributes(const PropertyInfo& property)
 {
     return HasPropertyAttribute<VisibleInDetailViewAttribute>(property) && IsHashableType(property.type)
-           && property.IsWritable() && !HasPropertyAttribute<ExcludeFromHashAttribute>(property);
+        && property.IsWritable() && !HasPropertyAttribute<ExcludeFromHashAttribute>(property);
 }
 
 // One byte per UTF-16 code unit; anything outside 7-bit ASCII becomes '?'.
@@ -114,8 +114,8 @@ QString ComputeContentHash(const TBOBaseObject* obj)
     for (const PropertyInfo* property : HashProperties(obj->ClassType()))
         AppendPiece(input, FormatHashValue(*property, property->get(obj)));
 
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(input, QCryptographicHash::Md5).toHex().toUpper());
+    const QString hash
+        = QString::fromLatin1(QCryptographicHash::hash(input, QCryptographicHash::Md5).toHex().toUpper());
     LogDebugFmt(QStringLiteral("Hash Content (%s, %s)= %s"), obj->ClassName(), hash, QString::fromLatin1(input));
     return hash;
 }

@@ -6,11 +6,11 @@
 
 #include <QString>
 
-QString GetDataFolder();     // "QERN"
-QString GetCSVFolder();      // "QERN/CSV"
-QString GetLogosFolder();    // "QERN/LOGOS"
+QString GetDataFolder(); // "QERN"
+QString GetCSVFolder(); // "QERN/CSV"
+QString GetLogosFolder(); // "QERN/LOGOS"
 QString GetHTMLTempFolder(); // "QERN/HTMLTemp"
-QString GetPhotosFolder();   // "QERN" + "Photos"
+QString GetPhotosFolder(); // "QERN" + "Photos"
 
 // The documents folder the tree hangs from: the platform's, unless replaced
 // (tests use a temporary folder). An empty root restores the platform's.

@@ -21,10 +21,7 @@ using qern::rtti::ClassInfo;
 
 namespace {
 
-QString ApplicationTitle()
-{
-    return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-}
+QString ApplicationTitle() { return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString(); }
 
 // The database holds the account's data: nobody but its owner may read it.
 // SQLite gives its journal files the same permissions.
@@ -170,8 +167,7 @@ void TLocalDatabase::InBulkTransaction(F&& body)
         } catch (...) {
             try {
                 connection.Rollback();
-            } catch (...) {
-            }
+            } catch (...) { }
             // The rows are back: objects the manager took as removed are not.
             ReplaceObjectManager();
             throw;
@@ -233,9 +229,10 @@ bool TLocalDatabase::QualifiesForNonLibraryClear(const ClassInfo& cls) const
     using namespace qern::rtti;
     static const QStringList kept{QStringLiteral("TIBF_AreaItem"), QStringLiteral("TIBF_Program"),
                                   QStringLiteral("TIBF_ValueList"), QStringLiteral("TQXRecentlyUsedAreaItem")};
-    return m_mapping->HasTable(cls) && !kept.contains(cls.name) && !HasClassAttribute<MobileTreatAsPicklistAttribute>(cls) &&
-           !HasClassAttribute<ValueListBOAttribute>(cls) && !cls.InheritsFrom(TIBF_AreaItem::StaticClassInfo()) &&
-           &cls != &TQXSettings::StaticClassInfo() && cls.name != QStringLiteral("TBOTableHash");
+    return m_mapping->HasTable(cls) && !kept.contains(cls.name)
+        && !HasClassAttribute<MobileTreatAsPicklistAttribute>(cls) && !HasClassAttribute<ValueListBOAttribute>(cls)
+        && !cls.InheritsFrom(TIBF_AreaItem::StaticClassInfo()) && &cls != &TQXSettings::StaticClassInfo()
+        && cls.name != QStringLiteral("TBOTableHash");
 }
 
 void TLocalDatabase::ClearAllNonLibraryObjects()

@@ -104,7 +104,7 @@ void ShareList(const FieldInfo& f, TObject* source, TObject* target)
 
 class CloneRun {
 public:
-    explicit CloneRun(const QStringList* exceptions) : m_exceptions(exceptions) {}
+    explicit CloneRun(const QStringList* exceptions) : m_exceptions(exceptions) { }
 
     // Objects created on the way: owned by the run until it succeeds, so a
     // failure frees the partly built copy.

@@ -10,7 +10,7 @@
 
 struct TPerfomanceEntry {
     QString name;
-    double startTime = 0;      // date-time of the last start
+    double startTime = 0; // date-time of the last start
     double cumulativeTime = 0; // sum of the measured intervals, in days
     int timesCalled = 0;
 };

@@ -10,8 +10,8 @@ TWorkerThread::TWorkerThread(TWorkerMethod method, TWorkerDoneHandler onTerminat
 {
     // The completion runs in the UI thread's event loop (the context object
     // lives there), then the thread object is deleted.
-    QObject::connect(this, &QThread::finished, QCoreApplication::instance(), [this] { Finished(); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        this, &QThread::finished, QCoreApplication::instance(), [this] { Finished(); }, Qt::QueuedConnection);
 }
 
 TWorkerThread::~TWorkerThread() { wait(); }

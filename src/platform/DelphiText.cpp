@@ -16,10 +16,7 @@ namespace {
 constexpr qint64 kMsecsPerDay = 86400000;
 const qint64 kJulianDayOfZero = QDate(1899, 12, 30).toJulianDay();
 
-QString Pad(int value, int width)
-{
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
-}
+QString Pad(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
 
 // Splits |value| into up to 15 significant digits (no trailing zeros) and a
 // decimal exponent, so that value = 0.d1d2d3... * 10^(exp+1).
@@ -81,9 +78,18 @@ bool TryStrToFloat(const QString& text, double& value)
     if (!ok) {
         // Forms the C locale refuses but the stored files use ("INF", "NAN").
         const QString upper = t.toUpper();
-        if (upper == QLatin1String("NAN")) { value = std::nan(""); return true; }
-        if (upper == QLatin1String("INF")) { value = INFINITY; return true; }
-        if (upper == QLatin1String("-INF")) { value = -INFINITY; return true; }
+        if (upper == QLatin1String("NAN")) {
+            value = std::nan("");
+            return true;
+        }
+        if (upper == QLatin1String("INF")) {
+            value = INFINITY;
+            return true;
+        }
+        if (upper == QLatin1String("-INF")) {
+            value = -INFINITY;
+            return true;
+        }
         return false;
     }
     value = v;
@@ -125,8 +131,14 @@ QString BoolToText(bool value) { return value ? QStringLiteral("true") : QString
 bool TryStrToBool(const QString& text, bool& value)
 {
     const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) { value = true; return true; }
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) { value = false; return true; }
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        value = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        value = false;
+        return true;
+    }
     double number = 0;
     if (TryStrToFloat(t, number) && !std::isnan(number)) {
         value = number != 0;
@@ -140,8 +152,8 @@ double EncodeDateTime(const DateTimeParts& p)
     const QDate date(p.year, p.month, p.day);
     if (!date.isValid())
         throw EConvertError(QStringLiteral("Invalid argument to date encode"));
-    if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59
-        || p.msec < 0 || p.msec > 999)
+    if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59 || p.msec < 0
+        || p.msec > 999)
         throw EConvertError(QStringLiteral("Invalid argument to time encode"));
     const double days = double(date.toJulianDay() - kJulianDayOfZero);
     const double time = double(((p.hour * 60 + p.minute) * 60 + p.second) * 1000 + p.msec) / kMsecsPerDay;
@@ -151,7 +163,9 @@ double EncodeDateTime(const DateTimeParts& p)
 double EncodeDate(int year, int month, int day)
 {
     DateTimeParts p;
-    p.year = year; p.month = month; p.day = day;
+    p.year = year;
+    p.month = month;
+    p.day = day;
     return EncodeDateTime(p);
 }
 
@@ -165,7 +179,9 @@ DateTimeParts DecodeDateTime(double value)
     }
     const QDate date = QDate::fromJulianDay(kJulianDayOfZero + qint64(days));
     DateTimeParts p;
-    p.year = date.year(); p.month = date.month(); p.day = date.day();
+    p.year = date.year();
+    p.month = date.month();
+    p.day = date.day();
     p.hour = int(ms / 3600000);
     p.minute = int(ms / 60000 % 60);
     p.second = int(ms / 1000 % 60);
@@ -178,8 +194,13 @@ double DateTimeFromQDateTime(const QDateTime& dt)
     const QDate d = dt.date();
     const QTime t = dt.time();
     DateTimeParts p;
-    p.year = d.year(); p.month = d.month(); p.day = d.day();
-    p.hour = t.hour(); p.minute = t.minute(); p.second = t.second(); p.msec = t.msec();
+    p.year = d.year();
+    p.month = d.month();
+    p.day = d.day();
+    p.hour = t.hour();
+    p.minute = t.minute();
+    p.second = t.second();
+    p.msec = t.msec();
     return EncodeDateTime(p);
 }
 
@@ -196,8 +217,8 @@ QString DatePart(const DateTimeParts& p)
 }
 QString TimePart(const DateTimeParts& p)
 {
-    return Pad(p.hour, 2) + QLatin1Char(':') + Pad(p.minute, 2) + QLatin1Char(':') + Pad(p.second, 2)
-        + QLatin1Char('.') + Pad(p.msec, 3);
+    return Pad(p.hour, 2) + QLatin1Char(':') + Pad(p.minute, 2) + QLatin1Char(':') + Pad(p.second, 2) + QLatin1Char('.')
+        + Pad(p.msec, 3);
 }
 } // namespace
 
@@ -293,7 +314,9 @@ std::optional<double> ParseDateTimeRule(const QString& text)
     try {
         if (!hasDate) {
             DateTimeParts time = p;
-            time.year = 1899; time.month = 12; time.day = 30;
+            time.year = 1899;
+            time.month = 12;
+            time.day = 30;
             return EncodeDateTime(time);
         }
         return EncodeDateTime(p);
@@ -302,15 +325,12 @@ std::optional<double> ParseDateTimeRule(const QString& text)
     }
 }
 
-QString GuidToString(const QUuid& guid)
-{
-    return guid.toString(QUuid::WithBraces).toUpper();
-}
+QString GuidToString(const QUuid& guid) { return guid.toString(QUuid::WithBraces).toUpper(); }
 
 std::optional<QUuid> TryStringToGuid(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}?$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}?$)"));
     const QString t = text.trimmed();
     if (!re.match(t).hasMatch() || (t.startsWith(QLatin1Char('{')) != t.endsWith(QLatin1Char('}'))))
         return std::nullopt;

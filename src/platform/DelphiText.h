@@ -38,7 +38,7 @@ double EncodeDateTime(const DateTimeParts& parts);
 double EncodeDate(int year, int month, int day);
 DateTimeParts DecodeDateTime(double value);
 double DateTimeFromQDateTime(const QDateTime& dt); // local wall-clock fields, no zone conversion
-QDateTime QDateTimeFromDateTime(double value);     // fields as local time
+QDateTime QDateTimeFromDateTime(double value); // fields as local time
 
 // "yyyy-mm-dd hh:nn:ss.zzz"
 QString FormatDateTimeFull(double value);

@@ -9,7 +9,7 @@ namespace qern {
 // Root of every error the system raises: carries the system's own message text.
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) { }
     const QString& Message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
 

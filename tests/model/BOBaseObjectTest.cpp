@@ -1,5 +1,5 @@
-#include "FakeApplicationContext.h"
 #include "model/BOBaseObject.h"
+#include "FakeApplicationContext.h"
 #include "model/RecentlyUsedAreaItem.h"
 #include "platform/rtti/Reflection.h"
 
@@ -36,22 +36,19 @@ private:
 
 const ClassInfo& TProbe::StaticClassInfo()
 {
-    static const ClassInfo& info = ClassBuilder<TProbe>(QStringLiteral("TProbe"), QStringLiteral("UProbe"),
-                                                        &TBOBaseObject::StaticClassInfo())
-                                       .Field(QStringLiteral("FWidth"), &TProbe::FWidth)
-                                       .Field(QStringLiteral("FPartner"), &TProbe::FPartner)
-                                       .Field(QStringLiteral("FHistory"), &TProbe::FHistory)
-                                       .Property(QStringLiteral("Width"), &TProbe::Width, &TProbe::SetWidth,
-                                                 SetterKind::Notify)
-                                       .Property(QStringLiteral("Partner"), &TProbe::Partner, &TProbe::SetPartner,
-                                                 SetterKind::Notify)
-                                       .Property(QStringLiteral("History"), &TProbe::History, &TProbe::SetHistory,
-                                                 SetterKind::Plain)
-                                       .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<TProbe>(QStringLiteral("TProbe"), QStringLiteral("UProbe"), &TBOBaseObject::StaticClassInfo())
+              .Field(QStringLiteral("FWidth"), &TProbe::FWidth)
+              .Field(QStringLiteral("FPartner"), &TProbe::FPartner)
+              .Field(QStringLiteral("FHistory"), &TProbe::FHistory)
+              .Property(QStringLiteral("Width"), &TProbe::Width, &TProbe::SetWidth, SetterKind::Notify)
+              .Property(QStringLiteral("Partner"), &TProbe::Partner, &TProbe::SetPartner, SetterKind::Notify)
+              .Property(QStringLiteral("History"), &TProbe::History, &TProbe::SetHistory, SetterKind::Plain)
+              .Finish();
     return info;
 }
 
-class FakeRow : public TBOEditorAdpaterItem {};
+class FakeRow : public TBOEditorAdpaterItem { };
 class FakeAdapter : public TDetailViewBOEditorAdapterBase {
 public:
     TBOEditorAdpaterItem* FindByPropertyName(const QString& name) override
@@ -151,8 +148,9 @@ TEST(RecentlyUsedAreaItem, DescriptorAndNotifyingSetters)
     QStringList names;
     for (const auto& p : info.properties)
         names << p->name;
-    EXPECT_EQ(names, (QStringList{"Title", "Detail1", "Detail2", "Tag", "IsControlItem", "LastUsed", "HashID",
-                                  "JSONContent", "ItemClassName"}));
+    EXPECT_EQ(names,
+              (QStringList{"Title", "Detail1", "Detail2", "Tag", "IsControlItem", "LastUsed", "HashID", "JSONContent",
+                           "ItemClassName"}));
     EXPECT_TRUE(HasPropertyAttribute<PasswordAttribute>(*info.FindProperty(QStringLiteral("Tag"))));
     const auto* visible = PropertyAttribute<VisibleInDetailViewAttribute>(*info.FindProperty(QStringLiteral("HashID")));
     ASSERT_NE(visible, nullptr);

@@ -1,6 +1,6 @@
+#include "model/CatalogItemLoader.h"
 #include "FakeApplicationContext.h"
 #include "TempDocuments.h"
-#include "model/CatalogItemLoader.h"
 #include "model/DataFolders.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
@@ -30,8 +30,8 @@ QString ItemJson(const QString& name)
 
 QString Line(const QString& guid, const QString& fifth, const QString& name)
 {
-    return guid + QStringLiteral(",Lamps,IBF_Lamp,x,") + fifth + QStringLiteral(",\"") + ItemJson(name) +
-           QStringLiteral("\"");
+    return guid + QStringLiteral(",Lamps,IBF_Lamp,x,") + fifth + QStringLiteral(",\"") + ItemJson(name)
+        + QStringLiteral("\"");
 }
 
 void WriteClassFile(const QString& className, const QStringList& lines)
@@ -47,13 +47,12 @@ TEST(CatalogItemLoader, ReadsTheFirstMatchingLine)
 {
     FakeApplicationContext app;
     TempDocuments docs;
-    WriteClassFile(QStringLiteral("IBF_Lamp"),
-                   {Line(QStringLiteral("{00000000-0000-0000-0000-000000000001}"), QStringLiteral("7"),
-                         QStringLiteral("other")),
-                    Line(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"), QStringLiteral("0F8"),
-                         QStringLiteral("first")),
-                    Line(QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"), QStringLiteral("5"),
-                         QStringLiteral("second"))});
+    WriteClassFile(
+        QStringLiteral("IBF_Lamp"),
+        {Line(QStringLiteral("{00000000-0000-0000-0000-000000000001}"), QStringLiteral("7"), QStringLiteral("other")),
+         Line(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"), QStringLiteral("0F8"), QStringLiteral("first")),
+         Line(QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"), QStringLiteral("5"),
+              QStringLiteral("second"))});
     const int marked = app.markedChanged;
     auto item = LoadCatalogAreaItem(kId, QStringLiteral("IBF_Lamp"));
     ASSERT_TRUE(item);
@@ -73,9 +72,9 @@ TEST(CatalogItemLoader, EveryFailureGivesNoItem)
     WriteClassFile(QStringLiteral("IBF_Short"), {QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E},a,b")});
     WriteClassFile(QStringLiteral("IBF_Broken"),
                    {QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E},a,b,c,d,\"{not json\"")});
-    WriteClassFile(QStringLiteral("IBF_Other"),
-                   {Line(QStringLiteral("{00000000-0000-0000-0000-000000000001}"), QStringLiteral("1"),
-                         QStringLiteral("x"))});
+    WriteClassFile(
+        QStringLiteral("IBF_Other"),
+        {Line(QStringLiteral("{00000000-0000-0000-0000-000000000001}"), QStringLiteral("1"), QStringLiteral("x"))});
     for (const char* className : {"IBF_Missing", "IBF_Short", "IBF_Broken", "IBF_Other"})
         EXPECT_FALSE(LoadCatalogAreaItem(kId, QString::fromLatin1(className))) << className;
 }

@@ -1,5 +1,5 @@
-#include "TempDocuments.h"
 #include "model/CatalogItemText.h"
+#include "TempDocuments.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

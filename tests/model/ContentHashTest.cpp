@@ -1,10 +1,10 @@
-#include "support/FakeApplicationContext.h"
-#include "support/LogCapture.h"
-#include "RecordingAdapter.h"
 #include "model/ContentHash.h"
+#include "RecordingAdapter.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "support/FakeApplicationContext.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,10 @@ const PropertyInfo& Prop(const ClassInfo& c, const char* name)
 struct FixedClock {
     explicit FixedClock(double now) { Set(now); }
     ~FixedClock() { qern::SetClock({}); }
-    void Set(double now) { qern::SetClock([now] { return now; }); }
+    void Set(double now)
+    {
+        qern::SetClock([now] { return now; });
+    }
 };
 } // namespace
 
@@ -41,9 +44,9 @@ TEST(ContentHash, ContributingPropertiesInOrder)
                            "DeemedSavingWater", "EnergyConsumptionRateElectricity", "EnergyConsumptionRateGas",
                            "EnergyConsumptionRateOil", "EnergyConsumptionRateWater",
                            "ControlEnergyConsumptionRateSavingsPercentage"}));
-    EXPECT_EQ(Names(HashProperties(TIBF_Area::StaticClassInfo())),
-              QStringList({"AreaType", "Name", "Description", "Location", "Width", "Depth", "Height",
-                           "ExistingWatts"}));
+    EXPECT_EQ(
+        Names(HashProperties(TIBF_Area::StaticClassInfo())),
+        QStringList({"AreaType", "Name", "Description", "Location", "Width", "Depth", "Height", "ExistingWatts"}));
 }
 
 TEST(ContentHash, HashInputIsTheConcatenatedValueTexts)
@@ -85,7 +88,7 @@ TEST(ContentHash, IdsCostsCountsNotesAndDatesDoNotCount)
     b.SetAdditionalNote(QStringLiteral("note"));
     b.SetLastModifiedDate(TDateTime{45000});
     b.SetUseDeemedSavings(true); // nullable Boolean: not hashed
-    b.SetF(1, 3.0);              // generic columns carry no detail-view attribute
+    b.SetF(1, 3.0); // generic columns carry no detail-view attribute
     b.SetAreaItemHashID(QStringLiteral("OLD"));
     EXPECT_EQ(ComputeContentHash(&a), ComputeContentHash(&b));
     b.SetEnergyConsumptionRateGas(1.0);
@@ -115,8 +118,8 @@ TEST(ContentHash, FormatHashValueByDeclaredType)
         {Prop(item, "NeedsIdentification"), Value(true), "1"},
         {Prop(item, "NeedsIdentification"), Value(false), "0"},
         {Prop(file, "FileType"), Value(qint64(TEnumFileType::ProposalData)), "2"},
-        {Prop(item, "LastModifiedDate"),
-         Value(qern::EncodeDateTime({2024, 3, 5, 14, 7, 9, 45})), "2024-03-05 14:07:09.045"},
+        {Prop(item, "LastModifiedDate"), Value(qern::EncodeDateTime({2024, 3, 5, 14, 7, 9, 45})),
+         "2024-03-05 14:07:09.045"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatHashValue(c.property, c.value), QString::fromUtf8(c.text)) << c.property.name.toStdString();

@@ -3,7 +3,6 @@
 // descriptor says, names of identifier, join and list columns follow the
 // naming rule, and mapped-by fields exist on the child with the right type.
 
-#include "support/FakeApplicationContext.h"
 #include "RecordingAdapter.h"
 #include "model/BOBaseObject.h"
 #include "model/ModelReflection.h"
@@ -11,6 +10,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/orm/Mapping.h"
 #include "platform/rtti/Reflection.h"
+#include "support/FakeApplicationContext.h"
 
 #include <gtest/gtest.h>
 
@@ -119,9 +119,9 @@ TEST(DescriptorRules, EverySetterFollowsItsDeclaredKind)
 
 TEST(DescriptorRules, SettingsAndTableHashNeverNotify)
 {
-    for (const QString name : {QStringLiteral("TQXSettings"), QStringLiteral("TQXSyncState"),
-                               QStringLiteral("TQXUserData"), QStringLiteral("TQXFileState"),
-                               QStringLiteral("TBOTableHash")}) {
+    for (const QString name :
+         {QStringLiteral("TQXSettings"), QStringLiteral("TQXSyncState"), QStringLiteral("TQXUserData"),
+          QStringLiteral("TQXFileState"), QStringLiteral("TBOTableHash")}) {
         const ClassInfo* c = FindTypeByName(name);
         ASSERT_NE(c, nullptr);
         for (const auto& p : c->properties)
@@ -136,9 +136,9 @@ TEST(DescriptorRules, PropertiesAreBackedByFieldsOfTheirType)
             SCOPED_TRACE((c->name + QLatin1Char('.') + p->name).toStdString());
             if (!p->field) {
                 // Only the computed properties and the passwords (kept out of the database) have no field.
-                EXPECT_TRUE(QStringList({"SquareFeet", "FullFileID", "FullProjectID", "Password",
-                                         "externalSystemUserPWD"})
-                                .contains(p->name));
+                EXPECT_TRUE(
+                    QStringList({"SquareFeet", "FullFileID", "FullProjectID", "Password", "externalSystemUserPWD"})
+                        .contains(p->name));
                 continue;
             }
             QString fieldType = p->field->type.Name();
@@ -167,7 +167,8 @@ TEST(DescriptorRules, ColumnNamesFollowTheNamingRule)
             if (auto* join = f->AttributeOf<JoinColumn>())
                 EXPECT_EQ(join->Name, stem + QLatin1Char('_') + member + QStringLiteral("_ID"));
             if (auto* foreign = f->AttributeOf<ForeignJoinColumn>())
-                EXPECT_EQ(foreign->Name, QStringLiteral("LIST_") + stem + QLatin1Char('_') + member + QStringLiteral("_ID"));
+                EXPECT_EQ(foreign->Name,
+                          QStringLiteral("LIST_") + stem + QLatin1Char('_') + member + QStringLiteral("_ID"));
         }
         // Entities with an identifier of their own carry Id("ID", Guid).
         if (!c->fields.empty() && c->fields.front()->name == QLatin1String("ID")) {

@@ -20,5 +20,8 @@ struct DocumentTestClock {
         qern::SetClock({});
         qern::SetGuidGenerator({});
     }
-    static QString Guid(int n) { return QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')); }
+    static QString Guid(int n)
+    {
+        return QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0'));
+    }
 };

@@ -136,7 +136,7 @@ TEST(EntityJsonFileTest, RoundTripIntoFreshObjects)
     CompareGraphs(fx.file, copy, QStringLiteral("File"), seen, diffs);
     EXPECT_TRUE(diffs.isEmpty()) << qPrintable(diffs.join(QLatin1Char('\n')));
     EXPECT_EQ(copy->Program()->Title(), QString()); // identity only
-    EXPECT_EQ(copy->Building(), nullptr);           // never written
+    EXPECT_EQ(copy->Building(), nullptr); // never written
     EXPECT_EQ(copy->Areas()[0]->AreaItems()[0]->Organization(), nullptr);
     EXPECT_EQ(seen.size(), 18); // every object of the file but the program
 }
@@ -172,17 +172,18 @@ TEST(EntityJsonFileTest, ServerStyleDocument)
     TIBF_Program* program = known(std::make_unique<TIBF_Program>(), 3);
     QStringList asked;
     TQuendraJsonDeserializer reader;
-    reader.SetOnFindObject([&](TQuendraJsonDeserializer& sender, const ClassInfo* cls, const QString& id, TObject*& out) {
-        asked << cls->name + QLatin1Char(' ') + id;
-        for (const auto& obj : database)
-            if (qern::GuidToString(obj->ClassType().FindField(QStringLiteral("ID"))->get(obj.get()).ToGuid())
-                    == qern::GuidToString(qern::StringToGuid(id))
-                && &obj->ClassType() == cls) {
-                out = obj.get();
-                return;
-            }
-        out = sender.Adopt(cls->CreateInstance());
-    });
+    reader.SetOnFindObject(
+        [&](TQuendraJsonDeserializer& sender, const ClassInfo* cls, const QString& id, TObject*& out) {
+            asked << cls->name + QLatin1Char(' ') + id;
+            for (const auto& obj : database)
+                if (qern::GuidToString(obj->ClassType().FindField(QStringLiteral("ID"))->get(obj.get()).ToGuid())
+                        == qern::GuidToString(qern::StringToGuid(id))
+                    && &obj->ClassType() == cls) {
+                    out = obj.get();
+                    return;
+                }
+            out = sender.Adopt(cls->CreateInstance());
+        });
 
     auto* file = dynamic_cast<TIBF_File*>(reader.FromJson(ParseJson(text)));
     ASSERT_NE(file, nullptr);

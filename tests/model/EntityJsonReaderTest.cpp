@@ -84,7 +84,7 @@ TEST_F(EntityJsonReaderTest, RoundTripGivesTheSameText)
     EXPECT_EQ(copy->FPayload, g.folder->FPayload);
     EXPECT_EQ(copy->FBig, g.folder->FBig);
     EXPECT_EQ(copy->FRatio, qern::StrToFloat(QStringLiteral("0.333333333333333"))); // 15 digits
-    EXPECT_EQ(copy->FKeeper.Peek(), nullptr);                                       // never written
+    EXPECT_EQ(copy->FKeeper.Peek(), nullptr); // never written
     ASSERT_NE(copy->FOwner.Peek(), nullptr);
     EXPECT_EQ(copy->FOwner.Peek()->ID(), g.owner->ID());
     EXPECT_EQ(copy->FOwner.Peek()->Title(), QString()); // identity only
@@ -156,10 +156,11 @@ TEST_F(EntityJsonReaderTest, ServerStyleDocument)
     EXPECT_EQ(listItem->itemKey, QStringLiteral("{00000006-1234-5678-9ABC-DEF012345678}"));
     TDeferredLoadItem* singleItem = reader.DeferredLoadListGet(1);
     EXPECT_FALSE(singleItem->isListMember);
-    EXPECT_TRUE(log.Lines().contains(QStringLiteral(
-        "Deserializer added deferred item: class TIJX_Folder, member FNote, class key %1, item type TIJX_Note, "
-        "item key {00000003-1234-5678-9ABC-DEF012345678}")
-                                         .arg(kFolderId)));
+    EXPECT_TRUE(log.Lines().contains(
+        QStringLiteral(
+            "Deserializer added deferred item: class TIJX_Folder, member FNote, class key %1, item type TIJX_Note, "
+            "item key {00000003-1234-5678-9ABC-DEF012345678}")
+            .arg(kFolderId)));
     EXPECT_THROW(reader.DeferredLoadListGet(2), qern::Exception);
 
     // Not read yet: nothing changes.
@@ -192,12 +193,15 @@ TEST_F(EntityJsonReaderTest, ErrorTexts)
         QString message;
     };
     const QString head = QStringLiteral(R"("$typename":"IJX_Folder","$id":1,"ID":"%1")").arg(kFolderId);
-    auto doc = [&](const QString& members) { return QLatin1Char('{') + head + QLatin1Char(',') + members + QLatin1Char('}'); };
-    const QString reference =
-        QStringLiteral(R"("$reference":"single","class":"IJX_Folder","member":"FNote","$id":"x","$typename":"IJX_Note","key":"k")");
+    auto doc = [&](const QString& members) {
+        return QLatin1Char('{') + head + QLatin1Char(',') + members + QLatin1Char('}');
+    };
+    const QString reference = QStringLiteral(
+        R"("$reference":"single","class":"IJX_Folder","member":"FNote","$id":"x","$typename":"IJX_Note","key":"k")");
     auto withoutKey = [&](const char* key) {
         QString r = reference;
-        r.remove(QRegularExpression(QStringLiteral(R"(,?"%1":"[^"]*")").arg(QRegularExpression::escape(QString::fromLatin1(key)))));
+        r.remove(QRegularExpression(
+            QStringLiteral(R"(,?"%1":"[^"]*")").arg(QRegularExpression::escape(QString::fromLatin1(key)))));
         if (r.startsWith(QLatin1Char(',')))
             r.remove(0, 1);
         return doc(QStringLiteral(R"("Note":{%1})").arg(r));
@@ -213,7 +217,8 @@ TEST_F(EntityJsonReaderTest, ErrorTexts)
         {"proxy without member", doc(R"("Keeper":{"$proxy":"single","class":"TIJX_Folder"})"),
          Incompatible("(ProxyInfo): ProxyMember property not found")},
         {"invalid $reference indicator",
-         doc(QStringLiteral(R"("Note":{%1})").arg(QString(reference).replace(QStringLiteral("\"single\""), QStringLiteral("\"List\"")))),
+         doc(QStringLiteral(R"("Note":{%1})")
+                 .arg(QString(reference).replace(QStringLiteral("\"single\""), QStringLiteral("\"List\"")))),
          Incompatible("Invalid $reference indicator")},
         {"missing key", withoutKey("key"), Incompatible("Missing key")},
         {"missing class", withoutKey("class"), Incompatible("Missing proxy class")},
@@ -248,8 +253,9 @@ TEST_F(EntityJsonReaderTest, ErrorTexts)
         EXPECT_EQ(ReadMessage([&] { reader.BlobInfoFromJson(ParseJson(QString::fromLatin1(json))); }), message) << json;
     EXPECT_EQ(ReadMessage([&] { reader.ProxyInfoFromJson(ParseJson(QStringLiteral("1"))); }),
               Incompatible("(ProxyInfo): Expected JSON Object"));
-    EXPECT_EQ(ReadMessage([&] { reader.ProxyInfoFromJson(ParseJson(QStringLiteral(R"({"class":"c","member":"m"})"))); }),
-              Incompatible("(ProxyInfo): Proxy property not found"));
+    EXPECT_EQ(
+        ReadMessage([&] { reader.ProxyInfoFromJson(ParseJson(QStringLiteral(R"({"class":"c","member":"m"})"))); }),
+        Incompatible("(ProxyInfo): Proxy property not found"));
     const TJsonProxyInfo info = reader.ProxyInfoFromJson(
         ParseJson(QStringLiteral(R"({"$proxy":"LIST","class":"TIJX_Folder","member":"FRooms","key":12})")));
     EXPECT_EQ(info.proxyType, TJsonProxyInfo::TProxyType::List);
@@ -264,20 +270,20 @@ TEST_F(EntityJsonReaderTest, OnlyEntityClassesAreEverAskedFor)
     };
     const std::vector<Case> cases = {
         {"IJX_Folder", true},
-        {"JXFixture.IJX_Folder", true},     // qualified by its unit
-        {"Elsewhere.IJX_Folder", true},     // unknown unit: found by simple name
-        {"TIJX_Folder", true},              // the class name itself
-        {"IJX_Plain", false},               // registered, but not an entity
-        {"BOBaseObject", false},            // no "T" restored, and not an entity anyway
-        {"QXRecentlyUsedAreaItem", false},  // an entity, but "T" comes back only before "I"
+        {"JXFixture.IJX_Folder", true}, // qualified by its unit
+        {"Elsewhere.IJX_Folder", true}, // unknown unit: found by simple name
+        {"TIJX_Folder", true}, // the class name itself
+        {"IJX_Plain", false}, // registered, but not an entity
+        {"BOBaseObject", false}, // no "T" restored, and not an entity anyway
+        {"QXRecentlyUsedAreaItem", false}, // an entity, but "T" comes back only before "I"
         {"IJX_Nothing", false},
     };
     for (const Case& c : cases) {
         Database db;
         TQuendraJsonDeserializer reader;
         reader.SetOnFindObject(db.Callback());
-        const QString text =
-            QStringLiteral(R"({"$typename":"%1","$id":1,"ID":"%2","Name":"x"})").arg(QString::fromLatin1(c.typeName), kFolderId);
+        const QString text = QStringLiteral(R"({"$typename":"%1","$id":1,"ID":"%2","Name":"x"})")
+                                 .arg(QString::fromLatin1(c.typeName), kFolderId);
         TObject* obj = reader.FromJson(ParseJson(text));
         EXPECT_EQ(obj != nullptr, c.resolves) << c.typeName;
         EXPECT_EQ(db.requests, c.resolves ? 1 : 0) << c.typeName;
@@ -291,8 +297,9 @@ TEST_F(EntityJsonReaderTest, OnlyEntityClassesAreEverAskedFor)
     EXPECT_EQ(reader.FromJson(ParseJson(QStringLiteral(R"({"$id":1,"ID":"x"})"))), nullptr);
     EXPECT_EQ(reader.FromJson(ParseJson(QStringLiteral("[]"))), nullptr);
     auto* folder = dynamic_cast<TIJX_Folder*>(reader.FromJson(ParseJson(
-        QStringLiteral(R"({"$typename":"IJX_Folder","$id":1,"ID":"%1","Rooms":[{"$typename":"IJX_Plain","$id":2,"ID":"p"},)"
-                       R"({"$typename":"IJX_Owner","$id":3,"ID":"{00000009-1234-5678-9ABC-DEF012345678}"}]})")
+        QStringLiteral(
+            R"({"$typename":"IJX_Folder","$id":1,"ID":"%1","Rooms":[{"$typename":"IJX_Plain","$id":2,"ID":"p"},)"
+            R"({"$typename":"IJX_Owner","$id":3,"ID":"{00000009-1234-5678-9ABC-DEF012345678}"}]})")
             .arg(kFolderId))));
     ASSERT_NE(folder, nullptr);
     // The plain class is never asked for; the owner is read but is no room.
@@ -305,8 +312,10 @@ QString NestedGadgets(int gadgets)
 {
     QString text;
     for (int i = 0; i < gadgets; ++i)
-        text += QStringLiteral(R"({"$typename":"IJX_Gadget","ID":"%1","Controlled":[{"$typename":"IJX_Link","ID":"%2","Control":)")
-                    .arg(qern::GuidToString(FixedGuid(uint(2 * i + 1))), qern::GuidToString(FixedGuid(uint(2 * i + 2))));
+        text
+            += QStringLiteral(
+                   R"({"$typename":"IJX_Gadget","ID":"%1","Controlled":[{"$typename":"IJX_Link","ID":"%2","Control":)")
+                   .arg(qern::GuidToString(FixedGuid(uint(2 * i + 1))), qern::GuidToString(FixedGuid(uint(2 * i + 2))));
     text += QStringLiteral("null");
     for (int i = 0; i < gadgets; ++i)
         text += QStringLiteral("}]}");
@@ -343,18 +352,20 @@ TEST_F(EntityJsonReaderTest, DeserializingIsSetAroundEveryReadAndTimed)
     TQuendraJsonDeserializer inner;
     inner.SetOnFindObject(TQuendraJsonDeserializer::FreshInstances());
     TQuendraJsonDeserializer outer;
-    outer.SetOnFindObject([&](TQuendraJsonDeserializer& sender, const ClassInfo* cls, const QString&, TObject*& resolved) {
-        seen.push_back(app.isDeserializing());
-        inner.FromJson(ParseJson(text)); // a read that overlaps and ends first
-        seen.push_back(app.isDeserializing());
-        resolved = sender.Adopt(cls->CreateInstance());
-    });
+    outer.SetOnFindObject(
+        [&](TQuendraJsonDeserializer& sender, const ClassInfo* cls, const QString&, TObject*& resolved) {
+            seen.push_back(app.isDeserializing());
+            inner.FromJson(ParseJson(text)); // a read that overlaps and ends first
+            seen.push_back(app.isDeserializing());
+            resolved = sender.Adopt(cls->CreateInstance());
+        });
     outer.FromJson(ParseJson(text));
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
     EXPECT_FALSE(app.isDeserializing());
     // Cleared on failure as well.
-    EXPECT_THROW(outer.FromJson(ParseJson(QStringLiteral(R"({"$typename":"IJX_Owner","$id":"one","ID":"%1"})").arg(kFolderId))),
-                 EIncompatibleJsonValueType);
+    EXPECT_THROW(
+        outer.FromJson(ParseJson(QStringLiteral(R"({"$typename":"IJX_Owner","$id":"one","ID":"%1"})").arg(kFolderId))),
+        EIncompatibleJsonValueType);
     EXPECT_FALSE(app.isDeserializing());
     QStringList results;
     PerformanceMeter().GetResults(results);
@@ -370,13 +381,14 @@ TEST_F(EntityJsonReaderTest, ObjectsAreKeptByTypeAndIdAndScopesBySelfContainedOb
     reader.SetOnFindObject(db.Callback());
     int created = 0;
     reader.SetOnEntityCreated([&](TQuendraJsonDeserializer&, TObject*) { ++created; });
-    const QString text = QStringLiteral(
-        R"({"$typename":"IJX_Folder","$id":1,"ID":"%1","Rooms":[)"
-        R"({"$typename":"IJX_Room","$id":2,"ID":"{00000004-1234-5678-9ABC-DEF012345678}","Name":"a","Folder":{"$ref":1}},)"
-        R"({"$typename":"IJX_Room","$id":3,"ID":"{00000004-1234-5678-9ABC-DEF012345678}","Name":"b"},)"
-        R"({"$typename":"IJX_Room","$id":4,"$selfcontained":true,"ID":"{00000005-1234-5678-9ABC-DEF012345678}",)"
-        R"("Folder":{"$ref":1}}]})")
-                             .arg(kFolderId);
+    const QString text
+        = QStringLiteral(
+              R"({"$typename":"IJX_Folder","$id":1,"ID":"%1","Rooms":[)"
+              R"({"$typename":"IJX_Room","$id":2,"ID":"{00000004-1234-5678-9ABC-DEF012345678}","Name":"a","Folder":{"$ref":1}},)"
+              R"({"$typename":"IJX_Room","$id":3,"ID":"{00000004-1234-5678-9ABC-DEF012345678}","Name":"b"},)"
+              R"({"$typename":"IJX_Room","$id":4,"$selfcontained":true,"ID":"{00000005-1234-5678-9ABC-DEF012345678}",)"
+              R"("Folder":{"$ref":1}}]})")
+              .arg(kFolderId);
     auto* folder = dynamic_cast<TIJX_Folder*>(reader.FromJson(ParseJson(text)));
     ASSERT_NE(folder, nullptr);
     ASSERT_EQ(folder->FRooms.Peek().Count(), 3);
@@ -387,8 +399,9 @@ TEST_F(EntityJsonReaderTest, ObjectsAreKeptByTypeAndIdAndScopesBySelfContainedOb
     EXPECT_EQ(folder->FRooms.Peek()[2]->FFolder.Peek(), nullptr); // its scope does not see id 1
     EXPECT_EQ(db.requests, 3);
     // A later document with the same folder: the same instance, not asked again.
-    EXPECT_EQ(reader.FromJson(ParseJson(QStringLiteral(R"({"$typename":"IJX_Folder","$id":1,"ID":"%1"})").arg(kFolderId))),
-              folder);
+    EXPECT_EQ(
+        reader.FromJson(ParseJson(QStringLiteral(R"({"$typename":"IJX_Folder","$id":1,"ID":"%1"})").arg(kFolderId))),
+        folder);
     EXPECT_EQ(db.requests, 3);
     EXPECT_EQ(reader.Entities().size(), 5); // inner objects first, each time one is read in full
     EXPECT_EQ(reader.Entities().last(), folder);
@@ -418,12 +431,15 @@ TEST_F(EntityJsonReaderTest, ValueMatrix)
         {R"("Ratio":3)", [](auto& f) { return f.FRatio == 3; }, {}},
         {R"("FileMeasures":"null")", [](auto& f) { return f.FFileMeasures == QString(); }, {}},
         {QStringLiteral(R"("fileMeasures":"%1")").arg(b64.left(4) + QStringLiteral("\\r\\n") + b64.mid(4)),
-         [](auto& f) { return f.FFileMeasures == QStringLiteral("Grüße"); }, {}},
+         [](auto& f) { return f.FFileMeasures == QStringLiteral("Grüße"); },
+         {}},
         {R"("FileMeasures":null)", [](auto& f) { return !f.FFileMeasures.has_value(); }, {}},
         {R"("OptFlag":null)", [](auto& f) { return !f.FOptFlag.has_value(); }, {}},
         {R"("OptFlag":false)", [](auto& f) { return f.FOptFlag == Nullable<bool>(false); }, {}},
         {R"("OptGuid":null)", [](auto& f) { return !f.FOptGuid.has_value(); }, {}},
-        {R"("OptGuid":"000003e7-1234-5678-9abc-def012345678")", [](auto& f) { return f.FOptGuid == FixedGuid(999); }, {}},
+        {R"("OptGuid":"000003e7-1234-5678-9abc-def012345678")",
+         [](auto& f) { return f.FOptGuid == FixedGuid(999); },
+         {}},
         {R"("OptCount":"x1")", [](auto& f) { return f.FOptCount == Nullable<int>(5); }, "<error>"},
         {R"("Created":"")", [](auto& f) { return f.FCreated.value == 0; }, {}},
         {R"("Created":null)", [](auto& f) { return f.FCreated.value == 0; }, {}},
@@ -432,13 +448,15 @@ TEST_F(EntityJsonReaderTest, ValueMatrix)
         {R"("State":2)", [](auto& f) { return f.FState == TJXState::jxsArchived; }, {}},
         {R"("State":"bogus")", [](auto& f) { return f.FState == TJXState::jxsOpen; },
          "invalid value type: 0 in TIJX_Folder.State"},
-        {R"("State":9)", [](auto& f) { return f.FState == TJXState::jxsOpen; }, "invalid value type: 1 in TIJX_Folder.State"},
+        {R"("State":9)", [](auto& f) { return f.FState == TJXState::jxsOpen; },
+         "invalid value type: 1 in TIJX_Folder.State"},
         {R"("Payload":"007+\/m==")", [](auto& f) { return f.FPayload == QByteArray("\x00\x01\xfe\xff", 4); }, {}},
         {R"("Payload":null)", [](auto& f) { return f.FPayload.isEmpty(); }, {}},
         {R"("Rooms":null)", [](auto& f) { return f.FRooms.Peek().Count() == 0; }, {}},
         // A link to an object of another class is refused: the member keeps its value.
         {R"("Note":{"$typename":"IJX_Owner","$id":2,"ID":"{00000009-1234-5678-9ABC-DEF012345678}"})",
-         [](auto& f) { return f.FNote.Peek() && f.FNote.Peek()->ID() == FixedGuid(3); }, {}},
+         [](auto& f) { return f.FNote.Peek() && f.FNote.Peek()->ID() == FixedGuid(3); },
+         {}},
         {R"("Note":null)", [](auto& f) { return f.FNote.Peek() == nullptr; }, {}},
     };
     for (const Case& c : cases) {
@@ -454,14 +472,16 @@ TEST_F(EntityJsonReaderTest, ValueMatrix)
         LogCapture log;
         TQuendraJsonDeserializer reader;
         reader.SetOnFindObject(db.Callback());
-        const QString text = QStringLiteral(R"({"$typename":"IJX_Folder","$id":1,"ID":"%1",%2})").arg(kFolderId, c.member);
+        const QString text
+            = QStringLiteral(R"({"$typename":"IJX_Folder","$id":1,"ID":"%1",%2})").arg(kFolderId, c.member);
         const QString error = ReadMessage([&] { reader.FromJson(ParseJson(text)); });
         if (c.diagnostic == QLatin1String("<error>")) {
             EXPECT_NE(error, QStringLiteral("<no error>")) << qPrintable(c.member);
         } else {
             EXPECT_EQ(error, QStringLiteral("<no error>")) << qPrintable(c.member);
             if (!c.diagnostic.isEmpty())
-                EXPECT_TRUE(log.Lines().contains(c.diagnostic)) << qPrintable(c.member) << qPrintable(log.Lines().join('|'));
+                EXPECT_TRUE(log.Lines().contains(c.diagnostic))
+                    << qPrintable(c.member) << qPrintable(log.Lines().join('|'));
         }
         EXPECT_TRUE(c.check(*f)) << qPrintable(c.member);
     }

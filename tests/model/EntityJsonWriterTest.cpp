@@ -66,7 +66,8 @@ TEST_F(EntityJsonWriterTest, ValueEncodings)
     const QString longBase64 = QString::fromLatin1(longText.toUtf8().toBase64());
     const std::vector<Case> cases = {
         {"date-time 0", [](TIJX_Folder& f) { f.FCreated = TDateTime{0}; }, R"("Created":"")"},
-        {"midnight is a date alone", [](TIJX_Folder& f) { f.FCreated = TDateTime{45000}; }, R"("Created":"2023-03-15")"},
+        {"midnight is a date alone", [](TIJX_Folder& f) { f.FCreated = TDateTime{45000}; },
+         R"("Created":"2023-03-15")"},
         {"time 00:00:00.000", [](TIJX_Folder& f) { f.FStartTime = TTime{0}; }, R"("StartTime":"")"},
         {"time alone", [](TIJX_Folder& f) { f.FStartTime = TTime{0.75}; }, R"("StartTime":"18:00:00.000")"},
         {"zero GUID id", [](TIJX_Folder& f) { f.FID = QUuid(); }, R"("ID":null)"},
@@ -82,7 +83,12 @@ TEST_F(EntityJsonWriterTest, ValueEncodings)
         {"infinity", [](TIJX_Folder& f) { f.FRatio = std::numeric_limits<double>::infinity(); }, R"("Ratio":null)"},
         {"large float", [](TIJX_Folder& f) { f.FRatio = 1e20; }, R"("Ratio":1E20)"},
         {"small float", [](TIJX_Folder& f) { f.FRatio = 1.5e-7; }, R"("Ratio":1.5E-7)"},
-        {"control character", [](TIJX_Folder& f) { f.FName = QStringLiteral("a\x01" "b\r\n"); }, R"("Name":"a\u0001b\r\n")"},
+        {"control character",
+         [](TIJX_Folder& f) {
+             f.FName = QStringLiteral("a\x01"
+                                      "b\r\n");
+         },
+         R"("Name":"a\u0001b\r\n")"},
         {"non-ASCII as it is", [](TIJX_Folder& f) { f.FName = QStringLiteral("Caf\u00e9 \u20ac"); },
          QStringLiteral("\"Name\":\"Caf\u00e9 \u20ac\"")},
         {"enumeration by name", [](TIJX_Folder& f) { f.FState = TJXState::jxsArchived; }, R"("State":"jxsArchived")"},

@@ -1,12 +1,12 @@
 // Behaviour of the entity classes beyond plain storage: computed properties,
 // per-fuel arrays, class identifiers, constructors and generic columns.
 
-#include "support/FakeApplicationContext.h"
 #include "RecordingAdapter.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
 #include "platform/orm/Mapping.h"
+#include "support/FakeApplicationContext.h"
 
 #include <gtest/gtest.h>
 
@@ -281,8 +281,9 @@ TEST(GenericColumns, EachColumnIsReachableByItsName)
     item.SetS100(12, QStringLiteral("blue"));
     item.SetSExpressions(10, QStringLiteral("{}"));
     item.SetB(50, false);
-    EXPECT_EQ(adapter.names, QStringList({QStringLiteral("F3"), QStringLiteral("S100_12"),
-                                          QStringLiteral("SExpressions10"), QStringLiteral("B50")}));
+    EXPECT_EQ(adapter.names,
+              QStringList({QStringLiteral("F3"), QStringLiteral("S100_12"), QStringLiteral("SExpressions10"),
+                           QStringLiteral("B50")}));
     EXPECT_EQ(info.FindProperty(QStringLiteral("F3"))->get(&item).ToDouble(), 2.5);
     EXPECT_EQ(info.FindProperty(QStringLiteral("S100_12"))->get(&item).ToString(), QStringLiteral("blue"));
     EXPECT_EQ(info.FindField(QStringLiteral("FSExpressions10"))->get(&item).ToString(), QStringLiteral("{}"));
@@ -332,8 +333,8 @@ TEST(GenericColumns, FamiliesHaveTheirSizes)
     EXPECT_EQ(count(item, QStringLiteral("I")), 20);
     EXPECT_EQ(count(item, QStringLiteral("B")), 50);
     EXPECT_EQ(count(item, QStringLiteral("SExpressions")), 10);
-    for (const ClassInfo* c : {&TIBF_Area::StaticClassInfo(), &TIBF_ClientInfo::StaticClassInfo(),
-                               &TIBF_BuildingInfo::StaticClassInfo()}) {
+    for (const ClassInfo* c :
+         {&TIBF_Area::StaticClassInfo(), &TIBF_ClientInfo::StaticClassInfo(), &TIBF_BuildingInfo::StaticClassInfo()}) {
         EXPECT_EQ(count(*c, QStringLiteral("S100_")), 10);
         EXPECT_EQ(count(*c, QStringLiteral("F")), 10);
         EXPECT_EQ(count(*c, QStringLiteral("I")), 10);

@@ -36,20 +36,22 @@ TEST_F(JSONModelHistoryTest, NewStagesOfEveryDocument)
 {
     auto config = JSONModel_FileConfigItems::FromString(QString());
     config->GetEnsuredStage(1);
-    EXPECT_EQ(config->ToString(),
-              QStringLiteral("{\"stages\":[{\"id\":\"%1\",\"stageID\":1,\"isFlattenedFile\":false,"
-                             "\"isMultiInstallerMode\":false,\"isForceInstallerMode\":false,\"useInstallerTimes\":false,"
-                             "\"installerIDs\":null,\"assessmentDateTime\":\"1899-12-30T00:00:00.000Z\","
-                             "\"additionalMaterials\":{\"items\":[]},\"fileType\":\"SiteAssessmentData\"}]}")
-                  .arg(DocumentTestClock::Guid(1)));
+    EXPECT_EQ(
+        config->ToString(),
+        QStringLiteral("{\"stages\":[{\"id\":\"%1\",\"stageID\":1,\"isFlattenedFile\":false,"
+                       "\"isMultiInstallerMode\":false,\"isForceInstallerMode\":false,\"useInstallerTimes\":false,"
+                       "\"installerIDs\":null,\"assessmentDateTime\":\"1899-12-30T00:00:00.000Z\","
+                       "\"additionalMaterials\":{\"items\":[]},\"fileType\":\"SiteAssessmentData\"}]}")
+            .arg(DocumentTestClock::Guid(1)));
 
     auto areaHistory = JSONModel_AreaHistoryItems::FromString(QString());
     areaHistory->GetEnsuredStage(3);
-    EXPECT_EQ(areaHistory->ToString(),
-              QStringLiteral("{\"stages\":[{\"id\":\"%1\",\"stageID\":3,\"state\":\"hisNoChangeArea\",\"reason\":\"\","
-                             "\"lastChanged\":\"2024-03-05T14:07:09.250Z\",\"userID\":\"U-7\",\"fullName\":\"Ann Lee\","
-                             "\"isCreated\":false,\"isDeleted\":false,\"isRecovered\":false}],\"itemState\":\"iosActive\"}")
-                  .arg(DocumentTestClock::Guid(2)));
+    EXPECT_EQ(
+        areaHistory->ToString(),
+        QStringLiteral("{\"stages\":[{\"id\":\"%1\",\"stageID\":3,\"state\":\"hisNoChangeArea\",\"reason\":\"\","
+                       "\"lastChanged\":\"2024-03-05T14:07:09.250Z\",\"userID\":\"U-7\",\"fullName\":\"Ann Lee\","
+                       "\"isCreated\":false,\"isDeleted\":false,\"isRecovered\":false}],\"itemState\":\"iosActive\"}")
+            .arg(DocumentTestClock::Guid(2)));
 
     context.currentFileType = TEnumFileType::InstallationData;
     auto itemHistory = JSONModel_AreaItemHistoryItems::FromString(QString());
@@ -122,8 +124,8 @@ TEST_F(JSONModelHistoryTest, TextThatIsNoObjectRaises)
         EXPECT_THROW(JSONModel_FileConfigItems::FromString(QString::fromLatin1(text)), EJsonParseError) << text;
         EXPECT_THROW(JSONModel_AreaItemHistoryItems::FromString(QString::fromLatin1(text)), EJsonParseError) << text;
     }
-    const QString deep = QStringLiteral("{\"stages\":") + QString(300, QLatin1Char('[')) + QString(300, QLatin1Char(']')) +
-                         QStringLiteral("}");
+    const QString deep = QStringLiteral("{\"stages\":") + QString(300, QLatin1Char('['))
+        + QString(300, QLatin1Char(']')) + QStringLiteral("}");
     EXPECT_THROW(JSONModel_AreaHistoryItems::FromString(deep), EJsonParseError);
     // A stage number far outside the integer range reads as 0 instead of overflowing.
     EXPECT_EQ(JSONModel_AreaConfigItems::FromString(QStringLiteral("{\"stages\":[{\"stageID\":1e300}]}"))
@@ -180,8 +182,10 @@ TEST_F(JSONModelHistoryTest, AddPropertyChangeKeepsOneEntryPerProperty)
 TEST_F(JSONModelHistoryTest, ParseThenWriteKeepsTheText)
 {
     const QString text = QStringLiteral(
-        "{\"stages\":[{\"id\":\"{A}\",\"stageID\":4,\"state\":\"hisInstallFailed\",\"reason\":\"broken\\/missing \\\"x\\\"\\n\","
-        "\"lastChanged\":\"2023-11-02T09:15:00.125Z\",\"userID\":\"u\",\"fullName\":\"Z\\u0001\\u001F\",\"isCreated\":true,"
+        "{\"stages\":[{\"id\":\"{A}\",\"stageID\":4,\"state\":\"hisInstallFailed\",\"reason\":\"broken\\/missing "
+        "\\\"x\\\"\\n\","
+        "\"lastChanged\":\"2023-11-02T09:15:00.125Z\",\"userID\":\"u\",\"fullName\":\"Z\\u0001\\u001F\",\"isCreated\":"
+        "true,"
         "\"isDeleted\":false,\"isRecovered\":false,\"propertyChangeItems\":[],\"timeRecords\":[{\"id\":\"t\","
         "\"userID\":\"u\",\"duration\":1.5,\"durationMinutes\":90,\"date\":\"2023-11-02T00:00:00.000Z\"}]}],"
         "\"itemState\":\"iosDeleted\"}");

@@ -25,13 +25,13 @@ namespace {
 
 QString ExpectedFileName(const TempDocuments& docs)
 {
-    return QDir(docs.Path()).filePath(QStringLiteral("QERN/") + QCoreApplication::applicationName() +
-                                      QStringLiteral(".sdb"));
+    return QDir(docs.Path())
+        .filePath(QStringLiteral("QERN/") + QCoreApplication::applicationName() + QStringLiteral(".sdb"));
 }
 
 unsigned PermissionBits(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0xFFFF;
     return unsigned(st.st_mode & 0777);
@@ -93,8 +93,9 @@ TEST(LocalDatabase, FirstStartCreatesAPrivateFileAndValidatesCleanly)
         LogCapture log;
         TLocalDatabase db;
         EXPECT_EQ(db.FileName(), file);
-        EXPECT_EQ(log.Lines(), QStringList({QStringLiteral("DB uses filename ") + file,
-                                            QStringLiteral("DB file does not exist!"), QStringLiteral("Create Database")}));
+        EXPECT_EQ(log.Lines(),
+                  QStringList({QStringLiteral("DB uses filename ") + file, QStringLiteral("DB file does not exist!"),
+                               QStringLiteral("Create Database")}));
         EXPECT_TRUE(QFileInfo::exists(file));
         EXPECT_EQ(PermissionBits(file), 0600u);
         EXPECT_TRUE(db.SQLiteAdapter()->ForeignKeysEnabled());
@@ -211,9 +212,9 @@ TEST(LocalDatabase, ClearSpecificBOListSkipsAFailedRemovalAndLeavesForeignKeysOn
     }
     SaveProgram(db, QStringLiteral("other class"));
     db.ObjectManager()->Flush();
-    db.SQLiteAdapter()->Execute(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE DELETE ON \"IBF_MappingProperty\" WHEN OLD.\"Name\" = 'keep' "
-        "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
+    db.SQLiteAdapter()->Execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"IBF_MappingProperty\" WHEN OLD.\"Name\" = 'keep' "
+                       "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
 
     LogCapture log;
     db.ClearSpecificBOList<TIBF_MappingProperty>();
@@ -252,9 +253,9 @@ TEST(LocalDatabase, ASkippedRemovalKeepsEveryPartOfItsObject)
         mapping->Properties().Add(p);
     }
     db.ObjectManager()->Save(mapping);
-    db.SQLiteAdapter()->Execute(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE DELETE ON \"IBF_MappingProperty\" WHEN OLD.\"Name\" = 'keep' "
-        "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
+    db.SQLiteAdapter()->Execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"IBF_MappingProperty\" WHEN OLD.\"Name\" = 'keep' "
+                       "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
 
     db.ClearSpecificBOList<TIBF_AreaItemClassMapping>();
     // The removal of the mapping cascades to its properties; one refuses, so none goes.

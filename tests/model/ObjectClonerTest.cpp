@@ -1,5 +1,5 @@
-#include "model/BOBaseObject.h"
 #include "model/ObjectCloner.h"
+#include "model/BOBaseObject.h"
 #include "platform/Base64.h"
 #include "platform/Exception.h"
 
@@ -50,7 +50,10 @@ public:
     Nullable<double> FWidth;
 };
 
-AttributeList IdColumn(const char* name) { return {Attr<Column>(QString::fromLatin1(name), TColumnProps{TColumnProp::Required})}; }
+AttributeList IdColumn(const char* name)
+{
+    return {Attr<Column>(QString::fromLatin1(name), TColumnProps{TColumnProp::Required})};
+}
 AttributeList IdClass() { return {Attr<Entity>(), Attr<Id>(QStringLiteral("ID"), TIdGenerator::Guid)}; }
 
 const ClassInfo& TCInfo::StaticClassInfo()
@@ -64,15 +67,15 @@ const ClassInfo& TCInfo::StaticClassInfo()
 }
 const ClassInfo& TCControl::StaticClassInfo()
 {
-    static const ClassInfo& info =
-        ClassBuilder<TCControl>("TCControl", "UClone", &TBOBaseObject::StaticClassInfo())
-            .ClassAttributes(IdClass())
-            .Field("ID", &TCControl::ID, IdColumn("Control_ID"))
-            .Field("FControl", &TCControl::FControl,
-                   {Attr<Association>(TAssociationProps{TAssociationProp::Lazy}, CascadeReferenced),
-                    Attr<JoinColumn>(QStringLiteral("Control_Control_ID"))})
-            .Field("FCount", &TCControl::FCount)
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<TCControl>("TCControl", "UClone", &TBOBaseObject::StaticClassInfo())
+              .ClassAttributes(IdClass())
+              .Field("ID", &TCControl::ID, IdColumn("Control_ID"))
+              .Field("FControl", &TCControl::FControl,
+                     {Attr<Association>(TAssociationProps{TAssociationProp::Lazy}, CascadeReferenced),
+                      Attr<JoinColumn>(QStringLiteral("Control_Control_ID"))})
+              .Field("FCount", &TCControl::FCount)
+              .Finish();
     return info;
 }
 const ClassInfo& TCArea::StaticClassInfo()
@@ -85,21 +88,21 @@ const ClassInfo& TCArea::StaticClassInfo()
 }
 const ClassInfo& TCItem::StaticClassInfo()
 {
-    static const ClassInfo& info =
-        ClassBuilder<TCItem>("TCItem", "UClone", &TBOBaseObject::StaticClassInfo())
-            .ClassAttributes(IdClass())
-            .Field("ID", &TCItem::ID, IdColumn("Item_ID"))
-            .Field("FName", &TCItem::FName)
-            .Field("FNotes", &TCItem::FNotes)
-            .Field("FArea", &TCItem::FArea,
-                   {Attr<Association>(TAssociationProps{TAssociationProp::Lazy}, CascadeReferenced)})
-            .Field("FControlledItems", &TCItem::FControlledItems,
-                   {Attr<ManyValuedAssociation>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned,
-                                                QStringLiteral("FControl"))})
-            .Field("FInfo", &TCItem::FInfo,
-                   {Attr<Association>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned)})
-            .Field("FWidth", &TCItem::FWidth)
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<TCItem>("TCItem", "UClone", &TBOBaseObject::StaticClassInfo())
+              .ClassAttributes(IdClass())
+              .Field("ID", &TCItem::ID, IdColumn("Item_ID"))
+              .Field("FName", &TCItem::FName)
+              .Field("FNotes", &TCItem::FNotes)
+              .Field("FArea", &TCItem::FArea,
+                     {Attr<Association>(TAssociationProps{TAssociationProp::Lazy}, CascadeReferenced)})
+              .Field("FControlledItems", &TCItem::FControlledItems,
+                     {Attr<ManyValuedAssociation>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned,
+                                                  QStringLiteral("FControl"))})
+              .Field("FInfo", &TCItem::FInfo,
+                     {Attr<Association>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned)})
+              .Field("FWidth", &TCItem::FWidth)
+              .Finish();
     return info;
 }
 
@@ -274,7 +277,7 @@ const ClassInfo& TCPart::StaticClassInfo()
 }
 const ClassInfo& TCBomb::StaticClassInfo()
 {
-    static const ClassInfo& info = [] () -> const ClassInfo& {
+    static const ClassInfo& info = []() -> const ClassInfo& {
         ClassBuilder<TCBomb> b("TCBomb", "UClone", &TCPart::StaticClassInfo());
         b.Info()->create = []() -> std::unique_ptr<TObject> { throw qern::Exception(QStringLiteral("no")); };
         return b.Finish();
@@ -283,13 +286,13 @@ const ClassInfo& TCBomb::StaticClassInfo()
 }
 const ClassInfo& TCHolder::StaticClassInfo()
 {
-    static const ClassInfo& info =
-        ClassBuilder<TCHolder>("TCHolder", "UClone", &TBOBaseObject::StaticClassInfo())
-            .ClassAttributes(IdClass())
-            .Field("ID", &TCHolder::ID)
-            .Field("FParts", &TCHolder::FParts,
-                   {Attr<ManyValuedAssociation>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned)})
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<TCHolder>("TCHolder", "UClone", &TBOBaseObject::StaticClassInfo())
+              .ClassAttributes(IdClass())
+              .Field("ID", &TCHolder::ID)
+              .Field("FParts", &TCHolder::FParts,
+                     {Attr<ManyValuedAssociation>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned)})
+              .Finish();
     return info;
 }
 } // namespace

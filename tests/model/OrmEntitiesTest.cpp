@@ -145,7 +145,8 @@ void Dump(TObject* o, const TObjectManager& m, QStringList& out, const QString& 
                 Dump(target, m, out, indent + QStringLiteral("    "));
         } else {
             const Value v = f->get(o);
-            out << indent + QStringLiteral("  %1 = %2").arg(f->name, v.IsNull() ? QStringLiteral("null") : v.ToString());
+            out << indent
+                    + QStringLiteral("  %1 = %2").arg(f->name, v.IsNull() ? QStringLiteral("null") : v.ToString());
         }
     }
 }
@@ -219,8 +220,9 @@ TEST(OrmEntities, TablesCarryTheNamedColumns)
     EXPECT_TRUE(db.database->ValidateDatabase().IsValid());
     const QStringList item = db.Columns(QStringLiteral("IBF_AreaItem"));
     EXPECT_EQ(item.first(), "IBF_AreaItem_ID");
-    for (const QString& c : {"IBF_AreaItem_Area_ID", "IBF_AreaItem_Organization_ID", "SUNLIMITED_1", "S8000_1",
-                             "S100_1", "S100_50", "F70", "I20", "B50", "SExpressions10", "OtherCosts", "ClassIdentifier"})
+    for (const QString& c :
+         {"IBF_AreaItem_Area_ID", "IBF_AreaItem_Organization_ID", "SUNLIMITED_1", "S8000_1", "S100_1", "S100_50", "F70",
+          "I20", "B50", "SExpressions10", "OtherCosts", "ClassIdentifier"})
         EXPECT_TRUE(item.contains(c)) << c.toStdString();
     EXPECT_FALSE(item.contains("S100_51"));
     const QStringList file = db.Columns(QStringLiteral("IBF_File"));
@@ -238,8 +240,8 @@ TEST(OrmEntities, TablesCarryTheNamedColumns)
     // The anchor and the organization extension share their parents' tables.
     EXPECT_FALSE(db.database->HasTable("IBF_UserExtension"));
     const QStringList user = db.Columns(QStringLiteral("IQZ_UserExtension"));
-    EXPECT_TRUE(user.contains("IQZ_UserExtension_ID") && user.contains("DISCRIMINATOR") &&
-                user.contains("IBF_UserExtension_SyncUserState_ID") && user.contains("MobileDeviceName"));
+    EXPECT_TRUE(user.contains("IQZ_UserExtension_ID") && user.contains("DISCRIMINATOR")
+                && user.contains("IBF_UserExtension_SyncUserState_ID") && user.contains("MobileDeviceName"));
     EXPECT_TRUE(db.Columns("IQZ_OrganizationExtension").contains("DISCRIMINATOR"));
     // Settings: their own id columns, the file states' list column, no password column.
     const QStringList settings = db.Columns(QStringLiteral("QXSettings"));
@@ -350,9 +352,9 @@ TEST(OrmEntities, RemovingAFileCascadesAndLeavesProgramAndBuilding)
     // The building still lists the file; it goes with the file.
     m.Find<TIBF_Building>(graph.buildingId)->Files().Remove(file);
     m.Remove(file);
-    for (const char* table : {"IBF_File", "IBF_Area", "IBF_AreaItem", "IBF_ControlAreaItem", "IBF_Utility",
-                              "IBF_TieredCost", "IBF_OperatingSchedule", "IBF_ToDo", "IBF_ClientInfo",
-                              "IBF_BuildingInfo"})
+    for (const char* table :
+         {"IBF_File", "IBF_Area", "IBF_AreaItem", "IBF_ControlAreaItem", "IBF_Utility", "IBF_TieredCost",
+          "IBF_OperatingSchedule", "IBF_ToDo", "IBF_ClientInfo", "IBF_BuildingInfo"})
         EXPECT_EQ(db.Rows(table), 0) << table;
     EXPECT_EQ(db.Rows("IBF_Program"), 1);
     EXPECT_EQ(db.Rows("IBF_Building"), 1);

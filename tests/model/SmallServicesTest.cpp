@@ -14,7 +14,10 @@ namespace {
 // A clock the test moves by hand.
 struct ManualClock {
     double now = 45000.0;
-    ManualClock() { qern::SetClock([this] { return now; }); }
+    ManualClock()
+    {
+        qern::SetClock([this] { return now; });
+    }
     ~ManualClock() { qern::SetClock({}); }
     void AdvanceMs(double ms) { now += ms / 86400000.0; }
 };

@@ -11,13 +11,15 @@ TEST(UInstallationJSONClasses, MaterialCheckStatesListEveryAskedMaterial)
     TMaterialCheckStates states;
     DocumentFromObjectString(states, QString()); // the file state's empty text
     EXPECT_FALSE(states.GetOrAddState(QStringLiteral("Pipe wrap")));
-    EXPECT_EQ(DocumentToString(states), QStringLiteral("{\"items\":[{\"isChecked\":false,\"materialName\":\"Pipe wrap\"}]}"));
+    EXPECT_EQ(DocumentToString(states),
+              QStringLiteral("{\"items\":[{\"isChecked\":false,\"materialName\":\"Pipe wrap\"}]}"));
 
     states.SetOrAddState(QStringLiteral("Pipe wrap"), true);
     states.SetOrAddState(QStringLiteral("pipe wrap"), false);
     EXPECT_TRUE(states.GetOrAddState(QStringLiteral("Pipe wrap")));
-    EXPECT_EQ(DocumentToString(states), QStringLiteral("{\"items\":[{\"isChecked\":true,\"materialName\":\"Pipe wrap\"},"
-                                                       "{\"isChecked\":false,\"materialName\":\"pipe wrap\"}]}"));
+    EXPECT_EQ(DocumentToString(states),
+              QStringLiteral("{\"items\":[{\"isChecked\":true,\"materialName\":\"Pipe wrap\"},"
+                             "{\"isChecked\":false,\"materialName\":\"pipe wrap\"}]}"));
 }
 
 TEST(UInstallationJSONClasses, LostMaterialsSetFindAndDelete)

@@ -1,5 +1,5 @@
-#include "LogCapture.h"
 #include "model/WorkerThread.h"
+#include "LogCapture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,8 +41,7 @@ TEST(ScheduleThread, CompletionRunsOnUiThreadAndThreadIsFreed)
         {"normal", [](TWorkerThread*) {}, nullptr},
         {"standard exception", [](TWorkerThread*) { throw std::runtime_error("disk full"); },
          "Exception in worker thread: disk full"},
-        {"non-standard exception", [](TWorkerThread*) { throw 42; },
-         "Exception in worker thread: unknown exception"},
+        {"non-standard exception", [](TWorkerThread*) { throw 42; }, "Exception in worker thread: unknown exception"},
         {"no worker", TWorkerMethod(), nullptr},
     };
     for (const Case& c : cases) {

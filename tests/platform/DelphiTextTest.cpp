@@ -1,8 +1,8 @@
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace qern;
 
@@ -80,7 +80,10 @@ TEST(Dates, DaysSince18991230)
     EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
     EXPECT_EQ(EncodeDate(2020, 1, 1), 43831.0);
     DateTimeParts p;
-    p.year = 2020; p.month = 1; p.day = 1; p.hour = 12;
+    p.year = 2020;
+    p.month = 1;
+    p.day = 1;
+    p.hour = 12;
     EXPECT_EQ(EncodeDateTime(p), 43831.5);
     const DateTimeParts d = DecodeDateTime(43831.75);
     EXPECT_EQ(d.year, 2020);
@@ -91,7 +94,13 @@ TEST(Dates, DaysSince18991230)
 TEST(Dates, TextForms)
 {
     DateTimeParts p;
-    p.year = 2024; p.month = 3; p.day = 5; p.hour = 7; p.minute = 8; p.second = 9; p.msec = 45;
+    p.year = 2024;
+    p.month = 3;
+    p.day = 5;
+    p.hour = 7;
+    p.minute = 8;
+    p.second = 9;
+    p.msec = 45;
     const double v = EncodeDateTime(p);
     EXPECT_EQ(FormatDateTimeFull(v), QStringLiteral("2024-03-05 07:08:09.045"));
     EXPECT_EQ(FormatDateTimeISO(v), QStringLiteral("2024-03-05T07:08:09.045Z"));

@@ -1,7 +1,7 @@
 #include "platform/json/JsonFieldMap.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace qern::json;
 
@@ -57,7 +57,8 @@ TEST(JsonText, EscapesAndNumberForms)
     doc["i"] = 42;
     doc["big"] = 1e20;
     EXPECT_EQ(WriteJson(doc),
-              QStringLiteral("{\"s\":\"a\\/b\\\"c\\\\d\\n\\t\\r\\b\\f\\u0001\\u001Fé\",\"f\":0.1,\"w\":5,\"i\":42,\"big\":1E20}"));
+              QStringLiteral(
+                  "{\"s\":\"a\\/b\\\"c\\\\d\\n\\t\\r\\b\\f\\u0001\\u001Fé\",\"f\":0.1,\"w\":5,\"i\":42,\"big\":1E20}"));
     // The written text parses again (control characters included).
     EXPECT_EQ(ParseJson(WriteJson(doc))["s"], doc["s"]);
 }
@@ -86,7 +87,8 @@ TEST(JsonText, ParseKeepsOrderAndRejectsDeepNesting)
 TEST(JsonText, ParseFoldsDuplicateNamesLikeTheDom)
 {
     // First position, last value, in small and in large objects.
-    EXPECT_EQ(WriteJson(ParseJson(QStringLiteral(R"({"a":1,"b":[2],"a":{"c":3}})"))), QStringLiteral(R"({"a":{"c":3},"b":[2]})"));
+    EXPECT_EQ(WriteJson(ParseJson(QStringLiteral(R"({"a":1,"b":[2],"a":{"c":3}})"))),
+              QStringLiteral(R"({"a":{"c":3},"b":[2]})"));
     QString large = QStringLiteral("{");
     for (int i = 0; i < 20; ++i)
         large += QStringLiteral("\"k%1\":%1,").arg(i);
@@ -108,9 +110,10 @@ TEST(JsonFieldMap, WritesInDeclaredOrderAndRoundTrips)
     doc.items.push_back(std::make_unique<TInner>());
     doc.items.back()->name = QStringLiteral("x");
     const QString text = DocumentToString(doc);
-    EXPECT_EQ(text, QStringLiteral("{\"title\":\"T\",\"flag\":false,\"count\":3,\"ratio\":0.25,"
-                                   "\"when\":\"1899-12-30T00:00:00.000Z\",\"kind\":\"kB\",\"inner\":null,"
-                                   "\"items\":[{\"name\":\"x\"}]}"));
+    EXPECT_EQ(text,
+              QStringLiteral("{\"title\":\"T\",\"flag\":false,\"count\":3,\"ratio\":0.25,"
+                             "\"when\":\"1899-12-30T00:00:00.000Z\",\"kind\":\"kB\",\"inner\":null,"
+                             "\"items\":[{\"name\":\"x\"}]}"));
     TDoc back;
     DocumentFromString(back, text);
     EXPECT_EQ(DocumentToString(back), text);

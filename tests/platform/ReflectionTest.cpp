@@ -1,6 +1,6 @@
+#include "platform/rtti/Reflection.h"
 #include "platform/Exception.h"
 #include "platform/rtti/ClassBuilder.h"
-#include "platform/rtti/Reflection.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 class MarkAttribute : public TCustomAttribute {
 public:
-    explicit MarkAttribute(QString tag_) : tag(std::move(tag_)) {}
+    explicit MarkAttribute(QString tag_) : tag(std::move(tag_)) { }
     QERN_ATTRIBUTE_NAME(MarkAttribute)
     QString tag;
 };
@@ -74,21 +74,21 @@ const ClassInfo& TRBase::StaticClassInfo()
 const ClassInfo& TRChild::StaticClassInfo()
 {
     using C = TRChild;
-    static const ClassInfo& info =
-        ClassBuilder<C>(QStringLiteral("TRChild"), QStringLiteral("UReflTest"), &TRBase::StaticClassInfo())
-            .ClassAttributes({Attr<SpecialMarkAttribute>(QStringLiteral("child"))})
-            .Field(QStringLiteral("FWidth"), &C::FWidth)
-            .Field(QStringLiteral("FShade"), &C::FShade)
-            .Field(QStringLiteral("FPartner"), &C::FPartner)
-            .Field(QStringLiteral("FItems"), &C::FItems)
-            .Property(QStringLiteral("Width"), &C::Width, &C::SetWidth, SetterKind::Plain)
-            .Property(QStringLiteral("Shade"), &C::Shade, &C::SetShade, SetterKind::Plain)
-            .Property(QStringLiteral("Partner"), &C::Partner, &C::SetPartner, SetterKind::Plain)
-            .ReadOnlyProperty(QStringLiteral("Items"), &C::Items, {}, QStringLiteral("FItems"))
-            .ReadOnlyProperty(QStringLiteral("Twice"), &C::Twice)
-            .Method(QStringLiteral("OnSaving"), 0, [](C& c) { c.OnSaving(); })
-            .Method(QStringLiteral("Resize"), 1)
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>(QStringLiteral("TRChild"), QStringLiteral("UReflTest"), &TRBase::StaticClassInfo())
+              .ClassAttributes({Attr<SpecialMarkAttribute>(QStringLiteral("child"))})
+              .Field(QStringLiteral("FWidth"), &C::FWidth)
+              .Field(QStringLiteral("FShade"), &C::FShade)
+              .Field(QStringLiteral("FPartner"), &C::FPartner)
+              .Field(QStringLiteral("FItems"), &C::FItems)
+              .Property(QStringLiteral("Width"), &C::Width, &C::SetWidth, SetterKind::Plain)
+              .Property(QStringLiteral("Shade"), &C::Shade, &C::SetShade, SetterKind::Plain)
+              .Property(QStringLiteral("Partner"), &C::Partner, &C::SetPartner, SetterKind::Plain)
+              .ReadOnlyProperty(QStringLiteral("Items"), &C::Items, {}, QStringLiteral("FItems"))
+              .ReadOnlyProperty(QStringLiteral("Twice"), &C::Twice)
+              .Method(QStringLiteral("OnSaving"), 0, [](C& c) { c.OnSaving(); })
+              .Method(QStringLiteral("Resize"), 1)
+              .Finish();
     return info;
 }
 

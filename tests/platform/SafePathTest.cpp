@@ -1,5 +1,5 @@
-#include "platform/Exception.h"
 #include "platform/SafePath.h"
+#include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,15 @@ TEST(SafePath, PlainNamesJoin)
 
 TEST(SafePath, RejectsAnythingButAPlainName)
 {
-    const QString bad[] = {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../x.csv"),
-                           QStringLiteral("a/b.csv"), QStringLiteral("a\\b.csv"), QStringLiteral("/etc/passwd"),
-                           QStringLiteral("C:evil.csv"), QStringLiteral("x") + QChar(0) + QStringLiteral("y")};
+    const QString bad[] = {QString(),
+                           QStringLiteral("."),
+                           QStringLiteral(".."),
+                           QStringLiteral("../x.csv"),
+                           QStringLiteral("a/b.csv"),
+                           QStringLiteral("a\\b.csv"),
+                           QStringLiteral("/etc/passwd"),
+                           QStringLiteral("C:evil.csv"),
+                           QStringLiteral("x") + QChar(0) + QStringLiteral("y")};
     for (const QString& name : bad) {
         EXPECT_FALSE(IsPlainFileName(name)) << name.toStdString();
         EXPECT_THROW(JoinPlainFileName(QStringLiteral("/data"), name), EUnsafeFileName) << name.toStdString();

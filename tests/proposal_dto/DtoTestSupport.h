@@ -8,10 +8,7 @@
 #include <ostream>
 
 // Readable failure messages for texts and key lists.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << '[' << l.join(QLatin1Char(' ')).toStdString() << ']';

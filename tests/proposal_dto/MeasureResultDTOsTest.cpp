@@ -13,18 +13,19 @@ using qern::json::ParseJson;
 
 namespace {
 
-QStringList Split(const char* keys)
-{
-    return QString::fromLatin1(keys).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
+QStringList Split(const char* keys) { return QString::fromLatin1(keys).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 const char* const kFourFuelsZero = "[{\"energyType\":\"Electricity\",\"value\":0},{\"energyType\":\"Gas\",\"value\":0},"
                                    "{\"energyType\":\"Oil\",\"value\":0},{\"energyType\":\"Water\",\"value\":0}]";
 
-const char* const kFileArrayKeys[] = {
-    "savingsPerYearNonPeak", "energyReductionPerYearNonPeak", "energySavingsOfControlsPerYearNonPeak",
-    "energyCostSavingsOfControlsPerYearNonPeak", "savingsPerYearInPeak", "energyReductionPerYearInPeak",
-    "energySavingsOfControlsPerYearInPeak", "energyCostSavingsOfControlsPerYearInPeak"};
+const char* const kFileArrayKeys[] = {"savingsPerYearNonPeak",
+                                      "energyReductionPerYearNonPeak",
+                                      "energySavingsOfControlsPerYearNonPeak",
+                                      "energyCostSavingsOfControlsPerYearNonPeak",
+                                      "savingsPerYearInPeak",
+                                      "energyReductionPerYearInPeak",
+                                      "energySavingsOfControlsPerYearInPeak",
+                                      "energyCostSavingsOfControlsPerYearInPeak"};
 
 void FillCost(ProposalCostItem& c, double base)
 {
@@ -150,9 +151,9 @@ std::unique_ptr<ProposalResultProjections> MakeResult()
     r->lastChanged = QStringLiteral("2024-05-01T10:00:00.000Z");
     r->lastChangedUserOID = QStringLiteral("U1");
     auto& u = *r->userData;
-    for (QString* s : {&u.userName, &u.fullName, &u.address, &u.zip, &u.email, &u.phone1, &u.phone2, &u.fax,
-                       &u.organization, &u.city, &u.state, &u.organizationID, &u.role, &u.appContainer,
-                       &u.ExternalSystemUserID, &u.id})
+    for (QString* s :
+         {&u.userName, &u.fullName, &u.address, &u.zip, &u.email, &u.phone1, &u.phone2, &u.fax, &u.organization,
+          &u.city, &u.state, &u.organizationID, &u.role, &u.appContainer, &u.ExternalSystemUserID, &u.id})
         *s = QStringLiteral("u");
     u.ExternalSystemUserPWD = QStringLiteral("s3cret");
     return r;
@@ -206,7 +207,8 @@ TEST(MeasureResultDTOs, WrittenKeysFollowTheResultTables)
 TEST(MeasureResultDTOs, NewResultHasTheFullShape)
 {
     const QString text = WriteDocument(ProposalResultProjections{});
-    EXPECT_TRUE(text.contains(QLatin1String("\"uniqueItemProjections\":[],\"areaProjections\":[],\"fileProjection\":{")));
+    EXPECT_TRUE(
+        text.contains(QLatin1String("\"uniqueItemProjections\":[],\"areaProjections\":[],\"fileProjection\":{")));
     for (const char* key : kFileArrayKeys)
         EXPECT_TRUE(text.contains(QStringLiteral("\"%1\":%2").arg(QLatin1String(key), QLatin1String(kFourFuelsZero))))
             << key;
@@ -220,10 +222,10 @@ TEST(MeasureResultDTOs, NewResultHasTheFullShape)
 TEST(MeasureResultDTOs, StoredSpellingsAppearAndInternalNamesDoNot)
 {
     const QString text = WriteDocument(*MakeResult());
-    for (const char* key : {"\"recommenedNote\":\"use warm white\"", "\"occurences\":[{", "\"areaCompareId\":\"{",
-                            "\"proposalTotalAdditonalCosts\":{", "\"SIR\":0.5", "\"NPV\":-144",
-                            "\"savingsPerYearNonPeak\":[", "\"energyReductionPerYearInPeak\":[",
-                            "\"energySavingsOfControlsPerYearNonPeak\":["})
+    for (const char* key :
+         {"\"recommenedNote\":\"use warm white\"", "\"occurences\":[{", "\"areaCompareId\":\"{",
+          "\"proposalTotalAdditonalCosts\":{", "\"SIR\":0.5", "\"NPV\":-144", "\"savingsPerYearNonPeak\":[",
+          "\"energyReductionPerYearInPeak\":[", "\"energySavingsOfControlsPerYearNonPeak\":["})
         EXPECT_TRUE(text.contains(QLatin1String(key))) << key;
     for (const char* internal : {"\"recommendedNote\"", "energyCostSavingsPerYearNonPeak", "totalEnergyReduction",
                                  "totalEnergySavingsOfControls"})
@@ -235,7 +237,8 @@ TEST(MeasureResultDTOs, ExternalSystemPasswordNeverLeavesInResultText)
     auto r = MakeResult();
     const QString text = WriteDocument(*r);
     EXPECT_FALSE(text.contains(QLatin1String("s3cret")));
-    EXPECT_TRUE(text.contains(QLatin1String("\"ExternalSystemUserID\":\"u\",\"ExternalSystemUserPWD\":\"\",\"id\":\"u\"")));
+    EXPECT_TRUE(
+        text.contains(QLatin1String("\"ExternalSystemUserID\":\"u\",\"ExternalSystemUserPWD\":\"\",\"id\":\"u\"")));
     EXPECT_EQ(r->userData->ExternalSystemUserPWD, QStringLiteral("s3cret")) << "writing leaves the object alone";
 
     // A stored result that still holds one does not bring it back, in a single result or in the set.
@@ -243,8 +246,8 @@ TEST(MeasureResultDTOs, ExternalSystemPasswordNeverLeavesInResultText)
         QStringLiteral("{\"userData\":{\"userName\":\"a\",\"ExternalSystemUserPWD\":\"old\"}}"));
     EXPECT_EQ(read->userData->userName, QStringLiteral("a"));
     EXPECT_EQ(read->userData->ExternalSystemUserPWD, QString());
-    const auto all =
-        ParseDocument<AllProposalResults>(QStringLiteral("{\"items\":[{\"userData\":{\"ExternalSystemUserPWD\":\"old\"}}]}"));
+    const auto all = ParseDocument<AllProposalResults>(
+        QStringLiteral("{\"items\":[{\"userData\":{\"ExternalSystemUserPWD\":\"old\"}}]}"));
     EXPECT_FALSE(WriteDocument(*all).contains(QLatin1String("old")));
 
     // The server's own user object keeps every field for the exchange.
@@ -266,10 +269,10 @@ TEST(MeasureResultDTOs, EmptyTextsReadAsNewResults)
 
 TEST(MeasureResultDTOs, NumericStringsReadAsNumbers)
 {
-    const auto r = ParseDocument<ProposalResultProjections>(QStringLiteral(
-        "{\"fileProjection\":{\"SIR\":\"0.5\",\"NPV\":\"-1e3\",\"savingsPerYear\":\"n/a\","
-        "\"savingsPerYearNonPeak\":[{\"energyType\":\"Gas\",\"value\":\"2.25\"}]},"
-        "\"uniqueItemProjections\":[{\"count\":\"3\",\"occurences\":[{\"existingCount\":\"x\"}]}]}"));
+    const auto r = ParseDocument<ProposalResultProjections>(
+        QStringLiteral("{\"fileProjection\":{\"SIR\":\"0.5\",\"NPV\":\"-1e3\",\"savingsPerYear\":\"n/a\","
+                       "\"savingsPerYearNonPeak\":[{\"energyType\":\"Gas\",\"value\":\"2.25\"}]},"
+                       "\"uniqueItemProjections\":[{\"count\":\"3\",\"occurences\":[{\"existingCount\":\"x\"}]}]}"));
     EXPECT_DOUBLE_EQ(r->fileProjection->SIR, 0.5);
     EXPECT_DOUBLE_EQ(r->fileProjection->NPV, -1000);
     EXPECT_EQ(r->fileProjection->savingsPerYear, 0);

@@ -13,10 +13,7 @@ using qern::json::ParseJson;
 
 namespace {
 
-QStringList Split(const char* keys)
-{
-    return QString::fromLatin1(keys).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
+QStringList Split(const char* keys) { return QString::fromLatin1(keys).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 struct KeyCase {
     const char* document;
@@ -42,10 +39,7 @@ std::unique_ptr<Expression> MakeExpression(int depth, const QString& tag)
     return e;
 }
 
-std::unique_ptr<Expression> FullExpression(const QString& tag)
-{
-    return MakeExpression(1, tag);
-}
+std::unique_ptr<Expression> FullExpression(const QString& tag) { return MakeExpression(1, tag); }
 
 std::unique_ptr<Filter> MakeFilter(const QString& mode)
 {
@@ -273,7 +267,8 @@ TEST(ProposalDTOs, WrittenKeysFollowTheDocumentTables)
          "areaCompareID count usedInProposal controlTargets availableIndicator installationDateTime "
          "isOperatingScheduleChanged newOperatingSchedule newOperatingScheduleInPeak"},
         {"ControlTarget", dtotest::WrittenKeysOfNew<ControlTarget>, "controlSavingsPercentage areaCompareID filter"},
-        {"Filter", dtotest::WrittenKeysOfNew<Filter>, "areaItemType filterMode filterHash transformationID propertiesV1"},
+        {"Filter", dtotest::WrittenKeysOfNew<Filter>,
+         "areaItemType filterMode filterHash transformationID propertiesV1"},
         {"FilterPropertyItem", dtotest::WrittenKeysOfNew<FilterPropertyItem>,
          "matchOperator invert name type regexes ranges"},
         {"FilterPropertyItemRange", dtotest::WrittenKeysOfNew<FilterPropertyItemRange>, "from to"},

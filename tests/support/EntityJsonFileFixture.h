@@ -16,7 +16,10 @@
 namespace jsonfile {
 
 // {100000NN-2000-3000-4000-0000000000NN}
-inline QUuid Guid(uint n) { return QUuid(0x10000000u + n, 0x2000, 0x3000, 0x40, 0, 0, 0, 0, 0, uchar(n >> 8), uchar(n)); }
+inline QUuid Guid(uint n)
+{
+    return QUuid(0x10000000u + n, 0x2000, 0x3000, 0x40, 0, 0, 0, 0, 0, uchar(n >> 8), uchar(n));
+}
 
 inline TDateTime Date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {

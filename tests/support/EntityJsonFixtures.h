@@ -14,9 +14,9 @@ enum class TJXState { jxsOpen, jxsClosed, jxsArchived };
 
 inline const qern::rtti::EnumInfo& EnumInfoFor(TJXState)
 {
-    static const qern::rtti::EnumInfo info{QStringLiteral("TJXState"),
-                                           {QStringLiteral("jxsOpen"), QStringLiteral("jxsClosed"),
-                                            QStringLiteral("jxsArchived")}};
+    static const qern::rtti::EnumInfo info{
+        QStringLiteral("TJXState"),
+        {QStringLiteral("jxsOpen"), QStringLiteral("jxsClosed"), QStringLiteral("jxsArchived")}};
     return info;
 }
 
@@ -230,11 +230,11 @@ public:
     static const ClassInfo& StaticClassInfo()
     {
         using C = TIJX_Plain;
-        static const ClassInfo& info = qern::rtti::ClassBuilder<C>("TIJX_Plain", "JXFixture",
-                                                                   &TBOBaseObject::StaticClassInfo())
-                                           .Field("ID", &C::FID)
-                                           .Field("FName", &C::FName)
-                                           .Finish();
+        static const ClassInfo& info
+            = qern::rtti::ClassBuilder<C>("TIJX_Plain", "JXFixture", &TBOBaseObject::StaticClassInfo())
+                  .Field("ID", &C::FID)
+                  .Field("FName", &C::FName)
+                  .Finish();
         return info;
     }
     const ClassInfo& ClassType() const override { return StaticClassInfo(); }
@@ -263,58 +263,58 @@ inline const ClassInfo& TIJX_Folder::StaticClassInfo()
 {
     using namespace jxfixture;
     using C = TIJX_Folder;
-    static const ClassInfo& info =
-        ClassBuilder<C>("TIJX_Folder", "JXFixture", &TBOBaseObject::StaticClassInfo())
-            .ClassAttributes(EntityClass())
-            .Field("ID", &C::FID, IdColumn("IJX_Folder_ID"))
-            .Field("FName", &C::FName)
-            .Field("FState", &C::FState)
-            .Field("FCreated", &C::FCreated)
-            .Field("FStartTime", &C::FStartTime)
-            .Field("FCount", &C::FCount)
-            .Field("FRatio", &C::FRatio)
-            .Field("FBig", &C::FBig)
-            .Field("FActive", &C::FActive)
-            .Field("FRating", &C::FRating)
-            .Field("FOptFlag", &C::FOptFlag)
-            .Field("FOptCount", &C::FOptCount)
-            .Field("FOptGuid", &C::FOptGuid)
-            .Field("FFileMeasures", &C::FFileMeasures)
-            .Field("FPayload", &C::FPayload)
-            .Field("FOwner", &C::FOwner,
-                   [] {
-                       auto a = Link("IJX_Folder_Owner_ID");
-                       a.push_back(Attr<SyncOIDOnlyAttribute>());
-                       return a;
-                   }())
-            .Field("FKeeper", &C::FKeeper,
-                   [] {
-                       auto a = Link("IJX_Folder_Keeper_ID");
-                       a.push_back(Attr<MobileNoSyncAttribute>());
-                       return a;
-                   }())
-            .Field("FNote", &C::FNote, Link("IJX_Folder_Note_ID", CascadeOwned))
-            .Field("FRooms", &C::FRooms, Many("FFolder"))
-            .Field("FTags", &C::FTags)
-            .Property("Name", &C::Name, &C::SetName, SetterKind::Notify)
-            .Property("State", &C::State, &C::SetState, SetterKind::Notify)
-            .Property("Created", &C::Created, &C::SetCreated, SetterKind::Notify)
-            .Property("StartTime", &C::StartTime, &C::SetStartTime, SetterKind::Notify)
-            .Property("Count", &C::Count, &C::SetCount, SetterKind::Notify)
-            .Property("Ratio", &C::Ratio, &C::SetRatio, SetterKind::Notify)
-            .Property("Big", &C::Big, &C::SetBig, SetterKind::Notify)
-            .Property("Active", &C::Active, &C::SetActive, SetterKind::Notify)
-            .Property("Rating", &C::Rating, &C::SetRating, SetterKind::Notify)
-            .Property("OptFlag", &C::OptFlag, &C::SetOptFlag, SetterKind::Notify)
-            .Property("OptCount", &C::OptCount, &C::SetOptCount, SetterKind::Notify)
-            .Property("OptGuid", &C::OptGuid, &C::SetOptGuid, SetterKind::Notify)
-            .Property("FileMeasures", &C::FileMeasures, &C::SetFileMeasures, SetterKind::Notify)
-            .Property("Payload", &C::Payload, &C::SetPayload, SetterKind::Notify)
-            .Property("_Owner", &C::_Owner, &C::Set_Owner, SetterKind::Notify, {}, "FOwner")
-            .Property("Keeper", &C::Keeper, &C::SetKeeper, SetterKind::Notify)
-            .Property("Note", &C::Note, &C::SetNote, SetterKind::Notify)
-            .ReadOnlyProperty("Rooms", &C::Rooms, {}, "FRooms")
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>("TIJX_Folder", "JXFixture", &TBOBaseObject::StaticClassInfo())
+              .ClassAttributes(EntityClass())
+              .Field("ID", &C::FID, IdColumn("IJX_Folder_ID"))
+              .Field("FName", &C::FName)
+              .Field("FState", &C::FState)
+              .Field("FCreated", &C::FCreated)
+              .Field("FStartTime", &C::FStartTime)
+              .Field("FCount", &C::FCount)
+              .Field("FRatio", &C::FRatio)
+              .Field("FBig", &C::FBig)
+              .Field("FActive", &C::FActive)
+              .Field("FRating", &C::FRating)
+              .Field("FOptFlag", &C::FOptFlag)
+              .Field("FOptCount", &C::FOptCount)
+              .Field("FOptGuid", &C::FOptGuid)
+              .Field("FFileMeasures", &C::FFileMeasures)
+              .Field("FPayload", &C::FPayload)
+              .Field("FOwner", &C::FOwner,
+                     [] {
+                         auto a = Link("IJX_Folder_Owner_ID");
+                         a.push_back(Attr<SyncOIDOnlyAttribute>());
+                         return a;
+                     }())
+              .Field("FKeeper", &C::FKeeper,
+                     [] {
+                         auto a = Link("IJX_Folder_Keeper_ID");
+                         a.push_back(Attr<MobileNoSyncAttribute>());
+                         return a;
+                     }())
+              .Field("FNote", &C::FNote, Link("IJX_Folder_Note_ID", CascadeOwned))
+              .Field("FRooms", &C::FRooms, Many("FFolder"))
+              .Field("FTags", &C::FTags)
+              .Property("Name", &C::Name, &C::SetName, SetterKind::Notify)
+              .Property("State", &C::State, &C::SetState, SetterKind::Notify)
+              .Property("Created", &C::Created, &C::SetCreated, SetterKind::Notify)
+              .Property("StartTime", &C::StartTime, &C::SetStartTime, SetterKind::Notify)
+              .Property("Count", &C::Count, &C::SetCount, SetterKind::Notify)
+              .Property("Ratio", &C::Ratio, &C::SetRatio, SetterKind::Notify)
+              .Property("Big", &C::Big, &C::SetBig, SetterKind::Notify)
+              .Property("Active", &C::Active, &C::SetActive, SetterKind::Notify)
+              .Property("Rating", &C::Rating, &C::SetRating, SetterKind::Notify)
+              .Property("OptFlag", &C::OptFlag, &C::SetOptFlag, SetterKind::Notify)
+              .Property("OptCount", &C::OptCount, &C::SetOptCount, SetterKind::Notify)
+              .Property("OptGuid", &C::OptGuid, &C::SetOptGuid, SetterKind::Notify)
+              .Property("FileMeasures", &C::FileMeasures, &C::SetFileMeasures, SetterKind::Notify)
+              .Property("Payload", &C::Payload, &C::SetPayload, SetterKind::Notify)
+              .Property("_Owner", &C::_Owner, &C::Set_Owner, SetterKind::Notify, {}, "FOwner")
+              .Property("Keeper", &C::Keeper, &C::SetKeeper, SetterKind::Notify)
+              .Property("Note", &C::Note, &C::SetNote, SetterKind::Notify)
+              .ReadOnlyProperty("Rooms", &C::Rooms, {}, "FRooms")
+              .Finish();
     return info;
 }
 
@@ -354,30 +354,30 @@ inline const ClassInfo& TIJX_Gadget::StaticClassInfo()
 {
     using namespace jxfixture;
     using C = TIJX_Gadget;
-    static const ClassInfo& info =
-        ClassBuilder<C>("TIJX_Gadget", "JXFixture", &TBOBaseObject::StaticClassInfo())
-            .ClassAttributes(EntityClass())
-            .Field("ID", &C::FID, IdColumn("IJX_Gadget_ID"))
-            .Field("FName", &C::FName)
-            .Field("FWatts", &C::FWatts)
-            .Field("FHours", &C::FHours)
-            .Field("FInstalled", &C::FInstalled)
-            .Field("FRoom", &C::FRoom, Link("IJX_Gadget_Room_ID"))
-            .Field("FOrganization", &C::FOrganization,
-                   [] {
-                       auto a = Link("IJX_Gadget_Organization_ID");
-                       a.push_back(Attr<MobileNoSyncAttribute>());
-                       return a;
-                   }())
-            .Field("FControlled", &C::FControlled, Many("FGadget"))
-            .Property("Name", &C::Name, &C::SetName, SetterKind::Notify)
-            .Property("Watts", &C::Watts, &C::SetWatts, SetterKind::Notify)
-            .Property("Hours", &C::Hours, &C::SetHours, SetterKind::Notify)
-            .Property("Installed", &C::Installed, &C::SetInstalled, SetterKind::Notify)
-            .Property("Room", &C::Room, &C::SetRoom, SetterKind::Notify)
-            .Property("Organization", &C::Organization, &C::SetOrganization, SetterKind::Notify)
-            .ReadOnlyProperty("Controlled", &C::Controlled, {}, "FControlled")
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>("TIJX_Gadget", "JXFixture", &TBOBaseObject::StaticClassInfo())
+              .ClassAttributes(EntityClass())
+              .Field("ID", &C::FID, IdColumn("IJX_Gadget_ID"))
+              .Field("FName", &C::FName)
+              .Field("FWatts", &C::FWatts)
+              .Field("FHours", &C::FHours)
+              .Field("FInstalled", &C::FInstalled)
+              .Field("FRoom", &C::FRoom, Link("IJX_Gadget_Room_ID"))
+              .Field("FOrganization", &C::FOrganization,
+                     [] {
+                         auto a = Link("IJX_Gadget_Organization_ID");
+                         a.push_back(Attr<MobileNoSyncAttribute>());
+                         return a;
+                     }())
+              .Field("FControlled", &C::FControlled, Many("FGadget"))
+              .Property("Name", &C::Name, &C::SetName, SetterKind::Notify)
+              .Property("Watts", &C::Watts, &C::SetWatts, SetterKind::Notify)
+              .Property("Hours", &C::Hours, &C::SetHours, SetterKind::Notify)
+              .Property("Installed", &C::Installed, &C::SetInstalled, SetterKind::Notify)
+              .Property("Room", &C::Room, &C::SetRoom, SetterKind::Notify)
+              .Property("Organization", &C::Organization, &C::SetOrganization, SetterKind::Notify)
+              .ReadOnlyProperty("Controlled", &C::Controlled, {}, "FControlled")
+              .Finish();
     return info;
 }
 

@@ -1,6 +1,6 @@
 #include "FakeApplicationContext.h"
 
-FakeApplicationContext::FakeApplicationContext() : m_previous(SetAppContext(this)) {}
+FakeApplicationContext::FakeApplicationContext() : m_previous(SetAppContext(this)) { }
 
 FakeApplicationContext::~FakeApplicationContext() { SetAppContext(m_previous); }
 

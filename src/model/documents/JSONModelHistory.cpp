@@ -95,7 +95,8 @@ const JsonFieldMap<JSONModel_FileConfigItem>& JSONModel_FileConfigItem::Fields()
 
 const JsonFieldMap<JSONModel_FileConfigItems>& JSONModel_FileConfigItems::Fields()
 {
-    static const auto map = JsonFieldMap<JSONModel_FileConfigItems>().ObjectList("stages", &JSONModel_FileConfigItems::Stages);
+    static const auto map
+        = JsonFieldMap<JSONModel_FileConfigItems>().ObjectList("stages", &JSONModel_FileConfigItems::Stages);
     return map;
 }
 
@@ -125,8 +126,8 @@ const JsonFieldMap<JSONModel_FileHistoryItem>& JSONModel_FileHistoryItem::Fields
 
 const JsonFieldMap<JSONModel_FileHistoryItems>& JSONModel_FileHistoryItems::Fields()
 {
-    static const auto map =
-        JsonFieldMap<JSONModel_FileHistoryItems>().ObjectList("stages", &JSONModel_FileHistoryItems::Stages);
+    static const auto map
+        = JsonFieldMap<JSONModel_FileHistoryItems>().ObjectList("stages", &JSONModel_FileHistoryItems::Stages);
     return map;
 }
 
@@ -153,7 +154,8 @@ const JsonFieldMap<JSONModel_AreaConfigItem>& JSONModel_AreaConfigItem::Fields()
 
 const JsonFieldMap<JSONModel_AreaConfigItems>& JSONModel_AreaConfigItems::Fields()
 {
-    static const auto map = JsonFieldMap<JSONModel_AreaConfigItems>().ObjectList("stages", &JSONModel_AreaConfigItems::Stages);
+    static const auto map
+        = JsonFieldMap<JSONModel_AreaConfigItems>().ObjectList("stages", &JSONModel_AreaConfigItems::Stages);
     return map;
 }
 
@@ -173,8 +175,8 @@ const JsonFieldMap<JSONModel_AreaItemConfigItem>& JSONModel_AreaItemConfigItem::
 
 const JsonFieldMap<JSONModel_AreaItemConfigItems>& JSONModel_AreaItemConfigItems::Fields()
 {
-    static const auto map =
-        JsonFieldMap<JSONModel_AreaItemConfigItems>().ObjectList("stages", &JSONModel_AreaItemConfigItems::Stages);
+    static const auto map
+        = JsonFieldMap<JSONModel_AreaItemConfigItems>().ObjectList("stages", &JSONModel_AreaItemConfigItems::Stages);
     return map;
 }
 
@@ -269,7 +271,7 @@ const JsonFieldMap<JSONModel_AreaItemHistoryStage>& JSONModel_AreaItemHistorySta
 }
 
 void JSONModel_AreaItemHistoryStage::AddPropertyChange(const QString& propertyName, const QString& oldValue,
-                                                      const QString& newValue)
+                                                       const QString& newValue)
 {
     for (const auto& item : PropertyChangeItems) {
         if (item->PropertyName == propertyName) {
@@ -312,8 +314,8 @@ JSONModel_AreaItemHistoryStage* JSONModel_AreaItemHistoryItems::GetEnsuredStage(
     return AppendStage(std::move(stage));
 }
 
-void JSONModel_AreaItemHistoryItems::AddPropertyChange(int stageID, const QString& propertyName, const QString& oldValue,
-                                                      const QString& newValue)
+void JSONModel_AreaItemHistoryItems::AddPropertyChange(int stageID, const QString& propertyName,
+                                                       const QString& oldValue, const QString& newValue)
 {
     GetEnsuredStage(stageID)->AddPropertyChange(propertyName, oldValue, newValue);
 }

@@ -157,9 +157,9 @@ public:
     static const qern::json::JsonFieldMap<JSONModel_AreaItemConfigItem>& Fields();
 };
 
-class JSONModel_AreaItemConfigItems : public TStageDocument<JSONModel_AreaItemConfigItems, JSONModel_AreaItemConfigItem> {
+class JSONModel_AreaItemConfigItems
+    : public TStageDocument<JSONModel_AreaItemConfigItems, JSONModel_AreaItemConfigItem> {
 public:
-
     JSONModel_AreaItemConfigItem* GetEnsuredStage(int stageID);
 
     static const qern::json::JsonFieldMap<JSONModel_AreaItemConfigItems>& Fields();
@@ -241,7 +241,8 @@ public:
     static const qern::json::JsonFieldMap<JSONModel_AreaItemHistoryStage>& Fields();
 };
 
-class JSONModel_AreaItemHistoryItems : public TStageDocument<JSONModel_AreaItemHistoryItems, JSONModel_AreaItemHistoryStage> {
+class JSONModel_AreaItemHistoryItems
+    : public TStageDocument<JSONModel_AreaItemHistoryItems, JSONModel_AreaItemHistoryStage> {
 public:
     using TStageDocument::GetLastStageID;
     using TStageDocument::IsStageAvailable;

@@ -31,7 +31,7 @@ const JsonFieldMap<TAreaItemTextNote>& TAreaItemTextNote::Fields()
 const JsonFieldMap<TAreaItemNotes>& TAreaItemNotes::Fields()
 {
     using C = TAreaItemNotes;
-    static const auto map =
-        JsonFieldMap<C>().ObjectList("photoNotes", &C::PhotoNotes).ObjectList("textNotes", &C::TextNotes);
+    static const auto map
+        = JsonFieldMap<C>().ObjectList("photoNotes", &C::PhotoNotes).ObjectList("textNotes", &C::TextNotes);
     return map;
 }

@@ -10,7 +10,8 @@ using qern::json::JsonFieldMap;
 const JsonFieldMap<JSONModel_InstallerID>& JSONModel_InstallerID::Fields()
 {
     using C = JSONModel_InstallerID;
-    static const auto map = JsonFieldMap<C>().String("fullName", &C::FullName).String("name", &C::Name).String("id", &C::ID);
+    static const auto map
+        = JsonFieldMap<C>().String("fullName", &C::FullName).String("name", &C::Name).String("id", &C::ID);
     return map;
 }
 
@@ -35,8 +36,8 @@ const JsonFieldMap<JSONModel_AdditionalMaterial>& JSONModel_AdditionalMaterial::
 
 const JsonFieldMap<JSONModel_AdditionalMaterials>& JSONModel_AdditionalMaterials::Fields()
 {
-    static const auto map =
-        JsonFieldMap<JSONModel_AdditionalMaterials>().ObjectList("items", &JSONModel_AdditionalMaterials::Items);
+    static const auto map
+        = JsonFieldMap<JSONModel_AdditionalMaterials>().ObjectList("items", &JSONModel_AdditionalMaterials::Items);
     return map;
 }
 
@@ -53,7 +54,8 @@ const JsonFieldMap<JSONModel_LostMaterial>& JSONModel_LostMaterial::Fields()
 
 const JsonFieldMap<JSONModel_LostMaterials>& JSONModel_LostMaterials::Fields()
 {
-    static const auto map = JsonFieldMap<JSONModel_LostMaterials>().ObjectList("items", &JSONModel_LostMaterials::Items);
+    static const auto map
+        = JsonFieldMap<JSONModel_LostMaterials>().ObjectList("items", &JSONModel_LostMaterials::Items);
     return map;
 }
 

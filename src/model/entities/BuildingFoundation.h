@@ -351,7 +351,7 @@ public:
     // A plain reference the object manager fills when it loads the row; the
     // setter leaves it alone.
     TIQZ_Organization* Organization() const { return FOrganization; }
-    void SetOrganization(TIQZ_Organization*) {}
+    void SetOrganization(TIQZ_Organization*) { }
 
 private:
     TIQZ_Organization* FOrganization = nullptr;
@@ -637,7 +637,7 @@ private:
 public:
     // ClassIdentifier, or "DefaultClientInfoMapping" when it is null or empty.
     QString GetClassIdentifier() const override;
-    void OnSaving() override {}
+    void OnSaving() override { }
 
 private:
     QUuid FID;

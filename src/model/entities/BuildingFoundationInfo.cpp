@@ -54,7 +54,8 @@ QERN_BEGIN_DESCRIPTOR(TIBF_ClientInfo, TBOBaseObject)
     QERN_DESCRIBE(Notify, MailingCity, Ann(Label("Mailing City"), D), {})
     QERN_DESCRIBE(Notify, MailingState, Ann(Label("Mailing State"), D), {})
     QERN_DESCRIBE(Notify, MailingZip, Ann(Label("Mailing Zip"), D), {})
-    QERN_DESCRIBE_AS(Notify, "_File", File, SetFile, FFile, Ann(Label("File")), Link("IBF_ClientInfo_File_ID", Referenced))
+    QERN_DESCRIBE_AS(Notify, "_File", File, SetFile, FFile, Ann(Label("File")),
+                     Link("IBF_ClientInfo_File_ID", Referenced))
     DescribeGenericColumns(b, &C::FGeneric, C::GenericLayout());
 QERN_END_DESCRIPTOR
 

@@ -20,9 +20,10 @@ QERN_BEGIN_DESCRIPTOR(TIBF_UserExtension, TIQZ_UserExtension)
     // Shares the identifier of its base: no Id of its own.
     b.ClassAttributes({Attr<qern::orm::Entity>(), Attr<qern::orm::Automapping>(), Attr<AnchorAttribute>(),
                        Label("User Extension"), GroupOrder("General")});
-    QERN_DESCRIBE_LIST(TransferFiles,
-                       Ann(Label("Transfer Files"), D, L, Attr<PortalSyncInAttribute>(), Attr<PortalSyncoutAttribute>()),
-                       ForeignList("LIST_IBF_UserExtension_TransferFiles_ID", Owned))
+    QERN_DESCRIBE_LIST(
+        TransferFiles,
+        Ann(Label("Transfer Files"), D, L, Attr<PortalSyncInAttribute>(), Attr<PortalSyncoutAttribute>()),
+        ForeignList("LIST_IBF_UserExtension_TransferFiles_ID", Owned))
     QERN_DESCRIBE_LIST(UsageRecords, Ann(Label("Usage Records"), D, L, G("General")),
                        MappedList("FBacklink", Owned, Ann(NoSync)))
     QERN_DESCRIBE(Plain, SyncUserState, Ann(Label("Sync User State"), D, L, G("General")),
@@ -81,8 +82,8 @@ QERN_BEGIN_DESCRIPTOR(TIBF_OrganizationExtensionForBuildings, TIQZ_OrganizationE
     // Shares the identifier and OrganizationLink of its base.
     b.ClassAttributes({Attr<qern::orm::Entity>(), Attr<qern::orm::Automapping>(),
                        Label("Organization Extension Building"), GroupOrder("")});
-    QERN_DESCRIBE(Plain, BusinessType,
-                  Ann(Label("Business Type"), D, L, VL("IBF_VL_OrganizationBusinessType", true)), {})
+    QERN_DESCRIBE(Plain, BusinessType, Ann(Label("Business Type"), D, L, VL("IBF_VL_OrganizationBusinessType", true)),
+                  {})
     QERN_DESCRIBE(Plain, BusinessFunction,
                   Ann(Label("Business Function"), D, L, VL("IBF_VL_OrganizationBusinessFunction", true)), {})
 QERN_END_DESCRIPTOR

@@ -13,7 +13,8 @@ AttributePtr ToAttribute(Mark mark)
     static const AttributePtr list = Attr<VisibleInListViewAttribute>(true);
     static const AttributePtr noList = Attr<VisibleInListViewAttribute>(false);
     static const AttributePtr hash = Attr<ExcludeFromHashAttribute>();
-    static const AttributePtr required = Attr<RuleRequiredFieldAttribute>(QString(), TRuleResultType::rrtError, QString());
+    static const AttributePtr required
+        = Attr<RuleRequiredFieldAttribute>(QString(), TRuleResultType::rrtError, QString());
     static const AttributePtr noSync = Attr<MobileNoSyncAttribute>();
     static const AttributePtr oidOnly = Attr<SyncOIDOnlyAttribute>();
     switch (mark) {

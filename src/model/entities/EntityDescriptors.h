@@ -57,39 +57,39 @@ AttributeList OneWayList(Cascade cascade, AttributeList more = {});
 // Descriptor statements, used inside a function with `ClassBuilder<C> b`.
 
 // A property with its backing field F<Name>; Kind is Notify or Plain.
-#define QERN_DESCRIBE(Kind, Name, PropertyAttributes, FieldAttributes)                            \
-    b.Field(QStringLiteral("F" #Name), &C::F##Name, FieldAttributes);                              \
-    b.Property(QStringLiteral(#Name), &C::Name, &C::Set##Name, qern::rtti::SetterKind::Kind, \
-               PropertyAttributes);
+#define QERN_DESCRIBE(Kind, Name, PropertyAttributes, FieldAttributes) \
+    b.Field(QStringLiteral("F" #Name), &C::F##Name, FieldAttributes);  \
+    b.Property(QStringLiteral(#Name), &C::Name, &C::Set##Name, qern::rtti::SetterKind::Kind, PropertyAttributes);
 
 // The same where the C++ accessors or the field are named differently from
 // the property (`_File` is FFile with File()/SetFile()).
-#define QERN_DESCRIBE_AS(Kind, PropertyName, Getter, Setter, FieldName, PropertyAttributes, FieldAttributes) \
-    b.Field(QStringLiteral(#FieldName), &C::FieldName, FieldAttributes);                                     \
-    b.Property(QStringLiteral(PropertyName), &C::Getter, &C::Setter, qern::rtti::SetterKind::Kind,            \
-               PropertyAttributes, QStringLiteral(#FieldName));
+#define QERN_DESCRIBE_AS(Kind, PropertyName, Getter, Setter, FieldName, PropertyAttributes, FieldAttributes)           \
+    b.Field(QStringLiteral(#FieldName), &C::FieldName, FieldAttributes);                                               \
+    b.Property(QStringLiteral(PropertyName), &C::Getter, &C::Setter, qern::rtti::SetterKind::Kind, PropertyAttributes, \
+               QStringLiteral(#FieldName));
 
 // A read-only list property with its list field F<Name>.
-#define QERN_DESCRIBE_LIST(Name, PropertyAttributes, FieldAttributes)                                   \
-    b.Field(QStringLiteral("F" #Name), &C::F##Name, FieldAttributes);                                    \
+#define QERN_DESCRIBE_LIST(Name, PropertyAttributes, FieldAttributes) \
+    b.Field(QStringLiteral("F" #Name), &C::F##Name, FieldAttributes); \
     b.Property(QStringLiteral(#Name), &C::Name, nullptr, qern::rtti::SetterKind::ReadOnly, PropertyAttributes);
 
 // The private GUID field "ID" and its identifier column.
-#define QERN_DESCRIBE_ID(ColumnName) b.Field(QStringLiteral("ID"), &C::FID, entity_descriptors::IdColumn(QStringLiteral(ColumnName)));
+#define QERN_DESCRIBE_ID(ColumnName) \
+    b.Field(QStringLiteral("ID"), &C::FID, entity_descriptors::IdColumn(QStringLiteral(ColumnName)));
 
 // Opens and closes the StaticClassInfo() definition of a class: the
 // descriptor is built once, on first use. The .cpp file defines UnitName().
-#define QERN_BEGIN_DESCRIPTOR(Class, Parent)                                                     \
-    const ClassInfo& Class::StaticClassInfo()                                                    \
-    {                                                                                            \
+#define QERN_BEGIN_DESCRIPTOR(Class, Parent)  \
+    const ClassInfo& Class::StaticClassInfo() \
+    {                                         \
         static const ClassInfo& info = []() -> const ClassInfo& {                                \
             using C = Class;                                                                     \
             using namespace qern::rtti;                                                          \
             using namespace entity_descriptors;                                                  \
             qern::rtti::ClassBuilder<C> b(QStringLiteral(#Class), UnitName(), &Parent::StaticClassInfo());
-
 #define QERN_END_DESCRIPTOR \
-            return b.Finish();  \
-        }();                    \
-        return info;            \
+    return b.Finish();      \
+    }                       \
+    ();                     \
+    return info;            \
     }

@@ -10,40 +10,40 @@
 
 // A value property with a notifying setter: NotifyPropertyChanged(name,
 // differs), then store.
-#define QERN_VALUE_N(Type, Name)                                                           \
-public:                                                                                    \
-    const Type& Name() const { return F##Name; }                                           \
+#define QERN_VALUE_N(Type, Name)                                                            \
+public:                                                                                     \
+    const Type& Name() const { return F##Name; }                                            \
     void Set##Name(const Type& value) { SetNotify(QStringLiteral(#Name), F##Name, value); } \
-                                                                                           \
-private:                                                                                   \
+                                                                                            \
+private:                                                                                    \
     Type F##Name{};
 
 // A value property with a plain setter: store only.
-#define QERN_VALUE_P(Type, Name)                             \
-public:                                                      \
-    const Type& Name() const { return F##Name; }             \
-    void Set##Name(const Type& value) { F##Name = value; }   \
-                                                             \
-private:                                                     \
+#define QERN_VALUE_P(Type, Name)                           \
+public:                                                    \
+    const Type& Name() const { return F##Name; }           \
+    void Set##Name(const Type& value) { F##Name = value; } \
+                                                           \
+private:                                                   \
     Type F##Name{};
 
 // A lazily loaded to-one link with a notifying setter (the current link is
 // loaded to compare).
-#define QERN_LINK_N(Type, Name)                                                                \
-public:                                                                                        \
-    Type* Name() const { return F##Name.Get(this); }                                           \
-    void Set##Name(Type* value) { SetNotifyLink(QStringLiteral(#Name), F##Name, value); }       \
-                                                                                               \
-private:                                                                                       \
+#define QERN_LINK_N(Type, Name)                                                           \
+public:                                                                                   \
+    Type* Name() const { return F##Name.Get(this); }                                      \
+    void Set##Name(Type* value) { SetNotifyLink(QStringLiteral(#Name), F##Name, value); } \
+                                                                                          \
+private:                                                                                  \
     Proxy<Type> F##Name;
 
 // A lazily loaded to-one link with a plain setter (counts as loaded).
-#define QERN_LINK_P(Type, Name)                        \
-public:                                                \
-    Type* Name() const { return F##Name.Get(this); }   \
+#define QERN_LINK_P(Type, Name)                         \
+public:                                                 \
+    Type* Name() const { return F##Name.Get(this); }    \
     void Set##Name(Type* value) { F##Name.Set(value); } \
-                                                       \
-private:                                               \
+                                                        \
+private:                                                \
     Proxy<Type> F##Name;
 
 // The getter of a read-only list property. The ProxyList<Type> F<Name>
@@ -53,7 +53,7 @@ public:                              \
     TObjectList<Type>& Name() const { return F##Name.Get(this); }
 
 // The descriptor accessors every described class declares.
-#define QERN_DESCRIBED_CLASS                                   \
-public:                                                        \
-    static const ClassInfo& StaticClassInfo();                 \
+#define QERN_DESCRIBED_CLASS                   \
+public:                                        \
+    static const ClassInfo& StaticClassInfo(); \
     const ClassInfo& ClassType() const override { return StaticClassInfo(); }

@@ -23,9 +23,8 @@ int TGenericColumnLayout::CountOf(TGenericFamily family) const
 int TGenericColumnLayout::FirstIndexOf(TGenericFamily family) const
 {
     int index = 0;
-    for (TGenericFamily f : {TGenericFamily::SUnlimited, TGenericFamily::S8000, TGenericFamily::S100,
-                             TGenericFamily::F, TGenericFamily::I, TGenericFamily::B,
-                             TGenericFamily::SExpressions}) {
+    for (TGenericFamily f : {TGenericFamily::SUnlimited, TGenericFamily::S8000, TGenericFamily::S100, TGenericFamily::F,
+                             TGenericFamily::I, TGenericFamily::B, TGenericFamily::SExpressions}) {
         if (f == family)
             return index;
         index += CountOf(f);
@@ -57,14 +56,13 @@ std::uint16_t IndexOf(const TGenericColumnLayout& layout, TGenericFamily family,
     return std::uint16_t(layout.FirstIndexOf(family) + n - 1);
 }
 
-void Store(TBOBaseObject& owner, SparseValues& store, const TGenericColumnLayout& layout, TGenericFamily family,
-           int n, const Value& value)
+void Store(TBOBaseObject& owner, SparseValues& store, const TGenericColumnLayout& layout, TGenericFamily family, int n,
+           const Value& value)
 {
     const std::uint16_t index = IndexOf(layout, family, n);
     owner.NotifyPropertyChanged(PropertyName(family, n), !(store.Get(index) == value));
     store.Set(index, value);
 }
-
 
 TypeRef TypeOf(TGenericFamily family)
 {
@@ -82,10 +80,10 @@ AttributeList FieldAttributesOf(const TGenericColumnLayout& layout, TGenericFami
     if (!layout.explicitStringColumns)
         return {};
     switch (family) {
-    case TGenericFamily::SUnlimited: return {Attr<Column>(QStringLiteral("SUNLIMITED_1"), qern::orm::TColumnProps{}, -1)};
+    case TGenericFamily::SUnlimited:
+        return {Attr<Column>(QStringLiteral("SUNLIMITED_1"), qern::orm::TColumnProps{}, -1)};
     case TGenericFamily::S8000: return {Attr<Column>(QStringLiteral("S8000_1"), qern::orm::TColumnProps{}, 8000)};
-    case TGenericFamily::S100:
-        return {Attr<Column>(QStringLiteral("S100_%1").arg(n), qern::orm::TColumnProps{}, 100)};
+    case TGenericFamily::S100: return {Attr<Column>(QStringLiteral("S100_%1").arg(n), qern::orm::TColumnProps{}, 100)};
     default: return {};
     }
 }

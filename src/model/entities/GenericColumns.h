@@ -43,7 +43,6 @@ std::uint16_t IndexOf(const TGenericColumnLayout& layout, TGenericFamily family,
 void Store(TBOBaseObject& owner, qern::rtti::SparseValues& store, const TGenericColumnLayout& layout,
            TGenericFamily family, int n, const qern::rtti::Value& value);
 
-
 qern::rtti::TypeRef TypeOf(TGenericFamily family);
 qern::rtti::AttributeList FieldAttributesOf(const TGenericColumnLayout& layout, TGenericFamily family, int n);
 
@@ -51,35 +50,35 @@ qern::rtti::AttributeList FieldAttributesOf(const TGenericColumnLayout& layout, 
 
 // Declares the generic columns of a class: typed accessors by column number
 // and the FGeneric store.
-#define QERN_GENERIC_COLUMNS(Layout)                                                                              \
-public:                                                                                                           \
-    static constexpr const TGenericColumnLayout& GenericLayout() { return Layout; }                               \
+#define QERN_GENERIC_COLUMNS(Layout)                                                                                \
+public:                                                                                                             \
+    static constexpr const TGenericColumnLayout& GenericLayout() { return Layout; }                                 \
     Nullable<QString> SUnlimited_1() const { return GenericGet<Nullable<QString>>(TGenericFamily::SUnlimited, 1); } \
-    void SetSUnlimited_1(const Nullable<QString>& v) { GenericSet(TGenericFamily::SUnlimited, 1, v); }            \
-    Nullable<QString> S8000_1() const { return GenericGet<Nullable<QString>>(TGenericFamily::S8000, 1); }         \
-    void SetS8000_1(const Nullable<QString>& v) { GenericSet(TGenericFamily::S8000, 1, v); }                      \
-    Nullable<QString> S100(int n) const { return GenericGet<Nullable<QString>>(TGenericFamily::S100, n); }        \
-    void SetS100(int n, const Nullable<QString>& v) { GenericSet(TGenericFamily::S100, n, v); }                   \
-    Nullable<double> F(int n) const { return GenericGet<Nullable<double>>(TGenericFamily::F, n); }                \
-    void SetF(int n, Nullable<double> v) { GenericSet(TGenericFamily::F, n, v); }                                 \
-    Nullable<int> I(int n) const { return GenericGet<Nullable<int>>(TGenericFamily::I, n); }                      \
-    void SetI(int n, Nullable<int> v) { GenericSet(TGenericFamily::I, n, v); }                                    \
-    Nullable<bool> B(int n) const { return GenericGet<Nullable<bool>>(TGenericFamily::B, n); }                    \
-    void SetB(int n, Nullable<bool> v) { GenericSet(TGenericFamily::B, n, v); }                                   \
-    /* Number of generic values this object holds. */                                                            \
-    int GenericValueCount() const { return FGeneric.Count(); }                                                    \
-                                                                                                                  \
-private:                                                                                                          \
-    template <typename T>                                                                                         \
-    T GenericGet(TGenericFamily family, int n) const                                                              \
-    {                                                                                                             \
-        return qern::rtti::ValueTraits<T>::From(FGeneric.Get(generic_columns::IndexOf(Layout, family, n)));       \
-    }                                                                                                             \
-    template <typename T>                                                                                         \
-    void GenericSet(TGenericFamily family, int n, const T& v)                                                     \
-    {                                                                                                             \
-        generic_columns::Store(*this, FGeneric, Layout, family, n, qern::rtti::ValueTraits<T>::To(v));           \
-    }                                                                                                             \
+    void SetSUnlimited_1(const Nullable<QString>& v) { GenericSet(TGenericFamily::SUnlimited, 1, v); }              \
+    Nullable<QString> S8000_1() const { return GenericGet<Nullable<QString>>(TGenericFamily::S8000, 1); }           \
+    void SetS8000_1(const Nullable<QString>& v) { GenericSet(TGenericFamily::S8000, 1, v); }                        \
+    Nullable<QString> S100(int n) const { return GenericGet<Nullable<QString>>(TGenericFamily::S100, n); }          \
+    void SetS100(int n, const Nullable<QString>& v) { GenericSet(TGenericFamily::S100, n, v); }                     \
+    Nullable<double> F(int n) const { return GenericGet<Nullable<double>>(TGenericFamily::F, n); }                  \
+    void SetF(int n, Nullable<double> v) { GenericSet(TGenericFamily::F, n, v); }                                   \
+    Nullable<int> I(int n) const { return GenericGet<Nullable<int>>(TGenericFamily::I, n); }                        \
+    void SetI(int n, Nullable<int> v) { GenericSet(TGenericFamily::I, n, v); }                                      \
+    Nullable<bool> B(int n) const { return GenericGet<Nullable<bool>>(TGenericFamily::B, n); }                      \
+    void SetB(int n, Nullable<bool> v) { GenericSet(TGenericFamily::B, n, v); }                                     \
+    /* Number of generic values this object holds. */                                                               \
+    int GenericValueCount() const { return FGeneric.Count(); }                                                      \
+                                                                                                                    \
+private:                                                                                                            \
+    template <typename T>                                                                                           \
+    T GenericGet(TGenericFamily family, int n) const                                                                \
+    {                                                                                                               \
+        return qern::rtti::ValueTraits<T>::From(FGeneric.Get(generic_columns::IndexOf(Layout, family, n)));         \
+    }                                                                                                               \
+    template <typename T>                                                                                           \
+    void GenericSet(TGenericFamily family, int n, const T& v)                                                       \
+    {                                                                                                               \
+        generic_columns::Store(*this, FGeneric, Layout, family, n, qern::rtti::ValueTraits<T>::To(v));              \
+    }                                                                                                               \
     qern::rtti::SparseValues FGeneric;
 
 // Adds the generic columns to a descriptor, one field and one notifying
@@ -88,9 +87,9 @@ template <typename C>
 void DescribeGenericColumns(qern::rtti::ClassBuilder<C>& b, qern::rtti::SparseValues C::*store,
                             const TGenericColumnLayout& layout)
 {
-    for (TGenericFamily family : {TGenericFamily::SUnlimited, TGenericFamily::S8000, TGenericFamily::S100,
-                                  TGenericFamily::F, TGenericFamily::I, TGenericFamily::B,
-                                  TGenericFamily::SExpressions}) {
+    for (TGenericFamily family :
+         {TGenericFamily::SUnlimited, TGenericFamily::S8000, TGenericFamily::S100, TGenericFamily::F, TGenericFamily::I,
+          TGenericFamily::B, TGenericFamily::SExpressions}) {
         const int count = layout.CountOf(family);
         for (int n = 1; n <= count; ++n) {
             const QString name = generic_columns::PropertyName(family, n);

@@ -20,7 +20,7 @@ AttributePtr PasswordMark() { return Attr<PasswordAttribute>(); }
 #define QERN_SETTINGS_FIELD(FieldName, FieldAttributes) \
     b.Field(QStringLiteral(#FieldName), &C::FieldName, FieldAttributes);
 // A property with a plain setter over the named field.
-#define QERN_SETTINGS_PROPERTY(Name, FieldName, PropertyAttributes)                                      \
+#define QERN_SETTINGS_PROPERTY(Name, FieldName, PropertyAttributes)                                   \
     b.Property(QStringLiteral(#Name), &C::Name, &C::Set##Name, SetterKind::Plain, PropertyAttributes, \
                QStringLiteral(#FieldName));
 
@@ -44,8 +44,9 @@ QERN_BEGIN_DESCRIPTOR(TQXSettings, TBOBaseObject)
     QERN_SETTINGS_FIELD(FLastSync, {})
     QERN_SETTINGS_FIELD(FPortalOid, {})
     // Fetched with the row: no Lazy property.
-    QERN_SETTINGS_FIELD(FFileStates, Ann(Attr<ManyValuedAssociation>(TAssociationProps{}, CascadeOwned),
-                                         Attr<ForeignJoinColumn>(QStringLiteral("LIST_QX_FileState_States_ID"))))
+    QERN_SETTINGS_FIELD(FFileStates,
+                        Ann(Attr<ManyValuedAssociation>(TAssociationProps{}, CascadeOwned),
+                            Attr<ForeignJoinColumn>(QStringLiteral("LIST_QX_FileState_States_ID"))))
     QERN_SETTINGS_FIELD(FUsageCounter, {})
     QERN_SETTINGS_FIELD(FDefaultURL, {})
     QERN_SETTINGS_FIELD(FAppID, {})

@@ -12,9 +12,9 @@ class TQXFileState;
 
 // Getter and plain setter over a field declared elsewhere in the class (the
 // settings keep their fields in storage order, apart from the properties).
-#define QERN_PLAIN_ACCESSORS(Type, Name, Field)   \
-public:                                          \
-    const Type& Name() const { return Field; }   \
+#define QERN_PLAIN_ACCESSORS(Type, Name, Field) \
+public:                                         \
+    const Type& Name() const { return Field; }  \
     void Set##Name(const Type& value) { Field = value; }
 
 class TQXSettings : public TBOBaseObject {

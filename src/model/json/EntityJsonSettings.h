@@ -40,8 +40,7 @@ class EIncompatibleJsonValueType : public qern::Exception {
 public:
     explicit EIncompatibleJsonValueType(const QString& detail)
         : Exception(QStringLiteral("Incompatible json value. Cannot serialize to the proper type.\r\n") + detail)
-    {
-    }
+    { }
 };
 
 // A member whose type neither the writer nor the reader handles.
@@ -50,8 +49,7 @@ public:
     EMemberTypeNotSupported(const QString& declaringType, const QString& memberName, const QString& typeName)
         : Exception(QStringLiteral("Cannot serialize/deserialize member \"%1.%2\". Unsupported type: %3")
                         .arg(declaringType, memberName, typeName))
-    {
-    }
+    { }
 };
 
 // A variant value (proxy or blob key) of a kind JSON cannot carry.
@@ -59,8 +57,7 @@ class EVariantTypeNotSupported : public qern::Exception {
 public:
     explicit EVariantTypeNotSupported(int variantType)
         : Exception(QStringLiteral("Could not convert variant of type %1 to a Json value").arg(variantType))
-    {
-    }
+    { }
 };
 
 // What a "$proxy" object says: a lazy reference that was not loaded.

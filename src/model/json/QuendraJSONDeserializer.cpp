@@ -93,8 +93,8 @@ Value ReadVariant(const Json& json)
 struct TQuendraJsonDeserializer::Member {
     const FieldInfo* field = nullptr;
     const PropertyInfo* property = nullptr;
-    TypeRef type;                       // declared type (nullable flag included)
-    bool lazy = false;                  // held in a lazy holder
+    TypeRef type; // declared type (nullable flag included)
+    bool lazy = false; // held in a lazy holder
     const FieldInfo* backing = nullptr; // the field behind the member, when known
     bool uuencode = false;
     QString name;
@@ -107,8 +107,7 @@ TQuendraJsonDeserializer::TQuendraJsonDeserializer(TJsonSettings settings)
     : uuencodePropertyNames{QStringLiteral("FileMeasures"), QStringLiteral("FileProposals"),
                             QStringLiteral("MeasureLibrary")},
       FSettings(std::move(settings))
-{
-}
+{ }
 
 TQuendraJsonDeserializer::~TQuendraJsonDeserializer() = default;
 
@@ -142,8 +141,7 @@ public:
     {
         try {
             PerformanceMeter().Stop(QStringLiteral("JsonDeserializer"));
-        } catch (...) {
-        }
+        } catch (...) { }
         if (m_app)
             m_app->EndDeserializing();
     }
@@ -241,7 +239,8 @@ const TQuendraJsonDeserializer::Member& TQuendraJsonDeserializer::MemberOf(const
     auto& byName = m_members[&info];
     auto it = byName.find(jsonName);
     if (it == byName.end())
-        it = byName.emplace(jsonName, std::make_unique<Member>(FindMember(info, QString::fromStdString(jsonName)))).first;
+        it = byName.emplace(jsonName, std::make_unique<Member>(FindMember(info, QString::fromStdString(jsonName))))
+                 .first;
     return *it->second;
 }
 
@@ -583,8 +582,7 @@ void TQuendraJsonDeserializer::Store(TObject* obj, const Member& m, const Value&
         } else if (m.property->IsWritable()) {
             m.property->set(obj, value);
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
 }
 
 // The list object behind a list member. A lazy list that the document
@@ -620,10 +618,10 @@ TJsonProxyInfo TQuendraJsonDeserializer::ProxyInfoFromJson(const Json& json) con
     if (member == json.end())
         throw EIncompatibleJsonValueType(QStringLiteral("(ProxyInfo): ProxyMember property not found"));
     TJsonProxyInfo info;
-    info.proxyType = JsonValueText(*proxy).compare(QString::fromStdString(FSettings.ProxyListIndicator),
-                                                   Qt::CaseInsensitive) == 0
-                         ? TJsonProxyInfo::TProxyType::List
-                         : TJsonProxyInfo::TProxyType::Single;
+    info.proxyType
+        = JsonValueText(*proxy).compare(QString::fromStdString(FSettings.ProxyListIndicator), Qt::CaseInsensitive) == 0
+        ? TJsonProxyInfo::TProxyType::List
+        : TJsonProxyInfo::TProxyType::Single;
     info.className = JsonValueText(*cls);
     info.memberName = JsonValueText(*member);
     if (const auto key = json.find(FSettings.ProxyKeyProperty); key != json.end())

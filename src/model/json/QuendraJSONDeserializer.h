@@ -20,12 +20,12 @@
 
 // A reference by type and key that could not be resolved while reading.
 struct TDeferredLoadItem {
-    QString className;       // owner's type name, "T" restored
+    QString className; // owner's type name, "T" restored
     QString classMemberName; // owner's member that should refer to the item
-    QString classKeyName;    // owner's ID text
+    QString classKeyName; // owner's ID text
     bool isListMember = false;
     QString itemType; // item's type name, "T" restored
-    QString itemKey;  // item's ID text
+    QString itemKey; // item's ID text
 };
 
 class TQuendraJsonDeserializer {
@@ -33,8 +33,9 @@ public:
     // Supplies the instance for a class and ID text (the class is null only
     // for a "$reference" whose type is unknown). Leaving resolvedObject null
     // means there is no object to fill.
-    using TFindObjectEvent = std::function<void(TQuendraJsonDeserializer& sender, const qern::rtti::ClassInfo* objectClass,
-                                                const QString& objectID, TObject*& resolvedObject)>;
+    using TFindObjectEvent
+        = std::function<void(TQuendraJsonDeserializer& sender, const qern::rtti::ClassInfo* objectClass,
+                             const QString& objectID, TObject*& resolvedObject)>;
     using TObjectCreatedEvent = std::function<void(TQuendraJsonDeserializer& sender, TObject* object)>;
 
     // Deeper documents are rejected with EIncompatibleJsonValueType.
@@ -115,5 +116,6 @@ private:
     std::vector<Scope> m_scopes;
     int m_depth = 0;
     QHash<QString, const qern::rtti::ClassInfo*> m_typeCache;
-    std::unordered_map<const qern::rtti::ClassInfo*, std::unordered_map<std::string, std::unique_ptr<Member>>> m_members;
+    std::unordered_map<const qern::rtti::ClassInfo*, std::unordered_map<std::string, std::unique_ptr<Member>>>
+        m_members;
 };

@@ -37,9 +37,9 @@ QString TypeNameOf(const ClassInfo& info)
 struct TQuendraJsonSerializer::MemberPlan {
     const FieldInfo* field = nullptr;
     std::string jsonName;
-    bool skip = false;     // excluded by name or MobileNoSync
-    bool isId = false;     // declared name exactly "ID": kept in identity-only objects
-    bool oidOnly = false;  // SyncOIDOnly: the referenced entity's identity only
+    bool skip = false; // excluded by name or MobileNoSync
+    bool isId = false; // declared name exactly "ID": kept in identity-only objects
+    bool oidOnly = false; // SyncOIDOnly: the referenced entity's identity only
     bool uuencode = false; // standard Base64 text
 };
 
@@ -52,8 +52,7 @@ TQuendraJsonSerializer::TQuendraJsonSerializer(TJsonSettings settings)
     : uuencodePropertyNames{QStringLiteral("FFileMeasures"), QStringLiteral("FFileProposals"),
                             QStringLiteral("FMeasureLibrary")},
       FSettings(std::move(settings))
-{
-}
+{ }
 
 TQuendraJsonSerializer::~TQuendraJsonSerializer() = default;
 
@@ -76,7 +75,8 @@ const TQuendraJsonSerializer::ClassPlan& TQuendraJsonSerializer::PlanOf(const Cl
         MemberPlan m;
         m.field = f;
         m.jsonName = JsonMemberName(f->name).toStdString();
-        m.skip = excludedPropertyNames.contains(f->name, Qt::CaseInsensitive) || f->HasAttribute<MobileNoSyncAttribute>();
+        m.skip
+            = excludedPropertyNames.contains(f->name, Qt::CaseInsensitive) || f->HasAttribute<MobileNoSyncAttribute>();
         m.isId = f->name == QLatin1String("ID");
         m.oidOnly = f->HasAttribute<SyncOIDOnlyAttribute>();
         m.uuencode = uuencodePropertyNames.contains(f->name, Qt::CaseInsensitive);
@@ -104,7 +104,7 @@ QString TQuendraJsonSerializer::ToJson(const TJsonProxyInfo& info)
     Json o = Json::object();
     AddPair(o, FSettings.ProxyProperty,
             info.proxyType == TJsonProxyInfo::TProxyType::List ? FSettings.ProxyListIndicator
-                                                                : FSettings.ProxySingleIndicator);
+                                                               : FSettings.ProxySingleIndicator);
     AddPair(o, FSettings.ProxyKeyProperty, WriteVariant(info.key));
     AddPair(o, FSettings.ProxyClassProperty, Str(info.className));
     AddPair(o, FSettings.ProxyMemberProperty, Str(info.memberName));

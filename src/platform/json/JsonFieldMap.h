@@ -46,7 +46,8 @@ public:
         std::function<void(D&, const Json&)> read;
     };
 
-    JsonFieldMap& Custom(const char* key, std::function<Json(const D&)> write, std::function<void(D&, const Json&)> read)
+    JsonFieldMap& Custom(const char* key, std::function<Json(const D&)> write,
+                         std::function<void(D&, const Json&)> read)
     {
         m_fields.push_back(Field{key, std::move(write), std::move(read)});
         return *this;
@@ -54,31 +55,34 @@ public:
 
     JsonFieldMap& String(const char* key, QString D::*m)
     {
-        return Custom(key, [m](const D& d) { return FromQString(d.*m); },
-                      [m](D& d, const Json& v) { d.*m = ReadString(v); });
+        return Custom(
+            key, [m](const D& d) { return FromQString(d.*m); }, [m](D& d, const Json& v) { d.*m = ReadString(v); });
     }
     JsonFieldMap& Bool(const char* key, bool D::*m)
     {
-        return Custom(key, [m](const D& d) { return Json(d.*m); }, [m](D& d, const Json& v) { d.*m = ReadBool(v); });
+        return Custom(
+            key, [m](const D& d) { return Json(d.*m); }, [m](D& d, const Json& v) { d.*m = ReadBool(v); });
     }
     JsonFieldMap& Int(const char* key, int D::*m)
     {
-        return Custom(key, [m](const D& d) { return Json(d.*m); },
-                      [m](D& d, const Json& v) { d.*m = int(ReadInt(v)); });
+        return Custom(
+            key, [m](const D& d) { return Json(d.*m); }, [m](D& d, const Json& v) { d.*m = int(ReadInt(v)); });
     }
     JsonFieldMap& Int64(const char* key, qint64 D::*m)
     {
-        return Custom(key, [m](const D& d) { return Json(std::int64_t(d.*m)); },
-                      [m](D& d, const Json& v) { d.*m = ReadInt(v); });
+        return Custom(
+            key, [m](const D& d) { return Json(std::int64_t(d.*m)); }, [m](D& d, const Json& v) { d.*m = ReadInt(v); });
     }
     JsonFieldMap& Double(const char* key, double D::*m)
     {
-        return Custom(key, [m](const D& d) { return Json(d.*m); }, [m](D& d, const Json& v) { d.*m = ReadDouble(v); });
+        return Custom(
+            key, [m](const D& d) { return Json(d.*m); }, [m](D& d, const Json& v) { d.*m = ReadDouble(v); });
     }
     JsonFieldMap& DateTime(const char* key, TDateTime D::*m)
     {
-        return Custom(key, [m](const D& d) { return WriteDateTime((d.*m).value); },
-                      [m](D& d, const Json& v) { (d.*m).value = ReadDateTime(v); });
+        return Custom(
+            key, [m](const D& d) { return WriteDateTime((d.*m).value); },
+            [m](D& d, const Json& v) { (d.*m).value = ReadDateTime(v); });
     }
     // Enumerations by member name (EnumInfoFor(E) beside the enum); an unknown name keeps the value.
     template <typename E>

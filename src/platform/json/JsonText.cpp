@@ -24,7 +24,8 @@ void AppendEscaped(QString& out, const QString& text)
         case '\t': out += QLatin1String("\\t"); break;
         default:
             if (c.unicode() < 0x20)
-                out += QLatin1String("\\u") + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
+                out += QLatin1String("\\u")
+                    + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
             else
                 out += c;
         }
@@ -115,7 +116,7 @@ namespace {
 // every event, before anything deeper is built.
 class DomBuilder {
 public:
-    DomBuilder(Json& root, int maxDepth) : m_root(root), m_maxDepth(maxDepth) {}
+    DomBuilder(Json& root, int maxDepth) : m_root(root), m_maxDepth(maxDepth) { }
 
     bool null() { return Add(Json(nullptr)); }
     bool boolean(bool v) { return Add(Json(v)); }

@@ -34,7 +34,8 @@ struct TDbColumn {
 std::vector<TDbColumn> TableColumns(TSqliteConnection& connection, const QString& table)
 {
     std::vector<TDbColumn> result;
-    auto st = connection.Prepare(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"));
+    auto st = connection.Prepare(
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"));
     st->BindText(1, table);
     while (st->Step())
         result.push_back(TDbColumn{st->ColumnText(0), st->ColumnText(1), st->ColumnInt64(2) != 0, !st->IsNull(3),
@@ -79,8 +80,7 @@ void InTransaction(TSqliteConnection& connection, F body)
 
 TDatabaseManager::TDatabaseManager(TSqliteConnection& connection, std::shared_ptr<const TTableMapping> mapping)
     : m_connection(connection), m_mapping(std::move(mapping))
-{
-}
+{ }
 
 bool TDatabaseManager::HasTable(const QString& tableName) const
 {
@@ -130,9 +130,11 @@ TSchemaValidation TDatabaseManager::ValidateDatabase() const
                 continue;
             }
             if (Affinity(dc->type) != Affinity(mc.SqlType()))
-                result.errors << QStringLiteral("Column %1 has type %2 where %3 is expected").arg(where, dc->type, mc.SqlType());
+                result.errors
+                    << QStringLiteral("Column %1 has type %2 where %3 is expected").arg(where, dc->type, mc.SqlType());
             else if (dc->type.compare(mc.SqlType(), Qt::CaseInsensitive) != 0)
-                result.warnings << QStringLiteral("Column %1 has type %2 where %3 is expected").arg(where, dc->type, mc.SqlType());
+                result.warnings
+                    << QStringLiteral("Column %1 has type %2 where %3 is expected").arg(where, dc->type, mc.SqlType());
             if (mc.role == TColumnRole::Id && !dc->primaryKey)
                 result.errors << QStringLiteral("Column %1 is not the primary key").arg(where);
             else if (dc->notNull && !mc.notNull)

@@ -44,7 +44,7 @@ public:
 
 class Id : public TCustomAttribute {
 public:
-    Id(QString memberName, TIdGenerator generator) : MemberName(std::move(memberName)), Generator(generator) {}
+    Id(QString memberName, TIdGenerator generator) : MemberName(std::move(memberName)), Generator(generator) { }
     QERN_ATTRIBUTE_NAME(Id)
     QString Describe() const override;
     QString MemberName;
@@ -54,7 +54,8 @@ public:
 class Column : public TCustomAttribute {
 public:
     explicit Column(QString name, TColumnProps properties = {}, int length = 0)
-        : Name(std::move(name)), Properties(std::move(properties)), Length(length) {}
+        : Name(std::move(name)), Properties(std::move(properties)), Length(length)
+    { }
     QERN_ATTRIBUTE_NAME(Column)
     QString Describe() const override;
     QString Name;
@@ -65,7 +66,8 @@ public:
 class Association : public TCustomAttribute {
 public:
     Association(TAssociationProps properties, TCascadeTypes cascade)
-        : Properties(std::move(properties)), Cascade(std::move(cascade)) {}
+        : Properties(std::move(properties)), Cascade(std::move(cascade))
+    { }
     QERN_ATTRIBUTE_NAME(Association)
     QString Describe() const override;
     TAssociationProps Properties;
@@ -74,7 +76,9 @@ public:
 
 class JoinColumn : public TCustomAttribute {
 public:
-    explicit JoinColumn(QString name, TColumnProps properties = {}) : Name(std::move(name)), Properties(std::move(properties)) {}
+    explicit JoinColumn(QString name, TColumnProps properties = {})
+        : Name(std::move(name)), Properties(std::move(properties))
+    { }
     QERN_ATTRIBUTE_NAME(JoinColumn)
     QString Describe() const override;
     QString Name;
@@ -84,7 +88,8 @@ public:
 class ManyValuedAssociation : public TCustomAttribute {
 public:
     ManyValuedAssociation(TAssociationProps properties, TCascadeTypes cascade, QString mappedBy = QString())
-        : Properties(std::move(properties)), Cascade(std::move(cascade)), MappedBy(std::move(mappedBy)) {}
+        : Properties(std::move(properties)), Cascade(std::move(cascade)), MappedBy(std::move(mappedBy))
+    { }
     QERN_ATTRIBUTE_NAME(ManyValuedAssociation)
     QString Describe() const override;
     TAssociationProps Properties;
@@ -95,7 +100,8 @@ public:
 class ForeignJoinColumn : public TCustomAttribute {
 public:
     explicit ForeignJoinColumn(QString name, TColumnProps properties = {})
-        : Name(std::move(name)), Properties(std::move(properties)) {}
+        : Name(std::move(name)), Properties(std::move(properties))
+    { }
     QERN_ATTRIBUTE_NAME(ForeignJoinColumn)
     QString Describe() const override;
     QString Name;
@@ -104,7 +110,7 @@ public:
 
 class Inheritance : public TCustomAttribute {
 public:
-    explicit Inheritance(TInheritanceStrategy strategy) : Strategy(strategy) {}
+    explicit Inheritance(TInheritanceStrategy strategy) : Strategy(strategy) { }
     QERN_ATTRIBUTE_NAME(Inheritance)
     QString Describe() const override;
     TInheritanceStrategy Strategy;

@@ -141,15 +141,11 @@ bool ListLoaded(const TObject* owner, const TListMapping& list)
     return !list.HasHolder() || list.field->holder(const_cast<TObject*>(owner))->IsLoaded();
 }
 
-TObjectListBase* ListOf(TObject* owner, const TListMapping& list)
-{
-    return list.field->list(owner);
-}
+TObjectListBase* ListOf(TObject* owner, const TListMapping& list) { return list.field->list(owner); }
 
 QString Describe(const TObject* object, const QUuid& id)
 {
-    return id.isNull() ? object->ClassName()
-                       : QStringLiteral("%1 %2").arg(object->ClassName(), GuidText(id));
+    return id.isNull() ? object->ClassName() : QStringLiteral("%1 %2").arg(object->ClassName(), GuidText(id));
 }
 
 } // namespace
@@ -163,9 +159,9 @@ struct TObjectManager::Entry {
     bool hasState = false; // false for a detached object taken by SaveOrUpdate
     bool removed = false;
     quint64 visitMark = 0; // the operation that last cascaded through it
-    std::vector<Value> state;             // per slot: the column values as stored
+    std::vector<Value> state; // per slot: the column values as stored
     std::vector<SparseValues> sparseState; // per sparse group: the values as stored
-    QHash<int, QList<QUuid>> listState;   // foreign-join lists: the member ids as stored
+    QHash<int, QList<QUuid>> listState; // foreign-join lists: the member ids as stored
 };
 
 // How a child is reached when it is inserted by the cascade of a list.
@@ -186,8 +182,8 @@ struct TObjectManager::Operation {
         std::vector<SparseValues> sparseState;
         QHash<int, QList<QUuid>> listState;
     };
-    quint64 mark = 0;                // managed objects cascaded in this operation carry it
-    QSet<const TObject*> visited;    // new objects saved in this operation
+    quint64 mark = 0; // managed objects cascaded in this operation carry it
+    QSet<const TObject*> visited; // new objects saved in this operation
     std::vector<Entry*> attached;
     std::vector<TObject*> generatedIds;
     std::vector<PendingLink> pendingLinks;
@@ -200,8 +196,7 @@ class TObjectManager::Loader final : public rtti::ILazyLoader {
 public:
     Loader(TObjectManager& manager, const TAssociationMapping* link, const TListMapping* list)
         : m_manager(manager), m_link(link), m_list(list)
-    {
-    }
+    { }
     void Load(TObject* owner, LazyHolderBase* holder) override
     {
         if (m_link)
@@ -240,7 +235,10 @@ const TObjectManager::ClassLoaders& TObjectManager::LoadersOf(const TClassMappin
 
 // ---- Identity map
 
-TObjectManager::Entry* TObjectManager::EntryOf(const TObject* object) const { return m_byObject.value(object, nullptr); }
+TObjectManager::Entry* TObjectManager::EntryOf(const TObject* object) const
+{
+    return m_byObject.value(object, nullptr);
+}
 
 TObjectManager::Entry* TObjectManager::FindEntry(const TTableInfo& table, const QUuid& id) const
 {
@@ -330,8 +328,7 @@ void TObjectManager::Run(bool transactional, F&& body)
         if (ownTransaction) {
             try {
                 m_connection.Rollback();
-            } catch (...) {
-            }
+            } catch (...) { }
             Undo(op);
         }
         throw;
@@ -595,7 +592,8 @@ void TObjectManager::Refresh(TObject* object)
     auto st = m_connection.Prepare(e->cls->selectByIdSql);
     st->BindText(1, GuidText(e->id));
     if (!st->Step())
-        throw EObjectNotFound(QStringLiteral("Cannot refresh %1: its row no longer exists").arg(Describe(object, e->id)));
+        throw EObjectNotFound(
+            QStringLiteral("Cannot refresh %1: its row no longer exists").arg(Describe(object, e->id)));
     LoadColumns(*e, object, *st, false);
     LoadEagerMembers(e);
 }
@@ -627,8 +625,8 @@ void TObjectManager::SaveObject(Operation& op, TObject* object, SaveMode mode, c
         if (!explicitCall)
             return;
         if (e->removed)
-            throw ECannotSaveWithId(QStringLiteral("Cannot save %1: it was removed and still has its id")
-                                        .arg(Describe(object, e->id)));
+            throw ECannotSaveWithId(
+                QStringLiteral("Cannot save %1: it was removed and still has its id").arg(Describe(object, e->id)));
         throw EObjectAlreadyPersistent(
             QStringLiteral("Cannot save %1: the object is already persistent").arg(Describe(object, e->id)));
     }
@@ -641,7 +639,8 @@ void TObjectManager::SaveObject(Operation& op, TObject* object, SaveMode mode, c
                 QStringLiteral("Cannot save %1: a new object must not have an id").arg(Describe(object, id)));
         if (FindEntry(*cls.table, id))
             throw EObjectAlreadyPersistent(
-                QStringLiteral("Cannot save %1: an object with this id is already persistent").arg(Describe(object, id)));
+                QStringLiteral("Cannot save %1: an object with this id is already persistent")
+                    .arg(Describe(object, id)));
     } else {
         if (cls.generator == TIdGenerator::None)
             throw ECannotSaveWithId(QStringLiteral("Cannot save %1: it has no id").arg(object->ClassName()));
@@ -671,8 +670,7 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
     Entry* e = EntryOf(object);
     if (e && e->removed) {
         if (explicitCall)
-            throw EObjectNotPersistent(
-                QStringLiteral("Cannot update %1: it was removed").arg(Describe(object, e->id)));
+            throw EObjectNotPersistent(QStringLiteral("Cannot update %1: it was removed").arg(Describe(object, e->id)));
         return;
     }
     if (!e) {
@@ -871,8 +869,8 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
             const int slot = ie->cls->slotOfTableColumn[l.itemTableColumn];
             if (ie->hasState && ie->state[slot] == ownerId)
                 continue;
-            auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                               .arg(QuoteName(itemTable.name), columnName, idName));
+            auto st = m_connection.Prepare(
+                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(QuoteName(itemTable.name), columnName, idName));
             st->BindText(1, GuidText(entry->id));
             st->BindText(2, GuidText(ie->id));
             st->Execute();
@@ -926,7 +924,8 @@ void TObjectManager::Flush()
     });
 }
 
-Value TObjectManager::CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn, bool forWrite) const
+Value TObjectManager::CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn,
+                                   bool forWrite) const
 {
     const TClassColumn& c = cls.columns[classColumn];
     const TTableColumn& tc = cls.table->columns[c.tableColumn];
@@ -976,8 +975,8 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
             if (!(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
                 changed.push_back(int(i));
         } else if (c.role == TColumnRole::Join && withLinks) {
-            if (LinkLoaded(object, cls.associations[c.association]) &&
-                !(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
+            if (LinkLoaded(object, cls.associations[c.association])
+                && !(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
                 changed.push_back(int(i));
         }
     }
@@ -1068,8 +1067,8 @@ void TObjectManager::Remove(TObject* object)
                     continue;
                 const TTableInfo& itemTable = *l.item->table;
                 const QString column = QuoteName(itemTable.columns[l.itemTableColumn].name);
-                auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?")
-                                                   .arg(QuoteName(itemTable.name), column));
+                auto st = m_connection.Prepare(
+                    QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(QuoteName(itemTable.name), column));
                 st->BindText(1, GuidText(r->id));
                 st->Execute();
                 for (const auto& other : m_entries) {

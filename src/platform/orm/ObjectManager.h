@@ -38,9 +38,9 @@ namespace qern::orm {
 
 // One column whose value differs from the state loaded from the database.
 struct TColumnChange {
-    QString name;         // column name
+    QString name; // column name
     QString propertyName; // member (field) name, e.g. "FName"
-    QString oldValue;     // empty when no state was loaded
+    QString oldValue; // empty when no state was loaded
     QString newValue;
 };
 
@@ -167,9 +167,9 @@ private:
     TSqliteConnection& m_connection;
     std::shared_ptr<const TTableMapping> m_mapping;
     mutable std::recursive_mutex m_mutex;
-    std::vector<std::unique_ptr<Entry>> m_entries;     // managed and removed, in order of arrival
-    std::vector<QHash<QUuid, Entry*>> m_byId;          // per table; managed only
-    QHash<const TObject*, Entry*> m_byObject;          // managed and removed
+    std::vector<std::unique_ptr<Entry>> m_entries; // managed and removed, in order of arrival
+    std::vector<QHash<QUuid, Entry*>> m_byId; // per table; managed only
+    QHash<const TObject*, Entry*> m_byObject; // managed and removed
     std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
     Operation* m_operation = nullptr;
     quint64 m_visitMark = 0;

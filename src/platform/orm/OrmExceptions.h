@@ -22,7 +22,7 @@ public:
 // SQLite reported a failure; the text has SQLite's message and the statement.
 class EDatabaseError : public EOrmError {
 public:
-    explicit EDatabaseError(QString message, int code = 0) : EOrmError(std::move(message)), m_code(code) {}
+    explicit EDatabaseError(QString message, int code = 0) : EOrmError(std::move(message)), m_code(code) { }
     // SQLite's (extended) result code; 0 when the failure is not SQLite's own.
     int Code() const noexcept { return m_code; }
     // The primary result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...).

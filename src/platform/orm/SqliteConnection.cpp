@@ -21,8 +21,7 @@ bool EDatabaseError::IsUnreadableFile() const noexcept
 
 TSqliteStatement::TSqliteStatement(TSqliteConnection& connection, sqlite3_stmt* statement, QString sql)
     : m_connection(connection), m_stmt(statement), m_sql(std::move(sql))
-{
-}
+{ }
 
 TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(m_stmt); }
 
@@ -65,8 +64,7 @@ bool TSqliteStatement::Step()
 
 void TSqliteStatement::Execute()
 {
-    while (Step()) {
-    }
+    while (Step()) { }
 }
 
 void TSqliteStatement::Reset()
@@ -214,7 +212,8 @@ bool TSqliteConnection::ForeignKeysEnabled() const
 {
     sqlite3_stmt* raw = nullptr;
     bool on = false;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA foreign_keys", -1, &raw, nullptr) == SQLITE_OK && sqlite3_step(raw) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(m_db, "PRAGMA foreign_keys", -1, &raw, nullptr) == SQLITE_OK
+        && sqlite3_step(raw) == SQLITE_ROW)
         on = sqlite3_column_int(raw, 0) != 0;
     sqlite3_finalize(raw);
     return on;

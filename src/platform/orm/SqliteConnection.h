@@ -67,8 +67,11 @@ private:
 // text) is never lent twice: a second one is prepared.
 class TStatementHandle {
 public:
-    explicit TStatementHandle(TSqliteStatement* statement) : m_statement(statement) {}
-    TStatementHandle(TStatementHandle&& other) noexcept : m_statement(other.m_statement) { other.m_statement = nullptr; }
+    explicit TStatementHandle(TSqliteStatement* statement) : m_statement(statement) { }
+    TStatementHandle(TStatementHandle&& other) noexcept : m_statement(other.m_statement)
+    {
+        other.m_statement = nullptr;
+    }
     TStatementHandle& operator=(TStatementHandle&&) = delete;
     ~TStatementHandle();
     TSqliteStatement* operator->() const { return m_statement; }

@@ -128,10 +128,7 @@ bool TTableInfo::IsIndexed(int column) const
     return role == TColumnRole::Join || role == TColumnRole::ListForeignKey;
 }
 
-QString TTableInfo::IndexName(int column) const
-{
-    return QStringLiteral("IDX_%1_%2").arg(name, columns[column].name);
-}
+QString TTableInfo::IndexName(int column) const { return QStringLiteral("IDX_%1_%2").arg(name, columns[column].name); }
 
 QString TTableInfo::SelectList() const
 {
@@ -262,7 +259,8 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
             throw EMappingError(QStringLiteral("Entity %1 has no Id attribute").arg(c->name));
         m->idField = c->FindField(id->MemberName);
         if (!m->idField || m->idField->type.kind != TypeKind::Guid)
-            throw EMappingError(QStringLiteral("Entity %1: the id member %2 is not a GUID field").arg(c->name, id->MemberName));
+            throw EMappingError(
+                QStringLiteral("Entity %1: the id member %2 is not a GUID field").arg(c->name, id->MemberName));
         m->generator = id->Generator;
         m_byClass.insert(c, m.get());
         table->classes.push_back(m.get());
@@ -304,7 +302,8 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
         if (table.columns.empty())
             table.columns.push_back(idColumn);
         else if (table.columns[0].name != idColumn.name)
-            throw EMappingError(QStringLiteral("Entity %1 has another id column than its table %2").arg(m.classInfo->name, table.name));
+            throw EMappingError(
+                QStringLiteral("Entity %1 has another id column than its table %2").arg(m.classInfo->name, table.name));
         m.columns.push_back(TClassColumn{0, TColumnRole::Id, m.idField});
         m.idClassColumn = 0;
 
@@ -400,11 +399,12 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
                         if (!ic->classInfo->InheritsFrom(*l.item->classInfo))
                             continue;
                         auto* icm = const_cast<TClassMapping*>(ic);
-                        const bool has = std::any_of(icm->columns.begin(), icm->columns.end(), [&](const TClassColumn& c) {
-                            return c.tableColumn == l.itemTableColumn;
-                        });
+                        const bool has
+                            = std::any_of(icm->columns.begin(), icm->columns.end(),
+                                          [&](const TClassColumn& c) { return c.tableColumn == l.itemTableColumn; });
                         if (!has)
-                            icm->columns.push_back(TClassColumn{l.itemTableColumn, TColumnRole::ListForeignKey, nullptr});
+                            icm->columns.push_back(
+                                TClassColumn{l.itemTableColumn, TColumnRole::ListForeignKey, nullptr});
                     }
                 }
                 m.lists.push_back(l);
@@ -451,7 +451,8 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
             QStringList names;
             for (const TClassMapping* d : m.selfAndDescendants)
                 names << QuoteText(d->discriminator);
-            m.discriminatorFilter = QStringLiteral("%1 IN (%2)").arg(QuoteName(kDiscriminator), names.join(QStringLiteral(", ")));
+            m.discriminatorFilter
+                = QStringLiteral("%1 IN (%2)").arg(QuoteName(kDiscriminator), names.join(QStringLiteral(", ")));
         }
         QStringList names, marks;
         for (const TClassColumn& c : m.columns) {
@@ -463,8 +464,10 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
         const QString select = QStringLiteral("SELECT %1 FROM %2").arg(table.SelectList(), tableName);
         m.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(tableName, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        const QString andFilter = m.discriminatorFilter.isEmpty() ? QString() : QStringLiteral(" AND ") + m.discriminatorFilter;
-        const QString whereFilter = m.discriminatorFilter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m.discriminatorFilter;
+        const QString andFilter
+            = m.discriminatorFilter.isEmpty() ? QString() : QStringLiteral(" AND ") + m.discriminatorFilter;
+        const QString whereFilter
+            = m.discriminatorFilter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m.discriminatorFilter;
         m.selectByIdSql = QStringLiteral("%1 WHERE %2 = ?%3").arg(select, idName, andFilter);
         m.selectAllSql = QStringLiteral("%1%2 ORDER BY rowid").arg(select, whereFilter);
         m.selectFirstSql = m.selectAllSql + QStringLiteral(" LIMIT 1");
@@ -473,8 +476,9 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
     for (auto& mp : m_classes)
         for (auto& l : mp->lists) {
             const TTableInfo& itemTable = *l.item->table;
-            const QString andFilter =
-                l.item->discriminatorFilter.isEmpty() ? QString() : QStringLiteral(" AND ") + l.item->discriminatorFilter;
+            const QString andFilter = l.item->discriminatorFilter.isEmpty()
+                ? QString()
+                : QStringLiteral(" AND ") + l.item->discriminatorFilter;
             l.selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 ORDER BY rowid")
                               .arg(itemTable.SelectList(), QuoteName(itemTable.name),
                                    QuoteName(itemTable.columns[l.itemTableColumn].name), andFilter);

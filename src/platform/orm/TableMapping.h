@@ -44,10 +44,10 @@ struct TTableColumn {
     TColumnRole role = TColumnRole::Data;
     TypeKind kind = TypeKind::String;
     bool notNull = false;
-    int length = 0;                         // strings: width (0 = default 100, -1 = unlimited)
+    int length = 0; // strings: width (0 = default 100, -1 = unlimited)
     const TTableInfo* references = nullptr; // join and list columns: the table whose id they hold
 
-    QString SqlType() const;    // "VARCHAR(100)", "TEXT", "INTEGER", "FLOAT", "DATETIME", "CHAR(38)", ...
+    QString SqlType() const; // "VARCHAR(100)", "TEXT", "INTEGER", "FLOAT", "DATETIME", "CHAR(38)", ...
     QString SqlDefault() const; // "''", "0", ... for NOT NULL columns; empty otherwise
     QString Definition() const; // quoted name, type, constraints (for CREATE TABLE and ADD COLUMN)
 };
@@ -62,9 +62,9 @@ struct TTableInfo {
     std::vector<const TClassMapping*> classes; // the hierarchy, parents first
 
     int ColumnIndex(const QString& columnName) const; // case-insensitive; -1 when none
-    QString IndexName(int column) const;              // index on a join or list column
+    QString IndexName(int column) const; // index on a join or list column
     bool IsIndexed(int column) const;
-    QString SelectList() const;                       // every column, quoted, in table order
+    QString SelectList() const; // every column, quoted, in table order
     QString CreateSql() const;
 };
 
@@ -73,9 +73,9 @@ struct TClassColumn {
     int tableColumn = 0;
     TColumnRole role = TColumnRole::Data;
     const FieldInfo* field = nullptr; // null for discriminator and list columns
-    int association = -1;             // Join: index into TClassMapping::associations
-    int slot = -1;                    // position in the loaded state (Data, Join, ListForeignKey)
-    int sparseGroup = -1;             // Data kept in a SparseValues store: its group
+    int association = -1; // Join: index into TClassMapping::associations
+    int slot = -1; // position in the loaded state (Data, Join, ListForeignKey)
+    int sparseGroup = -1; // Data kept in a SparseValues store: its group
 };
 
 // A to-one link (Proxy<T> holder or plain object field).
@@ -96,9 +96,9 @@ struct TListMapping {
     const TClassMapping* item = nullptr;
     TListKind kind = TListKind::MappedBy;
     TCascadeTypes cascade;
-    int itemTableColumn = 0;                       // the child's join column (mapped-by) or list column
+    int itemTableColumn = 0; // the child's join column (mapped-by) or list column
     const TAssociationMapping* backLink = nullptr; // mapped-by: the child's link to its owner
-    QString selectSql;                             // the children of one owner, in insertion order
+    QString selectSql; // the children of one owner, in insertion order
     bool Cascades(TCascadeType c) const { return cascade.count(c) != 0; }
     // A list held directly (no ProxyList) is loaded together with its owner.
     bool HasHolder() const { return bool(field->holder); }
@@ -106,8 +106,8 @@ struct TListMapping {
 
 // The members of one SparseValues store of a class.
 struct TSparseGroup {
-    const FieldInfo* anyField = nullptr;   // reads the store
-    std::vector<int> classColumnByIndex;   // sparse index -> class column (-1 when unmapped)
+    const FieldInfo* anyField = nullptr; // reads the store
+    std::vector<int> classColumnByIndex; // sparse index -> class column (-1 when unmapped)
     const rtti::SparseValues* Store(const TObject* o) const { return anyField->sparseStore(o); }
 };
 
@@ -124,13 +124,13 @@ struct TClassMapping {
     std::vector<TListMapping> lists;
     std::vector<TSparseGroup> sparseGroups;
     int slotCount = 0;
-    std::vector<int> slotOfTableColumn;                 // table column -> slot (-1 when none)
+    std::vector<int> slotOfTableColumn; // table column -> slot (-1 when none)
     std::vector<const TClassMapping*> selfAndDescendants;
 
     // SQL texts, made once.
     QString insertSql;
     QString selectByIdSql;
-    QString selectAllSql;     // in insertion order
+    QString selectAllSql; // in insertion order
     QString selectFirstSql;
     QString deleteSql;
     QString discriminatorFilter; // " AND "DISCRIMINATOR" IN (...)" or empty for the top class

@@ -24,8 +24,7 @@ namespace qern::rtti {
 template <typename C>
 class ClassBuilder {
 public:
-    ClassBuilder(const QString& name, const QString& unitName, const ClassInfo* parent)
-        : m_info(new ClassInfo)
+    ClassBuilder(const QString& name, const QString& unitName, const ClassInfo* parent) : m_info(new ClassInfo)
     {
         m_info->name = name;
         m_info->unitName = unitName;
@@ -76,9 +75,8 @@ public:
             using Item = std::remove_pointer_t<T>;
             f->type = ValueTraits<Item*>::Type();
             f->get = [member](const TObject* o) { return ValueTraits<Item*>::To(static_cast<const C*>(o)->*member); };
-            f->set = [member](TObject* o, const Value& v) {
-                static_cast<C*>(o)->*member = ValueTraits<Item*>::From(v);
-            };
+            f->set
+                = [member](TObject* o, const Value& v) { static_cast<C*>(o)->*member = ValueTraits<Item*>::From(v); };
         } else {
             f->type = ValueTraits<T>::Type();
             f->get = [member](const TObject* o) { return ValueTraits<T>::To(static_cast<const C*>(o)->*member); };
@@ -102,9 +100,7 @@ public:
         p->setterKind = kind;
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             using Arg = std::remove_cvref_t<typename SetterArg<S>::type>;
-            p->set = [setter](TObject* o, const Value& v) {
-                (static_cast<C*>(o)->*setter)(ValueTraits<Arg>::From(v));
-            };
+            p->set = [setter](TObject* o, const Value& v) { (static_cast<C*>(o)->*setter)(ValueTraits<Arg>::From(v)); };
         } else {
             p->setterKind = SetterKind::ReadOnly;
         }

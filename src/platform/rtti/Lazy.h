@@ -80,7 +80,7 @@ public:
     virtual bool IsList() const = 0;
     // Single links: the held object without loading, and a store that counts as loaded.
     virtual TObject* PeekObject() const { return nullptr; }
-    virtual void SetObject(TObject*) {}
+    virtual void SetObject(TObject*) { }
     // Lists: the list object without loading.
     virtual TObjectListBase* PeekList() { return nullptr; }
 

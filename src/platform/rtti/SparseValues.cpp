@@ -50,8 +50,10 @@ bool SameText(const void* a, const void* b)
     std::int32_t sizeB = 0;
     std::memcpy(&sizeA, a, sizeof sizeA);
     std::memcpy(&sizeB, b, sizeof sizeB);
-    return sizeA == sizeB && std::memcmp(static_cast<const char*>(a) + sizeof sizeA, static_cast<const char*>(b) + sizeof sizeB,
-                                         sizeof(char16_t) * std::size_t(sizeA)) == 0;
+    return sizeA == sizeB
+        && std::memcmp(static_cast<const char*>(a) + sizeof sizeA, static_cast<const char*>(b) + sizeof sizeB,
+                       sizeof(char16_t) * std::size_t(sizeA))
+        == 0;
 }
 
 } // namespace
@@ -70,8 +72,7 @@ SparseValues::SparseValues(const SparseValues& other)
 SparseValues::SparseValues(SparseValues&& other) noexcept
     : m_entries(std::exchange(other.m_entries, nullptr)), m_count(std::exchange(other.m_count, 0)),
       m_capacity(std::exchange(other.m_capacity, 0))
-{
-}
+{ }
 
 SparseValues& SparseValues::operator=(const SparseValues& other)
 {

@@ -125,8 +125,8 @@ std::unique_ptr<TObject> ClassInfo::CreateInstance() const
 
 [[noreturn]] void ThrowWrongItemClass(const ClassInfo& expected, const TObject* item)
 {
-    throw Exception(QStringLiteral("Object of class %1 cannot be held where %2 is expected")
-                        .arg(item->ClassName(), expected.name));
+    throw Exception(
+        QStringLiteral("Object of class %1 cannot be held where %2 is expected").arg(item->ClassName(), expected.name));
 }
 
 } // namespace qern::rtti

@@ -18,7 +18,7 @@ namespace qern::rtti {
 
 enum class TypeKind {
     String,
-    Integer,   // 32-bit
+    Integer, // 32-bit
     Int64,
     Double,
     Currency,
@@ -29,13 +29,13 @@ enum class TypeKind {
     Time,
     Guid,
     Bytes,
-    Class,     // a link to one object
-    List,      // a TList<T> of objects
+    Class, // a link to one object
+    List, // a TList<T> of objects
 };
 
 struct EnumInfo {
-    QString name;       // "TEnumFileType"
-    QStringList names;  // member names by ordinal
+    QString name; // "TEnumFileType"
+    QStringList names; // member names by ordinal
     int OrdinalOf(const QString& memberName) const { return int(names.indexOf(memberName)); }
 };
 
@@ -44,10 +44,10 @@ struct EnumInfo {
 struct TypeRef {
     TypeKind kind = TypeKind::String;
     bool nullable = false; // the ORM's Nullable<T> wrapper
-    bool lazy = false;     // held in a lazy holder (Proxy<T>)
+    bool lazy = false; // held in a lazy holder (Proxy<T>)
     const EnumInfo* enumInfo = nullptr;
     const ClassInfo& (*classInfo)() = nullptr; // Class: the linked class; List: the item class
-    QString explicitName;  // overrides the derived type name when set
+    QString explicitName; // overrides the derived type name when set
 
     // Delphi type name: "string", "Double", "Nullable<System.Double>",
     // "TDateTime", "TEnumFileType", "TIBF_Program", "TList<Unit.TIBF_Area>",
@@ -63,8 +63,8 @@ struct TypeRef {
 Value NormalizedValue(const TypeRef& type, const Value& value);
 
 enum class SetterKind {
-    Notify,   // NotifyPropertyChanged(name, differs), then store
-    Plain,    // store only
+    Notify, // NotifyPropertyChanged(name, differs), then store
+    Plain, // store only
     ReadOnly, // no setter
 };
 
@@ -74,21 +74,33 @@ struct MemberInfo {
     AttributeList attributes;
     const ClassInfo* owner = nullptr;
 
-    template <typename A> std::vector<const A*> AttributesOf() const { return AttributesOfType<A>(attributes); }
-    template <typename A> const A* AttributeOf() const { return FirstAttributeOfType<A>(attributes); }
-    template <typename A> bool HasAttribute() const { return AttributeOf<A>() != nullptr; }
+    template <typename A>
+    std::vector<const A*> AttributesOf() const
+    {
+        return AttributesOfType<A>(attributes);
+    }
+    template <typename A>
+    const A* AttributeOf() const
+    {
+        return FirstAttributeOfType<A>(attributes);
+    }
+    template <typename A>
+    bool HasAttribute() const
+    {
+        return AttributeOf<A>() != nullptr;
+    }
 };
 
 // A persisted field ("FName"). Reads and writes go to the storage directly:
 // no notification, no lazy loading.
 struct FieldInfo : MemberInfo {
-    std::function<Value(const TObject*)> get;        // links: the held object, unloaded lists: null
+    std::function<Value(const TObject*)> get; // links: the held object, unloaded lists: null
     // Plain value fields: whether the member holds exactly this value (as get
     // would give it), without making a Value; empty for other fields.
     std::function<bool(const TObject*, const Value&)> equals;
     std::function<void(TObject*, const Value&)> set; // links: store (counts as loaded)
     std::function<LazyHolderBase*(TObject*)> holder; // lazy holders only
-    std::function<TObjectListBase*(TObject*)> list;  // list fields only (not loading)
+    std::function<TObjectListBase*(TObject*)> list; // list fields only (not loading)
     // Members of a generic column family (SparseMember): the store that holds
     // them, which store of the class it is, and the member's index in it.
     std::function<const SparseValues*(const TObject*)> sparseStore;
@@ -114,14 +126,14 @@ struct MethodInfo : MemberInfo {
 };
 
 struct ClassInfo {
-    QString name;      // "TIBF_File"
-    QString unitName;  // "DurodaRO.BuildingFoundation"
+    QString name; // "TIBF_File"
+    QString unitName; // "DurodaRO.BuildingFoundation"
     const ClassInfo* parent = nullptr;
     AttributeList attributes;
-    std::vector<std::unique_ptr<FieldInfo>> fields;         // own, declaration order
-    std::vector<std::unique_ptr<PropertyInfo>> properties;  // own, declaration order
-    std::vector<std::unique_ptr<MethodInfo>> methods;       // own
-    std::function<std::unique_ptr<TObject>()> create;       // empty for abstract classes
+    std::vector<std::unique_ptr<FieldInfo>> fields; // own, declaration order
+    std::vector<std::unique_ptr<PropertyInfo>> properties; // own, declaration order
+    std::vector<std::unique_ptr<MethodInfo>> methods; // own
+    std::function<std::unique_ptr<TObject>()> create; // empty for abstract classes
 
     QString QualifiedName() const { return unitName.isEmpty() ? name : unitName + QLatin1Char('.') + name; }
     bool InheritsFrom(const ClassInfo& other) const;

@@ -17,20 +17,28 @@ public:
     using Storage = std::variant<std::monostate, bool, qint64, double, QString, QUuid, QByteArray, TObject*>;
 
     Value() = default;
-    Value(bool v) : m_v(v) {}
-    Value(int v) : m_v(qint64(v)) {}
-    Value(qint64 v) : m_v(v) {}
-    Value(double v) : m_v(v) {}
-    Value(const QString& v) : m_v(v) {}
-    Value(QString&& v) : m_v(std::move(v)) {}
-    Value(const char* v) : m_v(QString::fromUtf8(v)) {}
-    Value(const QUuid& v) : m_v(v) {}
-    Value(const QByteArray& v) : m_v(v) {}
+    Value(bool v) : m_v(v) { }
+    Value(int v) : m_v(qint64(v)) { }
+    Value(qint64 v) : m_v(v) { }
+    Value(double v) : m_v(v) { }
+    Value(const QString& v) : m_v(v) { }
+    Value(QString&& v) : m_v(std::move(v)) { }
+    Value(const char* v) : m_v(QString::fromUtf8(v)) { }
+    Value(const QUuid& v) : m_v(v) { }
+    Value(const QByteArray& v) : m_v(v) { }
     // A null link is a null value.
-    Value(TObject* v) { if (v) m_v = v; }
+    Value(TObject* v)
+    {
+        if (v)
+            m_v = v;
+    }
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(m_v); }
-    template <typename T> bool Is() const { return std::holds_alternative<T>(m_v); }
+    template <typename T>
+    bool Is() const
+    {
+        return std::holds_alternative<T>(m_v);
+    }
 
     // Conversions are lenient between the numeric kinds; a null gives the empty value.
     bool ToBool() const;

@@ -13,12 +13,17 @@ namespace qern::rtti {
 template <typename T, typename Enable = void>
 struct ValueTraits;
 
-#define QERN_SIMPLE_TRAITS(CppType, Kind, ToExpr, FromExpr)                \
-    template <>                                                            \
-    struct ValueTraits<CppType> {                                          \
-        static TypeRef Type() { TypeRef t; t.kind = TypeKind::Kind; return t; } \
-        static Value To(const CppType& v) { return ToExpr; }               \
-        static CppType From(const Value& v) { return FromExpr; }           \
+#define QERN_SIMPLE_TRAITS(CppType, Kind, ToExpr, FromExpr)      \
+    template <>                                                  \
+    struct ValueTraits<CppType> {                                \
+        static TypeRef Type()                                    \
+        {                                                        \
+            TypeRef t;                                           \
+            t.kind = TypeKind::Kind;                             \
+            return t;                                            \
+        }                                                        \
+        static Value To(const CppType& v) { return ToExpr; }     \
+        static CppType From(const Value& v) { return FromExpr; } \
     };
 
 QERN_SIMPLE_TRAITS(QString, String, Value(v), v.ToString())
@@ -92,8 +97,10 @@ bool ValueEquals(const T& member, const Value& v)
 {
     using Raw = Value::Storage;
     const Raw& raw = v.Raw();
-    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QUuid> || std::is_same_v<T, QByteArray> ||
-                  std::is_same_v<T, bool> || std::is_same_v<T, double>) {
+    if constexpr (
+        std::is_same_v<
+            T,
+            QString> || std::is_same_v<T, QUuid> || std::is_same_v<T, QByteArray> || std::is_same_v<T, bool> || std::is_same_v<T, double>) {
         const T* held = std::get_if<T>(&raw);
         return held && *held == member;
     } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64> || std::is_enum_v<T>) {
@@ -112,21 +119,21 @@ bool ValueEquals(const T& member, const Value& v)
 }
 
 template <typename T>
-struct IsObjectList : std::false_type {};
+struct IsObjectList : std::false_type { };
 template <typename T>
 struct IsObjectList<TObjectList<T>> : std::true_type {
     using Item = T;
 };
 
 template <typename T>
-struct IsProxy : std::false_type {};
+struct IsProxy : std::false_type { };
 template <typename T>
 struct IsProxy<Proxy<T>> : std::true_type {
     using Item = T;
 };
 
 template <typename T>
-struct IsProxyList : std::false_type {};
+struct IsProxyList : std::false_type { };
 template <typename T>
 struct IsProxyList<ProxyList<T>> : std::true_type {
     using Item = T;

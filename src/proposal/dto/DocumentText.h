@@ -19,8 +19,8 @@ using TDtoList = std::vector<std::unique_ptr<T>>;
 namespace qern::dto {
 
 enum class NonFiniteNumbers {
-    Null,     // null: the text stays JSON (the report page)
-    Text,     // NAN, INF, -INF: the numbers' own text
+    Null, // null: the text stays JSON (the report page)
+    Text, // NAN, INF, -INF: the numbers' own text
     Sentinel, // 999999999, and -999999999 for negative infinity (stored results)
 };
 

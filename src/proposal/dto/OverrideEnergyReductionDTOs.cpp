@@ -12,7 +12,7 @@ const JsonFieldMap<OverrideEnergyReduction>& OverrideEnergyReduction::Fields()
 
 const JsonFieldMap<OverrideEnergyReductions>& OverrideEnergyReductions::Fields()
 {
-    static const auto map =
-        JsonFieldMap<OverrideEnergyReductions>().ObjectList("overrides", &OverrideEnergyReductions::overrides);
+    static const auto map
+        = JsonFieldMap<OverrideEnergyReductions>().ObjectList("overrides", &OverrideEnergyReductions::overrides);
     return map;
 }

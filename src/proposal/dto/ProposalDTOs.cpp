@@ -36,19 +36,20 @@ const JsonFieldMap<Expression>& Expression::Fields()
 
 const JsonFieldMap<Expressions>& Expressions::Fields()
 {
-    static const auto map = JsonFieldMap<Expressions>()
-                                .Bool("importBasicFileData", &Expressions::importBasicFileData)
-                                .Bool("importCompleteFileData", &Expressions::importCompleteFileData)
-                                .Bool("isJSONResult", &Expressions::isJSONResult)
-                                .Bool("isStoreResultInItem", &Expressions::isStoreResultInItem)
-                                .String("jsonResultPropertyName", &Expressions::jsonResultPropertyName)
-                                .Bool("evaluateOnAddToArea", &Expressions::evaluateOnAddToArea)
-                                .Bool("evaluateOnItemInfoButton", &Expressions::evaluateOnItemInfoButton)
-                                .String("evaluateOnItemInfoButtonText", &Expressions::evaluateOnItemInfoButtonText)
-                                .Bool("evaluateOnItemInfoClose", &Expressions::evaluateOnItemInfoClose)
-                                .Bool("evaluateOnProposalCalculation", &Expressions::evaluateOnProposalCalculation)
-                                .Bool("evaluateOnItemInfoPropertyChange", &Expressions::evaluateOnItemInfoPropertyChange)
-                                .ObjectList("_expressions", &Expressions::_expressions);
+    static const auto map
+        = JsonFieldMap<Expressions>()
+              .Bool("importBasicFileData", &Expressions::importBasicFileData)
+              .Bool("importCompleteFileData", &Expressions::importCompleteFileData)
+              .Bool("isJSONResult", &Expressions::isJSONResult)
+              .Bool("isStoreResultInItem", &Expressions::isStoreResultInItem)
+              .String("jsonResultPropertyName", &Expressions::jsonResultPropertyName)
+              .Bool("evaluateOnAddToArea", &Expressions::evaluateOnAddToArea)
+              .Bool("evaluateOnItemInfoButton", &Expressions::evaluateOnItemInfoButton)
+              .String("evaluateOnItemInfoButtonText", &Expressions::evaluateOnItemInfoButtonText)
+              .Bool("evaluateOnItemInfoClose", &Expressions::evaluateOnItemInfoClose)
+              .Bool("evaluateOnProposalCalculation", &Expressions::evaluateOnProposalCalculation)
+              .Bool("evaluateOnItemInfoPropertyChange", &Expressions::evaluateOnItemInfoPropertyChange)
+              .ObjectList("_expressions", &Expressions::_expressions);
     return map;
 }
 
@@ -109,10 +110,10 @@ const JsonFieldMap<Proposals>& Proposals::Fields()
 
 const JsonFieldMap<MeasureScopeHandling>& MeasureScopeHandling::Fields()
 {
-    static const auto map =
-        JsonFieldMap<MeasureScopeHandling>()
-            .Bool("allowExistingItems", &MeasureScopeHandling::allowExistingItems)
-            .Bool("allowItemsFromMultipleMeasures", &MeasureScopeHandling::allowItemsFromMultipleMeasures);
+    static const auto map
+        = JsonFieldMap<MeasureScopeHandling>()
+              .Bool("allowExistingItems", &MeasureScopeHandling::allowExistingItems)
+              .Bool("allowItemsFromMultipleMeasures", &MeasureScopeHandling::allowItemsFromMultipleMeasures);
     return map;
 }
 
@@ -334,20 +335,21 @@ const JsonFieldMap<FundingSource>& FundingSource::Fields()
 
 const JsonFieldMap<TFundingSources>& TFundingSources::Fields()
 {
-    static const auto map = JsonFieldMap<TFundingSources>().ObjectList("fundingSources", &TFundingSources::fundingSources);
+    static const auto map
+        = JsonFieldMap<TFundingSources>().ObjectList("fundingSources", &TFundingSources::fundingSources);
     return map;
 }
 
 const JsonFieldMap<TransformationGroup>& TransformationGroup::Fields()
 {
-    static const auto map = JsonFieldMap<TransformationGroup>()
-                                .String("id", &TransformationGroup::id)
-                                .String("name", &TransformationGroup::name)
-                                .String("description", &TransformationGroup::description)
-                                .Bool("chosen", &TransformationGroup::chosen)
-                                .ObjectList("transformationsV1", &TransformationGroup::transformationsV1)
-                                .Object("controlEnergyReductionOverride",
-                                        &TransformationGroup::controlEnergyReductionOverride);
+    static const auto map
+        = JsonFieldMap<TransformationGroup>()
+              .String("id", &TransformationGroup::id)
+              .String("name", &TransformationGroup::name)
+              .String("description", &TransformationGroup::description)
+              .Bool("chosen", &TransformationGroup::chosen)
+              .ObjectList("transformationsV1", &TransformationGroup::transformationsV1)
+              .Object("controlEnergyReductionOverride", &TransformationGroup::controlEnergyReductionOverride);
     return map;
 }
 

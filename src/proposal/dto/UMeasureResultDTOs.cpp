@@ -39,46 +39,42 @@ ProposalResultProjectionToFileEnergyKeyValuePair::Fields()
 }
 
 ProposalResultProjectionToFile::ProposalResultProjectionToFile()
-    : totalItemCost(std::make_unique<ProposalCostItem>()),
-      totalInstallationCost(std::make_unique<ProposalCostItem>()),
+    : totalItemCost(std::make_unique<ProposalCostItem>()), totalInstallationCost(std::make_unique<ProposalCostItem>()),
       incentiveAmount(std::make_unique<ProposalCostItem>()),
       proposalIncentiveAmount(std::make_unique<ProposalCostItem>()),
       proposalFundingSourceIncentiveAmount(std::make_unique<ProposalCostItem>()),
       proposalTotalAdditonalCosts(std::make_unique<ProposalCostItem>()),
-      energyCostSavingsPerYearNonPeak(NewFileEnergyArray()),
-      totalEnergyReductionPerYearNonPeak(NewFileEnergyArray()),
+      energyCostSavingsPerYearNonPeak(NewFileEnergyArray()), totalEnergyReductionPerYearNonPeak(NewFileEnergyArray()),
       totalEnergySavingsOfControlsPerYearNonPeak(NewFileEnergyArray()),
       energyCostSavingsOfControlsPerYearNonPeak(NewFileEnergyArray()),
-      energyCostSavingsPerYearInPeak(NewFileEnergyArray()),
-      totalEnergyReductionPerYearInPeak(NewFileEnergyArray()),
+      energyCostSavingsPerYearInPeak(NewFileEnergyArray()), totalEnergyReductionPerYearInPeak(NewFileEnergyArray()),
       totalEnergySavingsOfControlsPerYearInPeak(NewFileEnergyArray()),
       energyCostSavingsOfControlsPerYearInPeak(NewFileEnergyArray())
-{
-}
+{ }
 
 const JsonFieldMap<ProposalResultProjectionToFile>& ProposalResultProjectionToFile::Fields()
 {
     using F = ProposalResultProjectionToFile;
-    static const auto map =
-        JsonFieldMap<F>()
-            .Object("totalItemCost", &F::totalItemCost)
-            .Object("totalInstallationCost", &F::totalInstallationCost)
-            .Object("incentiveAmount", &F::incentiveAmount)
-            .Object("proposalIncentiveAmount", &F::proposalIncentiveAmount)
-            .Object("proposalFundingSourceIncentiveAmount", &F::proposalFundingSourceIncentiveAmount)
-            .Object("proposalTotalAdditonalCosts", &F::proposalTotalAdditonalCosts)
-            .Double("savingsPerYear", &F::savingsPerYear)
-            .Double("simplePaybackYears", &F::simplePaybackYears)
-            .Double("SIR", &F::SIR)
-            .Double("NPV", &F::NPV)
-            .ObjectList("savingsPerYearNonPeak", &F::energyCostSavingsPerYearNonPeak)
-            .ObjectList("energyReductionPerYearNonPeak", &F::totalEnergyReductionPerYearNonPeak)
-            .ObjectList("energySavingsOfControlsPerYearNonPeak", &F::totalEnergySavingsOfControlsPerYearNonPeak)
-            .ObjectList("energyCostSavingsOfControlsPerYearNonPeak", &F::energyCostSavingsOfControlsPerYearNonPeak)
-            .ObjectList("savingsPerYearInPeak", &F::energyCostSavingsPerYearInPeak)
-            .ObjectList("energyReductionPerYearInPeak", &F::totalEnergyReductionPerYearInPeak)
-            .ObjectList("energySavingsOfControlsPerYearInPeak", &F::totalEnergySavingsOfControlsPerYearInPeak)
-            .ObjectList("energyCostSavingsOfControlsPerYearInPeak", &F::energyCostSavingsOfControlsPerYearInPeak);
+    static const auto map
+        = JsonFieldMap<F>()
+              .Object("totalItemCost", &F::totalItemCost)
+              .Object("totalInstallationCost", &F::totalInstallationCost)
+              .Object("incentiveAmount", &F::incentiveAmount)
+              .Object("proposalIncentiveAmount", &F::proposalIncentiveAmount)
+              .Object("proposalFundingSourceIncentiveAmount", &F::proposalFundingSourceIncentiveAmount)
+              .Object("proposalTotalAdditonalCosts", &F::proposalTotalAdditonalCosts)
+              .Double("savingsPerYear", &F::savingsPerYear)
+              .Double("simplePaybackYears", &F::simplePaybackYears)
+              .Double("SIR", &F::SIR)
+              .Double("NPV", &F::NPV)
+              .ObjectList("savingsPerYearNonPeak", &F::energyCostSavingsPerYearNonPeak)
+              .ObjectList("energyReductionPerYearNonPeak", &F::totalEnergyReductionPerYearNonPeak)
+              .ObjectList("energySavingsOfControlsPerYearNonPeak", &F::totalEnergySavingsOfControlsPerYearNonPeak)
+              .ObjectList("energyCostSavingsOfControlsPerYearNonPeak", &F::energyCostSavingsOfControlsPerYearNonPeak)
+              .ObjectList("savingsPerYearInPeak", &F::energyCostSavingsPerYearInPeak)
+              .ObjectList("energyReductionPerYearInPeak", &F::totalEnergyReductionPerYearInPeak)
+              .ObjectList("energySavingsOfControlsPerYearInPeak", &F::totalEnergySavingsOfControlsPerYearInPeak)
+              .ObjectList("energyCostSavingsOfControlsPerYearInPeak", &F::energyCostSavingsOfControlsPerYearInPeak);
     return map;
 }
 
@@ -86,16 +82,16 @@ const JsonFieldMap<ProposalResultProjectionUniqueItemEnergySavings>&
 ProposalResultProjectionUniqueItemEnergySavings::Fields()
 {
     using E = ProposalResultProjectionUniqueItemEnergySavings;
-    static const auto map =
-        JsonFieldMap<E>()
-            .String("energyType", &E::energyType)
-            .Double("energySavingsPerYear", &E::energySavingsPerYear)
-            .Double("energySavingsPerYearInPeak", &E::energySavingsPerYearInPeak)
-            .Double("energyCostSavingsPerYear", &E::energyCostSavingsPerYear)
-            .Double("energyCostSavingsPerYearInPeak", &E::energyCostSavingsPerYearInPeak)
-            .Double("originalEnergyConsumptionPerYear", &E::originalEnergyConsumptionPerYear)
-            .Double("originalEnergyConsumptionPerYearInPeak", &E::originalEnergyConsumptionPerYearInPeak)
-            .Double("deemedSavingsPerYear", &E::deemedSavingsPerYear);
+    static const auto map
+        = JsonFieldMap<E>()
+              .String("energyType", &E::energyType)
+              .Double("energySavingsPerYear", &E::energySavingsPerYear)
+              .Double("energySavingsPerYearInPeak", &E::energySavingsPerYearInPeak)
+              .Double("energyCostSavingsPerYear", &E::energyCostSavingsPerYear)
+              .Double("energyCostSavingsPerYearInPeak", &E::energyCostSavingsPerYearInPeak)
+              .Double("originalEnergyConsumptionPerYear", &E::originalEnergyConsumptionPerYear)
+              .Double("originalEnergyConsumptionPerYearInPeak", &E::originalEnergyConsumptionPerYearInPeak)
+              .Double("deemedSavingsPerYear", &E::deemedSavingsPerYear);
     return map;
 }
 
@@ -201,11 +197,9 @@ const JsonFieldMap<ProposalBuildingInfo>& ProposalBuildingInfo::Fields()
 
 ProposalResultProjections::ProposalResultProjections()
     : fileProjection(std::make_unique<ProposalResultProjectionToFile>()),
-      clientInfo(std::make_unique<ProposalClientInfo>()),
-      buildingInfo(std::make_unique<ProposalBuildingInfo>()),
+      clientInfo(std::make_unique<ProposalClientInfo>()), buildingInfo(std::make_unique<ProposalBuildingInfo>()),
       userData(std::make_unique<TQRXModel_User>())
-{
-}
+{ }
 
 namespace {
 

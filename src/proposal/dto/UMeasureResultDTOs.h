@@ -46,13 +46,16 @@ struct ProposalResultProjectionToFile {
     double simplePaybackYears = 0;
     double SIR = 0;
     double NPV = 0;
-    TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair> energyCostSavingsPerYearNonPeak; // "savingsPerYearNonPeak"
-    TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair> totalEnergyReductionPerYearNonPeak; // "energyReductionPerYearNonPeak"
+    TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair>
+        energyCostSavingsPerYearNonPeak; // "savingsPerYearNonPeak"
+    TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair>
+        totalEnergyReductionPerYearNonPeak; // "energyReductionPerYearNonPeak"
     TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair>
         totalEnergySavingsOfControlsPerYearNonPeak; // "energySavingsOfControlsPerYearNonPeak"
     TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair> energyCostSavingsOfControlsPerYearNonPeak;
     TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair> energyCostSavingsPerYearInPeak; // "savingsPerYearInPeak"
-    TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair> totalEnergyReductionPerYearInPeak; // "energyReductionPerYearInPeak"
+    TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair>
+        totalEnergyReductionPerYearInPeak; // "energyReductionPerYearInPeak"
     TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair>
         totalEnergySavingsOfControlsPerYearInPeak; // "energySavingsOfControlsPerYearInPeak"
     TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair> energyCostSavingsOfControlsPerYearInPeak;

@@ -43,8 +43,9 @@ TEST(OrmDatabaseManager, DroppedColumnIsReportedAndAddedBackKeepingRows)
     const TSchemaValidation v = db.database->ValidateDatabase();
     EXPECT_FALSE(v.IsValid());
     EXPECT_TRUE(v.errors.isEmpty());
-    EXPECT_EQ(Sorted(v.actions), (QStringList{"Create column TS_File.Amount", "Create index IDX_TS_Area_TS_Area_File_ID",
-                                              "Create table TS_Note"}));
+    EXPECT_EQ(Sorted(v.actions),
+              (QStringList{"Create column TS_File.Amount", "Create index IDX_TS_Area_TS_Area_File_ID",
+                           "Create table TS_Note"}));
 
     db.database->UpdateDatabase();
     EXPECT_TRUE(db.database->ValidateDatabase().IsValid());
@@ -65,8 +66,9 @@ TEST(OrmDatabaseManager, DifferencesUpdateCannotRepairAreErrors)
     db.connection->Execute(QStringLiteral("CREATE TABLE \"TS_Program\" (\"Title\" VARCHAR(100))"));
     db.connection->EnableForeignKeys();
     const TSchemaValidation v = db.database->ValidateDatabase();
-    EXPECT_EQ(Sorted(v.errors), (QStringList{"Column TS_File.Amount has type VARCHAR(20) where FLOAT is expected",
-                                     "Table TS_Program has no id column TS_Program_ID"}));
+    EXPECT_EQ(Sorted(v.errors),
+              (QStringList{"Column TS_File.Amount has type VARCHAR(20) where FLOAT is expected",
+                           "Table TS_Program has no id column TS_Program_ID"}));
     EXPECT_THROW(db.database->UpdateDatabase(), ESchemaUpdateError);
     // The usual way out: destroy and build again.
     db.manager.reset();
@@ -83,8 +85,9 @@ TEST(OrmDatabaseManager, WidthDifferenceIsAWarning)
     db.connection->Execute(QStringLiteral("ALTER TABLE \"TS_Note\" ADD COLUMN \"Text\" VARCHAR(50)"));
     const TSchemaValidation v = db.database->ValidateDatabase();
     EXPECT_TRUE(v.errors.isEmpty());
-    EXPECT_EQ(v.warnings, (QStringList{"Column TS_Note.Text has type VARCHAR(50) where VARCHAR(100) is expected",
-                                       "Column TS_Note.Text allows null where NOT NULL is expected"}));
+    EXPECT_EQ(v.warnings,
+              (QStringList{"Column TS_Note.Text has type VARCHAR(50) where VARCHAR(100) is expected",
+                           "Column TS_Note.Text allows null where NOT NULL is expected"}));
     EXPECT_NO_THROW(db.database->UpdateDatabase());
 }
 

@@ -137,7 +137,8 @@ TEST(OrmObjectManager, GraphRoundTripsThroughAFreshManager)
     }
     TTS_Item* control = file->Areas()[0]->Items()[0];
     ASSERT_EQ(control->Controls().Count(), 2);
-    EXPECT_EQ(control->Controls()[1]->FLinkID, QUuid::fromString(QStringLiteral("{00000002-0000-0000-0000-000000000000}")));
+    EXPECT_EQ(control->Controls()[1]->FLinkID,
+              QUuid::fromString(QStringLiteral("{00000002-0000-0000-0000-000000000000}")));
     EXPECT_EQ(control->Controls()[1]->FControlledCount, 6);
     EXPECT_EQ(control->Controls()[0]->Control(), control);
     EXPECT_EQ(file->Areas()[0]->Items()[1]->Controls().Count(), 0);
@@ -278,9 +279,10 @@ TEST(OrmObjectManager, ChangeListAndChangedState)
     QStringList rows;
     for (const auto& c : changes)
         rows << c.name + "|" + c.propertyName + "|" + c.oldValue + "|" + c.newValue;
-    EXPECT_EQ(rows, (QStringList{"Name|FName|F-1|F-2", "Kind|FKind|2|0", "Amount|FAmount|1.25|",
-                                 "Created|FCreated|2023-03-15 12:00:00.000|2023-03-16 06:00:00.000",
-                                 "Locked|FLocked|True|False"}));
+    EXPECT_EQ(
+        rows,
+        (QStringList{"Name|FName|F-1|F-2", "Kind|FKind|2|0", "Amount|FAmount|1.25|",
+                     "Created|FCreated|2023-03-15 12:00:00.000|2023-03-16 06:00:00.000", "Locked|FLocked|True|False"}));
     // Links count for IsObjectChanged but are not in the change list.
     m.Refresh(file);
     EXPECT_FALSE(m.IsObjectChanged(file));
@@ -338,8 +340,8 @@ TEST(OrmObjectManager, FailedOperationsLeaveMemoryAsBefore)
     EXPECT_FALSE(db.connection->InTransaction());
 
     // A save that fails half-way: nothing stays in the table or the manager, and the new ids are taken back.
-    db.connection->Execute(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON \"TS_Note\" WHEN NEW.\"Text\" = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    db.connection->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"TS_Note\" WHEN NEW.\"Text\" = "
+                                          "'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     auto anchor = std::make_unique<TTS_Anchor>();
     auto* file = new TTS_File;
     anchor->FFiles.Peek().Add(file);

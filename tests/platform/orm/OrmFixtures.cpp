@@ -57,50 +57,51 @@ const ClassInfo& TTS_Program::StaticClassInfo()
 const ClassInfo& TTS_Info::StaticClassInfo()
 {
     using C = TTS_Info;
-    static const ClassInfo& info =
-        ClassBuilder<C>(QStringLiteral("TTS_Info"), kUnit, &TTS_Base::StaticClassInfo())
-            .ClassAttributes(EntityId())
-            .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_Info_ID")))
-            .Field(QStringLiteral("FCompany"), &C::FCompany)
-            .Field(QStringLiteral("FFile"), &C::FFile, Link(QStringLiteral("TS_Info_File_ID"), CascadeReferenced))
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>(QStringLiteral("TTS_Info"), kUnit, &TTS_Base::StaticClassInfo())
+              .ClassAttributes(EntityId())
+              .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_Info_ID")))
+              .Field(QStringLiteral("FCompany"), &C::FCompany)
+              .Field(QStringLiteral("FFile"), &C::FFile, Link(QStringLiteral("TS_Info_File_ID"), CascadeReferenced))
+              .Finish();
     return info;
 }
 
 const ClassInfo& TTS_File::StaticClassInfo()
 {
     using C = TTS_File;
-    static const ClassInfo& info =
-        ClassBuilder<C>(QStringLiteral("TTS_File"), kUnit, &TTS_Base::StaticClassInfo())
-            .ClassAttributes(EntityId())
-            .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_File_ID")))
-            .Field(QStringLiteral("FName"), &C::FName)
-            .Field(QStringLiteral("FKind"), &C::FKind)
-            .Field(QStringLiteral("FCount"), &C::FCount)
-            .Field(QStringLiteral("FAmount"), &C::FAmount)
-            .Field(QStringLiteral("FCreated"), &C::FCreated)
-            .Field(QStringLiteral("FLocked"), &C::FLocked)
-            .Field(QStringLiteral("FNote"), &C::FNote)
-            .Field(QStringLiteral("FOid"), &C::FOid)
-            .Field(QStringLiteral("FInfo"), &C::FInfo, Link(QStringLiteral("TS_File_Info_ID"), CascadeOwned))
-            .Field(QStringLiteral("FProgram"), &C::FProgram, Link(QStringLiteral("TS_File_Program_ID"), CascadeReferenced))
-            .Field(QStringLiteral("FAreas"), &C::FAreas, MappedBy(QStringLiteral("FFile")))
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>(QStringLiteral("TTS_File"), kUnit, &TTS_Base::StaticClassInfo())
+              .ClassAttributes(EntityId())
+              .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_File_ID")))
+              .Field(QStringLiteral("FName"), &C::FName)
+              .Field(QStringLiteral("FKind"), &C::FKind)
+              .Field(QStringLiteral("FCount"), &C::FCount)
+              .Field(QStringLiteral("FAmount"), &C::FAmount)
+              .Field(QStringLiteral("FCreated"), &C::FCreated)
+              .Field(QStringLiteral("FLocked"), &C::FLocked)
+              .Field(QStringLiteral("FNote"), &C::FNote)
+              .Field(QStringLiteral("FOid"), &C::FOid)
+              .Field(QStringLiteral("FInfo"), &C::FInfo, Link(QStringLiteral("TS_File_Info_ID"), CascadeOwned))
+              .Field(QStringLiteral("FProgram"), &C::FProgram,
+                     Link(QStringLiteral("TS_File_Program_ID"), CascadeReferenced))
+              .Field(QStringLiteral("FAreas"), &C::FAreas, MappedBy(QStringLiteral("FFile")))
+              .Finish();
     return info;
 }
 
 const ClassInfo& TTS_Area::StaticClassInfo()
 {
     using C = TTS_Area;
-    static const ClassInfo& info =
-        ClassBuilder<C>(QStringLiteral("TTS_Area"), kUnit, &TTS_Base::StaticClassInfo())
-            .ClassAttributes(EntityId())
-            .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_Area_ID")))
-            .Field(QStringLiteral("FName"), &C::FName)
-            .Field(QStringLiteral("FWidth"), &C::FWidth)
-            .Field(QStringLiteral("FFile"), &C::FFile, Link(QStringLiteral("TS_Area_File_ID"), CascadeReferenced))
-            .Field(QStringLiteral("FItems"), &C::FItems, MappedBy(QStringLiteral("FArea")))
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>(QStringLiteral("TTS_Area"), kUnit, &TTS_Base::StaticClassInfo())
+              .ClassAttributes(EntityId())
+              .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_Area_ID")))
+              .Field(QStringLiteral("FName"), &C::FName)
+              .Field(QStringLiteral("FWidth"), &C::FWidth)
+              .Field(QStringLiteral("FFile"), &C::FFile, Link(QStringLiteral("TS_Area_File_ID"), CascadeReferenced))
+              .Field(QStringLiteral("FItems"), &C::FItems, MappedBy(QStringLiteral("FArea")))
+              .Finish();
     return info;
 }
 
@@ -150,14 +151,14 @@ void TTS_Item::SetFamily(const QString& propertyName, const Value& value)
 const ClassInfo& TTS_Control::StaticClassInfo()
 {
     using C = TTS_Control;
-    static const ClassInfo& info =
-        ClassBuilder<C>(QStringLiteral("TTS_Control"), kUnit, &TTS_Base::StaticClassInfo())
-            .ClassAttributes(EntityId())
-            .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_Control_ID")))
-            .Field(QStringLiteral("FControl"), &C::FControl, Link(QStringLiteral("TS_Control_Control_ID"), CascadeReferenced))
-            .Field(QStringLiteral("FLinkID"), &C::FLinkID)
-            .Field(QStringLiteral("FControlledCount"), &C::FControlledCount)
-            .Finish();
+    static const ClassInfo& info = ClassBuilder<C>(QStringLiteral("TTS_Control"), kUnit, &TTS_Base::StaticClassInfo())
+                                       .ClassAttributes(EntityId())
+                                       .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_Control_ID")))
+                                       .Field(QStringLiteral("FControl"), &C::FControl,
+                                              Link(QStringLiteral("TS_Control_Control_ID"), CascadeReferenced))
+                                       .Field(QStringLiteral("FLinkID"), &C::FLinkID)
+                                       .Field(QStringLiteral("FControlledCount"), &C::FControlledCount)
+                                       .Finish();
     return info;
 }
 
@@ -186,40 +187,41 @@ const ClassInfo& TTS_Owner::StaticClassInfo()
 const ClassInfo& TTS_Anchor::StaticClassInfo()
 {
     using C = TTS_Anchor;
-    static const ClassInfo& info =
-        ClassBuilder<C>(QStringLiteral("TTS_Anchor"), kUnit, &TTS_Owner::StaticClassInfo())
-            .ClassAttributes({Attr<Entity>(), Attr<Automapping>()})
-            .Field(QStringLiteral("FFiles"), &C::FFiles,
-                   {Attr<ManyValuedAssociation>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned),
-                    Attr<ForeignJoinColumn>(QStringLiteral("LIST_TS_Anchor_Files_ID"))})
-            .Field(QStringLiteral("FNotes"), &C::FNotes,
-                   {Attr<ManyValuedAssociation>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned)})
-            .Field(QStringLiteral("FDevice"), &C::FDevice)
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>(QStringLiteral("TTS_Anchor"), kUnit, &TTS_Owner::StaticClassInfo())
+              .ClassAttributes({Attr<Entity>(), Attr<Automapping>()})
+              .Field(QStringLiteral("FFiles"), &C::FFiles,
+                     {Attr<ManyValuedAssociation>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned),
+                      Attr<ForeignJoinColumn>(QStringLiteral("LIST_TS_Anchor_Files_ID"))})
+              .Field(QStringLiteral("FNotes"), &C::FNotes,
+                     {Attr<ManyValuedAssociation>(TAssociationProps{TAssociationProp::Lazy}, CascadeOwned)})
+              .Field(QStringLiteral("FDevice"), &C::FDevice)
+              .Finish();
     return info;
 }
 
 const ClassInfo& TTS_OtherOwner::StaticClassInfo()
 {
     using C = TTS_OtherOwner;
-    static const ClassInfo& info = ClassBuilder<C>(QStringLiteral("TTS_OtherOwner"), kUnit, &TTS_Owner::StaticClassInfo())
-                                       .ClassAttributes({Attr<Entity>(), Attr<Automapping>()})
-                                       .Field(QStringLiteral("FCode"), &C::FCode)
-                                       .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>(QStringLiteral("TTS_OtherOwner"), kUnit, &TTS_Owner::StaticClassInfo())
+              .ClassAttributes({Attr<Entity>(), Attr<Automapping>()})
+              .Field(QStringLiteral("FCode"), &C::FCode)
+              .Finish();
     return info;
 }
 
 const ClassInfo& TTS_ValueEntry::StaticClassInfo()
 {
     using C = TTS_ValueEntry;
-    static const ClassInfo& info =
-        ClassBuilder<C>(QStringLiteral("TTS_ValueEntry"), kUnit, &TTS_Base::StaticClassInfo())
-            .ClassAttributes(EntityId())
-            .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_ValueEntry_ID")))
-            .Field(QStringLiteral("FValue"), &C::FValue)
-            .Field(QStringLiteral("FOwner"), &C::FOwner,
-                   {Attr<Association>(TAssociationProps{TAssociationProp::Lazy}, CascadeReferenced)})
-            .Finish();
+    static const ClassInfo& info
+        = ClassBuilder<C>(QStringLiteral("TTS_ValueEntry"), kUnit, &TTS_Base::StaticClassInfo())
+              .ClassAttributes(EntityId())
+              .Field(QStringLiteral("ID"), &C::ID, IdColumn(QStringLiteral("TS_ValueEntry_ID")))
+              .Field(QStringLiteral("FValue"), &C::FValue)
+              .Field(QStringLiteral("FOwner"), &C::FOwner,
+                     {Attr<Association>(TAssociationProps{TAssociationProp::Lazy}, CascadeReferenced)})
+              .Finish();
     return info;
 }
 
@@ -233,7 +235,8 @@ std::shared_ptr<const TTableMapping> OrmFixtureMapping()
     return mapping;
 }
 
-OrmTestDb::OrmTestDb() : mapping(OrmFixtureMapping()), connection(std::make_unique<TSqliteConnection>(QStringLiteral(":memory:")))
+OrmTestDb::OrmTestDb()
+    : mapping(OrmFixtureMapping()), connection(std::make_unique<TSqliteConnection>(QStringLiteral(":memory:")))
 {
     connection->EnableForeignKeys();
     database = std::make_unique<TDatabaseManager>(*connection, mapping);

@@ -25,7 +25,7 @@ class TTS_Base : public TObject {
 public:
     static const ClassInfo& StaticClassInfo();
     const ClassInfo& ClassType() const override { return StaticClassInfo(); }
-    virtual void NotifyPropertyChanged(const QString&, bool) {}
+    virtual void NotifyPropertyChanged(const QString&, bool) { }
 };
 
 class TTS_File;
@@ -137,8 +137,8 @@ public:
     const ClassInfo& ClassType() const override { return StaticClassInfo(); }
     TObjectList<TTS_File>& Files() const { return FFiles.Get(this); }
     TObjectList<TTS_Note>& Notes() const { return FNotes.Get(this); }
-    ProxyList<TTS_File> FFiles;  // foreign join column
-    ProxyList<TTS_Note> FNotes;  // one-way list
+    ProxyList<TTS_File> FFiles; // foreign join column
+    ProxyList<TTS_Note> FNotes; // one-way list
     Nullable<QUuid> FDevice;
 };
 

@@ -1,5 +1,5 @@
-#include "platform/orm/OrmExceptions.h"
 #include "platform/orm/SqliteConnection.h"
+#include "platform/orm/OrmExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,8 @@ TEST(OrmTableMapping, ColumnNamesFromDescriptorsAndAttributes)
     EXPECT_TRUE(owner.contains("Device") && owner.contains("Code")); // the two subclasses' fields
     EXPECT_EQ(owner.last(), "DISCRIMINATOR");
     // A one-way list is stored like a foreign join column; a plain link without join column gets the default name.
-    EXPECT_EQ(db.ColumnNames(QStringLiteral("TS_Note")), (QStringList{"TS_Note_ID", "Text", "LIST_TS_Anchor_Notes_ID"}));
+    EXPECT_EQ(db.ColumnNames(QStringLiteral("TS_Note")),
+              (QStringList{"TS_Note_ID", "Text", "LIST_TS_Anchor_Notes_ID"}));
     EXPECT_EQ(db.ColumnNames(QStringLiteral("TS_ValueEntry")),
               (QStringList{"TS_ValueEntry_ID", "Value", "TS_ValueEntry_Owner_ID"}));
     EXPECT_FALSE(db.database->HasTable(QStringLiteral("TS_Anchor")));
@@ -34,13 +35,17 @@ TEST(OrmTableMapping, ColumnNamesFromDescriptorsAndAttributes)
 TEST(OrmTableMapping, ColumnTypesAndConstraints)
 {
     OrmTestDb db;
-    auto st = db.connection->Prepare(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('TS_Item')"));
+    auto st = db.connection->Prepare(
+        QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('TS_Item')"));
     QStringList rows;
     while (st->Step())
-        rows << QStringLiteral("%1 %2 %3 %4").arg(st->ColumnText(0), st->ColumnText(1)).arg(st->ColumnInt64(2)).arg(st->ColumnInt64(3));
-    EXPECT_EQ(rows.mid(0, 6), (QStringList{"TS_Item_ID CHAR(38) 1 1", "Name VARCHAR(100) 1 0", "Count INTEGER 0 0",
-                                            "TS_Item_Area_ID CHAR(38) 0 0", "SUNLIMITED_1 TEXT 0 0",
-                                            "S100_1 VARCHAR(100) 0 0"}));
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(st->ColumnText(0), st->ColumnText(1))
+                    .arg(st->ColumnInt64(2))
+                    .arg(st->ColumnInt64(3));
+    EXPECT_EQ(rows.mid(0, 6),
+              (QStringList{"TS_Item_ID CHAR(38) 1 1", "Name VARCHAR(100) 1 0", "Count INTEGER 0 0",
+                           "TS_Item_Area_ID CHAR(38) 0 0", "SUNLIMITED_1 TEXT 0 0", "S100_1 VARCHAR(100) 0 0"}));
     EXPECT_EQ(rows.last(), QStringLiteral("F3 FLOAT 0 0"));
     const TTableInfo* file = db.mapping->Get(TTS_File::StaticClassInfo()).table;
     EXPECT_EQ(file->columns[file->ColumnIndex("Kind")].SqlType(), "INTEGER");
@@ -48,10 +53,13 @@ TEST(OrmTableMapping, ColumnTypesAndConstraints)
     EXPECT_EQ(file->columns[file->ColumnIndex("Locked")].SqlType(), "BOOLEAN");
     EXPECT_EQ(file->columns[file->ColumnIndex("Oid")].SqlType(), "CHAR(38)");
     // Join columns refer to their table's id and are indexed.
-    auto fk = db.connection->Prepare(QStringLiteral("SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list('TS_Area')"));
+    auto fk = db.connection->Prepare(
+        QStringLiteral("SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list('TS_Area')"));
     ASSERT_TRUE(fk->Step());
-    EXPECT_EQ(fk->ColumnText(0) + "->" + fk->ColumnText(1) + "." + fk->ColumnText(2), "TS_Area_File_ID->TS_File.TS_File_ID");
-    auto idx = db.connection->Prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?"));
+    EXPECT_EQ(fk->ColumnText(0) + "->" + fk->ColumnText(1) + "." + fk->ColumnText(2),
+              "TS_Area_File_ID->TS_File.TS_File_ID");
+    auto idx
+        = db.connection->Prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?"));
     idx->BindText(1, QStringLiteral("IDX_TS_Area_TS_Area_File_ID"));
     ASSERT_TRUE(idx->Step());
     EXPECT_EQ(idx->ColumnInt64(0), 1);
@@ -82,13 +90,15 @@ public:
     static const ClassInfo& StaticClassInfo()
     {
         using C = TTS_BadParent;
-        static const ClassInfo& info =
-            ClassBuilder<C>(QStringLiteral("TTS_BadParent"), QStringLiteral("OrmFixtures"), &TTS_Base::StaticClassInfo())
-                .ClassAttributes({Attr<Entity>(), Attr<Id>(QStringLiteral("ID"), TIdGenerator::Guid)})
-                .Field(QStringLiteral("ID"), &C::ID)
-                .Field(QStringLiteral("FNotes"), &C::FNotes,
-                       {Attr<ManyValuedAssociation>(TAssociationProps{}, CascadeOwned, QStringLiteral("FNoSuchField"))})
-                .Finish();
+        static const ClassInfo& info
+            = ClassBuilder<C>(QStringLiteral("TTS_BadParent"), QStringLiteral("OrmFixtures"),
+                              &TTS_Base::StaticClassInfo())
+                  .ClassAttributes({Attr<Entity>(), Attr<Id>(QStringLiteral("ID"), TIdGenerator::Guid)})
+                  .Field(QStringLiteral("ID"), &C::ID)
+                  .Field(
+                      QStringLiteral("FNotes"), &C::FNotes,
+                      {Attr<ManyValuedAssociation>(TAssociationProps{}, CascadeOwned, QStringLiteral("FNoSuchField"))})
+                  .Finish();
         return info;
     }
     const ClassInfo& ClassType() const override { return StaticClassInfo(); }
@@ -101,12 +111,13 @@ public:
     static const ClassInfo& StaticClassInfo()
     {
         using C = TTS_BadLink;
-        static const ClassInfo& info =
-            ClassBuilder<C>(QStringLiteral("TTS_BadLink"), QStringLiteral("OrmFixtures"), &TTS_Base::StaticClassInfo())
-                .ClassAttributes({Attr<Entity>(), Attr<Id>(QStringLiteral("ID"), TIdGenerator::Guid)})
-                .Field(QStringLiteral("ID"), &C::ID)
-                .Field(QStringLiteral("FBase"), &C::FBase)
-                .Finish();
+        static const ClassInfo& info
+            = ClassBuilder<C>(QStringLiteral("TTS_BadLink"), QStringLiteral("OrmFixtures"),
+                              &TTS_Base::StaticClassInfo())
+                  .ClassAttributes({Attr<Entity>(), Attr<Id>(QStringLiteral("ID"), TIdGenerator::Guid)})
+                  .Field(QStringLiteral("ID"), &C::ID)
+                  .Field(QStringLiteral("FBase"), &C::FBase)
+                  .Finish();
         return info;
     }
     const ClassInfo& ClassType() const override { return StaticClassInfo(); }
