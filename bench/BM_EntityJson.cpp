@@ -2,7 +2,7 @@
 #include "model/ModelReflection.h"
 #include "model/json/QuendraJSONDeserializer.h"
 #include "model/json/QuendraJSONSerializer.h"
-#include "support/EntityJsonFileFixture.h"
+#include "support/model/EntityJsonFileFixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,35 +1,93 @@
 # One static library per layer: every .cpp below the folder belongs to it,
 # so adding a unit needs no edit here.
+#   qern_add_library(name DEPS <targets> [QT <Qt components>])
+# QT finds those Qt components, links them and turns AUTOMOC on for this
+# target only. A folder without sources yet defines no target.
 function(qern_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;QT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-  # A subfolder with a CMakeLists.txt of its own is a library of its own
-  # (src/proposal/dto below src/proposal), so its files stay out of this one.
+  # A subfolder with a CMakeLists.txt of its own is a library of its own,
+  # so its files stay out of this one.
   file(GLOB_RECURSE nested RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
   foreach(lists IN LISTS nested)
     get_filename_component(subdir "${lists}" DIRECTORY)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/")
   endforeach()
+  list(FILTER sources INCLUDE REGEX "\\.cpp$|\\.h$")
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(NOT cpp_sources)
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set(qt_targets)
+  if(ARG_QT)
+    find_package(Qt6 REQUIRED COMPONENTS ${ARG_QT})
+    foreach(component IN LISTS ARG_QT)
+      list(APPEND qt_targets Qt6::${component})
+    endforeach()
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${qt_targets})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
 # One test executable per layer, labelled with the layer's name.
+#   qern_add_tests(label DEPS <targets> [WIDGETS])
+# The test entry point (tests/support/core/TestMain.cpp) is compiled into each
+# executable: it registers the model's classes when the layer links the model,
+# and creates a QApplication instead of a QCoreApplication with WIDGETS.
 function(qern_add_tests label)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "Tests '${label}' need ${dep}, which has no sources yet")
+    endif()
+  endforeach()
   set(exe qern_tests_${label})
-  add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} qern_test_support GTest::gtest GTest::gmock)
+  add_executable(${exe} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/core/TestMain.cpp")
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} qern_test_core GTest::gtest GTest::gmock)
+  # A layer that links the model gets the model's test support too (fake
+  # application context, fixtures, class registration).
+  qern_links_model(links_model ${ARG_DEPS})
+  if(links_model)
+    target_link_libraries(${exe} PRIVATE qern_test_model)
+    target_compile_definitions(${exe} PRIVATE QERN_TEST_WITH_MODEL)
+  endif()
+  if(ARG_WIDGETS)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    target_link_libraries(${exe} PRIVATE Qt6::Widgets)
+    target_compile_definitions(${exe} PRIVATE QERN_TEST_WITH_WIDGETS)
+  endif()
   target_compile_definitions(${exe} PRIVATE QERN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Sets out_var to TRUE when one of the targets links qern_model, directly or
+# through the libraries it links.
+function(qern_links_model out_var)
+  set(result FALSE)
+  foreach(dep IN LISTS ARGN)
+    if(dep STREQUAL "qern_model")
+      set(result TRUE)
+    elseif(TARGET ${dep} AND dep MATCHES "^qern_")
+      get_target_property(linked ${dep} LINK_LIBRARIES)
+      if(linked)
+        qern_links_model(nested ${linked})
+        if(nested)
+          set(result TRUE)
+        endif()
+      endif()
+    endif()
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
 endfunction()

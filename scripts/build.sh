@@ -4,8 +4,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${QERN_BUILD_DIR:-build}"
 JOBS="${QERN_JOBS:-$(nproc)}"
+# CI builds without debug information and at -O1: it only runs the tests,
+# and this keeps a cold build on a small machine short.
+cmake_args=()
+if [ -n "${CI:-}" ]; then
+  cmake_args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG")
+fi
+# shellcheck disable=SC2206
+cmake_args+=(${QERN_CMAKE_ARGS:-})
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${QERN_BUILD_TYPE:-RelWithDebInfo}" \
-    ${QERN_CMAKE_ARGS:-} >/dev/null
+    "${cmake_args[@]}" >/dev/null
 fi
 cmake --build "$BUILD_DIR" -j "$JOBS" "$@"

@@ -3,8 +3,8 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
-#include "support/FakeApplicationContext.h"
-#include "support/LogCapture.h"
+#include "FakeApplicationContext.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 

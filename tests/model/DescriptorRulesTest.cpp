@@ -10,7 +10,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/orm/Mapping.h"
 #include "platform/rtti/Reflection.h"
-#include "support/FakeApplicationContext.h"
+#include "FakeApplicationContext.h"
 
 #include <gtest/gtest.h>
 

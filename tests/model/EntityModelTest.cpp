@@ -6,7 +6,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
 #include "platform/orm/Mapping.h"
-#include "support/FakeApplicationContext.h"
+#include "FakeApplicationContext.h"
 
 #include <gtest/gtest.h>
 

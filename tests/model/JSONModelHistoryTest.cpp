@@ -1,7 +1,7 @@
 #include "model/documents/JSONModelHistory.h"
 
 #include "DocumentTestClock.h"
-#include "support/FakeApplicationContext.h"
+#include "FakeApplicationContext.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/orm/OrmExceptions.h"
-#include "support/FakeApplicationContext.h"
-#include "support/LogCapture.h"
-#include "support/TempDocuments.h"
+#include "FakeApplicationContext.h"
+#include "LogCapture.h"
+#include "TempDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>

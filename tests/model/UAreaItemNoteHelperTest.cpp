@@ -1,7 +1,7 @@
 #include "model/documents/UAreaItemNoteHelper.h"
 
 #include "DocumentTestClock.h"
-#include "support/FakeApplicationContext.h"
+#include "FakeApplicationContext.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Small helpers shared by the document tests.
 
-#include "proposal/dto/DocumentText.h"
+#include "proposal_dto/DocumentText.h"
 
 #include <QStringList>
 #include <ostream>

@@ -1,6 +1,6 @@
 #include "DtoTestSupport.h"
 
-#include "proposal/dto/UMeasureResultDTOs.h"
+#include "proposal_dto/UMeasureResultDTOs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DtoTestSupport.h"
 
-#include "proposal/dto/OverrideEnergyReductionDTOs.h"
-#include "proposal/dto/ProposalDTOs.h"
+#include "proposal_dto/OverrideEnergyReductionDTOs.h"
+#include "proposal_dto/ProposalDTOs.h"
 
 #include <gtest/gtest.h>
 

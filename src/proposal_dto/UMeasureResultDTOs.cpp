@@ -1,4 +1,4 @@
-#include "proposal/dto/UMeasureResultDTOs.h"
+#include "proposal_dto/UMeasureResultDTOs.h"
 
 using qern::json::Json;
 using qern::json::JsonFieldMap;

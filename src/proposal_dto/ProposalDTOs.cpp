@@ -1,6 +1,6 @@
-#include "proposal/dto/ProposalDTOs.h"
+#include "proposal_dto/ProposalDTOs.h"
 
-#include "proposal/dto/OverrideEnergyReductionDTOs.h"
+#include "proposal_dto/OverrideEnergyReductionDTOs.h"
 
 using qern::json::JsonFieldMap;
 

@@ -5,8 +5,8 @@
 // Fields() states the keys in document order; a few keys keep the stored
 // format's own spelling (noted beside the field).
 
-#include "proposal/dto/DocumentText.h"
-#include "proposal/dto/QRXModelUser.h"
+#include "proposal_dto/DocumentText.h"
+#include "proposal_dto/QRXModelUser.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "proposal/dto/DocumentText.h"
+#include "proposal_dto/DocumentText.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "proposal/dto/OverrideEnergyReductionDTOs.h"
+#include "proposal_dto/OverrideEnergyReductionDTOs.h"
 
 using qern::json::JsonFieldMap;
 

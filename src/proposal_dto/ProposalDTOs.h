@@ -9,7 +9,7 @@
 // The key equals the field name except for a few that the stored format
 // spells differently (noted beside the field).
 
-#include "proposal/dto/DocumentText.h"
+#include "proposal_dto/DocumentText.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "proposal/dto/QRXModelUser.h"
+#include "proposal_dto/QRXModelUser.h"
 
 using qern::json::JsonFieldMap;
 

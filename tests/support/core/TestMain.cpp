@@ -1,0 +1,27 @@
+// Test entry point, compiled into every test executable: a Qt application
+// object exists for the whole run, so event-loop work (worker completion,
+// timers) can be tested. Widget layers get a QApplication (offscreen), layers
+// that link the model have its classes registered first.
+#ifdef QERN_TEST_WITH_MODEL
+#include "model/ModelReflection.h"
+#endif
+
+#ifdef QERN_TEST_WITH_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    TestApplication app(argc, argv);
+#ifdef QERN_TEST_WITH_MODEL
+    RegisterModelClasses();
+#endif
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
