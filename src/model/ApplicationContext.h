@@ -16,6 +16,7 @@ class TBOBaseObject;
 class TIBF_File;
 class TQXSettings;
 class TFundingSources;
+class TAreaItemPermissions;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -49,6 +50,11 @@ public:
     // Per-program caches, filled when the programs are loaded.
     virtual const TProgramsLookupTables& programsLookupTables() const = 0;
     virtual TFundingSources* programFundingSources(const QUuid& programId) const = 0;
+
+    // Shows a message to the user (a message box in the application).
+    virtual void ShowMessage(const QString& text) = 0;
+    // The permissions of the current program (the one instance; may be null).
+    virtual TAreaItemPermissions* Permissions() const = 0;
 };
 
 // The installed context, or null.
