@@ -22,3 +22,5 @@ std::unique_ptr<TIBF_AreaItem> TryDecodeItem(const QString& itemJSON)
 }
 
 bool IsControlItem(const TIBF_AreaItem& /*item*/) { return false; }
+
+QStringList ItemDetailTexts(const TIBF_AreaItem& /*item*/) { return {}; }

@@ -15,7 +15,7 @@
 
 struct ControlTarget;
 
-using TOperatingScheduleAndCountPairList = std::vector<std::unique_ptr<TOperatingScheduleAndCountPair>>;
+using TOperatingScheduleAndCountPairList = std::vector<TOperatingScheduleAndCountPair>;
 // A per-fuel array that two figures of an entry may share (see below).
 using TSharedFuelArray = std::shared_ptr<TFuelConsumptionArray>;
 
