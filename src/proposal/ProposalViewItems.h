@@ -7,7 +7,7 @@
 // "Electricity", "Gas", "Oil", "Water" in this order.
 
 #include "model/entities/BuildingFoundation.h"
-#include "proposal/PendingServices.h"
+#include "services/UniqueAreas.h"
 
 #include <QString>
 #include <memory>
