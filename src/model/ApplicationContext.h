@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class TBOBaseObject;
@@ -17,6 +18,7 @@ class TIBF_File;
 class TQXSettings;
 class TFundingSources;
 class TAreaItemPermissions;
+struct TMeasures;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -55,6 +57,13 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // The permissions of the current program (the one instance; may be null).
     virtual TAreaItemPermissions* Permissions() const = 0;
+    // Defaults of new recommendations and proposal results (10.0, 10.0 and 5.0 unless changed).
+    virtual double DefaultInstallationCostMargin() const = 0;
+    virtual double DefaultItemCostMargin() const = 0;
+    virtual double DefaultLifetimeYears() const = 0;
+    // The program's measure library from the per-program cache, or null. Shared,
+    // so a holder keeps reading it after the cache is reloaded.
+    virtual std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const = 0;
 };
 
 // The installed context, or null.
