@@ -16,6 +16,7 @@ class TBOBaseObject;
 class TIBF_File;
 class TQXSettings;
 class TFundingSources;
+class TIBF_UserExtension;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -49,6 +50,21 @@ public:
     // Per-program caches, filled when the programs are loaded.
     virtual const TProgramsLookupTables& programsLookupTables() const = 0;
     virtual TFundingSources* programFundingSources(const QUuid& programId) const = 0;
+
+    // ---- The start-up object's operations the synchronization runs (on its
+    // worker thread, while the screens keep the user away).
+    // The settings reference becomes the first settings row read anew
+    // (null when there is none).
+    virtual void ReloadSettings() = 0;
+    // The anchor reference becomes the first anchor row; one is created,
+    // saved and flushed when there is none.
+    virtual void CheckAnchorObject() = 0;
+    // The anchor the application works on, or null before CheckAnchorObject.
+    virtual TIBF_UserExtension* AnchorObject() const = 0;
+    // Save-or-update of the settings row and the anchor, then a flush.
+    virtual void SaveAnchor() = 0;
+    // Recomputes and saves the content hashes of every local file.
+    virtual void RehashFiles() = 0;
 };
 
 // The installed context, or null.

@@ -28,6 +28,13 @@ public:
     {
         return fundingSources.value(programId, nullptr);
     }
+    // Over the installed database: the settings and anchor rows as the
+    // start-up object keeps them.
+    void ReloadSettings() override;
+    void CheckAnchorObject() override;
+    TIBF_UserExtension* AnchorObject() const override { return anchor; }
+    void SaveAnchor() override;
+    void RehashFiles() override { ++rehashFilesCalls; }
 
     TIBF_File* currentFile = nullptr;
     std::optional<TEnumFileType> currentFileType; // set together with currentFile
@@ -43,6 +50,8 @@ public:
     // What the fake saw.
     int markedChanged = 0;
     int updateHashCalls = 0;
+    int rehashFilesCalls = 0;
+    TIBF_UserExtension* anchor = nullptr;
 
 private:
     IApplicationContext* m_previous;
