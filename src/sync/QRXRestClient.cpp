@@ -33,11 +33,13 @@ QByteArray Verb(TRESTRequestMethod method)
     return "GET";
 }
 
-// Errors Qt raises for an HTTP status of 4xx/5xx: the reply itself is fine.
+// Errors Qt raises for an HTTP status of 4xx/5xx (400 counts as an invalid
+// protocol operation): the reply itself arrived whole.
 bool IsStatusError(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
-    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return (code >= 201 && code <= 299) || code == QNetworkReply::ProtocolInvalidOperationError
+        || (code >= 401 && code <= 499);
 }
 
 QString DecodeBody(const QByteArray& bytes, const QString& contentType)

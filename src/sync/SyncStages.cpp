@@ -8,6 +8,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Log.h"
 #include "platform/SafePath.h"
+#include "services/PhotosEncodeDecode.h"
 
 #include <QSet>
 
@@ -175,6 +176,55 @@ void TSyncStages::InTransaction(const std::function<void()>& body)
         throw;
     }
     connection->EnableForeignKeys();
+}
+
+namespace {
+
+void AddPhotoName(const QString& uri, QStringList& names, QSet<QString>& seen)
+{
+    const QString name = TPhotosEncodeDecode::PhotoFileName(uri);
+    if (name.isEmpty() || seen.contains(name))
+        return;
+    seen.insert(name);
+    if (!qern::IsPlainFileName(name)) {
+        LogDebug(QStringLiteral("Photo name skipped, not a plain file name: ") + name);
+        return;
+    }
+    names << name;
+}
+
+void AddNotePhotos(const Nullable<QString>& column, QStringList& names, QSet<QString>& seen)
+{
+    if (!column.has_value())
+        return;
+    TAreaItemNoteHelper helper;
+    helper.FromJson(*column);
+    for (TAreaItemPhotoNote* note : helper.GetPhotoNotes())
+        AddPhotoName(note->PhotoPath, names, seen);
+}
+
+} // namespace
+
+QStringList TSyncStages::CollectPhotoNames(bool skipDoneFiles)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (TIBF_File* file : LocalDatabase()->ObjectManager()->FindAll<TIBF_File>()) {
+        if (skipDoneFiles && file->FileState() == TEnumFileState::Done)
+            continue;
+        AddNotePhotos(file->AreaItemNotes(), names, seen);
+        AddNotePhotos(file->FileNotes(), names, seen);
+        AddNotePhotos(file->AreaNotes(), names, seen);
+        if (file->SignableDocuments().has_value()) {
+            TSignableDocuments documents;
+            qern::json::DocumentFromObjectString(documents, *file->SignableDocuments());
+            for (const auto& document : documents.Documents)
+                if (document && (document->IsStoredAsPhotos || document->IsPDF))
+                    for (const QString& page : document->Pages)
+                        AddPhotoName(page, names, seen);
+        }
+    }
+    return names;
 }
 
 bool TSyncStages::RequireConnection(TQRXSyncThread& runner)

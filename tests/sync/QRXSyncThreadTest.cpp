@@ -1,5 +1,5 @@
-#include "sync/QRXSyncThread.h"
 #include "SyncDatabase.h"
+#include "SyncRecorder.h"
 #include "SyncTestSupport.h"
 
 #include <QCoreApplication>
@@ -9,70 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-using S = TQRXSyncStage;
-
 namespace {
-
-QString Name(S stage)
-{
-    static const QStringList names
-        = {"None",        "Connect",     "GetUser",    "GetDefinitions",         "GetValueListItems",    "GetAreaItems",
-           "GetPrograms", "GetFiles",    "GetPhotos",  "UpdateAreaItems",        "UpdateValueLists",     "PostFiles",
-           "PostPhotos",  "RehashFiles", "DisConnect", "PostDownloadActivities", "PostUploadActivities", "GetLogos",
-           "UpdateUser"};
-    return names.value(int(stage));
-}
-
-// Runs a runner to its end and records every event as text, in order, with
-// the bodies' own marks in between.
-class Recorder {
-public:
-    explicit Recorder(TQRXSyncThread& runner) : m_runner(runner)
-    {
-        runner.SetOnStageStart([this](TQRXSyncThread*, S last, S current, bool flag) {
-            Add(QString("start %1 %2 %3").arg(Name(last), Name(current)).arg(flag));
-        });
-        runner.SetOnStageEnd([this](TQRXSyncThread*, S last, S current, bool flag) {
-            Add(QString("end %1 %2 %3").arg(Name(last), Name(current)).arg(flag));
-        });
-        runner.SetOnStageProgress([this](TQRXSyncThread*, S current, const QString& text, bool flag) {
-            Add(QString("progress %1 %2 %3").arg(Name(current)).arg(flag).arg(text));
-        });
-        runner.SetOnDone([this](TQRXSyncThread*) {
-            Add("done");
-            m_loop.quit();
-        });
-    }
-    QStringList Run()
-    {
-        m_runner.Execute();
-        m_loop.exec();
-        return Events();
-    }
-    void Mark(const QString& text)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_events << text;
-    }
-    QStringList Events() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_events;
-    }
-    bool allOnMainThread = true;
-
-private:
-    void Add(const QString& text)
-    {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
-            allOnMainThread = false;
-        Mark(text);
-    }
-    TQRXSyncThread& m_runner;
-    QEventLoop m_loop;
-    mutable QMutex m_mutex;
-    QStringList m_events;
-};
 
 // A body that succeeds or fails by a script, one outcome per run.
 TQRXStageBody Scripted(Recorder& recorder, const QString& name, QList<bool> outcomes)

@@ -5,6 +5,9 @@
 
 #include <QTcpServer>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // A connection to the fake signed in with token.
 inline std::unique_ptr<TQRXToken> SignedIn(FakeServer& server, const QString& token,
