@@ -19,6 +19,7 @@ class TQXSettings;
 class TFundingSources;
 class TAreaItemPermissions;
 struct TMeasures;
+class TIBF_UserExtension;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -64,6 +65,20 @@ public:
     // The program's measure library from the per-program cache, or null. Shared,
     // so a holder keeps reading it after the cache is reloaded.
     virtual std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const = 0;
+    // ---- The start-up object's operations the synchronization runs (on its
+    // worker thread, while the screens keep the user away).
+    // The settings reference becomes the first settings row read anew
+    // (null when there is none).
+    virtual void ReloadSettings() = 0;
+    // The anchor reference becomes the first anchor row; one is created,
+    // saved and flushed when there is none.
+    virtual void CheckAnchorObject() = 0;
+    // The anchor the application works on, or null before CheckAnchorObject.
+    virtual TIBF_UserExtension* AnchorObject() const = 0;
+    // Save-or-update of the settings row and the anchor, then a flush.
+    virtual void SaveAnchor() = 0;
+    // Recomputes and saves the content hashes of every local file.
+    virtual void RehashFiles() = 0;
 };
 
 // The installed context, or null.
