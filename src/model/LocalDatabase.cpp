@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 using namespace qern::orm;
 using qern::rtti::ClassInfo;
 
@@ -52,7 +54,13 @@ QString FailureText(const std::exception* e)
     return e ? qern::ExceptionMessage(*e) : QStringLiteral("unknown exception");
 }
 
+std::atomic<TLocalDatabase*> g_localDatabase{nullptr};
+
 } // namespace
+
+TLocalDatabase* LocalDatabase() { return g_localDatabase.load(); }
+
+TLocalDatabase* SetLocalDatabase(TLocalDatabase* database) { return g_localDatabase.exchange(database); }
 
 // ---- Opening
 
@@ -78,7 +86,13 @@ TLocalDatabase::TLocalDatabase()
     FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
 }
 
-TLocalDatabase::~TLocalDatabase() { CloseFile(); }
+TLocalDatabase::~TLocalDatabase()
+{
+    CloseFile();
+    // A database destroyed while installed must not be reached any more.
+    TLocalDatabase* self = this;
+    g_localDatabase.compare_exchange_strong(self, nullptr);
+}
 
 void TLocalDatabase::OpenFile(bool exists)
 {
@@ -151,6 +165,34 @@ void TLocalDatabase::ReplaceObjectManager()
         FObjectManager->Clear();
     FObjectManager.reset();
     FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
+    RunObjectManagerReplacedCallbacks();
+}
+
+int TLocalDatabase::AddObjectManagerReplacedCallback(ObjectManagerReplacedCallback callback)
+{
+    std::lock_guard lock(m_callbackMutex);
+    const int id = m_nextCallbackId++;
+    m_replacedCallbacks.emplace_back(id, std::move(callback));
+    return id;
+}
+
+void TLocalDatabase::RemoveObjectManagerReplacedCallback(int id)
+{
+    std::lock_guard lock(m_callbackMutex);
+    std::erase_if(m_replacedCallbacks, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TLocalDatabase::RunObjectManagerReplacedCallbacks()
+{
+    // A copy: a callback may register or remove callbacks.
+    std::vector<std::pair<int, ObjectManagerReplacedCallback>> callbacks;
+    {
+        std::lock_guard lock(m_callbackMutex);
+        callbacks = m_replacedCallbacks;
+    }
+    for (const auto& entry : callbacks)
+        if (entry.second)
+            entry.second();
 }
 
 template <typename F>
@@ -258,11 +300,13 @@ void TLocalDatabase::ClearLibrary()
 {
     FObjectManager->Clear();
     FObjectManager.reset();
-    // Dropped and built in one transaction: a failure leaves the old schema.
+    // Dropped and built in one transaction: a failure leaves the old schema
+    // (and a fresh manager, whose replacement ran the callbacks).
     InBulkTransaction([&] {
         dbManager->DestroyDatabase();
         dbManager->BuildDatabase();
     });
     if (!FObjectManager)
         FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
+    RunObjectManagerReplacedCallbacks();
 }

@@ -12,7 +12,10 @@
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 // The object manager of the local database. Clear (free every managed
 // object), IsObjectChanged and QuendraSaveWithID come with the ORM's manager.
@@ -59,11 +62,19 @@ public:
     const QString& MovedAsideFileName() const { return m_movedAsideFileName; }
     const QString& MovedAsideReason() const { return m_movedAsideReason; }
 
+    // Holders of entity pointers register here to drop them: the callbacks
+    // run after every replacement of the object manager (each clearing
+    // operation), also when the clearing fails. Returns the id to remove.
+    using ObjectManagerReplacedCallback = std::function<void()>;
+    int AddObjectManagerReplacedCallback(ObjectManagerReplacedCallback callback);
+    void RemoveObjectManagerReplacedCallback(int id);
+
 private:
     void OpenFile(bool exists);
     void CloseFile();
     void MoveAside(const QString& reason);
     void ReplaceObjectManager();
+    void RunObjectManagerReplacedCallbacks();
     bool QualifiesForNonLibraryClear(const qern::rtti::ClassInfo& cls) const;
     void DeleteAllOf(const qern::rtti::ClassInfo& cls);
     // Runs body in one transaction with foreign keys off; they are on again
@@ -79,4 +90,15 @@ private:
     std::unique_ptr<qern::orm::TSqliteConnection> SQLiteConnection;
     std::unique_ptr<qern::orm::TDatabaseManager> dbManager;
     std::unique_ptr<TQuendraObjectManager> FObjectManager;
+
+    std::mutex m_callbackMutex;
+    int m_nextCallbackId = 1;
+    std::vector<std::pair<int, ObjectManagerReplacedCallback>> m_replacedCallbacks;
 };
+
+// The application's one database (not owned): the shell creates it at
+// start-up and installs it; tests install one on a temporary folder. Null
+// when none is installed.
+TLocalDatabase* LocalDatabase();
+// Installs the database (null uninstalls); returns the previous one.
+TLocalDatabase* SetLocalDatabase(TLocalDatabase* database);

@@ -442,3 +442,40 @@ TEST(LocalDatabase, ObjectLoaderLoadsAStoredCyclicGraphOnce)
         for (auto* h : Holders(o))
             EXPECT_TRUE(h->IsLoaded());
 }
+
+TEST(LocalDatabase, ReplacementCallbacksRunAfterEveryClearingWithTheNewManager)
+{
+    TempDocuments docs;
+    TLocalDatabase db;
+    std::vector<TQuendraObjectManager*> seen;
+    const int id = db.AddObjectManagerReplacedCallback([&] { seen.push_back(db.ObjectManager()); });
+    int removedRuns = 0;
+    const int removed = db.AddObjectManagerReplacedCallback([&] { ++removedRuns; });
+    db.RemoveObjectManagerReplacedCallback(removed);
+
+    db.ClearObjectManager();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.back(), db.ObjectManager());
+    db.ClearSpecificBOList<TIBF_Program>();
+    db.ClearAllNonLibraryObjects();
+    db.ClearLibrary();
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.back(), db.ObjectManager());
+    EXPECT_EQ(removedRuns, 0);
+
+    db.RemoveObjectManagerReplacedCallback(id);
+    db.ClearObjectManager();
+    EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(LocalDatabase, InstalledInstanceIsUninstalledWhenDestroyed)
+{
+    TempDocuments docs;
+    EXPECT_EQ(LocalDatabase(), nullptr);
+    {
+        TLocalDatabase db;
+        EXPECT_EQ(SetLocalDatabase(&db), nullptr);
+        EXPECT_EQ(LocalDatabase(), &db);
+    }
+    EXPECT_EQ(LocalDatabase(), nullptr);
+}

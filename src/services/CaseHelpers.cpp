@@ -1,0 +1,198 @@
+#include "services/CaseHelpers.h"
+
+#include "model/LocalDatabase.h"
+#include "model/QuendraMobileTypes.h"
+#include "model/documents/UAreaItemNoteHelper.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/DelphiText.h"
+#include "platform/Exception.h"
+#include "platform/Log.h"
+#include "platform/TextLists.h"
+#include "platform/json/JsonText.h"
+#include "services/FileStates.h"
+#include "services/ValueListDocuments.h"
+
+#include <QFile>
+#include <QStringConverter>
+#include <QTextStream>
+#include <mutex>
+
+namespace {
+
+QString TextOf(const Nullable<QString>& text) { return text.value_or(QString()); }
+
+QStringList ValueListFromProgram(const TIBF_Program& program, const QString& name, bool& isManualEntry)
+{
+    if (!program.ValueListOverrideManualEntries().isEmpty()) {
+        TQRXModel_ValueListOverrideManualEntries overrides;
+        qern::json::DocumentFromObjectString(overrides, program.ValueListOverrideManualEntries());
+        for (const auto& entry : overrides.items)
+            if (entry && entry->ValueListTypeName == name) {
+                isManualEntry = entry->value;
+                break;
+            }
+    }
+    QStringList result;
+    if (!program.ValueListValues().isEmpty()) {
+        TQRXModel_ValueListValues values;
+        qern::json::DocumentFromObjectString(values, program.ValueListValues());
+        for (const auto& entry : values.items)
+            if (entry && entry->ValueListTypeName == name) {
+                result = entry->Values;
+                break;
+            }
+    }
+    return result;
+}
+
+QStringList ValueListFromCsv(const QString& name)
+{
+    QStringList result;
+    try {
+        QFile file(GetCSVFilePath(name));
+        if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        QTextStream in(&file);
+        in.setEncoding(QStringConverter::Utf8);
+        in.setAutoDetectUnicode(true); // a byte-order mark decides
+        QString line;
+        while (in.readLineInto(&line)) {
+            const QStringList fields = qern::SplitCsvLineStrict(line);
+            if (fields.size() > 1)
+                result << fields.at(1);
+        }
+    } catch (const std::exception& e) {
+        LogDebug(QStringLiteral("Value list \"%1\" not read: %2").arg(name, qern::ExceptionMessage(e)));
+        return {};
+    } catch (...) {
+        return {};
+    }
+    return result;
+}
+
+std::mutex g_noteCounterMutex;
+TRecommendedNoteCounter g_noteCounter;
+
+} // namespace
+
+QStringList GetValueListValues(TIBF_Program* program, const QString& valueListName, bool& isManualEntry)
+{
+    if (program)
+        return ValueListFromProgram(*program, valueListName, isManualEntry);
+    return ValueListFromCsv(valueListName);
+}
+
+// ---- Lookups
+
+TIBF_AreaItem* FindAreaItemByID(const QUuid& id)
+{
+    TLocalDatabase* database = LocalDatabase();
+    if (!database)
+        return nullptr;
+    return database->ObjectManager()->Find<TIBF_AreaItem>(id);
+}
+
+TIBF_AreaItem* FindAreaItemByHash(TIBF_File* file, const QString& hash)
+{
+    if (!file)
+        return nullptr;
+    for (TIBF_Area* area : file->Areas())
+        for (TIBF_AreaItem* item : area->AreaItems())
+            if (item->AreaItemHashID() == hash)
+                return item;
+    return nullptr;
+}
+
+TIBF_Area* FindAreaByCompareID(TIBF_File* file, const QString& compareID)
+{
+    if (!file)
+        return nullptr;
+    for (TIBF_Area* area : file->Areas())
+        if (qern::GuidToString(area->CompareID().value_or(QUuid())) == compareID)
+            return area;
+    return nullptr;
+}
+
+QList<TIBF_AreaItem*> GetAreaItemsByHash(TIBF_Area* area, const QString& hash)
+{
+    QList<TIBF_AreaItem*> result;
+    if (!area)
+        return result;
+    for (TIBF_AreaItem* item : area->AreaItems())
+        if (item->AreaItemHashID() == hash)
+            result << item;
+    return result;
+}
+
+QList<TIBF_AreaItem*> GetFileAreaItemsByHash(TIBF_File* file, const QString& hash)
+{
+    QList<TIBF_AreaItem*> result;
+    if (!file)
+        return result;
+    for (TIBF_Area* area : file->Areas())
+        result << GetAreaItemsByHash(area, hash);
+    return result;
+}
+
+// ---- Counts
+
+int GetAreaCount(TIBF_File*, TIBF_Area* area)
+{
+    if (!area)
+        return 0;
+    const Nullable<int>& count = area->AreaCount();
+    return count && *count != 0 ? *count : 1;
+}
+
+int GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID)
+{
+    if (!area)
+        return 0;
+    int result = 0;
+    for (TIBF_AreaItem* item : area->AreaItems()) {
+        if (!IsAreaItemInScope(item, fileType, stageID))
+            continue;
+        const Nullable<int>& count = item->ItemCount();
+        result += count && *count != 0 ? *count : 1;
+    }
+    return result;
+}
+
+int GetFileNoteCount(TIBF_File* file)
+{
+    if (!file)
+        return 0;
+    int result = 0;
+    TAreaItemNoteHelper helper;
+    for (const Nullable<QString>* text : {&file->AreaItemNotes(), &file->FileNotes(), &file->AreaNotes()}) {
+        helper.FromJson(TextOf(*text));
+        result += int(helper.GetPhotoNotes().size() + helper.GetTextNotes().size());
+    }
+    TRecommendedNoteCounter counter;
+    {
+        std::lock_guard lock(g_noteCounterMutex);
+        counter = g_noteCounter;
+    }
+    if (counter)
+        result += counter(file);
+    return result;
+}
+
+int GetSignableDocumentCount(TIBF_File* file)
+{
+    if (!file)
+        return 0;
+    const QString text = TextOf(file->SignableDocuments());
+    if (text.isEmpty() || qern::json::IsEmptyDocumentText(text))
+        return 0;
+    // Only the count is wanted: the pages are not copied out.
+    const qern::json::Json document = qern::json::ParseJsonObject(text);
+    const auto documents = document.find("documents");
+    return documents != document.end() && documents->is_array() ? int(documents->size()) : 0;
+}
+
+void SetRecommendedNoteCounter(TRecommendedNoteCounter counter)
+{
+    std::lock_guard lock(g_noteCounterMutex);
+    g_noteCounter = std::move(counter);
+}

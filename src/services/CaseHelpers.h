@@ -1,0 +1,60 @@
+#pragma once
+
+// Small services on the open file: value lists, lookups of areas and items,
+// counts. Lookups answer null and counts 0 when the file or area is null;
+// none of them skips deleted areas or items.
+
+#include "model/FileEnums.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+
+class TIBF_Program;
+class TIBF_File;
+class TIBF_Area;
+class TIBF_AreaItem;
+
+// ---- Value lists
+
+// The values of a named value list. With a program they come from its
+// documents, and the manual-entry flag is set when the program overrides it
+// for the list; a program document that is not a JSON object raises
+// qern::json::EJsonParseError. Without a program they come from "<name>.csv"
+// in the CSV folder (the second field of each line) and the flag is left
+// alone; that path never raises: a missing or unreadable file, or a name that
+// is no plain file name, gives an empty list.
+QStringList GetValueListValues(TIBF_Program* program, const QString& valueListName, bool& isManualEntry);
+
+// ---- Lookups
+
+// Through the local database; null without one or for an unknown id.
+TIBF_AreaItem* FindAreaItemByID(const QUuid& id);
+// First item (areas and items in list order) whose AreaItemHashID is hash exactly.
+TIBF_AreaItem* FindAreaItemByHash(TIBF_File* file, const QString& hash);
+// First area whose CompareID written braced upper-case (the all-zero GUID
+// when unset) equals compareID exactly.
+TIBF_Area* FindAreaByCompareID(TIBF_File* file, const QString& compareID);
+QList<TIBF_AreaItem*> GetAreaItemsByHash(TIBF_Area* area, const QString& hash);
+QList<TIBF_AreaItem*> GetFileAreaItemsByHash(TIBF_File* file, const QString& hash);
+
+// ---- Counts
+
+// The area's AreaCount when set and not zero (a negative value is kept), else
+// 1; 0 without an area. The file is not consulted.
+int GetAreaCount(TIBF_File* file, TIBF_Area* area);
+// Sum of ItemCount (unset or zero counting 1) over the area's items in scope.
+int GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID);
+// Photo and text notes of the file's three notes documents, plus the measures
+// engine's recommended notes.
+int GetFileNoteCount(TIBF_File* file);
+// Entries of the file's signable-documents document; 0 when it is empty.
+int GetSignableDocumentCount(TIBF_File* file);
+
+// The measures engine's count of recommended notes of a file. The proposal
+// library installs it at start-up; with none installed the count is 0. An
+// empty function uninstalls.
+using TRecommendedNoteCounter = std::function<int(TIBF_File*)>;
+void SetRecommendedNoteCounter(TRecommendedNoteCounter counter);

@@ -1,0 +1,330 @@
+#include "services/FileStates.h"
+
+#include "model/ApplicationContext.h"
+#include "model/LocalDatabase.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "platform/Exception.h"
+#include "services/FileStatesInternal.h"
+
+using qern::services::AreaFactor;
+using qern::services::ItemUnits;
+
+namespace {
+
+TQXSettings* LoadedSettings()
+{
+    IApplicationContext* context = AppContext();
+    return context ? context->Settings() : nullptr;
+}
+
+void SaveSettings(TQXSettings* settings)
+{
+    TLocalDatabase* database = LocalDatabase();
+    if (!database)
+        throw qern::Exception(QStringLiteral("The settings cannot be saved: no local database is open"));
+    database->ObjectManager()->SaveOrUpdate(settings);
+    database->ObjectManager()->Flush();
+}
+
+QUuid FileOid(const TQXFileState* state) { return state->FileOid().value_or(QUuid()); }
+
+QString TextOf(const Nullable<QString>& text) { return text.value_or(QString()); }
+
+} // namespace
+
+namespace qern::services {
+
+std::unique_ptr<JSONModel_AreaHistoryItems> ReadAreaHistory(const TIBF_Area& area)
+{
+    return JSONModel_AreaHistoryItems::FromString(TextOf(area.History()));
+}
+
+std::unique_ptr<JSONModel_AreaItemHistoryItems> ReadAreaItemHistory(const TIBF_AreaItem& item)
+{
+    return JSONModel_AreaItemHistoryItems::FromString(TextOf(item.History()));
+}
+
+bool IsInScope(const JSONModel_AreaItemHistoryItems& history, TEnumFileType fileType, int stageID)
+{
+    if (history.ItemState == JSONModel_AreaItemObjectState::iosDeleted)
+        return false;
+    switch (fileType) {
+    case TEnumFileType::InstallationDataNoTransformations:
+    case TEnumFileType::VerificationDataNoTransformations:
+    case TEnumFileType::CallbackNoTransformations: return history.IsStageAvailable(stageID);
+    default: return true;
+    }
+}
+
+int StageResult(const JSONModel_AreaItemHistoryItems& history, std::optional<TEnumFileType> currentFileType,
+                int lastStageID)
+{
+    if (!currentFileType)
+        return 0;
+    const JSONModel_AreaItemHistoryStage* stage = nullptr;
+    for (const auto& entry : history.Stages)
+        if (entry->StageID == lastStageID) {
+            stage = entry.get();
+            break;
+        }
+    if (!stage)
+        return 0;
+    using S = JSONModel_AreaItemHistoryItemState;
+    S passed;
+    S failed;
+    switch (*currentFileType) {
+    case TEnumFileType::SiteAssessmentDataNoTransformations:
+    case TEnumFileType::InstallationDataNoTransformations:
+        passed = S::hisInstalled;
+        failed = S::hisInstallFailed;
+        break;
+    case TEnumFileType::VerificationDataNoTransformations:
+        passed = S::hisInspected;
+        failed = S::hisInspectFailed;
+        break;
+    case TEnumFileType::CallbackNoTransformations:
+        passed = S::hisInstalledCallback;
+        failed = S::hisInstallCallbackFailed;
+        break;
+    default: return 0;
+    }
+    if (stage->State == passed)
+        return 1;
+    if (stage->State == failed)
+        return 2;
+    return 0;
+}
+
+TStageResultContext CurrentStageResultContext()
+{
+    TStageResultContext result;
+    if (IApplicationContext* context = AppContext()) {
+        result.currentFileType = context->CurrentFileType();
+        result.lastStageID = context->GetLastFileStageID();
+    }
+    return result;
+}
+
+} // namespace qern::services
+
+// ---- File states
+
+TQXFileState* FindFileState(TIBF_File* file)
+{
+    TQXSettings* settings = LoadedSettings();
+    if (!settings || !file)
+        return nullptr;
+    const QUuid id = file->ID();
+    for (TQXFileState* state : settings->FileStates())
+        if (state && FileOid(state) == id)
+            return state;
+    return nullptr;
+}
+
+TQXFileState* GetOrCreateFileState(TIBF_File* file)
+{
+    if (TQXFileState* state = FindFileState(file))
+        return state;
+    TQXSettings* settings = LoadedSettings();
+    if (!settings || !file)
+        return nullptr;
+    auto state = std::make_unique<TQXFileState>();
+    state->SetFileOid(file->ID());
+    state->SetMarkedAsDone(false);
+    state->SetIsNewAndLocal(false);
+    settings->FileStates().Add(state.get());
+    try {
+        SaveSettings(settings);
+    } catch (...) {
+        settings->FileStates().Remove(state.get());
+        // A row the manager took over is the manager's to free.
+        if (TLocalDatabase* database = LocalDatabase(); database && database->ObjectManager()->IsManaged(state.get()))
+            state.release();
+        throw;
+    }
+    // Saved with the settings: the object manager owns it now.
+    return state.release();
+}
+
+TQXFileState* RemoveFileState(TIBF_File* file)
+{
+    TQXFileState* state = FindFileState(file);
+    if (state)
+        LoadedSettings()->FileStates().Remove(state);
+    return state;
+}
+
+void ClearFileStates()
+{
+    TQXSettings* settings = LoadedSettings();
+    if (!settings)
+        return;
+    settings->FileStates().Clear();
+    SaveSettings(settings);
+}
+
+bool IsFileDone(TIBF_File* file)
+{
+    if (!file)
+        return false;
+    if (file->FileState() == TEnumFileState::Done)
+        return true;
+    const TQXFileState* state = FindFileState(file);
+    return state && state->MarkedAsDone();
+}
+
+bool IsFileModified(TIBF_File* file)
+{
+    const TQXFileState* state = FindFileState(file);
+    return state && state->IsModified().value_or(false);
+}
+
+namespace {
+void SetMarkedAsDone(TIBF_File* file, bool done)
+{
+    TQXFileState* state = GetOrCreateFileState(file);
+    if (!state)
+        return;
+    state->SetMarkedAsDone(done);
+    SaveSettings(LoadedSettings());
+}
+} // namespace
+
+void MarkFileAsDone(TIBF_File* file) { SetMarkedAsDone(file, true); }
+
+void UnmarkFileAsDone(TIBF_File* file) { SetMarkedAsDone(file, false); }
+
+// ---- Histories
+
+void ResetNewlyCreatedStates(TIBF_File* file)
+{
+    if (!file)
+        return;
+    for (TIBF_Area* area : file->Areas()) {
+        auto areaHistory = qern::services::ReadAreaHistory(*area);
+        if (areaHistory->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
+            areaHistory->ItemState = JSONModel_AreaItemObjectState::iosActive;
+            area->SetHistory(areaHistory->ToString());
+        }
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            auto itemHistory = qern::services::ReadAreaItemHistory(*item);
+            if (itemHistory->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
+                itemHistory->ItemState = JSONModel_AreaItemObjectState::iosActive;
+                item->SetHistory(itemHistory->ToString());
+            }
+        }
+    }
+}
+
+void InitializeNewAreaHistory(TIBF_Area* area, int stageID)
+{
+    if (!area)
+        return;
+    JSONModel_AreaConfigItems configuration;
+    configuration.GetEnsuredStage(stageID);
+    JSONModel_AreaHistoryItems history;
+    JSONModel_AreaHistoryItem* stage = history.GetEnsuredStage(stageID);
+    stage->IsCreated = true;
+    stage->State = JSONModel_AreaHistoryItemState::hisCreatedArea;
+    history.ItemState = JSONModel_AreaItemObjectState::iosNewlyCreated;
+    area->SetConfiguration(configuration.ToString());
+    area->SetHistory(history.ToString());
+}
+
+void InitializeNewAreaItemHistory(TIBF_AreaItem* item, int stageID)
+{
+    if (!item)
+        return;
+    JSONModel_AreaItemConfigItems configuration;
+    configuration.GetEnsuredStage(stageID);
+    JSONModel_AreaItemHistoryItems history;
+    JSONModel_AreaItemHistoryStage* stage = history.GetEnsuredStage(stageID);
+    stage->IsCreated = true;
+    stage->State = JSONModel_AreaItemHistoryItemState::hisCreated;
+    history.ItemState = JSONModel_AreaItemObjectState::iosNewlyCreated;
+    item->SetConfiguration(configuration.ToString());
+    item->SetHistory(history.ToString());
+}
+
+bool IsAreaNotDeleted(TIBF_Area* area)
+{
+    if (!area)
+        return false;
+    return qern::services::ReadAreaHistory(*area)->ItemState != JSONModel_AreaItemObjectState::iosDeleted;
+}
+
+bool IsAreaItemInScope(TIBF_AreaItem* item, TEnumFileType fileType, int stageID)
+{
+    if (!item)
+        return false;
+    if (TIBF_Area* area = item->Area(); area && !IsAreaNotDeleted(area))
+        return true;
+    return qern::services::IsInScope(*qern::services::ReadAreaItemHistory(*item), fileType, stageID);
+}
+
+int GetAreaItemStageResult(TIBF_AreaItem* item)
+{
+    if (!item)
+        return 0;
+    const auto context = qern::services::CurrentStageResultContext();
+    return qern::services::StageResult(*qern::services::ReadAreaItemHistory(*item), context.currentFileType,
+                                       context.lastStageID);
+}
+
+// ---- Progress counts
+
+int GetFileLastStageID(TIBF_File* file)
+{
+    if (!file)
+        return 0;
+    return JSONModel_FileConfigItems::FromString(TextOf(file->Configuration()))->GetLastStageID();
+}
+
+void GetFileProgressCounts(TIBF_File* file, int& handled, int& total)
+{
+    handled = 0;
+    total = 0;
+    if (!file)
+        return;
+    const TEnumFileType fileType = file->FileType();
+    const int stageID = GetFileLastStageID(file);
+    const auto context = qern::services::CurrentStageResultContext();
+    for (TIBF_Area* area : file->Areas()) {
+        if (!IsAreaNotDeleted(area))
+            continue;
+        const int areaUnits = AreaFactor(*area);
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            // One parse serves the scope test and the stage result.
+            const auto history = qern::services::ReadAreaItemHistory(*item);
+            if (!qern::services::IsInScope(*history, fileType, stageID))
+                continue;
+            const int units = areaUnits * ItemUnits(*item);
+            total += units;
+            if (qern::services::StageResult(*history, context.currentFileType, context.lastStageID) > 0)
+                handled += units;
+        }
+    }
+}
+
+void GetHashItemProgressCounts(TIBF_File* file, const QString& hash, int& handled, int& total)
+{
+    handled = 0;
+    total = 0;
+    if (!file)
+        return;
+    const auto context = qern::services::CurrentStageResultContext();
+    for (TIBF_Area* area : file->Areas()) {
+        const int areaUnits = AreaFactor(*area);
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            if (item->AreaItemHashID() != hash)
+                continue;
+            const int units = areaUnits * ItemUnits(*item);
+            total += units;
+            const auto history = qern::services::ReadAreaItemHistory(*item);
+            if (qern::services::StageResult(*history, context.currentFileType, context.lastStageID) > 0)
+                handled += units;
+        }
+    }
+}

@@ -1,0 +1,184 @@
+#include "services/CaseHelpers.h"
+
+#include "FakeApplicationContext.h"
+#include "FileFixture.h"
+#include "TempDocuments.h"
+#include "model/DataFolders.h"
+#include "model/LocalDatabase.h"
+#include "platform/json/JsonText.h"
+#include "services/PhotosEncodeDecode.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const char* kValues = R"({"items":[{"ValueListTypeName":"Colors","Values":["red","green"]},)"
+                      R"({"ValueListTypeName":"Colors","Values":["ignored"]},)"
+                      R"({"ValueListTypeName":"Sizes","Values":["S"]}]})";
+const char* kOverrides = R"({"items":[{"ValueListTypeName":"Colors","value":true},)"
+                         R"({"ValueListTypeName":"Colors","value":false}]})";
+
+} // namespace
+
+TEST(CaseHelpers, ValueListsFromTheProgramOrTheCsvFile)
+{
+    TempDocuments docs;
+    // "Colors.csv" exists, but a program's lists never read it.
+    WriteFile(QDir(GetCSVFolder()).filePath(QStringLiteral("Colors.csv")),
+              "\xEF\xBB\xBF"
+              "1,blue,x\n2\n3,\"dark, navy\"\n\n4,gr\xC3\xBCn\r\n");
+    TIBF_Program program;
+    program.SetValueListValues(QString::fromUtf8(kValues));
+    program.SetValueListOverrideManualEntries(QString::fromUtf8(kOverrides));
+    TIBF_Program empty;
+
+    struct Case {
+        TIBF_Program* program;
+        const char* list;
+        QStringList values;
+        bool manualEntry; // starts false
+    };
+    const Case cases[] = {
+        {&program, "Colors", {"red", "green"}, true},
+        {&program, "Sizes", {"S"}, false},
+        {&program, "colors", {}, false}, // exact names only
+        {&program, "Missing", {}, false},
+        {&empty, "Colors", {}, false},
+        {nullptr, "Colors", {"blue", "dark, navy", QString::fromUtf8("gr\xC3\xBCn")}, false},
+        {nullptr, "Missing", {}, false},
+        {nullptr, "../Colors", {}, false}, // not a plain file name: not opened
+    };
+    for (const Case& c : cases) {
+        bool manualEntry = false;
+        EXPECT_EQ(GetValueListValues(c.program, QString::fromUtf8(c.list), manualEntry), c.values) << c.list;
+        EXPECT_EQ(manualEntry, c.manualEntry) << c.list;
+    }
+    // The flag is left alone when nothing overrides it.
+    bool manualEntry = true;
+    GetValueListValues(&program, QStringLiteral("Sizes"), manualEntry);
+    EXPECT_TRUE(manualEntry);
+    GetValueListValues(nullptr, QStringLiteral("Colors"), manualEntry);
+    EXPECT_TRUE(manualEntry);
+}
+
+TEST(CaseHelpers, ProgramValueListDocumentThatIsNoObjectRaises)
+{
+    for (const char* text : {"[1,2]", "42", "{broken"}) {
+        TIBF_Program program;
+        program.SetValueListValues(QString::fromUtf8(text));
+        bool manualEntry = false;
+        EXPECT_THROW(GetValueListValues(&program, QStringLiteral("Colors"), manualEntry), qern::json::EJsonParseError)
+            << text;
+    }
+    TIBF_Program nullDocument;
+    nullDocument.SetValueListValues(QStringLiteral("null"));
+    bool manualEntry = false;
+    EXPECT_TRUE(GetValueListValues(&nullDocument, QStringLiteral("Colors"), manualEntry).isEmpty());
+}
+
+TEST(CaseHelpers, LookupsAndCounts)
+{
+    FileFixture f;
+    const QUuid id = QUuid::fromString(QStringLiteral("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"));
+    TIBF_Area* unset = f.AddArea({});
+    TIBF_Area* zero = f.AddArea(0, id);
+    TIBF_Area* three = f.AddArea(3);
+    TIBF_Area* negative = f.AddArea(-2);
+    TIBF_AreaItem* first = f.AddItem(three, {QStringLiteral("h1"), {}});
+    f.AddItem(three, {QStringLiteral("H1"), 4});
+    TIBF_AreaItem* second = f.AddItem(negative, {QStringLiteral("h1"), 0});
+
+    const std::pair<TIBF_Area*, int> areaCounts[] = {{unset, 1}, {zero, 1}, {three, 3}, {negative, -2}, {nullptr, 0}};
+    for (const auto& [area, count] : areaCounts)
+        EXPECT_EQ(GetAreaCount(f.file.get(), area), count);
+    EXPECT_EQ(GetAreaItemCountInScope(three, TEnumFileType::SiteAssessmentData, 0), 1 + 4);
+    EXPECT_EQ(GetAreaItemCountInScope(nullptr, TEnumFileType::SiteAssessmentData, 0), 0);
+
+    EXPECT_EQ(FindAreaByCompareID(f.file.get(), QStringLiteral("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}")), zero);
+    EXPECT_EQ(FindAreaByCompareID(f.file.get(), QStringLiteral("{0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9}")), nullptr);
+    EXPECT_EQ(FindAreaByCompareID(f.file.get(), QStringLiteral("{00000000-0000-0000-0000-000000000000}")), unset);
+    EXPECT_EQ(FindAreaByCompareID(nullptr, QString()), nullptr);
+
+    EXPECT_EQ(FindAreaItemByHash(f.file.get(), QStringLiteral("h1")), first);
+    EXPECT_EQ(FindAreaItemByHash(f.file.get(), QStringLiteral("nope")), nullptr);
+    EXPECT_EQ(GetAreaItemsByHash(three, QStringLiteral("h1")), QList<TIBF_AreaItem*>{first});
+    EXPECT_EQ(GetFileAreaItemsByHash(f.file.get(), QStringLiteral("h1")), (QList<TIBF_AreaItem*>{first, second}));
+    EXPECT_TRUE(GetFileAreaItemsByHash(nullptr, QStringLiteral("h1")).isEmpty());
+}
+
+TEST(CaseHelpers, FindAreaItemByIdGoesThroughTheDatabase)
+{
+    TempDocuments docs;
+    EXPECT_EQ(FindAreaItemByID(QUuid::createUuid()), nullptr); // none installed
+    TLocalDatabase db;
+    SetLocalDatabase(&db);
+    auto* item = new TIBF_AreaItem;
+    db.ObjectManager()->Save(item);
+    const QUuid id = item->ID();
+    db.ClearObjectManager();
+    TIBF_AreaItem* found = FindAreaItemByID(id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->ID(), id);
+    EXPECT_EQ(FindAreaItemByID(QUuid::createUuid()), nullptr);
+    SetLocalDatabase(nullptr);
+}
+
+TEST(CaseHelpers, NoteAndSignableDocumentCounts)
+{
+    FileFixture f;
+    f.file->SetAreaItemNotes(QStringLiteral(R"({"photoNotes":[{"id":"1"}],"textNotes":[{"id":"2"},{"id":"3"}]})"));
+    f.file->SetFileNotes(QStringLiteral(R"({"textNotes":[{"id":"4"}]})"));
+    f.file->SetAreaNotes(QStringLiteral("null"));
+    EXPECT_EQ(GetFileNoteCount(f.file.get()), 4);
+    SetRecommendedNoteCounter([](TIBF_File*) { return 2; });
+    EXPECT_EQ(GetFileNoteCount(f.file.get()), 6);
+    SetRecommendedNoteCounter({});
+    EXPECT_EQ(GetFileNoteCount(nullptr), 0);
+
+    EXPECT_EQ(GetSignableDocumentCount(f.file.get()), 0);
+    f.file->SetSignableDocuments(QStringLiteral(R"({"documents":[{"name":"a"},{"name":"b"}]})"));
+    EXPECT_EQ(GetSignableDocumentCount(f.file.get()), 2);
+}
+
+TEST(CaseHelpers, PhotoUris)
+{
+    struct Case {
+        const char* uri;
+        bool mobile;
+        const char* fileName;
+        const char* portal;
+    };
+    const Case cases[] = {
+        {"mobile://a.jpg", true, "a.jpg", "portal://a.jpg"},
+        {"MOBILE://a.jpg", true, "MOBILE://a.jpg", "portal://MOBILE://a.jpg"},
+        {"portal://a.jpg", false, "a.jpg", "portal://a.jpg"},
+        {" mobile://b c.png\t", false, "b c.png", "portal://b c.png"},
+    };
+    for (const Case& c : cases) {
+        const QString uri = QString::fromUtf8(c.uri);
+        EXPECT_EQ(TPhotosEncodeDecode::IsMobile(uri), c.mobile) << c.uri;
+        EXPECT_EQ(TPhotosEncodeDecode::PhotoFileName(uri), QString::fromUtf8(c.fileName)) << c.uri;
+        QString portal = uri;
+        TPhotosEncodeDecode::SetToPortalURI(portal);
+        EXPECT_EQ(portal, QString::fromUtf8(c.portal)) << c.uri;
+    }
+
+    TempDocuments docs;
+    EXPECT_EQ(TPhotosEncodeDecode::PhotoFilePath(QStringLiteral("mobile://a.jpg")),
+              QDir(GetPhotosFolder()).filePath(QStringLiteral("a.jpg")));
+    EXPECT_ANY_THROW(TPhotosEncodeDecode::PhotoFilePath(QStringLiteral("mobile://../secret")));
+
+    TEncodeDecodeBase list;
+    list.FromString(QStringLiteral("mobile://a.jpg,\"portal://b c.jpg\""));
+    EXPECT_EQ(list.data, (QStringList{"mobile://a.jpg", "portal://b c.jpg"}));
+    EXPECT_EQ(list.ToString(), QStringLiteral("mobile://a.jpg,\"portal://b c.jpg\""));
+}
