@@ -10,12 +10,14 @@
 #include <QHash>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class TBOBaseObject;
 class TIBF_File;
 class TQXSettings;
 class TFundingSources;
+struct TMeasures;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -49,6 +51,14 @@ public:
     // Per-program caches, filled when the programs are loaded.
     virtual const TProgramsLookupTables& programsLookupTables() const = 0;
     virtual TFundingSources* programFundingSources(const QUuid& programId) const = 0;
+
+    // Defaults of new recommendations and proposal results (10.0, 10.0 and 5.0 unless changed).
+    virtual double DefaultInstallationCostMargin() const = 0;
+    virtual double DefaultItemCostMargin() const = 0;
+    virtual double DefaultLifetimeYears() const = 0;
+    // The program's measure library from the per-program cache, or null. Shared,
+    // so a holder keeps reading it after the cache is reloaded.
+    virtual std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const = 0;
 };
 
 // The installed context, or null.

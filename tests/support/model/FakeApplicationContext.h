@@ -46,4 +46,18 @@ public:
 
 private:
     IApplicationContext* m_previous;
+
+public:
+    double DefaultInstallationCostMargin() const override { return defaultInstallationCostMargin; }
+    double DefaultItemCostMargin() const override { return defaultItemCostMargin; }
+    double DefaultLifetimeYears() const override { return defaultLifetimeYears; }
+    std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const override
+    {
+        return measures.value(programId);
+    }
+
+    double defaultInstallationCostMargin = 10.0;
+    double defaultItemCostMargin = 10.0;
+    double defaultLifetimeYears = 5.0;
+    QHash<QUuid, std::shared_ptr<TMeasures>> measures;
 };
