@@ -18,6 +18,7 @@ class TIBF_File;
 class TQXSettings;
 class TFundingSources;
 struct TMeasures;
+class TAreaItemPermissions;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -59,6 +60,11 @@ public:
     // The program's measure library from the per-program cache, or null. Shared,
     // so a holder keeps reading it after the cache is reloaded.
     virtual std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const = 0;
+
+    // Shows a message to the user (a message box in the application).
+    virtual void ShowMessage(const QString& text) = 0;
+    // The permissions of the current program (the one instance; may be null).
+    virtual TAreaItemPermissions* Permissions() const = 0;
 };
 
 // The installed context, or null.
