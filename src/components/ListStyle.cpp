@@ -96,9 +96,10 @@ QRectF GlyphBox(const QRectF& rect, double fraction = 1.0)
     return QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
 }
 
+// Glyph pictures (accessories, edit-mode buttons) are 30 x 30 like the touch targets they fill.
 std::shared_ptr<const TQXStyleObject> Picture(TQXStyleObject::TPaint paint, TAlphaColor tint = 0)
 {
-    return std::make_shared<const TQXStyleObject>(std::move(paint), tint);
+    return std::make_shared<const TQXStyleObject>(std::move(paint), tint, QSizeF(30, 30));
 }
 
 auto Chevron(TAlphaColor color)

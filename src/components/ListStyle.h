@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <map>
@@ -22,15 +23,20 @@ class TQXStyleObject {
 public:
     using TPaint = std::function<void(QPainter& painter, const QRectF& rect, TAlphaColor tint)>;
 
-    TQXStyleObject(TPaint paint, TAlphaColor tintColor = 0) : m_paint(std::move(paint)), m_tintColor(tintColor) { }
+    TQXStyleObject(TPaint paint, TAlphaColor tintColor = 0, QSizeF size = {})
+        : m_paint(std::move(paint)), m_tintColor(tintColor), m_size(size)
+    { }
 
     TAlphaColor TintColor() const { return m_tintColor; }
+    // The picture's own size (row layouts size accessories and glyphs by it).
+    QSizeF Size() const { return m_size; }
     // Draws into Rect at the given opacity; Tint 0 uses the object's own tint.
     void Draw(QPainter& painter, const QRectF& rect, double opacity, TAlphaColor tint = 0) const;
 
 private:
     TPaint m_paint;
     TAlphaColor m_tintColor;
+    QSizeF m_size;
 };
 
 class TQXListStyle {
