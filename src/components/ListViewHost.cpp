@@ -144,6 +144,8 @@ void TQXListViewHost::RebuildRowObjects(TQXListViewItem& row)
         OnUpdatingObjects(this, &row, handled);
     if (!handled)
         slot->Objects()->ResetObjects(row);
+    // Emptying the container on the way cleared the flag: the row has its objects now.
+    row.SetHasObjects(true);
     if (OnUpdateObjects)
         OnUpdateObjects(this, &row);
 }
@@ -162,6 +164,7 @@ void TQXListViewHost::ApplyItemEditAppearance(TQXListViewItem& row)
         OnUpdatingObjects(this, &row, handled);
     if (!handled)
         slot.Objects()->UpdateObjects(row);
+    row.SetHasObjects(true);
     if (OnUpdateObjects)
         OnUpdateObjects(this, &row);
 }

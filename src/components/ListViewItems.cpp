@@ -62,6 +62,11 @@ TQXListViewItem::TListViewItemObjects* TQXListViewItem::Objects()
     return dynamic_cast<TListViewItemObjects*>(TQXListItem::Objects());
 }
 
+TQXListViewItem::TListViewItemObjects* TQXListViewItem::BuiltObjects()
+{
+    return m_hasObjects ? dynamic_cast<TListViewItemObjects*>(TQXListItem::Objects()) : nullptr;
+}
+
 TQXListViewHost* TQXListViewItem::Host() const
 {
     if (!Parent())
@@ -83,16 +88,14 @@ int TQXListViewItem::Index()
 void TQXListViewItem::SetText(const QString& value)
 {
     m_text = value;
-    CreateObjects();
-    if (auto* text = Objects()->TextObject())
+    if (auto* text = BuiltObjects() ? BuiltObjects()->TextObject() : nullptr)
         text->SetText(value);
 }
 
 void TQXListViewItem::SetDetail(const QString& value)
 {
     m_detail = value;
-    CreateObjects();
-    if (auto* detail = Objects()->DetailObject())
+    if (auto* detail = BuiltObjects() ? BuiltObjects()->DetailObject() : nullptr)
         detail->SetText(value);
 }
 
@@ -100,16 +103,14 @@ void TQXListViewItem::SetButtonText(const QString& value)
 {
     m_hasButtonText = true;
     m_buttonText = value;
-    CreateObjects();
-    if (auto* button = Objects()->TextButton())
+    if (auto* button = BuiltObjects() ? BuiltObjects()->TextButton() : nullptr)
         button->SetText(value);
 }
 
 void TQXListViewItem::SetAccessory(TQXAccessoryType value)
 {
     m_accessory = value;
-    CreateObjects();
-    if (auto* accessory = Objects()->AccessoryObject())
+    if (auto* accessory = BuiltObjects() ? BuiltObjects()->AccessoryObject() : nullptr)
         accessory->SetAccessoryType(value);
 }
 
@@ -126,8 +127,7 @@ void TQXListViewItem::SetBitmap(const QImage* value)
         m_bitmap = std::make_unique<QImage>();
     if (m_bitmap)
         *m_bitmap = value ? *value : QImage();
-    CreateObjects();
-    if (auto* image = Objects()->ImageObject()) {
+    if (auto* image = BuiltObjects() ? BuiltObjects()->ImageObject() : nullptr) {
         image->SetOwnsBitmap(false);
         image->SetBitmap(m_bitmap.get());
     }
@@ -137,8 +137,7 @@ void TQXListViewItem::SetBitmap(const QImage* value)
 void TQXListViewItem::SetBitmapRef(const QImage* value)
 {
     m_bitmapRef = value;
-    CreateObjects();
-    if (auto* image = Objects()->ImageObject()) {
+    if (auto* image = BuiltObjects() ? BuiltObjects()->ImageObject() : nullptr) {
         image->SetOwnsBitmap(false);
         image->SetBitmap(value);
     }
@@ -146,8 +145,7 @@ void TQXListViewItem::SetBitmapRef(const QImage* value)
 
 bool TQXListViewItem::Checked()
 {
-    CreateObjects();
-    if (auto* button = Objects()->GlyphButton())
+    if (auto* button = BuiltObjects() ? BuiltObjects()->GlyphButton() : nullptr)
         return button->Checked();
     return m_checked;
 }
@@ -157,8 +155,7 @@ void TQXListViewItem::SetChecked(bool value)
     m_hasCheck = true;
     const bool before = Checked();
     m_checked = value;
-    CreateObjects();
-    if (auto* button = Objects()->GlyphButton())
+    if (auto* button = BuiltObjects() ? BuiltObjects()->GlyphButton() : nullptr)
         button->SetChecked(value);
     if (before != value)
         if (TQXListViewHost* host = Host())
@@ -182,8 +179,7 @@ const QImage* TQXListViewItem::DataBitmap(const QString& name) const
 void TQXListViewItem::SetData(const QString& name, const QVariant& value)
 {
     if (value.typeId() == QMetaType::QImage) {
-        CreateObjects();
-        auto* image = Objects()->FindObjectT<TQXListItemImage>(name);
+        auto* image = BuiltObjects() ? BuiltObjects()->FindObjectT<TQXListItemImage>(name) : nullptr;
         QXAssert(!image || !image->OwnsBitmap(), "a picture by name needs an image that does not own its bitmap");
         QImage& own = m_dataBitmaps[name];
         own = value.value<QImage>();
@@ -192,8 +188,12 @@ void TQXListViewItem::SetData(const QString& name, const QVariant& value)
         return;
     }
     QVariant passed = value;
-    if (value.isValid())
+    if (value.isValid()) {
         m_data[name] = value;
+        // Objects built later read the stored value.
+        if (!BuiltObjects())
+            return;
+    }
     CreateObjects();
     bool handled = false;
     if (TQXItemAppearanceObjects* appearance = Objects()->Appearance())
@@ -242,7 +242,6 @@ void TQXListViewItem::CreateObjects()
 
 void TQXListViewItem::UpdateCheckedFromGlyphButton()
 {
-    CreateObjects();
     auto* button = Objects()->GlyphButton();
     if (button && button->Checked() != m_checked) {
         m_checked = button->Checked();

@@ -67,6 +67,8 @@ public:
     const QImage* BitmapRef() const { return m_bitmapRef; }
     // Shows a picture kept elsewhere, by reference (it must outlive the row).
     void SetBitmapRef(const QImage* value);
+    // Setters store the value and pass it to an existing drawable of the
+    // matching name; drawables built later read the stored values.
     // The check state: the "G" glyph button's when the row has one.
     bool Checked();
     void SetChecked(bool value);
@@ -106,6 +108,8 @@ protected:
 
 private:
     TQXListViewHost* Host() const;
+    // The objects container when the objects exist, else nullptr (nothing is built).
+    TListViewItemObjects* BuiltObjects();
 
     std::map<QString, QVariant> m_data;
     std::map<QString, QImage> m_dataBitmaps; // nodes stay put: image objects refer to them

@@ -214,7 +214,7 @@ TEST(ListViewItems, RowsNeedAListViewParent)
     TQXListViewItem row;
     row.SetParent(&parent);
     EXPECT_THROW(row.ListView(), EAssertionFailed);
-    EXPECT_THROW(row.SetText(QStringLiteral("x")), EAssertionFailed);
+    EXPECT_THROW(row.Objects(), EAssertionFailed);
 }
 
 } // namespace
