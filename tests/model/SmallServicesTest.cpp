@@ -1,4 +1,5 @@
 #include "TempDocuments.h"
+#include "ThrownMessage.h"
 #include "model/DataFolders.h"
 #include "model/ModelReflection.h"
 #include "model/PerformanceMeter.h"
@@ -44,12 +45,8 @@ TEST(PerformanceMeter, CountsFromTheLastStart)
 TEST(PerformanceMeter, StopWithoutStartRaises)
 {
     TPerfomanceMeter meter;
-    try {
-        meter.Stop(QStringLiteral("JsonDeserializer"));
-        FAIL() << "expected an exception";
-    } catch (const qern::Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("TPerfomanceMeter: was not started with name JsonDeserializer"));
-    }
+    EXPECT_EQ(ThrownMessage([&] { meter.Stop(QStringLiteral("JsonDeserializer")); }),
+              QStringLiteral("TPerfomanceMeter: was not started with name JsonDeserializer"));
 }
 
 TEST(SmallServices, ToleranceAndBuildLabel)
