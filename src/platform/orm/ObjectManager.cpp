@@ -700,7 +700,11 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
                 v = Value(via->owner->id);
             break;
         }
-        BindColumnValue(*st, param++, v, tc.kind);
+        // A lent statement comes back reset with its parameters cleared, a new
+        // one has none bound: NULL needs no bind.
+        if (!v.IsNull())
+            BindColumnValue(*st, param, v, tc.kind);
+        ++param;
         if (c.slot >= 0)
             entry->state[c.slot] = std::move(v);
     }
