@@ -382,7 +382,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
                     if (storeDirty[c.sparseGroup])
                         c.field->set(object, Value());
                 } else {
-                    c.field->set(object, ReadColumnValue(st, c.tableColumn, tc.kind, false));
+                    c.field->set(object, ReadPresentColumnValue(st, c.tableColumn, tc.kind));
                 }
             } else {
                 Value v = ReadColumnValue(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
