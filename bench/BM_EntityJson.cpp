@@ -4,6 +4,8 @@
 #include "model/json/QuendraJSONSerializer.h"
 #include "support/model/EntityJsonFileFixture.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 // Writing and reading one site file of `items` area items (100 per area, each
@@ -20,10 +22,27 @@ jsonfile::FixtureFile MakeFile(long items)
 void BM_EntityJsonWrite(benchmark::State& state)
 {
     jsonfile::FixtureFile fx = MakeFile(state.range(0));
+    // The raw limit: nlohmann's dump of the same document, timed in the same run
+    // (the fastest of a few rounds).
+    const qern::json::Json dom = qern::json::ParseJson(TQuendraJsonSerializer().ToJson(fx.file));
+    double rawSeconds = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer raw;
+        raw.start();
+        benchmark::DoNotOptimize(dom.dump());
+        rawSeconds = std::min(rawSeconds, double(raw.nsecsElapsed()) / 1e9);
+    }
+    QElapsedTimer own;
+    qint64 ownNanoseconds = 0;
     for (auto _ : state) {
+        own.start();
         TQuendraJsonSerializer writer;
         benchmark::DoNotOptimize(writer.ToJson(fx.file));
+        ownNanoseconds += own.nsecsElapsed();
     }
+    state.counters["raw_ms"] = rawSeconds * 1e3;
+    // Target: at most 2.
+    state.counters["ratio_to_raw"] = double(ownNanoseconds) / 1e9 / double(state.iterations()) / rawSeconds;
 }
 
 // From text to fresh objects: parse, then read.

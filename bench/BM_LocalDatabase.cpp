@@ -84,7 +84,7 @@ static void BM_ObjectLoader(benchmark::State& state)
         state.PauseTiming();
         local.db->ClearObjectManager();
         state.ResumeTiming();
-        TObjectLoader loader(local.db->ObjectManager()->FindFirst<TIBF_UserExtension>());
+        TObjectLoader loader(local.db->ObjectManager()->FindFirst<TIBF_UserExtension>(), local.db->ObjectManager());
         loaded = loader.LoadedCount();
     }
     state.counters["objects"] = loaded;

@@ -112,7 +112,10 @@ static void BM_OrmColdLoad(benchmark::State& state)
         const std::size_t before = HeapInUse();
         auto manager = std::make_unique<TObjectManager>(*db.connection, db.mapping);
         state.ResumeTiming();
+        // A bulk load reads inside one read transaction, as the object loader does.
+        TJoinedTransaction read(*db.connection);
         const int count = LoadGraph(*db.mapping, manager->FindFirst<TIBF_UserExtension>());
+        read.Commit();
         state.PauseTiming();
         loaded = count;
         resident = MB(ResidentBytes());

@@ -1,15 +1,21 @@
 #include "model/ObjectLoader.h"
 
+#include "platform/orm/ObjectManager.h"
 #include "platform/rtti/Reflection.h"
+
+#include <optional>
 
 #include <vector>
 
 using namespace qern::rtti;
 
-TObjectLoader::TObjectLoader(TObject* entity)
+TObjectLoader::TObjectLoader(TObject* entity, qern::orm::TObjectManager* manager)
 {
     if (!entity)
         return;
+    std::optional<qern::orm::TJoinedTransaction> read;
+    if (manager)
+        read.emplace(manager->Connection());
     // An explicit stack instead of recursion: long chains cannot overflow it.
     std::vector<TObject*> pending{entity};
     loadedObjects.insert(entity);
@@ -38,4 +44,6 @@ TObjectLoader::TObjectLoader(TObject* entity)
         for (auto it = found.rbegin(); it != found.rend(); ++it)
             visit(*it);
     }
+    if (read)
+        read->Commit();
 }

@@ -8,9 +8,16 @@
 
 #include <QSet>
 
+namespace qern::orm {
+class TObjectManager;
+}
+
 class TObjectLoader {
 public:
-    explicit TObjectLoader(TObject* entity);
+    // With the object manager that loaded entity, the whole walk reads inside
+    // one read transaction (joining one that is open): one lock for every
+    // list and link query instead of one each.
+    explicit TObjectLoader(TObject* entity, qern::orm::TObjectManager* manager = nullptr);
     int LoadedCount() const { return int(loadedObjects.size()); }
 
 private:

@@ -1,13 +1,16 @@
 #include "platform/DelphiText.h"
+#include "platform/FloatChars.h"
 
 #include "platform/Exception.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace qern {
 
@@ -21,48 +24,77 @@ constexpr double kLastDay = 2958465;
 
 QString Pad(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
 
-// Splits |value| into up to 15 significant digits (no trailing zeros) and a
-// decimal exponent, so that value = 0.d1d2d3... * 10^(exp+1).
-void SignificantDigits(double value, QString& digits, int& exponent)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    // buffer: d.dddddddddddddde[+-]XX
-    QString text = QString::fromLatin1(buffer);
-    const int e = text.indexOf(QLatin1Char('e'));
-    digits = text.left(e).remove(QLatin1Char('.'));
-    exponent = text.mid(e + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-}
-
 } // namespace
 
 QString FloatToStr(double value)
 {
+    char buffer[kFloatToCharsSize];
+    return QString::fromLatin1(buffer, qsizetype(FloatToChars(value, buffer)));
+}
+
+std::size_t FloatToChars(double value, char* out)
+{
+    const auto put = [out](const char* text) {
+        const std::size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return n;
+    };
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return put("NAN");
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return put(value > 0 ? "INF" : "-INF");
     if (value == 0.0)
-        return QStringLiteral("0");
+        return put("0");
 
-    QString digits;
+    // 15 significant digits, rounded as printf's "%.14e" rounds (to_chars
+    // with a precision is defined to give printf's text): d.dddddddddddddde±XX.
+    char scientific[32];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    const char* p = scientific;
+    char digits[16];
+    int count = 0;
+    digits[count++] = *p++;
+    if (*p == '.')
+        for (++p; *p != 'e'; ++p)
+            digits[count++] = *p;
+    ++p; // 'e'
+    const bool negativeExponent = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
     int exponent = 0;
-    SignificantDigits(value, digits, exponent);
-    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    for (; p < written.ptr; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent)
+        exponent = -exponent;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
 
+    char* o = out;
+    if (value < 0)
+        *o++ = '-';
     if (exponent < -5 || exponent >= 15) {
-        QString mantissa = digits.left(1);
-        if (digits.size() > 1)
-            mantissa += QLatin1Char('.') + digits.mid(1);
-        return sign + mantissa + QLatin1Char('E') + QString::number(exponent);
+        *o++ = digits[0];
+        if (count > 1) {
+            *o++ = '.';
+            o = std::copy(digits + 1, digits + count, o);
+        }
+        *o++ = 'E';
+        o = std::to_chars(o, out + kFloatToCharsSize, exponent).ptr;
+    } else if (exponent < 0) {
+        *o++ = '0';
+        *o++ = '.';
+        o = std::fill_n(o, -exponent - 1, '0');
+        o = std::copy(digits, digits + count, o);
+    } else if (count <= exponent + 1) {
+        o = std::copy(digits, digits + count, o);
+        o = std::fill_n(o, exponent + 1 - count, '0');
+    } else {
+        o = std::copy(digits, digits + exponent + 1, o);
+        *o++ = '.';
+        o = std::copy(digits + exponent + 1, digits + count, o);
     }
-    if (exponent < 0)
-        return sign + QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-    if (digits.size() <= exponent + 1)
-        return sign + digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
-    return sign + digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    return std::size_t(o - out);
 }
 
 bool TryStrToFloat(const QString& text, double& value)

@@ -511,6 +511,25 @@ TEST(LocalDatabase, ObjectLoaderLoadsAStoredCyclicGraphOnce)
     for (TObject* o : m.FindAll<TIBF_Area>())
         for (auto* h : Holders(o))
             EXPECT_TRUE(h->IsLoaded());
+
+    // Given the manager, the walk reads inside one transaction.
+    db.ClearObjectManager();
+    TObjectManager& fresh = *db.ObjectManager();
+    TObject* reloaded = fresh.FindFirst<TIBF_UserExtension>();
+    QStringList bracket;
+    int reads = 0;
+    db.SQLiteAdapter()->SetStatementObserver([&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT")))
+            ++reads;
+        else
+            bracket << sql;
+    });
+    TObjectLoader inOne(reloaded, &fresh);
+    db.SQLiteAdapter()->SetStatementObserver({});
+    EXPECT_EQ(inOne.LoadedCount(), saved);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(bracket, QStringList({QStringLiteral("BEGIN"), QStringLiteral("COMMIT")}));
+    EXPECT_FALSE(db.SQLiteAdapter()->InTransaction());
 }
 
 TEST(LocalDatabase, ReplacementCallbacksRunAfterEveryClearingWithTheNewManager)

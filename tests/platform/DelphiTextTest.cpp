@@ -33,6 +33,18 @@ TEST(FloatToStr, GeneralFormatTable)
         {100, "100"},
         {1e14, "100000000000000"},
         {0.06, "0.06"},
+        // Rounding edges: the 15th digit carries into the exponent or the point.
+        {0.1 + 0.2, "0.3"},
+        {9.9999999999999995, "10"},
+        {0.99999999999999994, "1"},
+        {999999999999999.5, "1E15"},
+        {99999999999999.95, "100000000000000"},
+        {9.999999999999996e-06, "0.00001"},
+        {5e-324, "4.94065645841247E-324"},
+        {2.2250738585072014e-308, "2.2250738585072E-308"},
+        {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+        {-std::numeric_limits<double>::max(), "-1.79769313486232E308"},
+        {-0.0, "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.value), QString::fromLatin1(c.text)) << c.text;

@@ -1,8 +1,11 @@
 #include "platform/json/JsonText.h"
 
 #include "platform/DelphiText.h"
+#include "platform/FloatChars.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -32,61 +35,113 @@ void AppendEscaped(QString& out, const QString& text)
     }
 }
 
-void AppendDouble(QString& out, double v, const WriteOptions& options)
+// The writer appends UTF-8 to one growing buffer (the DOM's strings are UTF-8
+// already) and converts to a QString once at the end. Only ASCII bytes are
+// ever escaped, so multi-byte sequences pass through untouched.
+void AppendEscapedUtf8(std::string& out, std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::size_t run = 0; // start of the bytes not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const char* escape = nullptr;
+        switch (c) {
+        case '"': escape = "\\\""; break;
+        case '\\': escape = "\\\\"; break;
+        case '/': escape = "\\/"; break;
+        case '\b': escape = "\\b"; break;
+        case '\f': escape = "\\f"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\t': escape = "\\t"; break;
+        default:
+            if (c >= 0x20)
+                continue;
+        }
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        if (escape) {
+            out += escape;
+        } else {
+            const char unicode[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(unicode, sizeof unicode);
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+void AppendFloat(std::string& out, double v)
+{
+    char buffer[kFloatToCharsSize];
+    out.append(buffer, FloatToChars(v, buffer));
+}
+
+void AppendDouble(std::string& out, double v, const WriteOptions& options)
 {
     if (std::isfinite(v)) {
-        out += FloatToStr(v);
+        AppendFloat(out, v);
         return;
     }
     switch (options.nonFinite) {
-    case NonFiniteForm::Null: out += QLatin1String("null"); break;
-    case NonFiniteForm::Text: out += FloatToStr(v); break;
-    case NonFiniteForm::QuotedText: out += QLatin1Char('"') + FloatToStr(v) + QLatin1Char('"'); break;
+    case NonFiniteForm::Null: out += "null"; break;
+    case NonFiniteForm::Text: AppendFloat(out, v); break;
+    case NonFiniteForm::QuotedText:
+        out += '"';
+        AppendFloat(out, v);
+        out += '"';
+        break;
     }
 }
 
-void Write(QString& out, const Json& v, const WriteOptions& options)
+template <typename Integer>
+void AppendInteger(std::string& out, Integer v)
+{
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
+void Write(std::string& out, const Json& v, const WriteOptions& options)
 {
     switch (v.type()) {
-    case Json::value_t::null: out += QLatin1String("null"); break;
-    case Json::value_t::boolean: out += v.get<bool>() ? QLatin1String("true") : QLatin1String("false"); break;
-    case Json::value_t::number_integer: out += QString::number(v.get<std::int64_t>()); break;
-    case Json::value_t::number_unsigned: out += QString::number(v.get<std::uint64_t>()); break;
+    case Json::value_t::null: out += "null"; break;
+    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+    case Json::value_t::number_integer: AppendInteger(out, v.get<std::int64_t>()); break;
+    case Json::value_t::number_unsigned: AppendInteger(out, v.get<std::uint64_t>()); break;
     case Json::value_t::number_float: AppendDouble(out, v.get<double>(), options); break;
     case Json::value_t::string:
-        out += QLatin1Char('"');
-        AppendEscaped(out, ToQString(v));
-        out += QLatin1Char('"');
+        out += '"';
+        AppendEscapedUtf8(out, v.get_ref<const std::string&>());
+        out += '"';
         break;
     case Json::value_t::array: {
-        out += QLatin1Char('[');
+        out += '[';
         bool first = true;
         for (const auto& item : v) {
             if (!first)
-                out += QLatin1Char(',');
+                out += ',';
             first = false;
             Write(out, item, options);
         }
-        out += QLatin1Char(']');
+        out += ']';
         break;
     }
     case Json::value_t::object: {
-        out += QLatin1Char('{');
+        out += '{';
         bool first = true;
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (!first)
-                out += QLatin1Char(',');
+                out += ',';
             first = false;
-            out += QLatin1Char('"');
-            AppendEscaped(out, QString::fromStdString(it.key()));
-            out += QLatin1String("\":");
+            out += '"';
+            AppendEscapedUtf8(out, it.key());
+            out += "\":";
             Write(out, it.value(), options);
         }
-        out += QLatin1Char('}');
+        out += '}';
         break;
     }
     case Json::value_t::binary:
-    case Json::value_t::discarded: out += QLatin1String("null"); break;
+    case Json::value_t::discarded: out += "null"; break;
     }
 }
 
@@ -94,9 +149,10 @@ void Write(QString& out, const Json& v, const WriteOptions& options)
 
 QString WriteJson(const Json& value, const WriteOptions& options)
 {
-    QString out;
+    std::string out;
+    out.reserve(4096);
     Write(out, value, options);
-    return out;
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 
 QString EscapeJsonString(const QString& text)

@@ -84,6 +84,11 @@ Value ReadColumnValue(const TSqliteStatement& st, int column, TypeKind kind, boo
 {
     if (st.IsNull(column))
         return notNull ? EmptyColumnValue(kind) : Value();
+    return ReadPresentColumnValue(st, column, kind);
+}
+
+Value ReadPresentColumnValue(const TSqliteStatement& st, int column, TypeKind kind)
+{
     switch (kind) {
     case TypeKind::String: return Value(st.ColumnText(column));
     case TypeKind::Integer:

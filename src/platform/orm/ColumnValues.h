@@ -24,6 +24,8 @@ void BindColumnValue(TSqliteStatement& st, int index, const Value& v, TypeKind k
 QUuid ReadGuidColumn(const TSqliteStatement& st, int column);
 // A NULL reads as the empty value when notNull, as null otherwise.
 Value ReadColumnValue(const TSqliteStatement& st, int column, TypeKind kind, bool notNull);
+// A column known not to be NULL (its type is not asked again).
+Value ReadPresentColumnValue(const TSqliteStatement& st, int column, TypeKind kind);
 // The text of a column value in a change list.
 QString ColumnValueText(const Value& v, TypeKind kind);
 

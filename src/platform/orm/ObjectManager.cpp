@@ -382,7 +382,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
                     if (storeDirty[c.sparseGroup])
                         c.field->set(object, Value());
                 } else {
-                    c.field->set(object, ReadColumnValue(st, c.tableColumn, tc.kind, false));
+                    c.field->set(object, ReadPresentColumnValue(st, c.tableColumn, tc.kind));
                 }
             } else {
                 Value v = ReadColumnValue(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
@@ -700,7 +700,11 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
                 v = Value(via->owner->id);
             break;
         }
-        BindColumnValue(*st, param++, v, tc.kind);
+        // A lent statement comes back reset with its parameters cleared, a new
+        // one has none bound: NULL needs no bind.
+        if (!v.IsNull())
+            BindColumnValue(*st, param, v, tc.kind);
+        ++param;
         if (c.slot >= 0)
             entry->state[c.slot] = std::move(v);
     }

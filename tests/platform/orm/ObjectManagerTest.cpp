@@ -1,6 +1,7 @@
 #include "OrmFixtures.h"
 
 #include "platform/Clock.h"
+#include "platform/DelphiText.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include <QVariant>
@@ -219,6 +220,26 @@ TEST(OrmObjectManager, SaveWithIdOpensNoTransaction)
     EXPECT_EQ(db.CountStatements("BEGIN"), 1); // the caller's
     db.connection->Rollback();
     EXPECT_EQ(db.RowCount("TS_Note"), 0);
+}
+
+// Each insert reuses the one cached INSERT statement: a null value of a later
+// row must not take the value an earlier row bound.
+TEST(OrmObjectManager, NullsOfALaterInsertStayNull)
+{
+    OrmTestDb db;
+    auto full = std::make_unique<TTS_File>();
+    full->FCount = 7;
+    full->FAmount = 1.5;
+    full->FNote = QStringLiteral("note");
+    full->FOid = qern::NewGuid();
+    db.manager->Save(std::move(full));
+    auto* empty = db.manager->Save(std::make_unique<TTS_File>());
+    auto st = db.connection->Prepare(
+        QStringLiteral("SELECT \"Count\", \"Amount\", \"Note\", \"Oid\" FROM \"TS_File\" WHERE \"TS_File_ID\" = ?"));
+    st->BindText(1, qern::GuidToString(empty->ID));
+    ASSERT_TRUE(st->Step());
+    for (int column = 0; column < 4; ++column)
+        EXPECT_TRUE(st->IsNull(column)) << column;
 }
 
 TEST(OrmObjectManager, FlushWritesOnlyChangedColumns)
