@@ -156,7 +156,8 @@ private:
     static QString RunHook(const char* hookName, bool (*flag)(const Expressions&), TIBF_File* theFile,
                            TIBF_Area* theArea, TIBF_AreaItem* theAreaItem, TModifiedProperties& modified);
 
-    QHash<QString, TOperatorFunction> operators;
+    // The operator table in its documented order; keys compare exactly.
+    std::vector<std::pair<QString, TOperatorFunction>> operators;
     TVariables fileData;
     const TVariables* areaData = nullptr;
     const TVariables* areaItemData = nullptr;
