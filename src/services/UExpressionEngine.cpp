@@ -766,8 +766,11 @@ QString TExpressionEngine::HandleOnItemInfoPropertyChange(TIBF_File* theFile, TI
 
 void TExpressionEngine::AddVariable(TVariables& variables, const QString& name, const TResult& value)
 {
-    if (!variables.contains(name)) {
-        variables.insert(name, value);
+    // One lookup: a new slot means a new name.
+    const qsizetype before = variables.size();
+    TResult& slot = variables[name];
+    if (variables.size() != before) {
+        slot = value;
         return;
     }
     // The first value stays; the user hears of each duplicate once per engine.
