@@ -356,7 +356,7 @@ TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
     const QString& type = operand->_type;
     if (SameText(type, u"variable")) {
         for (const TVariables* variables : {static_cast<const TVariables*>(&fileData), areaData, areaItemData}) {
-            if (!variables)
+            if (!variables || variables->isEmpty())
                 continue;
             const auto found = variables->constFind(operand->_variable);
             if (found != variables->constEnd())
@@ -369,7 +369,7 @@ TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
         switch (wanted) {
         case Wanted::Double: {
             double value = 0;
-            if (ParsePlainNumber(literal, value) || qern::TryStrToFloat(literal, value))
+            if (LiteralNumber(literal, value))
                 return TResult::Double(value);
             return TResult::String(literal);
         }
@@ -387,6 +387,25 @@ TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
     if (SameText(type, u"expression"))
         return Evaluate(operand->_expression.get());
     return TResult::Error(QStringLiteral("Invalid operand type"));
+}
+
+bool TExpressionEngine::LiteralNumber(const QString& literal, double& value)
+{
+    // Documents are evaluated many times over: each literal text is parsed
+    // once per engine. The cache holds the text itself, so its buffer (the
+    // key) cannot be reused by another text while cached.
+    const void* key = literal.constData();
+    if (const auto found = m_literalNumbers.constFind(key); found != m_literalNumbers.constEnd()
+        && found->text.size() == literal.size() && found->text.constData() == literal.constData()) {
+        value = found->value;
+        return found->isNumber;
+    }
+    const bool isNumber = ParsePlainNumber(literal, value) || qern::TryStrToFloat(literal, value);
+    if (m_literalNumbers.size() >= 4096)
+        m_literalNumbers.clear();
+    if (!literal.isNull())
+        m_literalNumbers.insert(key, TLiteralNumber{literal, isNumber, value});
+    return isNumber;
 }
 
 TResult TExpressionEngine::Fetch(const Expression& ex, int n, Wanted wanted)

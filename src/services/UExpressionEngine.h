@@ -122,6 +122,7 @@ private:
 
     TResult Evaluate(const Expression* ex);
     TResult FetchOperand(const Operand* operand, Wanted wanted);
+    bool LiteralNumber(const QString& literal, double& value);
     TResult Fetch(const Expression& ex, int n, Wanted wanted);
 
     TResult OpAnd(const Expression& ex);
@@ -171,6 +172,12 @@ private:
     bool isFileDataImported = false;
     bool isCompleteFileDataImported = false;
     bool isMinimalFileDataImported = false;
+    struct TLiteralNumber {
+        QString text; // holds the buffer the key points at
+        bool isNumber = false;
+        double value = 0;
+    };
+    QHash<const void*, TLiteralNumber> m_literalNumbers;
     // (class identifier, variable name) pairs already shown to the user.
     QSet<QPair<QString, QString>> m_shownDuplicates;
 };
