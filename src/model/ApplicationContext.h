@@ -18,6 +18,7 @@ class TIBF_File;
 class TQXSettings;
 class TFundingSources;
 struct TMeasures;
+class TAreaItemPermissions;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -51,6 +52,11 @@ public:
     // Per-program caches, filled when the programs are loaded.
     virtual const TProgramsLookupTables& programsLookupTables() const = 0;
     virtual TFundingSources* programFundingSources(const QUuid& programId) const = 0;
+
+    // Shows a message to the user (a message box in the application).
+    virtual void ShowMessage(const QString& text) = 0;
+    // The permissions of the current program (the one instance; may be null).
+    virtual TAreaItemPermissions* Permissions() const = 0;
 
     // Defaults of new recommendations and proposal results (10.0, 10.0 and 5.0 unless changed).
     virtual double DefaultInstallationCostMargin() const = 0;

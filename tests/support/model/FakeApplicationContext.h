@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 
+#include <QStringList>
 #include <atomic>
 
 // A settable stand-in for the application singleton. Installs itself on
@@ -28,6 +29,8 @@ public:
     {
         return fundingSources.value(programId, nullptr);
     }
+    void ShowMessage(const QString& text) override { messages << text; }
+    TAreaItemPermissions* Permissions() const override { return permissions; }
 
     TIBF_File* currentFile = nullptr;
     std::optional<TEnumFileType> currentFileType; // set together with currentFile
@@ -39,10 +42,12 @@ public:
     int lastFileStageID = 0;
     TProgramsLookupTables lookupTables;
     QHash<QUuid, TFundingSources*> fundingSources;
+    TAreaItemPermissions* permissions = nullptr;
 
     // What the fake saw.
     int markedChanged = 0;
     int updateHashCalls = 0;
+    QStringList messages; // ShowMessage texts in order
 
 private:
     IApplicationContext* m_previous;
