@@ -101,3 +101,16 @@ TEST_F(ControlCatalog, ControlsReduceTheControlledRowOneAfterAnother)
         Electricity(*fan.measureCostAndSavings[0]->energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak), 180);
     EXPECT_DOUBLE_EQ(Electricity(*fan.measureCostAndSavings[0]->energyConsumptionTotalPerSingleAreaNonPeak), 200);
 }
+
+TEST_F(ControlCatalog, AppendedControlItemsMarkTheirAction)
+{
+    EngineFile f;
+    f.file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"m"}]})"));
+    TMeasuresEngine engine;
+    engine.SetFile(&f.file);
+    const QString sensor = engine.AppendAddItem(ItemText("Sensor", 1, 0, 0, 0, "Sensor"), "m");
+    const QString lamp = engine.AppendAddItem(ItemText("Lamp", 1), "m");
+    EXPECT_TRUE(engine.GetTransformation("m", sensor)->actionV1->isControl);
+    EXPECT_TRUE(engine.GetTransformation("m", sensor)->actionV1->isNetworkControl);
+    EXPECT_FALSE(engine.GetTransformation("m", lamp)->actionV1->isControl);
+}
