@@ -214,3 +214,26 @@ TEST(MeasureQualification, AutomaticReplacementItems)
     EXPECT_TRUE(q.engine.TryGetAutomaticReplacementItem(&measure, q.lamp, chosen));
     EXPECT_EQ(chosen, measure.automaticAreaItems[2].get()); // the entry without a condition is never chosen
 }
+
+TEST(MeasureQualification, ProgramOffersAutomaticReplacements)
+{
+    QualificationFile q;
+    TIBF_Program program;
+    program.SetMeasureLibrary(QStringLiteral("{}"));
+    q.f.file.SetProgram(&program);
+    auto library = std::make_shared<TMeasures>();
+    library->items.push_back(Conditioned("offers", "Lighting", kAreaIsHall));
+    auto entry = std::make_unique<AutomaticAreaItemReplacement>();
+    entry->choiceConditionParseTree = std::make_unique<Expression>();
+    Expression::Fields().Read(*entry->choiceConditionParseTree, qern::json::ParseJsonObject(kAreaIsNope));
+    library->items[0]->automaticAreaItems.push_back(std::move(entry));
+    q.app.measures.insert(program.ID(), library);
+
+    // The only entry's condition fails: nothing is offered.
+    EXPECT_FALSE(q.engine.CheckProgramHasAutomaticReplacementItemsForAreaItem(q.lamp));
+    library->items[0]->automaticAreaItems[0]->choiceConditionParseTree.reset();
+    EXPECT_TRUE(q.engine.CheckProgramHasAutomaticReplacementItemsForAreaItem(q.lamp));
+    // A measure that does not qualify for the item offers nothing.
+    library->items[0]->preConditionScope = "Pumps";
+    EXPECT_FALSE(q.engine.CheckProgramHasAutomaticReplacementItemsForAreaItem(q.lamp));
+}
