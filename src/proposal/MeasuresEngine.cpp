@@ -38,6 +38,11 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
 
     std::unique_ptr<TUniqueAreas> areaGroups = theFile ? std::make_unique<TUniqueAreas>(theFile) : nullptr;
 
+    // The applied measures and the rows' control targets point into the
+    // documents being replaced, so they go with them; results are kept.
+    analyzedMeasures.clear();
+    areaViewItemDataCollections.clear();
+
     fileRef = theFile;
     uniqueAreas = std::move(areaGroups);
     fileMeasures = std::move(measures);

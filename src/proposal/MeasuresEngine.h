@@ -47,7 +47,9 @@ public:
     // parsed first and bound only when all of them read: text that is not a
     // JSON object raises, and the engine keeps its previous binding (none
     // after construction), so a later UpdateFile cannot overwrite the file's
-    // text with empty documents. View items and results are kept.
+    // text with empty documents. A successful bind drops the view items and
+    // the applied measures (they refer into the replaced documents); the last
+    // result is kept.
     void SetFile(TIBF_File* theFile);
     // Writes the measures and proposals back into the bound file's columns
     // (through the notifying setters); nothing without a bound file.
