@@ -3,6 +3,8 @@
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ProposalEngineErrors.h"
+#include "services/ClassMappingHelpers.h"
+#include "services/DetailPropertyNames.h"
 
 TDecodedItem DecodeItem(const QString& itemJSON)
 {
@@ -21,6 +23,6 @@ TDecodedItem TryDecodeItem(const QString& itemJSON)
     }
 }
 
-bool IsControlItem(const TIBF_AreaItem& /*item*/) { return false; }
+bool IsControlItem(const TIBF_AreaItem& item) { return TAreaItemClassMappingHelper::IsControl(&item); }
 
-QStringList ItemDetailTexts(const TIBF_AreaItem& /*item*/) { return {}; }
+QStringList ItemDetailTexts(const TIBF_AreaItem& item) { return GetAreaItemDetailPropertyNames(&item); }

@@ -6,7 +6,18 @@
 
 namespace {
 
-QString AreaCompareText(const TIBF_Area* area) { return qern::GuidToString(area->CompareID().value_or(QUuid())); }
+// The GUID whose braced upper-case text is exactly `text` (areas name their
+// compare id in that form), or nothing.
+std::optional<QUuid> CompareIDOfText(const QString& text)
+{
+    std::optional<QUuid> guid = qern::TryStringToGuid(text);
+    if (!guid || qern::GuidToString(*guid) != text)
+        return std::nullopt;
+    return guid;
+}
+
+// An unset compare id reads as the empty GUID.
+bool HasCompareID(const TIBF_Area* area, const QUuid& guid) { return area->CompareID().value_or(QUuid()) == guid; }
 
 } // namespace
 
@@ -26,6 +37,11 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
         = JSONModel_FileConfigItems::FromString(theFile ? theFile->Configuration().value_or(QString()) : QString());
 
     std::unique_ptr<TUniqueAreas> areaGroups = theFile ? std::make_unique<TUniqueAreas>(theFile) : nullptr;
+
+    // The applied measures and the rows' control targets point into the
+    // documents being replaced, so they go with them; results are kept.
+    analyzedMeasures.clear();
+    areaViewItemDataCollections.clear();
 
     fileRef = theFile;
     uniqueAreas = std::move(areaGroups);
@@ -67,21 +83,23 @@ TProposalViewItemDataList* TMeasuresEngine::GetAreaViewItemData(const QString& a
 
 TIBF_Area* TMeasuresEngine::GetAreaForID(const QString& areaID) const
 {
-    if (!fileRef)
+    const std::optional<QUuid> guid = CompareIDOfText(areaID);
+    if (!fileRef || !guid)
         return nullptr;
     TIBF_Area* found = nullptr;
     for (TIBF_Area* area : fileRef->Areas())
-        if (AreaCompareText(area) == areaID)
+        if (HasCompareID(area, *guid))
             found = area;
     return found;
 }
 
 QString TMeasuresEngine::GetAreaNameForGUID(const QString& theGUID) const
 {
-    if (!fileRef)
+    const std::optional<QUuid> guid = CompareIDOfText(theGUID);
+    if (!fileRef || !guid)
         return QString();
     for (TIBF_Area* area : fileRef->Areas())
-        if (AreaCompareText(area) == theGUID)
+        if (HasCompareID(area, *guid))
             return area->Name();
     return QString();
 }

@@ -22,6 +22,7 @@ class TIBF_File;
 class TIBF_Area;
 class TIBF_AreaItem;
 class TAreaItemNoteHelper;
+class TExpressionEngine;
 class JSONModel_FileConfigItems;
 class JSONModel_FileConfigItem;
 
@@ -46,7 +47,9 @@ public:
     // parsed first and bound only when all of them read: text that is not a
     // JSON object raises, and the engine keeps its previous binding (none
     // after construction), so a later UpdateFile cannot overwrite the file's
-    // text with empty documents. View items and results are kept.
+    // text with empty documents. A successful bind drops the view items and
+    // the applied measures (they refer into the replaced documents); the last
+    // result is kept.
     void SetFile(TIBF_File* theFile);
     // Writes the measures and proposals back into the bound file's columns
     // (through the notifying setters); nothing without a bound file.
@@ -198,6 +201,39 @@ public:
     double GetCostPerEnergyUnit(const QString& fuel) const;
     double GetCostPerEnergyUnitInPeak(const QString& fuel) const;
 
+    // ---- qualification (conditions hold only on a Boolean true result; an
+    // evaluation that fails counts as not holding and is logged)
+
+    bool IsMeasureQualified(const Measure& theMeasure, TExpressionEngine& exengine, bool& level1Qualification,
+                            bool& level2Qualification, TIBF_Area* testArea, TIBF_AreaItem* testAreaItem,
+                            bool usePostQualification);
+    // Against the added and exchanged items of the view items last calculated.
+    bool IsMeasurePostQualified(const Measure& theMeasure, bool& level1Qualification, bool& level2Qualification,
+                                TIBF_Area* testArea, TIBF_AreaItem* testAreaItem);
+    void GetListOfPrequalifiedMeasures(const std::vector<Measure*>& testMeasures,
+                                       std::vector<Measure*>& qualifiedMeasures,
+                                       TDtoList<TMeasureQualificationResult>& qualificationResults);
+    // Pre-conditions scoped exactly "scopeFile" or "scopeArea" (or none) only.
+    void GetListOfPrequalifiedMeasuresForSpecificArea(const std::vector<Measure*>& testMeasures, TIBF_Area* testArea,
+                                                      std::vector<Measure*>& qualifiedMeasures);
+    void GetListOfPrequalifiedMeasuresForSpecificAreaItem(const std::vector<Measure*>& testMeasures,
+                                                          TIBF_AreaItem* testItem, TIBF_Area* testArea,
+                                                          std::vector<Measure*>& qualifiedMeasures,
+                                                          TDtoList<TMeasureQualificationResult>& qualificationResults);
+    bool IsMeasureConcurrentWithProposal(const QString& proposalID, const QString& measureID,
+                                         QStringList& concurrencies);
+    // Both raise "Method needs to be converted to class identifiers".
+    bool IsMeasureApplicableForPreCondition(const Measure& theMeasure, const QList<TIBF_AreaItem*>& qualifiedItems);
+    bool IsMeasureApplicableForPreConditionAndSpecificAreaItem(const Measure& theMeasure, TIBF_AreaItem* testItem);
+
+    // ---- automatic replacement items
+
+    std::vector<AutomaticAreaItemReplacement*>
+    GetAutomaticReplacementItems(Measure* theMeasure, TIBF_AreaItem* testItem, TIBF_Area* testArea);
+    bool TryGetAutomaticReplacementItem(Measure* theMeasure, TIBF_AreaItem* testItem,
+                                        AutomaticAreaItemReplacement*& replacementItem);
+    bool CheckProgramHasAutomaticReplacementItemsForAreaItem(TIBF_AreaItem* testItem);
+
     // ---- document text
 
     static std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text);
@@ -227,6 +263,11 @@ private:
     std::unique_ptr<ProposalResultProjectionToUniqueItem> BuildUniqueItemProjection(const TUniqueVIDItem& merged,
                                                                                     TAreaItemNoteHelper& notes) const;
     std::unique_ptr<ProposalResultProjectionToFile> BuildFileProjection(const Proposal* proposal) const;
+
+    std::vector<AutomaticAreaItemReplacement*> AutomaticItemsWith(TExpressionEngine& exengine, Measure* theMeasure,
+                                                                  TIBF_AreaItem* testItem, TIBF_Area* testArea);
+    bool Qualify(const Measure& theMeasure, TExpressionEngine& exengine, bool local, bool& level1, bool& level2,
+                 TIBF_Area* testArea, TIBF_AreaItem* testAreaItem, bool usePostQualification);
 
     void CollectDependencies(const QString& measureID, std::vector<Measure*>& result,
                              std::vector<const Measure*>& path) const;

@@ -314,3 +314,30 @@ TEST(EngineUniqueItems, DisplayAddsUntouchedRowsWhereTheExchangeLeavesItems)
     EXPECT_EQ(added.occurences[0]->areaID, kAreaB);
     EXPECT_EQ(merged->items[0]->occurences.size(), 2u);
 }
+
+TEST(EngineViewItems, RebindingDropsRowsThatReferToTheOldDocuments)
+{
+    FakeApplicationContext app;
+    EngineFile f;
+    f.AddItem(f.AddArea("Hall", kAreaA), "Lamp", "H1", 60, 1, 1000, 0);
+    StoreMeasures(f, [] {
+        std::vector<std::unique_ptr<Measure>> m;
+        m.push_back(NewMeasure("m", Transformations(Exchange("x", "H1", ItemText("LED", 25), {{kAreaA, 1}}))));
+        m.back()->manualIncentives.push_back(std::make_unique<ManualIncentive>());
+        m.back()->manualIncentives.back()->amount = 7;
+        return m;
+    }());
+    TMeasuresEngine engine;
+    engine.SetFile(&f.file);
+    engine.CalculateViewItemDataForProposal("P");
+    engine.CalculateSavingsAndCost("P");
+    EXPECT_EQ(engine.ResultProjection().fileProjection->incentiveAmount->totalCost, 7);
+    ASSERT_EQ(engine.AnalyzedMeasures().size(), 1u);
+
+    engine.SetFile(&f.file);
+    EXPECT_TRUE(engine.AnalyzedMeasures().empty());
+    EXPECT_EQ(engine.GetAreaViewItemData(kAreaA), nullptr);
+    EXPECT_EQ(engine.ResultProjection().fileProjection->incentiveAmount->totalCost, 7); // the last result stays
+    engine.CalculateSavingsAndCost("P"); // nothing applied since the bind
+    EXPECT_EQ(engine.ResultProjection().fileProjection->incentiveAmount->totalCost, 0);
+}
