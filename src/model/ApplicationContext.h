@@ -10,12 +10,15 @@
 #include <QHash>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class TBOBaseObject;
 class TIBF_File;
 class TQXSettings;
 class TFundingSources;
+class TAreaItemPermissions;
+struct TMeasures;
 class TIBF_UserExtension;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
@@ -51,6 +54,17 @@ public:
     virtual const TProgramsLookupTables& programsLookupTables() const = 0;
     virtual TFundingSources* programFundingSources(const QUuid& programId) const = 0;
 
+    // Shows a message to the user (a message box in the application).
+    virtual void ShowMessage(const QString& text) = 0;
+    // The permissions of the current program (the one instance; may be null).
+    virtual TAreaItemPermissions* Permissions() const = 0;
+    // Defaults of new recommendations and proposal results (10.0, 10.0 and 5.0 unless changed).
+    virtual double DefaultInstallationCostMargin() const = 0;
+    virtual double DefaultItemCostMargin() const = 0;
+    virtual double DefaultLifetimeYears() const = 0;
+    // The program's measure library from the per-program cache, or null. Shared,
+    // so a holder keeps reading it after the cache is reloaded.
+    virtual std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const = 0;
     // ---- The start-up object's operations the synchronization runs (on its
     // worker thread, while the screens keep the user away).
     // The settings reference becomes the first settings row read anew

@@ -36,39 +36,30 @@ QString TextOf(const Nullable<QString>& text) { return text.value_or(QString());
 
 namespace qern::services {
 
-std::unique_ptr<JSONModel_AreaHistoryItems> ReadAreaHistory(const TIBF_Area& area)
+THistoryDigest ReadAreaHistory(const TIBF_Area& area) { return ReadAreaHistoryDigest(TextOf(area.History())); }
+
+THistoryDigest ReadAreaItemHistory(const TIBF_AreaItem& item)
 {
-    return JSONModel_AreaHistoryItems::FromString(TextOf(area.History()));
+    return ReadAreaItemHistoryDigest(TextOf(item.History()));
 }
 
-std::unique_ptr<JSONModel_AreaItemHistoryItems> ReadAreaItemHistory(const TIBF_AreaItem& item)
+bool IsInScope(const THistoryDigest& history, TEnumFileType fileType, int stageID)
 {
-    return JSONModel_AreaItemHistoryItems::FromString(TextOf(item.History()));
-}
-
-bool IsInScope(const JSONModel_AreaItemHistoryItems& history, TEnumFileType fileType, int stageID)
-{
-    if (history.ItemState == JSONModel_AreaItemObjectState::iosDeleted)
+    if (history.itemState == int(JSONModel_AreaItemObjectState::iosDeleted))
         return false;
     switch (fileType) {
     case TEnumFileType::InstallationDataNoTransformations:
     case TEnumFileType::VerificationDataNoTransformations:
-    case TEnumFileType::CallbackNoTransformations: return history.IsStageAvailable(stageID);
+    case TEnumFileType::CallbackNoTransformations: return history.FindStage(stageID) != nullptr;
     default: return true;
     }
 }
 
-int StageResult(const JSONModel_AreaItemHistoryItems& history, std::optional<TEnumFileType> currentFileType,
-                int lastStageID)
+int StageResult(const THistoryDigest& history, std::optional<TEnumFileType> currentFileType, int lastStageID)
 {
     if (!currentFileType)
         return 0;
-    const JSONModel_AreaItemHistoryStage* stage = nullptr;
-    for (const auto& entry : history.Stages)
-        if (entry->StageID == lastStageID) {
-            stage = entry.get();
-            break;
-        }
+    const THistoryStageDigest* stage = history.FindStage(lastStageID);
     if (!stage)
         return 0;
     using S = JSONModel_AreaItemHistoryItemState;
@@ -90,9 +81,9 @@ int StageResult(const JSONModel_AreaItemHistoryItems& history, std::optional<TEn
         break;
     default: return 0;
     }
-    if (stage->State == passed)
+    if (stage->state == int(passed))
         return 1;
-    if (stage->State == failed)
+    if (stage->state == int(failed))
         return 2;
     return 0;
 }
@@ -203,13 +194,13 @@ void ResetNewlyCreatedStates(TIBF_File* file)
     if (!file)
         return;
     for (TIBF_Area* area : file->Areas()) {
-        auto areaHistory = qern::services::ReadAreaHistory(*area);
+        auto areaHistory = JSONModel_AreaHistoryItems::FromString(TextOf(area->History()));
         if (areaHistory->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
             areaHistory->ItemState = JSONModel_AreaItemObjectState::iosActive;
             area->SetHistory(areaHistory->ToString());
         }
         for (TIBF_AreaItem* item : area->AreaItems()) {
-            auto itemHistory = qern::services::ReadAreaItemHistory(*item);
+            auto itemHistory = JSONModel_AreaItemHistoryItems::FromString(TextOf(item->History()));
             if (itemHistory->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
                 itemHistory->ItemState = JSONModel_AreaItemObjectState::iosActive;
                 item->SetHistory(itemHistory->ToString());
@@ -252,7 +243,7 @@ bool IsAreaNotDeleted(TIBF_Area* area)
 {
     if (!area)
         return false;
-    return qern::services::ReadAreaHistory(*area)->ItemState != JSONModel_AreaItemObjectState::iosDeleted;
+    return qern::services::ReadAreaHistory(*area).itemState != int(JSONModel_AreaItemObjectState::iosDeleted);
 }
 
 bool IsAreaItemInScope(TIBF_AreaItem* item, TEnumFileType fileType, int stageID)
@@ -261,7 +252,7 @@ bool IsAreaItemInScope(TIBF_AreaItem* item, TEnumFileType fileType, int stageID)
         return false;
     if (TIBF_Area* area = item->Area(); area && !IsAreaNotDeleted(area))
         return true;
-    return qern::services::IsInScope(*qern::services::ReadAreaItemHistory(*item), fileType, stageID);
+    return qern::services::IsInScope(qern::services::ReadAreaItemHistory(*item), fileType, stageID);
 }
 
 int GetAreaItemStageResult(TIBF_AreaItem* item)
@@ -269,7 +260,7 @@ int GetAreaItemStageResult(TIBF_AreaItem* item)
     if (!item)
         return 0;
     const auto context = qern::services::CurrentStageResultContext();
-    return qern::services::StageResult(*qern::services::ReadAreaItemHistory(*item), context.currentFileType,
+    return qern::services::StageResult(qern::services::ReadAreaItemHistory(*item), context.currentFileType,
                                        context.lastStageID);
 }
 
@@ -298,11 +289,11 @@ void GetFileProgressCounts(TIBF_File* file, int& handled, int& total)
         for (TIBF_AreaItem* item : area->AreaItems()) {
             // One parse serves the scope test and the stage result.
             const auto history = qern::services::ReadAreaItemHistory(*item);
-            if (!qern::services::IsInScope(*history, fileType, stageID))
+            if (!qern::services::IsInScope(history, fileType, stageID))
                 continue;
             const int units = areaUnits * ItemUnits(*item);
             total += units;
-            if (qern::services::StageResult(*history, context.currentFileType, context.lastStageID) > 0)
+            if (qern::services::StageResult(history, context.currentFileType, context.lastStageID) > 0)
                 handled += units;
         }
     }
@@ -323,7 +314,7 @@ void GetHashItemProgressCounts(TIBF_File* file, const QString& hash, int& handle
             const int units = areaUnits * ItemUnits(*item);
             total += units;
             const auto history = qern::services::ReadAreaItemHistory(*item);
-            if (qern::services::StageResult(*history, context.currentFileType, context.lastStageID) > 0)
+            if (qern::services::StageResult(history, context.currentFileType, context.lastStageID) > 0)
                 handled += units;
         }
     }

@@ -6,28 +6,24 @@
 
 #include "model/FileEnums.h"
 #include "model/entities/BuildingFoundation.h"
+#include "services/HistoryDigest.h"
 
-#include <memory>
 #include <optional>
-
-class JSONModel_AreaHistoryItems;
-class JSONModel_AreaItemHistoryItems;
 
 namespace qern::services {
 
-std::unique_ptr<JSONModel_AreaHistoryItems> ReadAreaHistory(const TIBF_Area& area);
-std::unique_ptr<JSONModel_AreaItemHistoryItems> ReadAreaItemHistory(const TIBF_AreaItem& item);
+THistoryDigest ReadAreaHistory(const TIBF_Area& area);
+THistoryDigest ReadAreaItemHistory(const TIBF_AreaItem& item);
 
 // The scope rule once the item's area is known not to be deleted.
-bool IsInScope(const JSONModel_AreaItemHistoryItems& history, TEnumFileType fileType, int stageID);
+bool IsInScope(const THistoryDigest& history, TEnumFileType fileType, int stageID);
 
 struct TStageResultContext {
     std::optional<TEnumFileType> currentFileType;
     int lastStageID = 0;
 };
 TStageResultContext CurrentStageResultContext();
-int StageResult(const JSONModel_AreaItemHistoryItems& history, std::optional<TEnumFileType> currentFileType,
-                int lastStageID);
+int StageResult(const THistoryDigest& history, std::optional<TEnumFileType> currentFileType, int lastStageID);
 
 // An item's units: its ItemCount when above 0, else 1.
 inline int ItemUnits(const TIBF_AreaItem& item)

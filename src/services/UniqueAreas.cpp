@@ -142,7 +142,7 @@ TUniqueFileItems::TUniqueFileItems(TIBF_File* thecase, bool discardOperatingSche
             continue;
         const int factor = AreaFactor(*area);
         for (TIBF_AreaItem* item : area->AreaItems()) {
-            if (!qern::services::IsInScope(*qern::services::ReadAreaItemHistory(*item), fileType, stageID))
+            if (!qern::services::IsInScope(qern::services::ReadAreaItemHistory(*item), fileType, stageID))
                 continue;
             const double schedule = Schedule(item->Operating_Schedule());
             const double inPeak = Schedule(item->Operating_ScheduleInPeak());

@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 
+#include <QStringList>
 #include <atomic>
 
 // A settable stand-in for the application singleton. Installs itself on
@@ -28,6 +29,8 @@ public:
     {
         return fundingSources.value(programId, nullptr);
     }
+    void ShowMessage(const QString& text) override { messages << text; }
+    TAreaItemPermissions* Permissions() const override { return permissions; }
     // Over the installed database: the settings and anchor rows as the
     // start-up object keeps them.
     void ReloadSettings() override;
@@ -46,13 +49,29 @@ public:
     int lastFileStageID = 0;
     TProgramsLookupTables lookupTables;
     QHash<QUuid, TFundingSources*> fundingSources;
+    TAreaItemPermissions* permissions = nullptr;
 
     // What the fake saw.
     int markedChanged = 0;
     int updateHashCalls = 0;
+    QStringList messages; // ShowMessage texts in order
     int rehashFilesCalls = 0;
     TIBF_UserExtension* anchor = nullptr;
 
 private:
     IApplicationContext* m_previous;
+
+public:
+    double DefaultInstallationCostMargin() const override { return defaultInstallationCostMargin; }
+    double DefaultItemCostMargin() const override { return defaultItemCostMargin; }
+    double DefaultLifetimeYears() const override { return defaultLifetimeYears; }
+    std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const override
+    {
+        return measures.value(programId);
+    }
+
+    double defaultInstallationCostMargin = 10.0;
+    double defaultItemCostMargin = 10.0;
+    double defaultLifetimeYears = 5.0;
+    QHash<QUuid, std::shared_ptr<TMeasures>> measures;
 };
