@@ -6,6 +6,7 @@
 #include "model/json/QuendraJSONSerializer.h"
 #include "platform/Base64.h"
 #include "platform/DelphiText.h"
+#include "services/ClassMappingHelpers.h"
 #include "sync/SyncStages.h"
 
 #include <QDir>
@@ -316,4 +317,44 @@ TEST_F(SyncDownloadStages, HostileCatalogArchiveEndsTheRun)
     EXPECT_TRUE(runner->isSuccess);
     EXPECT_EQ(StoredState()->IsAreaItemsDownloaded(), true);
     EXPECT_EQ(QDir(GetCSVFolder()).entryList(QDir::Files), QStringList({"A.csv"}));
+}
+
+TEST_F(SyncDownloadStages, DefinitionsReplaceTheMappingsAndRebuildTheRegistries)
+{
+    server.Route("GET", "ValueListTypes",
+                 {FakeReply::Json(R"([{"ClassIdentifier":"VL_A","ColumnName":"StringValue","DataType":"string"},
+                   {"ClassIdentifier":"VL_B","ColumnName":"FloatValue","DataType":"double"}])"),
+                  FakeReply::Json(R"([{"ClassIdentifier":"VL_NEW","ColumnName":"StringValue","DataType":"string"}])")});
+    server.Route("GET", "AreaItemTypes/MappingGroups",
+                 {FakeReply::Json(R"([{"MappingModule":"Lighting","ClassMappings":[
+                    {"TargetType":"IBF_AreaItem","ClassIdentifier":"Lamp","DisplayGroups":"General","IsControl":false,
+                     "Properties":[{"Name":"Watts","ColumnName":"F1","DataType":"double","DisplayGroup":"General"},
+                                   {"Name":"Kind","ColumnName":"S100_1","DataType":"string","ValueListClassType":"VL_A"}]},
+                    {"TargetType":"IBF_AreaItem","ClassIdentifier":"Switch","DisplayGroups":"General","IsControl":true,
+                     "Properties":[{"Name":"Mode","ColumnName":"S100_2","DataType":"string","IsReadOnly":true}]}]}])"),
+                  FakeReply::Status(500, "Internal Server Error")});
+    TSyncStages::GetDefinitions(*runner);
+    EXPECT_TRUE(runner->isSuccess);
+    EXPECT_EQ(database.Count<TIBF_ValueListMapping>(), 2);
+    EXPECT_EQ(database.Count<TIBF_AreaItemClassMappingModule>(), 1);
+    EXPECT_EQ(database.Count<TIBF_AreaItemClassMapping>(), 2);
+    EXPECT_EQ(database.Count<TIBF_MappingProperty>(), 3);
+    EXPECT_EQ(StoredState()->IsClassMappingsLoaded(), true);
+    EXPECT_TRUE(ValueListClassMappings().GetHasMapping("VL_B"));
+    EXPECT_TRUE(AreaItemClassMappings().GetMapping("Switch"));
+    auto module = database.db.ObjectManager()->FindFirst<TIBF_AreaItemClassMappingModule>();
+    ASSERT_EQ(module->ClassMappings().Count(), 2);
+    EXPECT_EQ(module->ClassMappings()[0]->ClassIdentifier(), "Lamp");
+    EXPECT_EQ(module->ClassMappings()[1]->Properties()[0]->IsReadOnly(), true);
+
+    // The catalog mappings fail: the value lists are the new ones, the modules stay.
+    TSyncStages::GetDefinitions(*runner);
+    EXPECT_FALSE(runner->isSuccess);
+    EXPECT_EQ(runner->errorString, "Connection Failed: Internal Server Error");
+    EXPECT_EQ(StoredState()->IsClassMappingsLoaded(), false);
+    EXPECT_EQ(database.Count<TIBF_ValueListMapping>(), 1);
+    EXPECT_EQ(database.Count<TIBF_MappingProperty>(), 3);
+    EXPECT_TRUE(ValueListClassMappings().GetHasMapping("VL_NEW"));
+    EXPECT_FALSE(ValueListClassMappings().GetHasMapping("VL_B"));
+    EXPECT_TRUE(AreaItemClassMappings().GetMapping("Lamp"));
 }
