@@ -86,10 +86,6 @@ void TSyncStages::GetFiles(TQRXSyncThread& runner)
         }
     }
     if (runner.isSuccess) {
-        // Every text is read before anything is stored.
-        std::vector<qern::json::Json> documents;
-        for (const QString& text : client.files)
-            documents.push_back(qern::json::ParseJsonObject(text));
         Reload(true);
         IApplicationContext* context = AppContext();
         TIBF_UserExtension* anchor = context->AnchorObject();
@@ -97,15 +93,27 @@ void TSyncStages::GetFiles(TQRXSyncThread& runner)
             auto* manager = LocalDatabase()->ObjectManager();
             TQuendraJsonDeserializer reader;
             reader.SetOnFindObject(FindOrCreate);
-            for (const auto& document : documents) {
+            QList<TIBF_File*> stored;
+            for (const auto& document : client.fileDocuments) {
                 auto* file = dynamic_cast<TIBF_File*>(reader.FromJson(document));
                 if (!file)
                     throw qern::EConvertError(QStringLiteral("Downloaded file is not a file"));
                 if (!anchor->TransferFiles().Contains(file))
                     anchor->TransferFiles().Add(file);
                 manager->SaveOrUpdate(file);
-                GetOrCreateFileState(file);
+                stored << file;
             }
+            // Each file gets its local state (not done, not new and local);
+            // all are saved with the anchor in one flush, not one flush per file.
+            if (TQXSettings* settings = Settings())
+                for (TIBF_File* file : stored)
+                    if (!FindFileState(file)) {
+                        auto* state = new TQXFileState;
+                        state->SetFileOid(file->ID());
+                        state->SetMarkedAsDone(false);
+                        state->SetIsNewAndLocal(false);
+                        settings->FileStates().Add(state);
+                    }
             context->SaveAnchor();
         });
     }

@@ -7,6 +7,7 @@
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
+#include "services/ClassMappingHelpers.h"
 #include "sync/UQRXAreaItemTypes.h"
 #include "sync/UQRXAreaItems.h"
 #include "sync/UQRXPrograms.h"
@@ -49,6 +50,74 @@ Nullable<QString> OptionalText(const QString& text)
 }
 
 } // namespace
+
+void TSyncStages::GetDefinitions(TQRXSyncThread& runner)
+{
+    if (!RequireConnection(runner))
+        return;
+    int responseCode = 0;
+    TQRXValueListTypes valueListTypes(runner.Connection());
+    runner.isSuccess = valueListTypes.GetValueListTypes(responseCode, runner.errorString);
+    if (!runner.isSuccess) {
+        runner.Progress(runner.errorString, false);
+    } else {
+        InTransaction([&] {
+            RemoveAll<TIBF_ValueListMapping>();
+            auto* manager = LocalDatabase()->ObjectManager();
+            for (const auto& received : valueListTypes.data) {
+                auto mapping = std::make_unique<TIBF_ValueListMapping>();
+                mapping->SetClassIdentifier(received->ClassIdentifier);
+                mapping->SetColumnName(received->ColumnName);
+                mapping->SetDataType(received->DataType);
+                manager->Save(std::move(mapping));
+            }
+            manager->Flush();
+        });
+
+        TQRXAreaItemTypes areaItemTypes(runner.Connection());
+        runner.isSuccess = areaItemTypes.GetAreaItemTypes(responseCode, runner.errorString);
+        if (!runner.isSuccess) {
+            runner.Progress(runner.errorString, false);
+        } else {
+            InTransaction([&] {
+                RemoveAll<TIBF_AreaItemClassMappingModule>();
+                auto* manager = LocalDatabase()->ObjectManager();
+                for (const auto& receivedModule : areaItemTypes.data) {
+                    auto module = std::make_unique<TIBF_AreaItemClassMappingModule>();
+                    module->SetMappingModule(receivedModule->MappingModule);
+                    for (const auto& receivedMapping : receivedModule->ClassMappings) {
+                        auto* mapping = new TIBF_AreaItemClassMapping;
+                        module->ClassMappings().Add(mapping);
+                        mapping->SetTargetType(receivedMapping->TargetType);
+                        mapping->SetClassIdentifier(receivedMapping->ClassIdentifier);
+                        mapping->SetDisplayGroups(receivedMapping->DisplayGroups);
+                        mapping->SetIsControl(receivedMapping->IsControl);
+                        for (const auto& receivedProperty : receivedMapping->Properties) {
+                            auto* property = new TIBF_MappingProperty;
+                            mapping->Properties().Add(property);
+                            property->SetName(receivedProperty->Name);
+                            property->SetColumnName(receivedProperty->ColumnName);
+                            property->SetDataType(receivedProperty->DataType);
+                            property->SetDisplayGroup(receivedProperty->DisplayGroup);
+                            property->SetValueListClassType(receivedProperty->ValueListClassType);
+                            property->SetAllowManualVLEntries(receivedProperty->AllowManualVLEntries);
+                            property->SetIsReadOnly(receivedProperty->IsReadOnly);
+                        }
+                    }
+                    manager->Save(std::move(module));
+                }
+                manager->Flush();
+            });
+        }
+    }
+    Reload(true);
+    if (TQXSyncState* state = SyncState())
+        state->SetIsClassMappingsLoaded(runner.isSuccess);
+    SaveSettings();
+    // Also after a failure: the registries follow what the database holds.
+    ValueListClassMappings().Initialize();
+    AreaItemClassMappings().Initialize();
+}
 
 void TSyncStages::GetValueListItems(TQRXSyncThread& runner)
 {

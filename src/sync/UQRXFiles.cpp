@@ -23,6 +23,7 @@ bool TQRXFiles::GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString&
 {
     fileDescriptors.clear();
     files.clear();
+    fileDocuments.clear();
     errorString.clear();
     m_token->BeginRoute(TRESTRequestMethod::rmGET, QStringLiteral("Files/AssignedFiles"));
     m_token->restRequest.AddParameter(QStringLiteral("onlyOpenFiles"), qern::BoolToText(onlyOpenFiles));
@@ -41,6 +42,7 @@ bool TQRXFiles::GetFile(const QString& fileID, int& responseCode, QString& error
     if (!reply.HasJson || !reply.JSONValue.is_object())
         return false;
     files << reply.Content;
+    fileDocuments.push_back(reply.JSONValue);
     return true;
 }
 

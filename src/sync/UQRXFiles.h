@@ -23,6 +23,9 @@ public:
 
     TQRXList<TQRXModel_FileDescriptor> fileDescriptors;
     QStringList files;
+    // The same files as parsed JSON objects (the reply was parsed to judge
+    // it; the download stage reads these instead of parsing again).
+    std::vector<qern::json::Json> fileDocuments;
 
 private:
     bool Upload(TIBF_File* fileData, bool failedFileRoute, int& responseCode, QString& errorString, QString& fileID);

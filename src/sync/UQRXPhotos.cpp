@@ -1,8 +1,10 @@
 #include "sync/UQRXPhotos.h"
 
 #include "platform/Base64.h"
+
 #include "sync/QRXFileModels.h"
 #include "sync/QRXRoutes.h"
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +16,35 @@ QByteArray DecodeStrictBase64(const QString& text)
     if (!result || compact.size() % 4 != 0)
         throw qern::EConvertError(QStringLiteral("Photo data is not valid Base64"));
     return *result;
+}
+
+// The photo document's text, written in one pass: the same text the JSON
+// writer gives for {"name":..,"data":..}, without turning megabytes of Base64
+// into a string DOM and back.
+QByteArray PhotoBody(const QString& name, const QByteArray& bytes)
+{
+    const QByteArray plain = bytes.toBase64();
+    const QByteArray head = "{\"name\":\"" + qern::json::EscapeJsonString(name).toUtf8() + "\",\"data\":\"";
+    const qsizetype slashes = plain.count('/');
+    const qsizetype breaks = plain.isEmpty() ? 0 : (plain.size() - 1) / 76;
+    QByteArray body(head.size() + plain.size() + slashes + breaks * 4 + 2, Qt::Uninitialized);
+    char* out = body.data();
+    out = std::copy(head.cbegin(), head.cend(), out);
+    const char* in = plain.constData();
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (i > 0 && i % 76 == 0) {
+            *out++ = '\\';
+            *out++ = 'r';
+            *out++ = '\\';
+            *out++ = 'n';
+        }
+        if (in[i] == '/')
+            *out++ = '\\';
+        *out++ = in[i];
+    }
+    *out++ = '"';
+    *out++ = '}';
+    return body;
 }
 
 } // namespace
@@ -41,8 +72,8 @@ bool TQRXPhotos::PutPhoto(const QString& photoURL, QString& errorString, const Q
 {
     errorString.clear();
     m_token->BeginRoute(TRESTRequestMethod::rmPUT, QStringLiteral("Photos/Photo"));
-    TQRXModel_Photo photo{photoURL, QString::fromLatin1(qern::BytesToBase64(data))};
-    m_token->restRequest.SetJsonBody(qern::json::DocumentToString(photo));
+    m_token->restRequest.Body = PhotoBody(photoURL, data);
+    m_token->restRequest.ContentType = QStringLiteral("application/json");
     const bool arrived = m_token->Send(errorString, TQRXExceptionText::MessageAndContent);
     m_token->restRequest.ClearBody();
     if (!arrived)

@@ -101,7 +101,9 @@ TEST_F(QRXFileRoutes, UploadReplies)
 
 TEST_F(QRXFileRoutes, PhotosTravelAsBase64)
 {
-    const QByteArray bytes(200, '\x7f');
+    QByteArray bytes;
+    for (int i = 0; i < 600; ++i)
+        bytes += char(i * 7);
     server.Route("PUT", "Photos/Photo", {FakeReply::Json("{}"), FakeReply::Status(409)});
     TQRXPhotos client(token.get());
     EXPECT_TRUE(client.PutPhoto("a.jpg", error, bytes));
@@ -114,6 +116,9 @@ TEST_F(QRXFileRoutes, PhotosTravelAsBase64)
     const QString data = qern::json::ToQString(body["data"]);
     EXPECT_EQ(data.split("\r\n").first().size(), 76);
     EXPECT_EQ(data, QString::fromLatin1(qern::BytesToBase64(bytes)));
+    TQRXModel_Photo photo{"a.jpg", QString::fromLatin1(qern::BytesToBase64(bytes))};
+    EXPECT_EQ(put.body, qern::json::DocumentToString(photo).toUtf8());
+    EXPECT_TRUE(put.body.contains("\\/"));
 
     QByteArray encoded = qern::BytesToBase64(bytes);
     struct Case {

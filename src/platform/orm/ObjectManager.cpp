@@ -232,8 +232,7 @@ void TObjectManager::Run(bool transactional, F&& body)
     scope.undo = transaction.has_value();
     // Rows that refer to each other are written one after the other; the
     // foreign keys are checked when the transaction commits.
-    if (m_connection.InTransaction())
-        m_connection.Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    m_connection.DeferForeignKeys();
     body(op);
     ApplyPendingLinks(op);
     if (transaction)

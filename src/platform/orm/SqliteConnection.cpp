@@ -203,6 +203,20 @@ void TSqliteConnection::Rollback()
 
 bool TSqliteConnection::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 
+void TSqliteConnection::DeferForeignKeys()
+{
+    if (!InTransaction())
+        return;
+    sqlite3_stmt* query = nullptr;
+    bool deferred = false;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA defer_foreign_keys", -1, &query, nullptr) == SQLITE_OK
+        && sqlite3_step(query) == SQLITE_ROW)
+        deferred = sqlite3_column_int(query, 0) != 0;
+    sqlite3_finalize(query);
+    if (!deferred)
+        Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+}
+
 void TSqliteConnection::SetForeignKeys(bool on)
 {
     if (InTransaction())

@@ -107,6 +107,10 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // Defers foreign-key checks to the end of the open transaction (nothing
+    // outside one). Setting the pragma expires every prepared statement, so
+    // it is set only when the transaction does not have it yet.
+    void DeferForeignKeys();
 
     // "PRAGMA foreign_keys = on/off". SQLite ignores the switch inside a
     // transaction, so switching there raises instead of silently doing nothing.

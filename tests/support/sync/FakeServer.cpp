@@ -26,6 +26,7 @@ QByteArray Phrase(int status)
 }
 
 const QString kPrefix = QStringLiteral("/qrx/v1/");
+constexpr qsizetype kChunk = 1024 * 1024;
 
 } // namespace
 
@@ -76,11 +77,14 @@ struct FakeServer::Core {
     QHash<QString, RouteEntry> routes; // "METHOD path"
     QList<FakeRequest> requests;
     QString requiredToken;
+    bool keepBodies = true;
 
     FakeReply Answer(const FakeRequest& request)
     {
         QMutexLocker lock(&mutex);
         requests.append(request);
+        if (!keepBodies)
+            requests.last().body.clear();
         if (!requiredToken.isEmpty() && request.path != QLatin1String("Tokens/Token")
             && request.Query(QStringLiteral("accessToken")) != requiredToken)
             return FakeReply::Status(401);
@@ -120,8 +124,29 @@ struct FakeServer::Core {
             });
             return;
         }
-        if (reply.trickleBytes <= 0) {
+        if (reply.trickleBytes <= 0 && reply.body.size() <= kChunk) {
             socket->write(head + reply.body);
+            return;
+        }
+        if (reply.trickleBytes <= 0) {
+            // Large bodies go out as the socket drains, so the server holds
+            // no second copy of them in its write buffer.
+            socket->write(head);
+            auto offset = std::make_shared<qsizetype>(0);
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            auto pump = [socket, reply, offset, connection] {
+                if (socket->bytesToWrite() > kChunk)
+                    return;
+                if (*offset >= reply.body.size()) {
+                    QObject::disconnect(*connection);
+                    return;
+                }
+                socket->write(reply.body.constData() + *offset,
+                              std::min<qsizetype>(kChunk, reply.body.size() - *offset));
+                *offset += kChunk;
+            };
+            *connection = QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+            pump();
             return;
         }
         socket->write(head);
@@ -260,6 +285,12 @@ void FakeServer::RequireToken(const QString& token)
 {
     QMutexLocker lock(&m_core->mutex);
     m_core->requiredToken = token;
+}
+
+void FakeServer::KeepBodies(bool keep)
+{
+    QMutexLocker lock(&m_core->mutex);
+    m_core->keepBodies = keep;
 }
 
 void FakeServer::AcceptSignIn(const QString& token, const QString& userID, const QString& fullName)

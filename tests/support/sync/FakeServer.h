@@ -69,6 +69,9 @@ public:
     void AcceptSignIn(const QString& token, const QString& userID = QStringLiteral("U1"),
                       const QString& fullName = QStringLiteral("Pat Doe"));
 
+    // Off: requests are recorded without their bodies (large uploads).
+    void KeepBodies(bool keep);
+
     QList<FakeRequest> Requests() const;
     QList<FakeRequest> Requests(const QString& method, const QString& path) const;
     int Count(const QString& method, const QString& path) const { return Requests(method, path).size(); }
