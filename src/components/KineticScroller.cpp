@@ -80,9 +80,8 @@ void TQXKineticScroller::MouseUp(double now)
 
 void TQXKineticScroller::Stop()
 {
+    // Scrolling stays active until the next tick or release brings it to rest.
     m_velocity = 0;
-    if (!m_down && m_y >= m_min && m_y <= m_max)
-        Finish();
 }
 
 bool TQXKineticScroller::Tick(double now)

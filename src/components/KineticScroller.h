@@ -28,7 +28,8 @@ public:
     void MouseDown(double y, double now);
     void MouseMove(double y, double now);
     void MouseUp(double now);
-    // Stops a fling where it is (a touch on moving content).
+    // Stops a fling where it is (a touch on moving content); the scroll ends at
+    // the next tick or release.
     void Stop();
     // Advances a fling or a spring-back to Now; false once at rest.
     bool Tick(double now);

@@ -929,12 +929,13 @@ void TQXCustomListView::DrawSelection(QPainter& painter, int index, double opaci
 
 QRectF TQXCustomListView::GetStickyHeaderRect(int first, int header, const QRectF& local, double inset)
 {
+    // Local is the rows' visible area: a fixed search box keeps the pinned header below it.
     QRectF r = GetItemRectInset(header, local, inset);
     if (r.top() < local.top())
         r.moveTop(local.top());
     if (first != ItemCount() - 1 && Items()[first + 1]->HeaderRef != header) {
-        const double limit
-            = local.top() + m_sideSpace + m_heightSums[static_cast<size_t>(first)] - m_scrollViewPos + RowHeight(first);
+        const double limit = rect().top() + m_sideSpace + m_heightSums[static_cast<size_t>(first)] - m_scrollViewPos
+            + RowHeight(first);
         if (r.bottom() > limit)
             r.moveBottom(limit);
     }
@@ -1025,7 +1026,10 @@ void TQXCustomListView::DrawRows(QPainter& painter, double opacity)
             }
 
     if (stickyHeader >= 0) {
-        const QRectF headerRect = GetStickyHeaderRect(first, stickyHeader, local, 0);
+        Items()[stickyHeader]->CreateObjects(); // the pinned header may lie above the rows in view
+        for (TQXListItemObject* object : Items()[stickyHeader]->ItemList())
+            passes = std::max(passes, object->GetRenderPassCount());
+        const QRectF headerRect = GetStickyHeaderRect(first, stickyHeader, clip, 0);
         if (const TQXStyleObject* image = HeaderStyleImage())
             image->Draw(painter, headerRect, opacity);
         const QRectF area = RowObjectArea(stickyHeader, local);
