@@ -340,13 +340,14 @@ protected:
     bool m_searchVisible = false;
     bool m_searchAlwaysOnTop = true;
 
+    void SyncScrollBar();
+
 private:
     void TimerTick();
     void RunDueIncidents();
     void RunIncident(const TDelayedIncidentEntry& entry);
     bool TimerNeeded() const;
     void StepSelectionFades();
-    void SyncScrollBar();
     void DrawRows(QPainter& painter, double opacity);
     void DrawSelection(QPainter& painter, int index, double opacity);
     QRectF GetStickyHeaderRect(int first, int header, const QRectF& local, double inset);

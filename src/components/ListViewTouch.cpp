@@ -315,6 +315,7 @@ bool TQXCustomListView::NeedsBoundsAnimation() const
 void TQXCustomListView::AniCalcStart()
 {
     m_scrollingActive = true;
+    SyncScrollBar();
     SyncTimer();
 }
 
@@ -325,6 +326,7 @@ void TQXCustomListView::AniCalcStop()
     if (wasActive && m_scrollScale > 1e-4)
         SetScrollPosition(RoundHalfEven(m_scrollViewPos * m_scrollScale) / m_scrollScale);
     SetScrollStretch(0);
+    SyncScrollBar();
     update();
 }
 
@@ -340,6 +342,7 @@ void TQXCustomListView::AniCalcTimer()
         SetScrollPosition(y);
         PlaceSearchBox();
         PlaceDeleteButton();
+        SyncScrollBar();
     }
 }
 
