@@ -117,7 +117,7 @@ public:
     virtual void NotifyItemChange(TQXListViewItem* item) { Q_UNUSED(item); }
     virtual void NotifyButtonClick(TQXListItemSimpleControl* control) { Q_UNUSED(control); }
     virtual void NotifyButtonChange(TQXListItemGlyphButton* button) { Q_UNUSED(button); }
-    // A row was inserted or deleted at Index (of all rows).
+    // A shown row was inserted or deleted at Index (of the active rows).
     virtual void ItemsInsertedOrDeleted(int index) { Q_UNUSED(index); }
     virtual bool IsDesigning() const { return false; }
 
