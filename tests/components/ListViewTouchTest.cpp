@@ -466,3 +466,46 @@ TEST(ListViewTouch, Screenshots)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListViewTouch, EditModeTapTogglesChecks)
+{
+    FakeTimerService clock;
+    auto list = MakeTouchList(Rows(4));
+    list->AllowSelection = false;
+    list->SetEditMode(true);
+    QImage image(list->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    list->PaintTo(painter); // the rows take their edit-mode drawables
+    const QPointF p = At(*list, 1);
+    list->MouseDown(TMouseButton::Left, {}, p);
+    clock.Advance(0.3); // the tap timer toggles the row's check
+    list->MouseUp(TMouseButton::Left, {}, p);
+    EXPECT_TRUE(list->Items()[1]->Checked());
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(list->Items().CheckedIndexes(), std::vector<int>({1}));
+    // A held tap that turns into a drag is undone.
+    list->MouseDown(TMouseButton::Left, {}, At(*list, 2));
+    clock.Advance(0.3);
+    EXPECT_TRUE(list->Items()[2]->Checked());
+    list->MouseMove({}, At(*list, 2) + QPointF(0, 15));
+    EXPECT_FALSE(list->Items()[2]->Checked());
+    list->MouseUp(TMouseButton::Left, {}, At(*list, 2) + QPointF(0, 15));
+}
+
+TEST(ListViewKeyboard, SpaceSelectsTheRowsObjects)
+{
+    FakeTimerService clock;
+    auto list = MakeTouchList(Rows(3), TQXListViewFeatures());
+    list->SetItemIndex(1);
+    int selects = 0;
+    for (TQXListItemObject* object : list->Items()[1]->ItemList())
+        object->OnSelect = [&](TQXListItemObject*) { ++selects; };
+    EXPECT_TRUE(list->KeyDown(Qt::Key_Space, QStringLiteral(" ")));
+    const auto& objects = list->Items()[1]->ItemList();
+    EXPECT_EQ(selects, std::count_if(objects.begin(), objects.end(), [](auto* o) { return o->Visible(); }));
+    EXPECT_EQ(list->ItemIndex(), 1);
+}
+
+} // namespace
