@@ -56,6 +56,21 @@ public:
     ~TQXCustomListView() override;
 
     const TQXListViewFeatures& Features() const { return m_features; }
+
+    // The process-wide appearance registry (see AppearanceRegistry.h).
+    static void RegisterAppearance(TItemAppearanceObjectsClass factory, const QString& displayName,
+                                   TRegisterAppearanceOptions options, const QString& unitName = {})
+    {
+        QXAppearanceRegistry::RegisterAppearance(factory, displayName, options, unitName);
+    }
+    static void UnregisterAppearance(TItemAppearanceObjectsClass factory)
+    {
+        QXAppearanceRegistry::UnregisterAppearance(factory);
+    }
+    static std::vector<TRegisteredAppearance> GetRegisteredAppearances(TRegisterAppearanceOptions filter = 0)
+    {
+        return QXAppearanceRegistry::GetRegisteredAppearances(filter);
+    }
     bool HasTouchTracking() const { return m_features.TouchTracking; }
 
     // ---- rows and selection
