@@ -251,7 +251,7 @@ TQXListStyle MakeDefaultListStyle()
     style.AddColor(QStringLiteral("deletebuttontext"), 0xFFFFFFFF);
     style.AddColor(QStringLiteral("deletebuttontextpressed"), 0xFFFFFFFF);
     style.AddFont(QStringLiteral("font"), StyleFont(14));
-    style.AddFont(QStringLiteral("detailfont"), StyleFont(12));
+    style.AddFont(QStringLiteral("detailfont"), StyleFont(14));
     style.AddFont(QStringLiteral("headerfont"), StyleFont(14, true));
     style.AddFont(QStringLiteral("buttonfont"), StyleFont(12));
     style.AddFont(QStringLiteral("deletebuttonfont"), StyleFont(14));

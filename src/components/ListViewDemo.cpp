@@ -11,7 +11,7 @@ void FillListViewDemo(TQXCustomListView& list, int rows)
         }
         TQXListViewItem* row = list.Items().Add();
         row->SetText(QStringLiteral("Item %1").arg(i + 1));
-        row->SetDetail(QStringLiteral("Detail of item %1").arg(i + 1));
+        row->SetDetail(QStringLiteral("%1 kWh").arg((i + 1) * 120));
     }
     list.EndUpdate();
 }
