@@ -509,3 +509,33 @@ TEST(ListViewKeyboard, SpaceSelectsTheRowsObjects)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListViewTouch, ClickExAfterATapAndNoPressDuringATransition)
+{
+    FakeTimerService clock;
+    auto list = MakeTouchList(Rows(5));
+    std::vector<int> clicks;
+    list->OnItemClickEx = [&](TQXCustomListView*, int index, QPointF, TQXListItemObject*) { clicks.push_back(index); };
+    list->MouseDown(TMouseButton::Left, {}, At(*list, 3));
+    clock.Advance(0.05);
+    list->MouseUp(TMouseButton::Left, {}, At(*list, 3));
+    EXPECT_TRUE(clicks.empty());
+    clock.Advance(0.02); // the next tick
+    EXPECT_EQ(clicks, std::vector<int>({3}));
+
+    // While the delete button slides in, a press does nothing.
+    list->SetDeleteButtonIndex(1);
+    list->SetEditMode(true); // (edit mode hides it again at once)
+    list->SetEditMode(false);
+    list->SetDeleteButtonIndex(2);
+    const int selected = list->ItemIndex();
+    list->MouseDown(TMouseButton::Left, {}, At(*list, 4));
+    list->MouseUp(TMouseButton::Left, {}, At(*list, 4));
+    clock.Advance(0.3);
+    EXPECT_EQ(list->ItemIndex(), selected);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+} // namespace
