@@ -282,8 +282,8 @@ void BoxDownscale(const QImage& src, QImage& target, const QRect& area, int fact
                 }
             }
             const quint32 n = quint32(std::max(0, sy1 - sy0) * std::max(0, sx1 - sx0));
-            if (n == 0) {
-                out[x] = 0;
+            if (n == 0) { // beyond the image (a size change not yet followed): white
+                out[x] = 0xFFFFFFFFu;
                 continue;
             }
             const auto average
