@@ -1,5 +1,6 @@
 #include "components/MultiDetailAppearances.h"
 #include "FakeListView.h"
+#include "components/ListViewSetups.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,48 @@ TEST_F(MultiDetailAppearances, RowsBuildTheirDrawablesAndReportClicks)
     list.SetItemAppearanceName(QStringLiteral("HomeListItem"));
     EXPECT_NE(row->Objects()->FindObject(QStringLiteral("TextBottom")), nullptr);
     EXPECT_EQ(row->Objects()->FindObject(QStringLiteral("ButtonLeft")), nullptr);
+}
+
+TEST_F(MultiDetailAppearances, ListSetupsShowOnlyTheButtonsAskedFor)
+{
+    FakeListView list;
+    TGenericListViewSetup(list, 0xFF111111, 0xFF222222, Checkbox | ActionButtonRight);
+    auto* item = dynamic_cast<TQXMultiDetailItemAppearance*>(list.ItemObjects());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(list.ItemHeight(), 90);
+    EXPECT_EQ(list.ItemEditHeight(), 90);
+    EXPECT_EQ(list.HeaderAppearanceProperties().AppearanceClass(), &TListHeaderObjects::StaticClass());
+    EXPECT_TRUE(item->Checkbox()->Visible());
+    EXPECT_TRUE(item->ActionButtonRight()->Visible());
+    EXPECT_FALSE(item->ActionButtonLeft()->Visible());
+    EXPECT_FALSE(item->ActionButtonMiddleLeft()->Visible());
+    EXPECT_FALSE(item->ActionButtonMiddleRight()->Visible());
+    EXPECT_EQ(item->Checkbox()->AppearanceData()->BackGroundGlyphSize, 24);
+    EXPECT_EQ(item->ActionButtonRight()->AppearanceData()->borderStrokeDash, TStrokeDash::Dot);
+    EXPECT_EQ(item->Tag()->AppearanceData()->Gap, 8);
+    EXPECT_EQ(item->Tag()->AppearanceData()->BackgroundLineColor, 0xFF111111u);
+    auto* edit = dynamic_cast<TQXMultiDetailItemAppearance*>(list.ItemEditAppearanceProperties().Objects());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Text()->PlaceOffset().x(), 95);
+    EXPECT_TRUE(edit->GlyphButton()->Visible());
+
+    // Checked rows: a "Checkbox" button showing "U".
+    TQXListViewItem* row = list.Items().Add();
+    EXPECT_FALSE(HasCheckedListItem(list));
+    auto unchecked = std::make_unique<TQXActionButtonInstanceData>();
+    unchecked->ForegroundGlyph = QStringLiteral("%");
+    row->SetDataObject(QStringLiteral("Checkbox"), std::move(unchecked));
+    EXPECT_FALSE(HasCheckedListItem(list));
+    auto checked = std::make_unique<TQXActionButtonInstanceData>();
+    checked->ForegroundGlyph = QStringLiteral("U");
+    list.Items().Add()->SetDataObject(QStringLiteral("Checkbox"), std::move(checked));
+    EXPECT_TRUE(HasCheckedListItem(list));
+
+    // The file list: rows 120 high without check boxes.
+    FakeListView files;
+    THomeListViewSetup(files, 0, 0);
+    EXPECT_EQ(files.ItemHeight(), 120);
+    EXPECT_NE(dynamic_cast<TQXHomeListItemAppearance*>(files.ItemObjects()), nullptr);
+    files.Items().Add();
+    EXPECT_FALSE(HasCheckedListItem(files));
 }
