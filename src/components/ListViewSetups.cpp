@@ -16,10 +16,11 @@ QFont RowFont(bool bold)
     return font;
 }
 
+// The platform's default family: the application font's (an empty family
+// name would let the font system pick any, often a serif one).
 QFont DataFont(int pixelSize)
 {
     QFont font;
-    font.setFamily(QString());
     font.setPixelSize(pixelSize);
     font.setBold(false);
     return font;
