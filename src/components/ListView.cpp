@@ -4,6 +4,7 @@
 #include "components/DelphiRound.h"
 #include "components/ListItemGlyphButton.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -41,6 +42,13 @@ TQXCustomListView::TQXCustomListView(QWidget* parent, const TQXListViewFeatures&
                 SetScrollPosition(value);
             PlaceDeleteButton();
         });
+    if (HasTouchTracking()) {
+        m_scroller = std::make_unique<TQXKineticScroller>();
+        m_scroller->BoundsAnimation = NeedsBoundsAnimation();
+        m_scroller->OnChange = [this] { AniCalcTimer(); };
+        m_scroller->OnStart = [this] { AniCalcStart(); };
+        m_scroller->OnStop = [this] { AniCalcStop(); };
+    }
     if (initializeAppearances) {
         InitializeAppearances();
         SyncScrollLimits();
@@ -133,7 +141,7 @@ void TQXCustomListView::RecomputeRowTops()
 {
     if (!m_heightSumsNeedUpdate && static_cast<int>(m_heightSums.size()) == ItemCount())
         return;
-    int top = 0;
+    int top = static_cast<int>(std::ceil(SearchBoxHeight()));
     m_heightSums.clear();
     const auto& rows = Items().Active();
     m_heightSums.reserve(rows.size());
@@ -250,12 +258,17 @@ void TQXCustomListView::SetScrollViewPos(double value)
     RecomputeRowTops();
     value = std::clamp(value, 0.0, static_cast<double>(ScrollRange()));
     SetScrollPosition(value);
+    PlaceSearchBox();
+    if (m_scroller)
+        m_scroller->SetViewportY(m_scrollViewPos);
     if (!HasTouchTracking())
         SyncScrollBar();
 }
 
 void TQXCustomListView::SyncScrollLimits()
 {
+    if (m_scroller)
+        m_scroller->SetTargets(0, std::max(0.0, 2.0 * m_sideSpace + m_maxKnownHeight - height()));
     if (!HasTouchTracking())
         SyncScrollBar();
 }
@@ -271,7 +284,8 @@ void TQXCustomListView::SyncScrollBar()
     m_scrollBar->setPageStep(std::max(1, height()));
     m_scrollBar->setSingleStep(std::max(1, static_cast<int>(m_smallChange)));
     m_scrollBar->setValue(static_cast<int>(std::lround(m_scrollViewPos)));
-    m_scrollBar->setVisible(total > height());
+    // With touch the bar shows only while the content moves (the original faded it out over 0.2 s).
+    m_scrollBar->setVisible(HasTouchTracking() ? m_scrollingActive && total > height() : total > height());
     m_scrollBar->setGeometry(width() - m_scrollBar->width(), 0, m_scrollBar->width(), height());
 }
 
@@ -655,6 +669,8 @@ void TQXCustomListView::SetDeleteButtonIndex(int index)
     }
     PlaceDeleteButton();
     const bool visible = m_deleteButtonIndex == -1 && !m_editMode;
+    if (m_searchEdit)
+        m_searchEdit->setEnabled(visible);
     if (OnDeleteChangeVisible)
         OnDeleteChangeVisible(this, visible);
 }
@@ -755,6 +771,8 @@ void TQXCustomListView::SetEditMode(bool value)
     if (!handled) {
         m_editMode = value;
         InvalidateRowTops();
+        if (m_searchEdit)
+            m_searchEdit->setEnabled(!value);
         if (m_features.EditModeTransition) {
             BeginUpdate();
             if (value)
@@ -912,12 +930,13 @@ void TQXCustomListView::DrawSelection(QPainter& painter, int index, double opaci
 
 QRectF TQXCustomListView::GetStickyHeaderRect(int first, int header, const QRectF& local, double inset)
 {
+    // Local is the rows' visible area: a fixed search box keeps the pinned header below it.
     QRectF r = GetItemRectInset(header, local, inset);
     if (r.top() < local.top())
         r.moveTop(local.top());
     if (first != ItemCount() - 1 && Items()[first + 1]->HeaderRef != header) {
-        const double limit
-            = local.top() + m_sideSpace + m_heightSums[static_cast<size_t>(first)] - m_scrollViewPos + RowHeight(first);
+        const double limit = rect().top() + m_sideSpace + m_heightSums[static_cast<size_t>(first)] - m_scrollViewPos
+            + RowHeight(first);
         if (r.bottom() > limit)
             r.moveBottom(limit);
     }
@@ -928,8 +947,19 @@ void TQXCustomListView::DrawRows(QPainter& painter, double opacity)
 {
     RecomputeRowTops();
     const QRectF local(rect());
+    if (m_features.PullRefreshSpinner
+        && (PullDistance() > 0 || m_pullRefreshAnimation == TPullRefreshAnimation::Playing))
+        PaintPullSpinner(painter, opacity);
     painter.save();
-    painter.setClipRect(local, Qt::IntersectClip);
+    QRectF clip = local;
+    if (m_searchEdit && m_searchEdit->isVisible() && m_features.HasListingService()) {
+        const double box = m_searchEdit->height();
+        if ((!m_searchAlwaysOnTop && m_features.SearchScrollsWithRows) || !m_features.SearchStayOnTop)
+            clip.setTop(clip.top() + std::max(box - m_scrollViewPos, 0.0));
+        else
+            clip.setTop(clip.top() + box);
+    }
+    painter.setClipRect(clip, Qt::IntersectClip);
 
     const int count = ItemCount();
     const double bottom = std::ceil(local.height() + m_scrollViewPos);
@@ -997,7 +1027,10 @@ void TQXCustomListView::DrawRows(QPainter& painter, double opacity)
             }
 
     if (stickyHeader >= 0) {
-        const QRectF headerRect = GetStickyHeaderRect(first, stickyHeader, local, 0);
+        Items()[stickyHeader]->CreateObjects(); // the pinned header may lie above the rows in view
+        for (TQXListItemObject* object : Items()[stickyHeader]->ItemList())
+            passes = std::max(passes, object->GetRenderPassCount());
+        const QRectF headerRect = GetStickyHeaderRect(first, stickyHeader, clip, 0);
         if (const TQXStyleObject* image = HeaderStyleImage())
             image->Draw(painter, headerRect, opacity);
         const QRectF area = RowObjectArea(stickyHeader, local);
@@ -1012,6 +1045,18 @@ void TQXCustomListView::DrawRows(QPainter& painter, double opacity)
                 }
     }
     painter.restore();
+    if ((HasScrollGlow() && m_scrollStretchStrength != 0) || HasPullRefreshBar()) {
+        painter.save();
+        QRectF edge = local;
+        if (m_searchEdit && m_searchEdit->isVisible() && !IsSearchScrolling())
+            edge.setTop(edge.top() + m_searchEdit->height());
+        painter.setClipRect(edge, Qt::IntersectClip);
+        if (HasScrollGlow() && m_scrollStretchStrength != 0)
+            PaintStretchGlow(painter, opacity);
+        if (HasPullRefreshBar())
+            PaintPullBar(painter);
+        painter.restore();
+    }
     TriggerIncidents(TDelayedIncident::ChangeRepainted, true);
 }
 
@@ -1062,95 +1107,6 @@ void TQXCustomListView::SelectRowOnRelease(int index)
     NotifyItemClick(Selected());
     NotifyChange();
     update();
-}
-
-void TQXCustomListView::MouseDown(TMouseButton button, TShiftState, const QPointF& point)
-{
-    m_dragListMode = TInternalDragMode::None;
-    if (m_transitionType != TTransitionType::None || button != TMouseButton::Left || !isEnabled())
-        return;
-    m_mouseClicked = true;
-    m_mouseClickIndex = m_mouseEventIndex = m_mouseSetItemIndex = -1;
-    const int index = RowAtPoint(point);
-    if (index >= 0 && index < ItemCount()) {
-        TQXListViewItem* row = Items()[index];
-        row->CreateObjects();
-        if (!row->ItemList().empty()) {
-            if (row->MouseDown(button, {}, point)) {
-                m_mouseEventIndex = index;
-                m_clickEventMousePos = RowLocal(index, point);
-                if (AllowSelection)
-                    SelectRowOnPress(index);
-            } else {
-                if (row->HasClickOnSelectItems())
-                    SetItemIndexDirect(-1);
-                SelectRowOnPress(index);
-                m_mouseClickIndex = -1;
-            }
-        }
-    }
-    if (m_mouseClickIndex != -1 || m_mouseEventIndex != -1)
-        return;
-    m_mouseDownAt = m_mouseClickPrev = point;
-    m_mouseClickDelta = QPointF();
-    m_mousePrevScrollPos = m_scrollViewPos;
-}
-
-void TQXCustomListView::MouseMove(TShiftState shift, const QPointF& point)
-{
-    if (m_transitionType != TTransitionType::None)
-        return;
-    if (!isEnabled()) {
-        m_mouseClicked = false;
-        m_dragListMode = TInternalDragMode::None;
-        return;
-    }
-    if (m_mouseEventIndex != -1 && m_mouseEventIndex < ItemCount())
-        Items()[m_mouseEventIndex]->MouseMove(shift, point);
-    if (m_mouseClicked && m_mouseClickIndex == -1 && m_mouseEventIndex == -1) {
-        m_mouseClickDelta += point - m_mouseClickPrev;
-        m_mouseClickPrev = point;
-        if (m_dragListMode == TInternalDragMode::None && std::abs(m_mouseClickDelta.y()) > 10)
-            m_dragListMode = TInternalDragMode::Drag;
-    }
-}
-
-void TQXCustomListView::MouseUp(TMouseButton button, TShiftState shift, const QPointF& point)
-{
-    if (!m_editMode && m_deleteButtonIndex != -1)
-        return;
-    if (!isEnabled()) {
-        m_mouseClicked = false;
-        m_dragListMode = TInternalDragMode::None;
-        return;
-    }
-    if (!m_mouseClicked)
-        return;
-    if (m_mouseEventIndex == -1) {
-        if (m_mouseClickIndex != -1) {
-            m_mouseClickIndex = -1;
-        } else if (m_dragListMode == TInternalDragMode::None) {
-            const int index = RowAtPoint(point);
-            if (index >= 0 && index < ItemCount()) {
-                TQXListViewItem* row = Items()[index];
-                if (row->Purpose() == TQXListItemPurpose::None && row->HasObjects() && !row->ItemList().empty()) {
-                    if (m_editMode || AllowSelection)
-                        SelectRowOnRelease(index);
-                    m_clickEventItemIndex = index;
-                    m_clickEventMousePos = RowLocal(index, point);
-                    m_clickEventControl = ObjectUnder(index, point);
-                    QueueIncident(TDelayedIncident::ClickEvent, true, 0);
-                }
-            }
-        }
-    } else {
-        const int index = m_mouseEventIndex;
-        m_mouseEventIndex = -1;
-        if (index < ItemCount())
-            Items()[index]->MouseUp(button, shift, point);
-    }
-    m_mouseClicked = false;
-    m_dragListMode = TInternalDragMode::None;
 }
 
 bool TQXCustomListView::MouseWheel(TShiftState shift, int wheelDelta)

@@ -11,11 +11,14 @@
 
 #include <QPointF>
 #include <QWidget>
+
+#include "components/KineticScroller.h"
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
@@ -30,6 +33,16 @@ struct TQXListViewFeatures {
     bool DeleteButtonSlide = false; // the delete button slides in (else it fades)
     bool DeleteEditMode = false; // edit mode offers deleting
     bool PullRefreshSpinner = false; // pull-to-refresh shows a spinner (else a bar)
+    bool ScrollGlow = false; // a glow is drawn while the content is stretched
+    bool SearchStayOnTop = false; // the search box can stay fixed on top
+    bool SearchScrollsWithRows = false; // the search box can scroll away like a first row
+
+    // Whether the platform offers any listing feature at all.
+    bool HasListingService() const
+    {
+        return StickyHeaders || EditModeTransition || DeleteButtonSlide || DeleteEditMode || PullRefreshSpinner
+            || ScrollGlow || SearchStayOnTop || SearchScrollsWithRows;
+    }
 };
 
 class TQXCustomListView : public QWidget, public TQXListViewHost {
@@ -158,6 +171,40 @@ public:
     void MouseMove(TShiftState shift, const QPointF& point);
     void MouseUp(TMouseButton button, TShiftState shift, const QPointF& point);
     bool MouseWheel(TShiftState shift, int wheelDelta);
+    // A key (Qt::Key_*) with the typed text; answers whether the key was used.
+    bool KeyDown(int key, const QString& text);
+
+    // ---- kinetic scrolling, tap-to-top (touch)
+    TQXKineticScroller* Scroller() const { return m_scroller.get(); }
+    bool ScrollingActive() const { return m_scrollingActive; }
+    bool AutoScrolling() const { return m_autoScrolling; }
+    double AutoScrollDuration() const { return m_autoScrollDuration; }
+
+    // ---- pull-to-refresh and the over-scroll glow (touch)
+    enum class TPullRefreshAnimation { NotPlaying, Playing, Finished };
+    bool PullToRefresh() const { return m_pullToRefresh; }
+    void SetPullToRefresh(bool value);
+    std::function<void(TQXCustomListView*)> OnPullRefresh;
+    // The over-scroll: negative above the first row, positive below the last.
+    double ScrollStretchStrength() const { return m_scrollStretchStrength; }
+    void SetScrollStretch(double value);
+    double PullDistance() const { return m_scrollStretchStrength < 0 ? -m_scrollStretchStrength : 0; }
+    int PullSpokeCount() const;
+    double PullIndicatorAlpha() const;
+    double PullBarWidth() const;
+    double GlowStrength() const;
+    TPullRefreshAnimation PullRefreshAnimation() const { return m_pullRefreshAnimation; }
+    bool HasScrollGlow() const { return HasTouchTracking() && m_features.ScrollGlow; }
+    bool HasPullRefreshBar() const;
+
+    // ---- search box
+    bool SearchVisible() const { return m_searchVisible; }
+    void SetSearchVisible(bool value);
+    bool SearchAlwaysOnTop() const { return m_searchAlwaysOnTop; }
+    void SetSearchAlwaysOnTop(bool value);
+    QLineEdit* SearchEdit() const { return m_searchEdit; }
+    bool IsSearchScrolling() const;
+    std::function<void(TQXCustomListView*)> OnSearchChange;
 
 protected:
     // A descendant that chooses other default appearances creates the slots itself.
@@ -171,11 +218,29 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void StyleResourcesChanged() override;
 
-    // Hooks of the touch flavour (kinetic scrolling, tap timer, transitions).
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
     virtual void StepTransition();
-    virtual void StepTapSelection() { }
-    virtual bool TouchTimerNeeded() const { return false; }
-    virtual void StepTouch() { }
+    // The touch flavour: tap timer, kinetic scrolling, tap-to-top, pull indicator.
+    void StepTapSelection();
+    bool TouchTimerNeeded() const;
+    void StepTouch();
+    void SelectTappedRow(int index);
+    bool DismissOnPress();
+    void AniCalcTimer();
+    void AniCalcStart();
+    void AniCalcStop();
+    bool NeedsBoundsAnimation() const;
+    void UpdatePullRefreshState();
+    void StartPullRefreshAnimation();
+    void StepPullRefresh();
+    void PaintPullSpinner(QPainter& painter, double opacity);
+    void PaintPullBar(QPainter& painter);
+    void PaintStretchGlow(QPainter& painter, double opacity);
+    double SearchBoxHeight() const;
+    void PlaceSearchBox();
+    void SearchTextChanged(const QString& text);
 
     double Now() const { return m_timerService->GetTick(); }
     void QueueIncident(TDelayedIncident incident, bool triggered, double wait, qintptr data = 0);
@@ -251,13 +316,38 @@ protected:
     QPushButton* m_deleteButton = nullptr;
     QString m_deleteButtonText = QStringLiteral("Delete");
 
+    // touch
+    std::unique_ptr<TQXKineticScroller> m_scroller;
+    bool m_scrollingActive = false;
+    bool m_scrollingMouseTouch = false;
+    int m_tapSelectItemIndex = -1;
+    int m_tapSelectNewIndexApplied = -1;
+    double m_tapSelectStartTime = 0;
+    int m_autoTapDistance = 0;
+    bool m_autoScrolling = false;
+    double m_autoScrollFrom = 0;
+    double m_autoScrollStart = 0;
+    double m_autoScrollDuration = 0;
+
+    // pull-to-refresh, glow, search
+    bool m_pullToRefresh = false;
+    bool m_pullRefreshTriggered = false;
+    TPullRefreshAnimation m_pullRefreshAnimation = TPullRefreshAnimation::NotPlaying;
+    double m_pullRefreshAnimationStartTime = 0;
+    double m_pullRefreshAnimationStopTime = 0;
+    double m_scrollStretchStrength = 0;
+    QLineEdit* m_searchEdit = nullptr;
+    bool m_searchVisible = false;
+    bool m_searchAlwaysOnTop = true;
+
+    void SyncScrollBar();
+
 private:
     void TimerTick();
     void RunDueIncidents();
     void RunIncident(const TDelayedIncidentEntry& entry);
     bool TimerNeeded() const;
     void StepSelectionFades();
-    void SyncScrollBar();
     void DrawRows(QPainter& painter, double opacity);
     void DrawSelection(QPainter& painter, int index, double opacity);
     QRectF GetStickyHeaderRect(int first, int header, const QRectF& local, double inset);

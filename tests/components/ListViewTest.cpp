@@ -1,6 +1,7 @@
 #include "FakeTimerService.h"
 
 #include "components/ComponentExceptions.h"
+#include "components/ListItemGlyphButton.h"
 #include "components/ListItemText.h"
 #include "components/ListItemTextButton.h"
 #include "components/ListViewDemo.h"
@@ -367,6 +368,49 @@ TEST(ListView, DemoScreenshot)
     EXPECT_EQ(demo->RowHeight(1), 44);
     demo->SetScrollViewPos(1000);
     Screenshot(*demo, "listview-demo-scrolled.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListView, AppearanceScreenshots)
+{
+    QImage picture(58, 58, QImage::Format_ARGB32);
+    picture.fill(QColor(0x4C, 0xAF, 0x50));
+    for (const char* appearance : {"ImageListItemBottomDetail", "ImageListItemRightButton", "ListItemDelete"}) {
+        FakeTimerService clock; // before the list, which takes the service when made
+        TQXListViewFeatures features;
+        features.DeleteEditMode = true;
+        TQXListView list(nullptr, features);
+        list.resize(360, 240);
+        list.ItemAppearanceProperties().SetName(QString::fromLatin1(appearance));
+        list.ItemEditAppearanceProperties().SetName(QString::fromLatin1(appearance));
+        for (int i = 0; i < 5; ++i) {
+            TQXListViewItem* row = list.Items().Add();
+            row->SetText(QStringLiteral("Heat pump %1").arg(i + 1));
+            row->SetDetail(QStringLiteral("Living room, 12 kW"));
+            row->SetButtonText(QStringLiteral("Open"));
+            row->SetBitmap(&picture);
+        }
+        if (QLatin1String(appearance) == QLatin1String("ListItemDelete")) {
+            list.SetEditMode(true);
+            list.show();
+            list.grab();
+            // The row's delete glyph turns and asks the list for its delete button.
+            list.Items()[1]->Objects()->GlyphButton()->Click();
+            clock.Advance(0.3);
+            EXPECT_EQ(list.DeleteButtonIndex(), 1);
+            EXPECT_EQ(list.Items()[1]->Objects()->GlyphButton()->TransitionAlpha(), 1);
+        }
+        list.show();
+        const QImage image = list.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(360, 240));
+        Screenshot(list, (QStringLiteral("listview-") + QLatin1String(appearance) + ".png").toLatin1().constData());
+        // The picture is drawn scaled into the 29 x 29 image slot of the first row.
+        if (QLatin1String(appearance) != QLatin1String("ListItemDelete"))
+            EXPECT_EQ(image.pixel(7 + 14, 22), qRgb(0x4C, 0xAF, 0x50));
+    }
 }
 
 } // namespace
