@@ -72,7 +72,7 @@ bool TMeasuresEngine::Qualify(const Measure& theMeasure, TExpressionEngine& exen
 
     // The items of an area a condition is tested on: the existing ones, or for
     // the post-condition the items the last calculated view items add or exchange in.
-    std::vector<std::unique_ptr<TIBF_AreaItem>> candidates;
+    std::vector<TDecodedItem> candidates;
     const auto itemsOf = [&](TIBF_Area* area) {
         QList<TIBF_AreaItem*> items;
         if (!area)
@@ -92,7 +92,7 @@ bool TMeasuresEngine::Qualify(const Measure& theMeasure, TExpressionEngine& exen
             const TransformationV1* t = GetTransformation(row->responsibleMeasureID, row->transformationID);
             if (!t || !t->actionV1)
                 continue;
-            if (std::unique_ptr<TIBF_AreaItem> item = TryDecodeItem(t->actionV1->jsonObject)) {
+            if (TDecodedItem item = TryDecodeItem(t->actionV1->jsonObject)) {
                 items << item.get();
                 candidates.push_back(std::move(item));
             }
@@ -265,7 +265,7 @@ bool TMeasuresEngine::IsMeasureConcurrentWithProposal(const QString& proposalID,
             }
             if (!shareAnArea(*t->actionV1, *u->actionV1))
                 continue;
-            std::unique_ptr<TIBF_AreaItem> item = TryDecodeItem(t->actionV1->jsonObject);
+            TDecodedItem item = TryDecodeItem(t->actionV1->jsonObject);
             const Measure* holder = FindMeasureForTransformation(u->id);
             concurrencies << QStringLiteral("\"%1\" in Area \"%2\" (from Measure \"%3\".)")
                                  .arg(item ? item->Name() : QString(), GetAreaNameForGUID(areaID),
