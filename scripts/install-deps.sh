@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-httpserver-dev qt6-websockets-dev
   qt6-webengine-dev qt6-webengine-dev-tools
   qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev
-  qtkeychain-qt6-dev
+  qtkeychain-qt6-dev gnome-keyring dbus
   libsqlite3-dev zlib1g-dev libzip-dev nlohmann-json3-dev
   libgl-dev
   xvfb xauth fonts-liberation2

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class TBOBaseObject;
@@ -17,6 +18,8 @@ class TIBF_File;
 class TQXSettings;
 class TFundingSources;
 class TAreaItemPermissions;
+struct TMeasures;
+class TIBF_UserExtension;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -55,6 +58,27 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // The permissions of the current program (the one instance; may be null).
     virtual TAreaItemPermissions* Permissions() const = 0;
+    // Defaults of new recommendations and proposal results (10.0, 10.0 and 5.0 unless changed).
+    virtual double DefaultInstallationCostMargin() const = 0;
+    virtual double DefaultItemCostMargin() const = 0;
+    virtual double DefaultLifetimeYears() const = 0;
+    // The program's measure library from the per-program cache, or null. Shared,
+    // so a holder keeps reading it after the cache is reloaded.
+    virtual std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const = 0;
+    // ---- The start-up object's operations the synchronization runs (on its
+    // worker thread, while the screens keep the user away).
+    // The settings reference becomes the first settings row read anew
+    // (null when there is none).
+    virtual void ReloadSettings() = 0;
+    // The anchor reference becomes the first anchor row; one is created,
+    // saved and flushed when there is none.
+    virtual void CheckAnchorObject() = 0;
+    // The anchor the application works on, or null before CheckAnchorObject.
+    virtual TIBF_UserExtension* AnchorObject() const = 0;
+    // Save-or-update of the settings row and the anchor, then a flush.
+    virtual void SaveAnchor() = 0;
+    // Recomputes and saves the content hashes of every local file.
+    virtual void RehashFiles() = 0;
 };
 
 // The installed context, or null.

@@ -28,7 +28,12 @@ QString GetCSVFilePath(const QString& name)
 
 bool IsWithinTolerance(double a, double b, double c) { return b - c <= a && a <= b + c; }
 
-QString GetAppVersion() { return QStringLiteral(QERN_BUILD_NUMBER); }
+QString GetAppVersion()
+{
+    // A build without a number carries 0 in its version resource.
+    const QString number = QStringLiteral(QERN_BUILD_NUMBER);
+    return number.isEmpty() ? QStringLiteral("0") : number;
+}
 
 QString BuildLabelOf(const QString& version)
 {

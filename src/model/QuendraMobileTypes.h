@@ -16,7 +16,7 @@ QString GetCSVFilePath(const QString& name);
 // b - c <= a <= b + c, both ends included.
 bool IsWithinTolerance(double a, double b, double c);
 
-// The build number of the running program as decimal text (empty when the
+// The build number of the running program as decimal text ("0" when the
 // build system gave none).
 QString GetAppVersion();
 // "Build: " and the last "."-separated part of the version, or "Build: Undetermined".

@@ -1,4 +1,5 @@
 #include "TempDocuments.h"
+#include "model/BuildInfo.h"
 #include "model/DataFolders.h"
 #include "model/ModelReflection.h"
 #include "model/PerformanceMeter.h"
@@ -60,7 +61,9 @@ TEST(SmallServices, ToleranceAndBuildLabel)
     EXPECT_EQ(BuildLabelOf(QStringLiteral("1234")), QStringLiteral("Build: 1234"));
     EXPECT_EQ(BuildLabelOf(QStringLiteral("1.0.0.77")), QStringLiteral("Build: 77"));
     EXPECT_EQ(BuildLabelOf(QString()), QStringLiteral("Build: Undetermined"));
-    EXPECT_TRUE(GetBuildLabel().startsWith(QStringLiteral("Build: ")));
+    // The running build's label: its number, and 0 for a build without one.
+    const QString number = QStringLiteral(QERN_BUILD_NUMBER);
+    EXPECT_EQ(GetBuildLabel(), QStringLiteral("Build: ") + (number.isEmpty() ? QStringLiteral("0") : number));
 }
 
 TEST(DataFolders, CreatedUnderTheDocumentsFolderOnDemand)

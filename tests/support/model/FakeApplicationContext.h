@@ -31,6 +31,13 @@ public:
     }
     void ShowMessage(const QString& text) override { messages << text; }
     TAreaItemPermissions* Permissions() const override { return permissions; }
+    // Over the installed database: the settings and anchor rows as the
+    // start-up object keeps them.
+    void ReloadSettings() override;
+    void CheckAnchorObject() override;
+    TIBF_UserExtension* AnchorObject() const override { return anchor; }
+    void SaveAnchor() override;
+    void RehashFiles() override { ++rehashFilesCalls; }
 
     TIBF_File* currentFile = nullptr;
     std::optional<TEnumFileType> currentFileType; // set together with currentFile
@@ -48,7 +55,23 @@ public:
     int markedChanged = 0;
     int updateHashCalls = 0;
     QStringList messages; // ShowMessage texts in order
+    int rehashFilesCalls = 0;
+    TIBF_UserExtension* anchor = nullptr;
 
 private:
     IApplicationContext* m_previous;
+
+public:
+    double DefaultInstallationCostMargin() const override { return defaultInstallationCostMargin; }
+    double DefaultItemCostMargin() const override { return defaultItemCostMargin; }
+    double DefaultLifetimeYears() const override { return defaultLifetimeYears; }
+    std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const override
+    {
+        return measures.value(programId);
+    }
+
+    double defaultInstallationCostMargin = 10.0;
+    double defaultItemCostMargin = 10.0;
+    double defaultLifetimeYears = 5.0;
+    QHash<QUuid, std::shared_ptr<TMeasures>> measures;
 };

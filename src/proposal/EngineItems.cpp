@@ -1,0 +1,26 @@
+#include "proposal/EngineItems.h"
+
+#include "model/ItemTransport.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal/ProposalEngineErrors.h"
+
+std::unique_ptr<TIBF_AreaItem> DecodeItem(const QString& itemJSON)
+{
+    std::unique_ptr<TIBF_AreaItem> item = TryDecodeItem(itemJSON);
+    if (!item)
+        RaiseProposalEngineAssertion(QStringLiteral("the item text does not decode into an area item"));
+    return item;
+}
+
+std::unique_ptr<TIBF_AreaItem> TryDecodeItem(const QString& itemJSON)
+{
+    try {
+        return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(itemJSON);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool IsControlItem(const TIBF_AreaItem& /*item*/) { return false; }
+
+QStringList ItemDetailTexts(const TIBF_AreaItem& /*item*/) { return {}; }

@@ -1,0 +1,244 @@
+#pragma once
+
+// The measures engine: the one object through which screens and services work
+// on the measures and proposals of one file. Create it, bind it to a file with
+// SetFile, edit or calculate, write the documents back with UpdateFile (the
+// caller saves the file), and drop it. It is used by one thread at a time.
+//
+// Lookups by id compare exact, case-sensitive text and take the first match;
+// an id that matches nothing makes an operation do nothing and a lookup return
+// null, false or empty text.
+
+#include "proposal/ProposalViewItems.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "proposal_dto/UMeasureResultDTOs.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TIBF_File;
+class TIBF_Area;
+class TIBF_AreaItem;
+class TAreaItemNoteHelper;
+class JSONModel_FileConfigItems;
+class JSONModel_FileConfigItem;
+
+// One recommendation carrying a note (see GetRecommendedNotes).
+struct TRecommendedNoteInfo {
+    QString measureID;
+    QString transformationID;
+    QString note;
+    QString recommendedItemName;
+};
+
+class TMeasuresEngine {
+public:
+    TMeasuresEngine();
+    ~TMeasuresEngine();
+    TMeasuresEngine(const TMeasuresEngine&) = delete;
+    TMeasuresEngine& operator=(const TMeasuresEngine&) = delete;
+
+    // ---- binding
+
+    // Binds the engine to the file and parses its documents. The documents are
+    // parsed first and bound only when all of them read: text that is not a
+    // JSON object raises, and the engine keeps its previous binding (none
+    // after construction), so a later UpdateFile cannot overwrite the file's
+    // text with empty documents. View items and results are kept.
+    void SetFile(TIBF_File* theFile);
+    // Writes the measures and proposals back into the bound file's columns
+    // (through the notifying setters); nothing without a bound file.
+    void UpdateFile();
+
+    // The result of the last CalculateSavingsAndCost (owned by the engine).
+    const ProposalResultProjections& ResultProjection() const { return *resultProjections; }
+    // The configuration of the file's last stage (never null once bound) and its id (0 without stages).
+    JSONModel_FileConfigItem* ConfigItem() const { return configItem; }
+    int LastFileStageID() const { return lastFileStageID; }
+    TIBF_File* FileRef() const { return fileRef; }
+
+    // The rows of the area group whose id is areaID (exact text), or null.
+    TProposalViewItemDataList* GetAreaViewItemData(const QString& areaID);
+
+    // ---- areas
+
+    // The last area of the file whose CompareID text is areaID; null when none or unbound.
+    TIBF_Area* GetAreaForID(const QString& areaID) const;
+    // Name of the first area whose CompareID text is theGUID; empty when none.
+    QString GetAreaNameForGUID(const QString& theGUID) const;
+
+    // ---- lookups
+
+    Proposals* GetProposals() const { return fileProposals.get(); }
+    Proposal* GetProposal(const QString& id) const;
+    TMeasures* GetMeasures() const { return fileMeasures.get(); }
+    Measure* GetMeasure(const QString& measureID) const;
+    TransformationV1* GetTransformation(const QString& measureID, const QString& transformationID) const;
+    AreaTarget* GetOccurence(const QString& transformationID, const QString& measureID, const QString& areaID) const;
+    Measure* FindMeasureForTransformation(const QString& transformationID) const;
+    Measure* FindMeasureForIncentive(const QString& incentiveID) const;
+    ManualIncentive* GetMeasureIncentiveManual(const QString& measureID, const QString& itemID) const;
+    CalculatedIncentive* GetMeasureIncentiveCalculated(const QString& measureID, const QString& itemID) const;
+    std::vector<ManualIncentive*> GetMeasureIncentivesForProposalManual(const QString& proposalID) const;
+    std::vector<CalculatedIncentive*> GetMeasureIncentivesForProposalCalculated(const QString& proposalID) const;
+    AdditionalCostItem* GetAddtionalProposalItem(const QString& proposalID, const QString& itemID) const;
+    ManualIncentive* GetAdditionalProposalIncentive(const QString& proposalID, const QString& itemID) const;
+    // Measures whose usage is empty or "Collection", in file order.
+    std::vector<Measure*> GetCollectorMeasures() const;
+    // The measure's dependencies (each after those it depends on), then the
+    // measure; each once. A dependency cycle is cut where it closes.
+    std::vector<Measure*> GetMeasureDependencyList(const QString& measureID) const;
+    std::vector<Measure*> GetMeasuresForProposal(const QString& proposalID) const;
+    bool CheckProposalOnlyContainsProposalMeasures(const QString& proposalD) const;
+    std::vector<TransformationV1*> FindAssociatedItems(const QString& searchMeasureID,
+                                                       const QString& associatedTransformationID,
+                                                       const QString& areaID) const;
+    QString FindChangeCountTransformation(const QString& itemHash, const QString& measureID) const;
+    std::vector<TRecommendedNoteInfo> GetRecommendedNotes() const;
+    int GetRecommendedNoteCount() const;
+
+    // ---- proposals
+
+    QString AddProposal(const QString& title, const QString& assumptions);
+    // Deletes the proposal and the measures that belong to it (usage
+    // "Proposal"); collector measures it names stay in the file.
+    void DeleteProposal(const QString& id);
+    void AddMeasureToProposal(const QString& proposalID, const QString& measureID);
+    void AddCollectorMeasureClonesToProposal(const QString& proposalID);
+    void UpdateLastChanged(const QString& proposalID);
+    AdditionalCostItem* AddAddtionalProposalItem(const QString& proposalID);
+    void DeleteAddtionalProposalItem(const QString& proposalID, const QString& itemID);
+    ManualIncentive* AddAdditionalProposalIncentive(const QString& proposalID);
+    void DeleteAdditionalProposalIncentive(const QString& proposalID, const QString& itemID);
+
+    // ---- measures and incentives
+
+    // Appends a copy with new ids (measure and incentives; transformation ids
+    // kept) and returns the copy's id.
+    QString AddMeasure(const Measure& theMeasure, bool useForProposal);
+    void DeleteMeasure(const QString& measureID);
+    ManualIncentive* AddMeasureIncentive(const QString& measureID);
+    void DeleteMeasureIncentive(const QString& measureID, const QString& itemID);
+
+    // ---- transformations
+    //
+    // The append operations and ExchangeJSONItemInTransformation decode the
+    // item first; text that is no area item raises EProposalEngineError and
+    // changes nothing. A transformation id already in the measure raises
+    // "Transformation with same id detected". The new id is returned even
+    // when no measure has measureID (nothing is stored then).
+
+    QString AppendAddItem(const QString& itemJSON, const QString& measureID);
+    QString AppendExchangeItem(const QString& itemHash, const QString& itemJSON, const QString& measureID);
+    QString AppendAssociateItem(const QString& associatedItemTransformationID, const QString& itemJSON,
+                                const QString& measureID);
+    QString AppendChangeCountItem(const QString& itemHash, const QString& measureID);
+    void DeleteTransformation(const QString& itemID, const QString& measureID);
+    QString ExchangeJSONItemInTransformation(const QString& itemJSON, const QString& measureID,
+                                             const QString& transformationID);
+    void ChangeHashInAllTransformations(const QString& areaItemHash, const QString& newHash);
+    void UpdateItemCosts(const QString& itemID, double unitCost, double installationCost, double maintananceItemCost,
+                         double maintananceItemInstallationCost, double maintananceItemOtherCost, double unitPrice,
+                         double installationPrice, double taxMaterial, double taxInstallation, const QString& measureID,
+                         const QString& fundingSourceName);
+    void UpdateItemLifetime(const QString& itemID, double newLifetime, const QString& measureID);
+    // The targets move into the transformation when it has an action; otherwise they are dropped.
+    void UpdateItemAreaTargets(const QString& itemID, const QString& measureID, TDtoList<AreaTarget> targets);
+    // Transformations carry no multiplier: finds the transformation and changes nothing.
+    void UpdateItemMultiplier(const QString& itemID, double newMultiplier, const QString& measureID);
+
+    // ---- occurrences
+
+    void AppendAreaTargetCount(const QString& transformationID, const QString& measureID, const QString& areaID,
+                               int newCOunt);
+    void UpdateSpecificItemAreaTargetCount(const QString& itemID, const QString& measureID, const QString& areaID,
+                                           int newCOunt);
+    void UpdateOperatingScheduleInOccurence(const QString& transformationID, const QString& measureID,
+                                            const QString& areaID, bool useOperatingSchedule,
+                                            double newOperatingSchedule, double newOperatingScheduleInPeak);
+    // Removes the area's target of the transformation and of its "associated"
+    // companions; true when the transformation is left without targets. The
+    // companions emptied by it are reported, not deleted.
+    bool RemoveOccurence(const QString& transformationID, const QString& measureID, const QString& areaID,
+                         QStringList& removableAssociatedTransformationIDs);
+    void RemoveOccurenceInAllTransformations(const QString& areaID);
+    void RemoveOccurencesForHashInAllTransformations(const QString& areaItemHash, const QStringList& areas);
+
+    // ---- view items
+    //
+    // Rows per area group: InitializeViewItemData builds the existing rows,
+    // each measure applied afterwards changes them and adds rows for new
+    // items. Callers initialize before each full calculation.
+
+    void InitializeViewItemData();
+    void CalculateViewItemDataForMeasure(const QString& measureID);
+    void CalculateViewItemDataForProposal(const QString& proposalID);
+    void CalculateViewItemDataForMeasureRecursively(const QString& measureID);
+    const std::vector<std::unique_ptr<TAreaViewItemDataCollection>>& AreaViewItemDataCollections() const
+    {
+        return areaViewItemDataCollections;
+    }
+    const std::vector<Measure*>& AnalyzedMeasures() const { return analyzedMeasures; }
+
+    // ---- rows merged across areas (the projection refers to the engine's rows)
+
+    std::unique_ptr<TFileVIDProjection> GetUniqueViewItemData(bool onlyModifiedItems);
+    TUniqueVIDItem* GetUniqueVIDItemsForTransformationAndHash(TFileVIDProjection& items,
+                                                              const QString& transformationID);
+    void PostProcessUniqueViewItemDataForAreaMeasure(TFileVIDProjection& items, const QString& selectedAreaID);
+    void PostProcessUniqueViewItemDataForDisplay(TFileVIDProjection& items);
+
+    // ---- savings and costs
+
+    // Replaces ResultProjection with the results of the proposal over the
+    // present view items (run CalculateViewItemDataForProposal first).
+    void CalculateSavingsAndCost(const QString& proposalID);
+    double GetCostPerEnergyUnit(const QString& fuel) const;
+    double GetCostPerEnergyUnitInPeak(const QString& fuel) const;
+
+    // ---- document text
+
+    static std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text);
+    static std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text);
+    static QString MeasuresToJSON(const TMeasures* measures);
+    static QString ProposalsToJSON(const Proposals* proposals);
+
+private:
+    // Appends the transformation to the measure (nothing when the measure is null).
+    void AppendTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation);
+    // A new transformation carrying the item: action costs and filter class from the decoded item.
+    std::unique_ptr<TransformationV1> NewItemTransformation(const QString& operation, const QString& itemJSON);
+    // Deletes the gathered companions from the measure, then the measure when it is left empty.
+    void DeleteEmptiedAfterOccurenceRemoval(const QString& measureID, const QStringList& gathered);
+    TAreaViewItemDataCollection* TryGetAreaCollection(const QString& areaID) const;
+    std::vector<TAreaVIDProjection> CollectOriginalRowsForHash(const QString& hash) const;
+    void ApplyRemove(const TransformationV1& transformation, const QString& measureID);
+    void ApplyNewItem(TransformationV1& transformation, const QString& measureID, TProposalViewItemType type);
+    void ApplyExchange(TransformationV1& transformation, const QString& measureID);
+    void ApplyChangeCount(TransformationV1& transformation, const QString& measureID);
+    void AppendMeasureEntry(int count, TProposalViewItemData& row, const TOperatingScheduleAndCountPair& pair,
+                            const QString& measureID);
+    TCostAndSavingsValueAfterMeasure& GetOrCreateMeasureEntry(TProposalViewItemData& row, int count,
+                                                              const QString& measureID);
+    TProposalViewItemData* TryGetControlledRow(const Filter* filter, const QString& areaID);
+    QStringList CollectUsedButMissingUtilities() const;
+    std::unique_ptr<ProposalResultProjectionToUniqueItem> BuildUniqueItemProjection(const TUniqueVIDItem& merged,
+                                                                                    TAreaItemNoteHelper& notes) const;
+    std::unique_ptr<ProposalResultProjectionToFile> BuildFileProjection(const Proposal* proposal) const;
+
+    void CollectDependencies(const QString& measureID, std::vector<Measure*>& result,
+                             std::vector<const Measure*>& path) const;
+
+    std::unique_ptr<TMeasures> fileMeasures;
+    std::unique_ptr<Proposals> fileProposals;
+    TIBF_File* fileRef = nullptr;
+    std::vector<std::unique_ptr<TAreaViewItemDataCollection>> areaViewItemDataCollections;
+    std::unique_ptr<TUniqueAreas> uniqueAreas;
+    std::unique_ptr<ProposalResultProjections> resultProjections;
+    std::vector<Measure*> analyzedMeasures;
+    std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
+    JSONModel_FileConfigItem* configItem = nullptr;
+    int lastFileStageID = 0;
+};

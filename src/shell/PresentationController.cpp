@@ -1,0 +1,290 @@
+#include "shell/PresentationController.h"
+
+#include "shell/ViewHost.h"
+
+namespace {
+constexpr int kWaitStepIntervalMs = 10;
+}
+
+TPresentationController::TPresentationController(std::unique_ptr<IStepTimer> timer)
+    : waitStepTimer(timer ? std::move(timer) : std::make_unique<TQtStepTimer>())
+{ }
+
+TPresentationController::~TPresentationController() = default;
+
+void TPresentationController::RegisterViewController(TViewEnum view, TViewControllerBaseImpl* controller)
+{
+    if (viewControllers.contains(view))
+        throw qern::Exception(QStringLiteral("Duplicates not allowed"));
+    viewControllers.insert(view, controller);
+}
+
+void TPresentationController::InitializeControllers()
+{
+    for (TViewControllerBaseImpl* controller : std::as_const(viewControllers))
+        controller->PrepareView();
+}
+
+TViewControllerBaseImpl* TPresentationController::GetController(TViewEnum view) const
+{
+    TViewControllerBaseImpl* controller = viewControllers.value(view, nullptr);
+    if (!controller)
+        throw qern::Exception(QStringLiteral("View not registered: ") + QString::number(ViewOrdinal(view)));
+    return controller;
+}
+
+TViewEnum TPresentationController::Pop()
+{
+    if (viewStack.isEmpty())
+        throw qern::Exception(QStringLiteral("Unbalanced stack or queue operation"));
+    return viewStack.takeLast();
+}
+
+TViewEnum TPresentationController::Peek() const
+{
+    if (viewStack.isEmpty())
+        throw qern::Exception(QStringLiteral("Unbalanced stack or queue operation"));
+    return viewStack.last();
+}
+
+void TPresentationController::PushIfSet(TOptionalView view)
+{
+    if (view)
+        Push(*view);
+}
+
+bool TPresentationController::SwitchToView(TViewEnum view)
+{
+    TViewControllerBaseImpl* next = GetController(view);
+    TViewControllerBaseImpl* current = currentController;
+    if (current && !current->CanLeaveView())
+        return false;
+    if (current)
+        current->BeforeLeaveView();
+    next->BeforeEnterView();
+    if (controllerMain)
+        controllerMain->GotoView(view);
+    if (current)
+        current->AfterLeaveView();
+    next->AfterEnterView();
+    currentController = next;
+    currentView = view;
+    return true;
+}
+
+bool TPresentationController::PresentView(TViewEnum view)
+{
+    if (IsWaitSwitchUnderWay())
+        return false;
+    const TViewEnum left = currentView;
+    if (!SwitchToView(view))
+        return false;
+    Push(left);
+    return true;
+}
+
+bool TPresentationController::PresentViewWithInsert(TViewEnum view, TOptionalView insertBeforeView)
+{
+    if (IsWaitSwitchUnderWay())
+        return false;
+    const TViewEnum left = currentView;
+    if (!SwitchToView(view))
+        return false;
+    Push(left);
+    PushIfSet(insertBeforeView);
+    return true;
+}
+
+bool TPresentationController::PresentViewWithRemoveCurrent(TViewEnum view, bool twoDeep)
+{
+    if (IsWaitSwitchUnderWay())
+        return false;
+    // Checked before the stack is touched, so an unknown view changes nothing.
+    GetController(view);
+    if (twoDeep)
+        Pop();
+    return SwitchToView(view);
+}
+
+bool TPresentationController::PresentViewWithWaitMessage(TViewEnum view, const QString& theMessage)
+{
+    if (IsWaitSwitchUnderWay())
+        return false;
+    const TViewEnum left = currentView;
+    if (!StartWaitStep(view, theMessage, false))
+        return false;
+    waitStepLastView = left;
+    return true;
+}
+
+bool TPresentationController::GoBackToTop()
+{
+    if (!SwitchToView(Peek()))
+        return false;
+    Pop();
+    return true;
+}
+
+bool TPresentationController::Back()
+{
+    if (IsWaitSwitchUnderWay() || viewStack.size() <= 1)
+        return false;
+    GetController(Peek());
+    if (currentController && !currentController->CanGoBackView())
+        return false;
+    return GoBackToTop();
+}
+
+bool TPresentationController::BackTwo()
+{
+    if (IsWaitSwitchUnderWay() || viewStack.size() <= 2)
+        return false;
+    GetController(viewStack.at(viewStack.size() - 2));
+    if (currentController && !currentController->CanGoBackView())
+        return false;
+    Pop();
+    return GoBackToTop();
+}
+
+bool TPresentationController::BackViewWithInsert(TOptionalView insertBeforeView)
+{
+    return BackViewWithThreeInserts(insertBeforeView, std::nullopt, std::nullopt);
+}
+
+bool TPresentationController::BackViewWithTwoInserts(TOptionalView insertBeforeView, TOptionalView insertEvenDeeper)
+{
+    return BackViewWithThreeInserts(insertBeforeView, insertEvenDeeper, std::nullopt);
+}
+
+bool TPresentationController::BackViewWithThreeInserts(TOptionalView insertBeforeView, TOptionalView insertEvenDeeper,
+                                                       TOptionalView insertDeepest)
+{
+    if (IsWaitSwitchUnderWay() || viewStack.size() <= 1)
+        return false;
+    const TViewEnum target = insertBeforeView ? *insertBeforeView
+        : insertEvenDeeper                    ? *insertEvenDeeper
+        : insertDeepest                       ? *insertDeepest
+                                              : Peek();
+    GetController(target);
+    if (currentController && !currentController->CanGoBackView())
+        return false;
+    PushIfSet(insertDeepest);
+    PushIfSet(insertEvenDeeper);
+    PushIfSet(insertBeforeView);
+    return GoBackToTop();
+}
+
+bool TPresentationController::BackWithWaitMessage(const QString& theMessage)
+{
+    if (IsWaitSwitchUnderWay() || viewStack.size() <= 1)
+        return false;
+    GetController(Peek());
+    if (currentController && !currentController->CanGoBackView())
+        return false;
+    return StartWaitStep(Peek(), theMessage, true);
+}
+
+bool TPresentationController::BackFromModalView(QObject* returnValue)
+{
+    if (IsWaitSwitchUnderWay())
+        return false;
+    const TViewEnum target = Peek();
+    TViewControllerBaseImpl* targetController = GetController(target);
+    if (!targetController->CanLeaveView())
+        return false;
+    TViewControllerBaseImpl* current = currentController;
+    if (current)
+        current->BeforeLeaveView();
+    if (controllerMain)
+        controllerMain->GotoView(target);
+    if (current)
+        current->AfterLeaveView();
+    Pop();
+    targetController->BackFromModalView(returnValue);
+    currentController = targetController;
+    currentView = target;
+    return true;
+}
+
+TViewEnum TPresentationController::GetPreviousView() const { return Peek(); }
+
+void TPresentationController::ClearStack() { viewStack.clear(); }
+
+bool TPresentationController::Home()
+{
+    if (IsWaitSwitchUnderWay())
+        return false;
+    ClearStack();
+    return PresentView(TViewEnum::Home);
+}
+
+void TPresentationController::ResetControlMover()
+{
+    if (controllerMain)
+        controllerMain->ResetControlMover();
+}
+
+bool TPresentationController::StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack)
+{
+    TViewControllerBaseImpl* next = GetController(view);
+    if (currentController && !currentController->CanLeaveView())
+        return false;
+    waitStepView = view;
+    waitStepGoBack = goBack;
+    waitStepNextController = next;
+    if (controllerMain)
+        controllerMain->ShowWaitMessage(theMessage);
+    m_waitState = TWaitState::LeavePending;
+    waitStepTimer->Start(kWaitStepIntervalMs, [this] { WaitStepLeave(); });
+    return true;
+}
+
+void TPresentationController::AbandonWaitStep()
+{
+    waitStepTimer->Stop();
+    m_waitState = TWaitState::Idle;
+    waitStepNextController = nullptr;
+    if (controllerMain)
+        controllerMain->HideWaitMessage();
+}
+
+void TPresentationController::WaitStepLeave()
+{
+    try {
+        if (currentController)
+            currentController->BeforeLeaveView();
+    } catch (...) {
+        AbandonWaitStep();
+        throw;
+    }
+    m_waitState = TWaitState::EnterPending;
+    waitStepTimer->Start(kWaitStepIntervalMs, [this] { WaitStepEnter(); });
+}
+
+void TPresentationController::WaitStepEnter()
+{
+    waitStepTimer->Stop();
+    TViewControllerBaseImpl* next = waitStepNextController;
+    TViewControllerBaseImpl* current = currentController;
+    try {
+        next->BeforeEnterView();
+        if (controllerMain)
+            controllerMain->GotoView(waitStepView);
+        if (current)
+            current->AfterLeaveView();
+        next->AfterEnterView();
+    } catch (...) {
+        AbandonWaitStep();
+        throw;
+    }
+    if (controllerMain)
+        controllerMain->HideWaitMessage();
+    m_waitState = TWaitState::Idle;
+    waitStepNextController = nullptr;
+    currentController = next;
+    currentView = waitStepView;
+    if (waitStepGoBack)
+        Pop();
+    else
+        Push(waitStepLastView);
+}

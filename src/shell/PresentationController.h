@@ -1,0 +1,89 @@
+#pragma once
+
+// The registry of screen controllers and the navigation stack. Every screen
+// switch goes through here: the controller being left and the one being
+// entered get their hooks in a fixed order, the view host shows the tab, and
+// the stack keeps the views to go back to (the next one on top).
+//
+// A wait switch shows an overlay first and runs the leave and enter work on
+// two ticks of a 10 ms step timer, so the overlay is painted before slow work.
+// While one is under way no other navigation starts.
+
+#include "platform/Exception.h"
+#include "shell/StepTimer.h"
+#include "shell/UQXInterfaces.h"
+#include "shell/ViewControllerBaseImpl.h"
+
+#include <QList>
+#include <QMap>
+#include <memory>
+
+class IViewHost;
+
+class TPresentationController {
+public:
+    // timer: the step timer of the wait switch (a Qt timer when null).
+    explicit TPresentationController(std::unique_ptr<IStepTimer> timer = nullptr);
+    ~TPresentationController();
+    TPresentationController(const TPresentationController&) = delete;
+    TPresentationController& operator=(const TPresentationController&) = delete;
+
+    // The main window's side of a switch; set once the window exists.
+    IViewHost* controllerMain = nullptr;
+
+    // The controller is not owned. A view registered twice raises.
+    void RegisterViewController(TViewEnum view, TViewControllerBaseImpl* controller);
+    // PrepareView on every registered controller.
+    void InitializeControllers();
+
+    bool PresentView(TViewEnum view);
+    bool PresentViewWithInsert(TViewEnum view, TOptionalView insertBeforeView);
+    bool PresentViewWithRemoveCurrent(TViewEnum view, bool twoDeep);
+    bool PresentViewWithWaitMessage(TViewEnum view, const QString& theMessage);
+    bool Back();
+    bool BackTwo();
+    bool BackViewWithInsert(TOptionalView insertBeforeView);
+    bool BackViewWithTwoInserts(TOptionalView insertBeforeView, TOptionalView insertEvenDeeper);
+    bool BackViewWithThreeInserts(TOptionalView insertBeforeView, TOptionalView insertEvenDeeper,
+                                  TOptionalView insertDeepest);
+    bool BackWithWaitMessage(const QString& theMessage);
+    bool BackFromModalView(QObject* returnValue);
+    // The view on top of the stack; raises on an empty stack.
+    TViewEnum GetPreviousView() const;
+    void ClearStack();
+    bool Home();
+    void ResetControlMover();
+
+    TViewEnum CurrentView() const { return currentView; }
+    TViewControllerBaseImpl* CurrentController() const { return currentController; }
+    // The stack, bottom first.
+    const QList<TViewEnum>& ViewStack() const { return viewStack; }
+    bool IsWaitSwitchUnderWay() const { return m_waitState != TWaitState::Idle; }
+
+private:
+    enum class TWaitState { Idle, LeavePending, EnterPending };
+
+    TViewControllerBaseImpl* GetController(TViewEnum view) const;
+    bool SwitchToView(TViewEnum view);
+    bool StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack);
+    void WaitStepLeave();
+    void WaitStepEnter();
+    // Ends a failed wait switch: overlay hidden, state idle.
+    void AbandonWaitStep();
+    void Push(TViewEnum view) { viewStack.append(view); }
+    TViewEnum Pop();
+    TViewEnum Peek() const;
+    void PushIfSet(TOptionalView view);
+    bool GoBackToTop();
+
+    QMap<TViewEnum, TViewControllerBaseImpl*> viewControllers;
+    TViewControllerBaseImpl* currentController = nullptr;
+    TViewEnum currentView = TViewEnum::None;
+    QList<TViewEnum> viewStack;
+    std::unique_ptr<IStepTimer> waitStepTimer;
+    TViewControllerBaseImpl* waitStepNextController = nullptr;
+    TViewEnum waitStepView = TViewEnum::None;
+    TViewEnum waitStepLastView = TViewEnum::None;
+    bool waitStepGoBack = false;
+    TWaitState m_waitState = TWaitState::Idle;
+};

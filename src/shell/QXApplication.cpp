@@ -1,0 +1,239 @@
+#include "shell/QXApplication.h"
+
+#include "model/DataFolders.h"
+#include "model/LocalDatabase.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "platform/Log.h"
+#include "services/FileStates.h"
+#include "services/FileStatesInternal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+TQXApplication* g_application = nullptr;
+
+QString TextOf(const Nullable<QString>& value) { return value.value_or(QString()); }
+
+// Whether an item counts in GetAreaItemCount: not deleted, and for the
+// no-transformation file kinds present in the stage with one of that kind's states.
+bool IsAreaItemCountedInStage(TIBF_AreaItem* item, TEnumFileType fileType, int stageID)
+{
+    if (!item)
+        return false;
+    if (TIBF_Area* area = item->Area(); area && !IsAreaNotDeleted(area))
+        return false;
+    const auto history = qern::services::ReadAreaItemHistory(*item);
+    if (history->ItemState == JSONModel_AreaItemObjectState::iosDeleted)
+        return false;
+    using S = JSONModel_AreaItemHistoryItemState;
+    auto stageIn = [&](std::initializer_list<S> states) {
+        for (const auto& stage : history->Stages)
+            if (stage->StageID == stageID)
+                return std::find(states.begin(), states.end(), stage->State) != states.end();
+        return false;
+    };
+    switch (fileType) {
+    case TEnumFileType::InstallationDataNoTransformations:
+        return stageIn({S::hisNotInstalled, S::hisInstalled, S::hisInstallFailed});
+    case TEnumFileType::VerificationDataNoTransformations:
+        return stageIn({S::hisNotInspected, S::hisInspected, S::hisInspectFailed});
+    case TEnumFileType::CallbackNoTransformations:
+        return stageIn({S::hisNotInstalledCallback, S::hisInstalledCallback, S::hisInstallCallbackFailed});
+    default: return true;
+    }
+}
+
+} // namespace
+
+TQXApplication* QXApplication() { return g_application; }
+
+TQXApplication::TQXApplication(std::unique_ptr<IStepTimer> navigationTimer)
+    : FStartupObject(std::make_unique<TStartupObject>()),
+      m_presentationController(std::make_unique<TPresentationController>(std::move(navigationTimer)))
+{
+    SetCurrentFile(nullptr);
+    g_application = this;
+    m_previousContext = SetAppContext(this);
+}
+
+TQXApplication::~TQXApplication()
+{
+    if (m_database && m_replacedCallbackId)
+        m_database->RemoveObjectManagerReplacedCallback(m_replacedCallbackId);
+    if (m_database && LocalDatabase() == m_database.get())
+        SetLocalDatabase(nullptr);
+    if (AppContext() == this)
+        SetAppContext(m_previousContext);
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+std::optional<TEnumFileType> TQXApplication::CurrentFileType() const
+{
+    if (!FcurrentFile)
+        return std::nullopt;
+    return FcurrentFile->FileType();
+}
+
+void TQXApplication::MarkCurrentFileAsChanged()
+{
+    if (!FcurrentFile || isSynchronizing() || isDeserializing())
+        return;
+    if (TQXFileState* state = FindFileState(FcurrentFile))
+        state->SetIsModified(true);
+}
+
+QString TQXApplication::GetUserID() const
+{
+    const TQXSettings* settings = Settings();
+    return settings ? TextOf(settings->UserID()) : QString();
+}
+
+QString TQXApplication::GetUserFullname() const
+{
+    const TQXSettings* settings = Settings();
+    return settings ? TextOf(settings->FullName()) : QString();
+}
+
+TFundingSources* TQXApplication::programFundingSources(const QUuid& programId) const
+{
+    return m_caches.FundingSources(programId).get();
+}
+
+std::shared_ptr<TMeasures> TQXApplication::programMeasures(const QUuid& programId) const
+{
+    return m_caches.Measures(programId);
+}
+
+void TQXApplication::ShowMessage(const QString& text)
+{
+    if (m_messageSink) {
+        m_messageSink(text);
+        return;
+    }
+    QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
+}
+
+void TQXApplication::InitializeMainView(IViewHost* controllerMain)
+{
+    m_presentationController->controllerMain = controllerMain;
+    auto database = std::make_unique<TLocalDatabase>();
+    if (m_database && m_replacedCallbackId)
+        m_database->RemoveObjectManagerReplacedCallback(m_replacedCallbackId);
+    m_database = std::move(database);
+    SetLocalDatabase(m_database.get());
+    m_replacedCallbackId = m_database->AddObjectManagerReplacedCallback([this] { OnObjectManagerReplaced(); });
+    try {
+        const QString photos = GetPhotosFolder();
+        if (!QDir().mkpath(photos))
+            throw qern::EInOutError(QStringLiteral("Unable to create directory ") + photos);
+    } catch (const std::exception& e) {
+        LogDebug(QStringLiteral("TQXApplication: failed to create photos directory, ") + qern::ExceptionMessage(e));
+    }
+}
+
+void TQXApplication::OnObjectManagerReplaced()
+{
+    // Every entity pointer is gone with the old manager. The program is
+    // forgotten too, so the next SetCurrentFile rebuilds the permissions even
+    // when a new program object reuses the old address.
+    FcurrentFile = nullptr;
+    FCurrentProgram = nullptr;
+    FLastStageID = 0;
+    currentArea = nullptr;
+    currentAreaItem = nullptr;
+    currentOperatingSchedule = nullptr;
+    currentUtility = nullptr;
+    currentControlAreaItem = nullptr;
+    currentTieredCost = nullptr;
+    FStartupObject->ClearForAccountChange();
+    RebuildPermissions(nullptr);
+}
+
+void TQXApplication::LoadProgramCaches()
+{
+    TLocalDatabase* database = LocalDatabase();
+    if (!database) {
+        m_caches.Clear();
+        return;
+    }
+    m_caches.Load(database->ObjectManager()->FindAll<TIBF_Program>());
+}
+
+void TQXApplication::SetCurrentFile(TIBF_File* value)
+{
+    FcurrentFile = value;
+    if (value) {
+        SetCurrentProgram(value->Program());
+        FLastStageID = GetFileLastStageID(value);
+    } else {
+        SetCurrentProgram(nullptr);
+        FLastStageID = 0;
+    }
+    currentProposalIndex = -1;
+}
+
+void TQXApplication::SetCurrentProgram(TIBF_Program* value)
+{
+    if (value == FCurrentProgram)
+        return;
+    FCurrentProgram = value;
+    RebuildPermissions(value);
+}
+
+void TQXApplication::RebuildPermissions(TIBF_Program* program)
+{
+    (void)program;
+    ++m_permissionsRebuilds;
+}
+
+bool TQXApplication::IsCurrentFileReadOnly() const { return IsFileDone(FcurrentFile); }
+
+int TQXApplication::GetAreaCount(TIBF_File* theFile) const
+{
+    if (!theFile)
+        return 0;
+    int count = 0;
+    for (TIBF_Area* area : theFile->Areas())
+        if (IsAreaNotDeleted(area))
+            count += qern::services::AreaFactor(*area);
+    return count;
+}
+
+int TQXApplication::GetAreaItemCount(TIBF_File* theFile) const
+{
+    if (!theFile)
+        return 0;
+    const int stageID = GetFileLastStageID(theFile);
+    const TEnumFileType fileType = theFile->FileType();
+    int count = 0;
+    for (TIBF_Area* area : theFile->Areas()) {
+        if (!IsAreaNotDeleted(area))
+            continue;
+        const int areaFactor = std::max(1, area->AreaCount().value_or(0));
+        for (TIBF_AreaItem* item : area->AreaItems())
+            if (IsAreaItemCountedInStage(item, fileType, stageID))
+                count += areaFactor * std::max(1, item->ItemCount().value_or(0));
+    }
+    return count;
+}
+
+void TQXApplication::SendSignableDocumentReceived()
+{
+    auto run = [this] {
+        if (OnSignableDocumentReceived)
+            OnSignableDocumentReceived(this);
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        run();
+        return;
+    }
+    QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+// The one application object: owns the shell's long-lived services (start-up
+// object, presentation controller, per-program caches), holds the context the
+// screens hand to one another, answers who the user is and counts a file's
+// areas and items. It is the application context of the model and the
+// services: constructing it installs it, destroying it uninstalls it.
+
+#include "model/ApplicationContext.h"
+#include "shell/PresentationController.h"
+#include "shell/ProgramCaches.h"
+#include "shell/StartupObject.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QObject;
+class QWidget;
+class TLocalDatabase;
+class TIBF_Program;
+class TIBF_Area;
+class TIBF_AreaItem;
+class TIBF_OperatingSchedule;
+class TIBF_Utility;
+class TIBF_ControlAreaItem;
+class TIBF_TieredCost;
+class TRESTServiceModel;
+class IViewHost;
+
+enum class TNoteTarget { FileTarget, AreaTarget, AreaItemTarget, AllInFileTarget };
+enum class TListViewStartupMode { default_, area };
+
+// How the inventory screen opens.
+struct TListViewStartup {
+    TListViewStartupMode mode = TListViewStartupMode::default_;
+    QString areaName;
+};
+
+class TQXApplication : public IApplicationContext {
+public:
+    // How messages reach the user; the default shows a message box.
+    using TMessageSink = std::function<void(const QString&)>;
+
+    explicit TQXApplication(std::unique_ptr<IStepTimer> navigationTimer = nullptr);
+    ~TQXApplication() override;
+    TQXApplication(const TQXApplication&) = delete;
+    TQXApplication& operator=(const TQXApplication&) = delete;
+
+    // ---- the application context
+    TIBF_File* CurrentFile() const override { return FcurrentFile; }
+    std::optional<TEnumFileType> CurrentFileType() const override;
+    bool isSynchronizing() const override { return m_isSynchronizing.load(); }
+    bool isDeserializing() const override { return m_deserializing.load() > 0; }
+    void BeginDeserializing() override { ++m_deserializing; }
+    void EndDeserializing() override { --m_deserializing; }
+    TQXSettings* Settings() const override { return FStartupObject->Settings(); }
+    void MarkCurrentFileAsChanged() override;
+    QString GetUserID() const override;
+    QString GetUserFullname() const override;
+    int GetLastFileStageID() const override { return FLastStageID; }
+    void UpdateHash(TBOBaseObject* object, bool forceChanged, bool updateFileState) override;
+    const TProgramsLookupTables& programsLookupTables() const override { return m_caches.LookupTables(); }
+    TFundingSources* programFundingSources(const QUuid& programId) const override;
+    double DefaultInstallationCostMargin() const override { return m_defaultInstallationCostMargin; }
+    double DefaultItemCostMargin() const override { return m_defaultItemCostMargin; }
+    double DefaultLifetimeYears() const override { return m_defaultLifetimeYears; }
+    std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const override;
+    void ShowMessage(const QString& text);
+
+    // ---- start-up
+    // Creates the one local database and installs it, then the photos folder
+    // (a folder failure is logged, a database failure propagates).
+    void InitializeMainView(IViewHost* controllerMain);
+    // The database this object created, or null before InitializeMainView.
+    TLocalDatabase* Database() const { return m_database.get(); }
+    void LoadProgramCaches();
+
+    // ---- context
+    void SetCurrentFile(TIBF_File* value);
+    TIBF_Program* CurrentProgram() const { return FCurrentProgram; }
+    void SetCurrentProgram(TIBF_Program* value);
+    void setSynchronizing(bool value) { m_isSynchronizing = value; }
+    bool IsCurrentFileReadOnly() const;
+    int GetAreaCount(TIBF_File* theFile) const;
+    int GetAreaItemCount(TIBF_File* theFile) const;
+    // Runs OnSignableDocumentReceived on the UI thread and waits for it; may
+    // be called from any thread.
+    void SendSignableDocumentReceived();
+    std::function<void(TQXApplication* sender)> OnSignableDocumentReceived;
+    void ResetUsageCounter() { }
+
+    TStartupObject* StartupObject() const { return FStartupObject.get(); }
+    TPresentationController* presentationController() const { return m_presentationController.get(); }
+    TProgramCaches& programCaches() { return m_caches; }
+    std::shared_ptr<ProgramReports> programReports(const QUuid& programId) const { return m_caches.Reports(programId); }
+    const QHash<QUuid, std::shared_ptr<TFundingSources>>& programsFundingSources() const
+    {
+        return m_caches.programsFundingSources();
+    }
+    void setMessageSink(TMessageSink sink) { m_messageSink = std::move(sink); }
+    // How often the program permissions were rebuilt for a new program.
+    int PermissionsRebuildCount() const { return m_permissionsRebuilds; }
+
+    // ---- context fields, written by the screen that navigates and read by the
+    // screen navigated to. Entity pointers are dropped when the database's
+    // objects are replaced.
+    TIBF_Area* currentArea = nullptr;
+    bool currentAreaSingleArea = false;
+    TIBF_AreaItem* currentAreaItem = nullptr;
+    bool currentAreaItemEditMultipleItem = false;
+    TIBF_OperatingSchedule* currentOperatingSchedule = nullptr;
+    TIBF_Utility* currentUtility = nullptr;
+    TNoteTarget currentNoteTarget = TNoteTarget::FileTarget;
+    QImage currentPhoto;
+    TIBF_ControlAreaItem* currentControlAreaItem = nullptr;
+    QString currentOtherDeviceName;
+    QObject* currentBoilerCombustionEffTestResults = nullptr;
+    TIBF_TieredCost* currentTieredCost = nullptr;
+    TListViewStartup currentListViewStartup;
+    bool jsonModeForAddItem = false;
+    QString jsonTAG;
+    QString jsonItem;
+    QString jsonItemHashID;
+    QString jsonItemClass;
+    bool jsonItemOperationAdd = false;
+    bool jsonItemOperationRevert = false;
+    int currentProposalIndex = -1;
+    QString currentProposalID;
+    QString currentProposalItemID;
+    bool currentProposalDescriptionDialogModeNew = false;
+    QString currentProposalAreaItemClassName;
+    QString currentMeasureJSON;
+    bool currentMeasureJSONIsTemplate = false;
+    QString currentMeasureID;
+    QString currentProposalAdditionalItemID;
+    bool currentIsIncentiveForProposal = false;
+    bool jsonModeForAddLocalControl = false;
+    bool jsonModeForAddNetworkControl = false;
+    bool currentInventoryIsTabular = true;
+    TRESTServiceModel* currentRESTData = nullptr;
+    QString currentSignableDocument;
+    QPointF popoverTargetPosition;
+    QWidget* popover = nullptr;
+    double IdleTickTime = 0;
+
+    // ---- file bookkeeping
+    // Stamp the current stage of a file or an area (time, user) in its
+    // configuration and history documents.
+    void UpdateFileStageHistory(TIBF_File* file);
+    void UpdateAreaStageHistory(TIBF_Area* area);
+
+private:
+    void OnObjectManagerReplaced();
+    void RebuildPermissions(TIBF_Program* program);
+
+    std::unique_ptr<TStartupObject> FStartupObject;
+    TIBF_Program* FCurrentProgram = nullptr;
+    TIBF_File* FcurrentFile = nullptr;
+    int FLastStageID = 0;
+    std::unique_ptr<TPresentationController> m_presentationController;
+    TProgramCaches m_caches;
+    double m_defaultInstallationCostMargin = 10.0;
+    double m_defaultItemCostMargin = 10.0;
+    double m_defaultLifetimeYears = 5.0;
+    std::atomic<bool> m_isSynchronizing{false};
+    std::atomic<int> m_deserializing{0};
+    std::unique_ptr<TLocalDatabase> m_database;
+    int m_replacedCallbackId = 0;
+    int m_permissionsRebuilds = 0;
+    TMessageSink m_messageSink;
+    IApplicationContext* m_previousContext = nullptr;
+};
+
+// The one application object, or null outside its lifetime.
+TQXApplication* QXApplication();

@@ -1,0 +1,187 @@
+#include "EngineFixture.h"
+#include "model/EditorAdapter.h"
+#include "model/documents/JSONModelHistory.h"
+#include "platform/json/JsonText.h"
+#include "proposal/ProposalEngineErrors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records which properties the notifying setters reported as changed.
+class ChangeRecorder : public TDetailViewBOEditorAdapterBase {
+public:
+    TBOEditorAdpaterItem* FindByPropertyName(const QString& name) override { return &rows[name]; }
+    bool Changed(const QString& name) { return rows[name].isChanged; }
+    std::map<QString, TBOEditorAdpaterItem> rows;
+};
+
+const char* kMeasureWithHandling = R"({"id":"m1","scopeHandling":{"allowExistingItems":false,
+    "allowItemsFromMultipleMeasures":true},"areaItemClassHandling":{"allowAreaItems":false,"allowControls":true}})";
+
+QString CanonicalMeasures(const char* measureJson)
+{
+    TMeasures measures;
+    measures.items.push_back(MeasureFromText(measureJson));
+    return TMeasuresEngine::MeasuresToJSON(&measures);
+}
+
+} // namespace
+
+TEST(EngineBinding, EmptyColumnTextsGiveEmptyDocuments)
+{
+    const std::vector<std::optional<QString>> texts = {std::nullopt, QString(""), QString("null")};
+    for (const auto& text : texts) {
+        EngineFile f;
+        f.file.SetFileMeasures(text);
+        f.file.SetFileProposals(text);
+        TMeasuresEngine engine;
+        engine.SetFile(&f.file);
+        SCOPED_TRACE(text.value_or("<null>").toStdString());
+        ASSERT_NE(engine.GetMeasures(), nullptr);
+        ASSERT_NE(engine.GetProposals(), nullptr);
+        EXPECT_TRUE(engine.GetMeasures()->items.empty());
+        EXPECT_TRUE(engine.GetProposals()->items.empty());
+    }
+}
+
+TEST(EngineBinding, MissingHandlingGetsDefaultsWrittenByUpdateFile)
+{
+    EngineFile f;
+    f.file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"m1","title":"Lights"}]})"));
+    TMeasuresEngine engine;
+    engine.SetFile(&f.file);
+    engine.UpdateFile();
+
+    auto stored = TMeasuresEngine::MeasuresFromJSON(f.file.FileMeasures().value());
+    ASSERT_EQ(stored->items.size(), 1u);
+    const Measure& m = *stored->items[0];
+    ASSERT_TRUE(m.scopeHandling && m.areaItemClassHandling);
+    EXPECT_TRUE(m.scopeHandling->allowExistingItems);
+    EXPECT_FALSE(m.scopeHandling->allowItemsFromMultipleMeasures);
+    EXPECT_TRUE(m.areaItemClassHandling->allowAreaItems);
+    EXPECT_FALSE(m.areaItemClassHandling->allowControls);
+    EXPECT_EQ(m.title, "Lights");
+}
+
+TEST(EngineBinding, UpdateFileWithoutEditsReportsChangeOnlyWhereTextDiffers)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> measures;
+        bool measuresChanged;
+    };
+    const std::vector<Case> cases = {
+        {"canonical text", CanonicalMeasures(kMeasureWithHandling), false},
+        {"same document, other spacing", QStringLiteral("{ \"items\" : [] }"), true},
+        {"defaults added", QStringLiteral(R"({"items":[{"id":"m1"}]})"), true},
+        {"null column", std::nullopt, true},
+    };
+    const QString canonicalProposals = TMeasuresEngine::ProposalsToJSON(std::make_unique<Proposals>().get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFile f;
+        f.file.SetFileMeasures(c.measures);
+        f.file.SetFileProposals(canonicalProposals);
+        TMeasuresEngine engine;
+        engine.SetFile(&f.file);
+        ChangeRecorder recorder;
+        f.file.SetAdapter(&recorder);
+        engine.UpdateFile();
+        f.file.SetAdapter(nullptr);
+        EXPECT_EQ(recorder.Changed("FileMeasures"), c.measuresChanged);
+        EXPECT_FALSE(recorder.Changed("FileProposals"));
+        EXPECT_EQ(recorder.rows.count("FileProposals"), 1u); // assigned even though unchanged
+    }
+}
+
+TEST(EngineBinding, FailedSetFileKeepsTheFileTextAndThePreviousBinding)
+{
+    EngineFile good;
+    good.file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"m1"}]})"));
+    EngineFile bad;
+    const QString badMeasures = QStringLiteral(R"({"items":[{"id":"m2"}]})");
+    bad.file.SetFileMeasures(badMeasures);
+    bad.file.SetFileProposals(QStringLiteral("[1,2]"));
+
+    TMeasuresEngine fresh;
+    EXPECT_THROW(fresh.SetFile(&bad.file), std::exception);
+    fresh.UpdateFile();
+    EXPECT_EQ(bad.file.FileMeasures().value(), badMeasures);
+    EXPECT_EQ(bad.file.FileProposals().value(), "[1,2]");
+
+    TMeasuresEngine bound;
+    bound.SetFile(&good.file);
+    EXPECT_THROW(bound.SetFile(&bad.file), std::exception);
+    EXPECT_EQ(bound.FileRef(), &good.file);
+    ASSERT_NE(bound.GetMeasure("m1"), nullptr);
+    bound.UpdateFile();
+    EXPECT_EQ(bad.file.FileMeasures().value(), badMeasures);
+}
+
+TEST(EngineBinding, ConfigurationStages)
+{
+    EngineFile none;
+    TMeasuresEngine engine;
+    engine.SetFile(&none.file);
+    EXPECT_EQ(engine.LastFileStageID(), 0);
+    ASSERT_NE(engine.ConfigItem(), nullptr);
+    EXPECT_FALSE(none.file.Configuration().has_value()); // the added stage stays in memory
+
+    EngineFile staged;
+    JSONModel_FileConfigItems config;
+    config.GetEnsuredStage(1);
+    config.GetEnsuredStage(4)->IsFlattenedFile = true;
+    staged.file.SetConfiguration(config.ToString());
+    engine.SetFile(&staged.file);
+    EXPECT_EQ(engine.LastFileStageID(), 4);
+    EXPECT_TRUE(engine.ConfigItem()->IsFlattenedFile);
+}
+
+TEST(EngineAreas, LookupsByCompareID)
+{
+    EngineFile f;
+    f.AddArea("First", kAreaA);
+    f.AddArea("Other", kAreaB);
+    TIBF_Area* later = f.AddArea("Second", kAreaA);
+    TMeasuresEngine engine;
+    EXPECT_EQ(engine.GetAreaForID(kAreaA), nullptr); // unbound
+    engine.SetFile(&f.file);
+    EXPECT_EQ(engine.GetAreaForID(kAreaA), later);
+    EXPECT_EQ(engine.GetAreaNameForGUID(kAreaA), "First");
+    EXPECT_EQ(engine.GetAreaForID(kAreaA.toLower()), nullptr);
+    EXPECT_EQ(engine.GetAreaNameForGUID("{33333333-3333-3333-3333-333333333333}"), "");
+}
+
+TEST(EngineViewItems, CloneOfNullRaisesTheEngineError)
+{
+    try {
+        TProposalViewItemData::CreateClone(nullptr, "t", "exchange", "m");
+        FAIL() << "no exception";
+    } catch (const EProposalEngineError& e) {
+        EXPECT_TRUE(e.Message().contains("UProposalEngine"));
+    }
+}
+
+TEST(EngineViewItems, ExchangeCloneKeepsCountAndExistingRates)
+{
+    TFuelConsumptionArray rates = NewFuelConsumptionArray();
+    rates[0].value = 0.06;
+    TOperatingScheduleAndCountPairList pairs;
+    pairs.push_back({4000, 0, 10});
+    TProposalViewItemData row(10, TProposalViewItemType::original, "Lamp", "", "", "H1", "", "", rates,
+                              std::move(pairs), false, 1.0, false, 0);
+    row.modifiedEnergyConsumption[0].value = 0.025;
+    row.associatedTransformationID = "assoc";
+
+    auto clone = TProposalViewItemData::CreateClone(&row, "T2", "exchange", "M2");
+    EXPECT_EQ(clone->itemType, TProposalViewItemType::exchanged);
+    EXPECT_EQ(clone->itemCount, 10);
+    EXPECT_EQ(clone->transformationID, "T2");
+    EXPECT_EQ(clone->modifiedEnergyConsumption[0].value, 0.06);
+    EXPECT_EQ(clone->originalItemHash, "H1");
+    EXPECT_EQ(clone->associatedTransformationID, "assoc");
+    EXPECT_TRUE(clone->measureID.isEmpty());
+    ASSERT_EQ(clone->osAndCountPairs.size(), 1u);
+    EXPECT_EQ(clone->osAndCountPairs[0].operatingSchedule, 4000);
+}
