@@ -479,9 +479,10 @@ void TQXListViewItems::ResetObjectsOfPurposes(unsigned purposes)
 {
     if (!HasActiveAppearance())
         return;
+    // Rows without drawables yet build them with the current appearance when first needed.
     const auto rows = m_unfiltered;
     for (TQXListViewItem* row : rows)
-        if (purposes == 0 || (purposes & PurposeBit(row->Purpose())))
+        if (row->HasObjects() && (purposes == 0 || (purposes & PurposeBit(row->Purpose()))))
             m_owner->RebuildRowObjects(*row);
 }
 
@@ -491,7 +492,8 @@ void TQXListViewItems::UpdateEditObjects()
         return;
     const auto rows = m_unfiltered;
     for (TQXListViewItem* row : rows)
-        m_owner->ApplyItemEditAppearance(*row);
+        if (row->HasObjects())
+            m_owner->ApplyItemEditAppearance(*row);
 }
 
 bool TQXListViewItems::HasActiveAppearance() const
