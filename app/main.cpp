@@ -1,6 +1,7 @@
 #include "model/DataFolders.h"
 #include "model/ModelReflection.h"
 #include "platform/Exception.h"
+#include "proposal/ProposalServices.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("QERN"));
     try {
         RegisterModelClasses();
+        RegisterProposalServices();
         const QString data = GetDataFolder();
         GetCSVFolder();
         GetLogosFolder();

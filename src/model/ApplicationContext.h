@@ -53,6 +53,11 @@ public:
     virtual const TProgramsLookupTables& programsLookupTables() const = 0;
     virtual TFundingSources* programFundingSources(const QUuid& programId) const = 0;
 
+    // Shows a message to the user (a message box in the application).
+    virtual void ShowMessage(const QString& text) = 0;
+    // The permissions of the current program (the one instance; may be null).
+    virtual TAreaItemPermissions* Permissions() const = 0;
+
     // Defaults of new recommendations and proposal results (10.0, 10.0 and 5.0 unless changed).
     virtual double DefaultInstallationCostMargin() const = 0;
     virtual double DefaultItemCostMargin() const = 0;
@@ -60,11 +65,6 @@ public:
     // The program's measure library from the per-program cache, or null. Shared,
     // so a holder keeps reading it after the cache is reloaded.
     virtual std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const = 0;
-
-    // Shows a message to the user (a message box in the application).
-    virtual void ShowMessage(const QString& text) = 0;
-    // The permissions of the current program (the one instance; may be null).
-    virtual TAreaItemPermissions* Permissions() const = 0;
 };
 
 // The installed context, or null.

@@ -3,6 +3,7 @@
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ProposalEngineErrors.h"
+#include "services/DetailPropertyNames.h"
 
 std::unique_ptr<TIBF_AreaItem> DecodeItem(const QString& itemJSON)
 {
@@ -22,3 +23,5 @@ std::unique_ptr<TIBF_AreaItem> TryDecodeItem(const QString& itemJSON)
 }
 
 bool IsControlItem(const TIBF_AreaItem& /*item*/) { return false; }
+
+QStringList ItemDetailTexts(const TIBF_AreaItem& /*item*/) { return {}; }

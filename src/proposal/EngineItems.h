@@ -3,6 +3,7 @@
 // How the engine reads the items that transformations carry.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TIBF_AreaItem;
@@ -14,3 +15,5 @@ std::unique_ptr<TIBF_AreaItem> DecodeItem(const QString& itemJSON);
 std::unique_ptr<TIBF_AreaItem> TryDecodeItem(const QString& itemJSON);
 // Whether the item's catalog class is a control class.
 bool IsControlItem(const TIBF_AreaItem& item);
+// The item's detail texts (first and second used by the rows; may be fewer).
+QStringList ItemDetailTexts(const TIBF_AreaItem& item);

@@ -25,7 +25,10 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
     std::unique_ptr<JSONModel_FileConfigItems> configItems
         = JSONModel_FileConfigItems::FromString(theFile ? theFile->Configuration().value_or(QString()) : QString());
 
+    std::unique_ptr<TUniqueAreas> areaGroups = theFile ? std::make_unique<TUniqueAreas>(theFile) : nullptr;
+
     fileRef = theFile;
+    uniqueAreas = std::move(areaGroups);
     fileMeasures = std::move(measures);
     fileProposals = std::move(proposals);
     fileConfigItems = std::move(configItems);

@@ -21,7 +21,7 @@
 class TIBF_File;
 class TIBF_Area;
 class TIBF_AreaItem;
-class TUniqueAreas;
+class TAreaItemNoteHelper;
 class JSONModel_FileConfigItems;
 class JSONModel_FileConfigItem;
 
@@ -166,6 +166,38 @@ public:
     void RemoveOccurenceInAllTransformations(const QString& areaID);
     void RemoveOccurencesForHashInAllTransformations(const QString& areaItemHash, const QStringList& areas);
 
+    // ---- view items
+    //
+    // Rows per area group: InitializeViewItemData builds the existing rows,
+    // each measure applied afterwards changes them and adds rows for new
+    // items. Callers initialize before each full calculation.
+
+    void InitializeViewItemData();
+    void CalculateViewItemDataForMeasure(const QString& measureID);
+    void CalculateViewItemDataForProposal(const QString& proposalID);
+    void CalculateViewItemDataForMeasureRecursively(const QString& measureID);
+    const std::vector<std::unique_ptr<TAreaViewItemDataCollection>>& AreaViewItemDataCollections() const
+    {
+        return areaViewItemDataCollections;
+    }
+    const std::vector<Measure*>& AnalyzedMeasures() const { return analyzedMeasures; }
+
+    // ---- rows merged across areas (the projection refers to the engine's rows)
+
+    std::unique_ptr<TFileVIDProjection> GetUniqueViewItemData(bool onlyModifiedItems);
+    TUniqueVIDItem* GetUniqueVIDItemsForTransformationAndHash(TFileVIDProjection& items,
+                                                              const QString& transformationID);
+    void PostProcessUniqueViewItemDataForAreaMeasure(TFileVIDProjection& items, const QString& selectedAreaID);
+    void PostProcessUniqueViewItemDataForDisplay(TFileVIDProjection& items);
+
+    // ---- savings and costs
+
+    // Replaces ResultProjection with the results of the proposal over the
+    // present view items (run CalculateViewItemDataForProposal first).
+    void CalculateSavingsAndCost(const QString& proposalID);
+    double GetCostPerEnergyUnit(const QString& fuel) const;
+    double GetCostPerEnergyUnitInPeak(const QString& fuel) const;
+
     // ---- document text
 
     static std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text);
@@ -180,6 +212,22 @@ private:
     std::unique_ptr<TransformationV1> NewItemTransformation(const QString& operation, const QString& itemJSON);
     // Deletes the gathered companions from the measure, then the measure when it is left empty.
     void DeleteEmptiedAfterOccurenceRemoval(const QString& measureID, const QStringList& gathered);
+    TAreaViewItemDataCollection* TryGetAreaCollection(const QString& areaID) const;
+    std::vector<TAreaVIDProjection> CollectOriginalRowsForHash(const QString& hash) const;
+    void ApplyRemove(const TransformationV1& transformation, const QString& measureID);
+    void ApplyNewItem(TransformationV1& transformation, const QString& measureID, TProposalViewItemType type);
+    void ApplyExchange(TransformationV1& transformation, const QString& measureID);
+    void ApplyChangeCount(TransformationV1& transformation, const QString& measureID);
+    void AppendMeasureEntry(int count, TProposalViewItemData& row, const TOperatingScheduleAndCountPair& pair,
+                            const QString& measureID);
+    TCostAndSavingsValueAfterMeasure& GetOrCreateMeasureEntry(TProposalViewItemData& row, int count,
+                                                              const QString& measureID);
+    TProposalViewItemData* TryGetControlledRow(const Filter* filter, const QString& areaID);
+    QStringList CollectUsedButMissingUtilities() const;
+    std::unique_ptr<ProposalResultProjectionToUniqueItem> BuildUniqueItemProjection(const TUniqueVIDItem& merged,
+                                                                                    TAreaItemNoteHelper& notes) const;
+    std::unique_ptr<ProposalResultProjectionToFile> BuildFileProjection(const Proposal* proposal) const;
+
     void CollectDependencies(const QString& measureID, std::vector<Measure*>& result,
                              std::vector<const Measure*>& path) const;
 

@@ -76,7 +76,7 @@ std::unique_ptr<TProposalViewItemData> TProposalViewItemData::CreateClone(const 
         RaiseProposalEngineAssertion(QStringLiteral("the view item to copy is not assigned"));
     TOperatingScheduleAndCountPairList pairs;
     for (const auto& pair : original->osAndCountPairs)
-        pairs.push_back(TOperatingScheduleAndCountPair::CreateClone(*pair));
+        pairs.push_back(TOperatingScheduleAndCountPair::CreateClone(pair));
     TProposalViewItemType type = TProposalViewItemType::original;
     TryGetViewItemType(operation, type);
     auto clone = std::make_unique<TProposalViewItemData>(

@@ -7,7 +7,7 @@
 // "Electricity", "Gas", "Oil", "Water" in this order.
 
 #include "model/entities/BuildingFoundation.h"
-#include "proposal/PendingServices.h"
+#include "services/UniqueAreas.h"
 
 #include <QString>
 #include <memory>
@@ -15,7 +15,7 @@
 
 struct ControlTarget;
 
-using TOperatingScheduleAndCountPairList = std::vector<std::unique_ptr<TOperatingScheduleAndCountPair>>;
+using TOperatingScheduleAndCountPairList = std::vector<TOperatingScheduleAndCountPair>;
 // A per-fuel array that two figures of an entry may share (see below).
 using TSharedFuelArray = std::shared_ptr<TFuelConsumptionArray>;
 

@@ -168,9 +168,7 @@ TEST(EngineViewItems, ExchangeCloneKeepsCountAndExistingRates)
     TFuelConsumptionArray rates = NewFuelConsumptionArray();
     rates[0].value = 0.06;
     TOperatingScheduleAndCountPairList pairs;
-    pairs.push_back(std::make_unique<TOperatingScheduleAndCountPair>());
-    pairs.back()->operatingSchedule = 4000;
-    pairs.back()->count = 10;
+    pairs.push_back({4000, 0, 10});
     TProposalViewItemData row(10, TProposalViewItemType::original, "Lamp", "", "", "H1", "", "", rates,
                               std::move(pairs), false, 1.0, false, 0);
     row.modifiedEnergyConsumption[0].value = 0.025;
@@ -185,6 +183,5 @@ TEST(EngineViewItems, ExchangeCloneKeepsCountAndExistingRates)
     EXPECT_EQ(clone->associatedTransformationID, "assoc");
     EXPECT_TRUE(clone->measureID.isEmpty());
     ASSERT_EQ(clone->osAndCountPairs.size(), 1u);
-    EXPECT_NE(clone->osAndCountPairs[0].get(), row.osAndCountPairs[0].get());
-    EXPECT_EQ(clone->osAndCountPairs[0]->operatingSchedule, 4000);
+    EXPECT_EQ(clone->osAndCountPairs[0].operatingSchedule, 4000);
 }

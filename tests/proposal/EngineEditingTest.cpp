@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 #include "proposal/ProposalEngineErrors.h"
+#include "proposal/ProposalServices.h"
+#include "services/CaseHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -370,4 +372,10 @@ TEST(EngineNotes, RecommendedNotesOfCollectorMeasures)
     EXPECT_EQ(notes[1].recommendedItemName, "");
     EXPECT_EQ(notes[1].transformationID, "b");
     EXPECT_EQ(engine.GetRecommendedNoteCount(), 2);
+
+    // The services count them through the registered engine.
+    RegisterProposalServices();
+    EXPECT_EQ(GetFileNoteCount(&f.file), 2);
+    SetRecommendedNoteCounter({});
+    EXPECT_EQ(GetFileNoteCount(&f.file), 0);
 }
