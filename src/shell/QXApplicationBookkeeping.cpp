@@ -178,6 +178,7 @@ template <typename F>
 void TQXApplication::InRemovalTransaction(F&& work)
 {
     qern::orm::TSqliteConnection& connection = Manager().Connection();
+    m_undoSteps.clear();
     connection.DisableForeignKeys();
     try {
         connection.BeginTransaction();
@@ -187,9 +188,14 @@ void TQXApplication::InRemovalTransaction(F&& work)
         try {
             connection.Rollback();
         } catch (...) { }
+        // The lists in memory get back what the rolled-back removal took out.
+        for (auto step = m_undoSteps.rbegin(); step != m_undoSteps.rend(); ++step)
+            (*step)();
+        m_undoSteps.clear();
         connection.EnableForeignKeys();
         throw;
     }
+    m_undoSteps.clear();
     connection.EnableForeignKeys();
 }
 
@@ -304,6 +310,7 @@ void TQXApplication::DeleteControlLinks(TIBF_File* theFile, const std::function<
                     links.push_back(link);
             for (TIBF_ControlAreaItem* link : links) {
                 item->ControlledItems().Remove(link);
+                m_undoSteps.push_back([item, link] { item->ControlledItems().Add(link); });
                 manager.Remove(link);
             }
         }
@@ -329,8 +336,11 @@ void TQXApplication::RemoveArea(TIBF_File* theFile, TIBF_Area* theArea)
             auto history = JSONModel_AreaHistoryItems::FromString(TextOf(theArea->History()));
             JSONModel_AreaHistoryItem* stage = history->GetEnsuredStage(GetFileLastStageID(theFile));
             const bool newlyCreated = history->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated;
+            const QString historyBefore = TextOf(theArea->History());
+            m_undoSteps.push_back([theArea, historyBefore] { theArea->SetHistory(historyBefore); });
             if (newlyCreated) {
                 theFile->Areas().Remove(theArea);
+                m_undoSteps.push_back([theFile, theArea] { theFile->Areas().Add(theArea); });
             } else {
                 history->ItemState = JSONModel_AreaItemObjectState::iosDeleted;
                 stage->State = JSONModel_AreaHistoryItemState::hisDeletedArea;
@@ -368,9 +378,13 @@ void TQXApplication::RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaIt
             TIBF_Area* area = theAreaItem->Area();
             auto history = JSONModel_AreaItemHistoryItems::FromString(TextOf(theAreaItem->History()));
             JSONModel_AreaItemHistoryStage* stage = history->GetEnsuredStage(GetFileLastStageID(theFile));
+            const QString historyBefore = TextOf(theAreaItem->History());
+            m_undoSteps.push_back([theAreaItem, historyBefore] { theAreaItem->SetHistory(historyBefore); });
             if (history->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
-                if (area)
+                if (area) {
                     area->AreaItems().Remove(theAreaItem);
+                    m_undoSteps.push_back([area, theAreaItem] { area->AreaItems().Add(theAreaItem); });
+                }
                 if (currentAreaItem == theAreaItem)
                     currentAreaItem = nullptr;
                 manager.Remove(theAreaItem);
