@@ -224,6 +224,8 @@ private:
     std::unique_ptr<TLocalDatabase> m_database;
     int m_replacedCallbackId = 0;
     int m_permissionsRebuilds = 0;
+    struct TStampBatch;
+    std::shared_ptr<TStampBatch> m_stampBatch;
     // What a failed removal puts back in memory.
     std::vector<std::function<void()>> m_undoSteps;
     TMessageSink m_messageSink;

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
+#include <unordered_map>
 
 namespace {
 
@@ -91,23 +92,83 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
     object->OnSaving();
 }
 
+// While RehashFiles stamps a whole file, the stage documents of the file and
+// its areas are parsed once and written back once, after the file's last
+// stamp: every item would otherwise parse and write them again, and nothing
+// reads them in between, so the text written is the same.
+struct TQXApplication::TStampBatch {
+    struct FileDocuments {
+        std::unique_ptr<JSONModel_FileConfigItems> configuration;
+        std::unique_ptr<JSONModel_FileHistoryItems> history;
+    };
+    struct AreaDocuments {
+        std::unique_ptr<JSONModel_AreaConfigItems> configuration;
+        std::unique_ptr<JSONModel_AreaHistoryItems> history;
+    };
+    std::unordered_map<TIBF_File*, FileDocuments> files;
+    std::unordered_map<TIBF_Area*, AreaDocuments> areas;
+
+    FileDocuments& Of(TIBF_File* file)
+    {
+        auto it = files.find(file);
+        if (it == files.end())
+            it = files
+                     .emplace(file,
+                              FileDocuments{JSONModel_FileConfigItems::FromString(TextOf(file->Configuration())),
+                                            JSONModel_FileHistoryItems::FromString(TextOf(file->History()))})
+                     .first;
+        return it->second;
+    }
+    AreaDocuments& Of(TIBF_Area* area)
+    {
+        auto it = areas.find(area);
+        if (it == areas.end())
+            it = areas
+                     .emplace(area,
+                              AreaDocuments{JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration())),
+                                            JSONModel_AreaHistoryItems::FromString(TextOf(area->History()))})
+                     .first;
+        return it->second;
+    }
+    // History first, then configuration, as each stamp writes them.
+    void WriteBack()
+    {
+        for (auto& [area, documents] : areas) {
+            area->SetHistory(documents.history->ToString());
+            area->SetConfiguration(documents.configuration->ToString());
+        }
+        for (auto& [file, documents] : files) {
+            file->SetHistory(documents.history->ToString());
+            file->SetConfiguration(documents.configuration->ToString());
+        }
+        areas.clear();
+        files.clear();
+    }
+};
+
 void TQXApplication::UpdateFileStageHistory(TIBF_File* file)
 {
     if (!file)
         return;
-    auto configuration = JSONModel_FileConfigItems::FromString(TextOf(file->Configuration()));
-    JSONModel_FileConfigItem* stage = configuration->GetLast();
+    TStampBatch::FileDocuments own;
+    TStampBatch::FileDocuments& documents = m_stampBatch ? m_stampBatch->Of(file) : own;
+    if (!m_stampBatch) {
+        own.configuration = JSONModel_FileConfigItems::FromString(TextOf(file->Configuration()));
+        own.history = JSONModel_FileHistoryItems::FromString(TextOf(file->History()));
+    }
+    JSONModel_FileConfigItem* stage = documents.configuration->GetLast();
     if (!stage) {
-        stage = configuration->GetEnsuredStage(1);
+        stage = documents.configuration->GetEnsuredStage(1);
         stage->FileType = file->FileType();
     }
-    auto history = JSONModel_FileHistoryItems::FromString(TextOf(file->History()));
-    JSONModel_FileHistoryItem* entry = history->GetEnsuredStage(stage->StageID);
+    JSONModel_FileHistoryItem* entry = documents.history->GetEnsuredStage(stage->StageID);
     entry->LastChanged = TDateTime{qern::Now()};
     entry->UserID = GetUserID();
     entry->FullName = GetUserFullname();
-    file->SetHistory(history->ToString());
-    file->SetConfiguration(configuration->ToString());
+    if (!m_stampBatch) {
+        file->SetHistory(documents.history->ToString());
+        file->SetConfiguration(documents.configuration->ToString());
+    }
 }
 
 void TQXApplication::UpdateAreaStageHistory(TIBF_Area* area)
@@ -117,16 +178,23 @@ void TQXApplication::UpdateAreaStageHistory(TIBF_Area* area)
     TIBF_File* file = area->File();
     if (!file)
         return;
-    const int stageID = GetFileLastStageID(file);
-    auto configuration = JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration()));
-    configuration->GetEnsuredStage(stageID);
-    auto history = JSONModel_AreaHistoryItems::FromString(TextOf(area->History()));
-    JSONModel_AreaHistoryItem* entry = history->GetEnsuredStage(stageID);
+    const int stageID
+        = m_stampBatch ? m_stampBatch->Of(file).configuration->GetLastStageID() : GetFileLastStageID(file);
+    TStampBatch::AreaDocuments own;
+    TStampBatch::AreaDocuments& documents = m_stampBatch ? m_stampBatch->Of(area) : own;
+    if (!m_stampBatch) {
+        own.configuration = JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration()));
+        own.history = JSONModel_AreaHistoryItems::FromString(TextOf(area->History()));
+    }
+    documents.configuration->GetEnsuredStage(stageID);
+    JSONModel_AreaHistoryItem* entry = documents.history->GetEnsuredStage(stageID);
     entry->LastChanged = TDateTime{qern::Now()};
     entry->UserID = GetUserID();
     entry->FullName = GetUserFullname();
-    area->SetHistory(history->ToString());
-    area->SetConfiguration(configuration->ToString());
+    if (!m_stampBatch) {
+        area->SetHistory(documents.history->ToString());
+        area->SetConfiguration(documents.configuration->ToString());
+    }
 }
 
 // ---- The pause protocol: a database write waits until the catalog loader
@@ -248,26 +316,35 @@ void TQXApplication::RehashFiles()
 
             engine.SetFile(file);
             const TUniqueFileItems groups(file, true);
-            for (const auto& group : groups.Items) {
-                if (group->areaItems.isEmpty())
-                    continue;
-                const QString oldHash = group->hash;
-                for (TIBF_AreaItem* item : group->areaItems)
-                    UpdateHash(item, true, false);
-                const QString newHash = group->areaItems.last()->AreaItemHashID();
-                if (newHash == oldHash)
-                    continue;
-                engine.ChangeHashInAllTransformations(oldHash, newHash);
-                engine.UpdateFile();
-                notes.FromJson(TextOf(file->AreaItemNotes()));
-                notes.ChangeNotesHash(oldHash, newHash);
-                file->SetAreaItemNotes(notes.ToJson());
-                LogDebugFmt(QStringLiteral("Rehash - Hash Changed from %s to %s for %s"), oldHash, newHash,
-                            group->areaItems.first()->Name());
+            m_stampBatch = std::make_shared<TStampBatch>();
+            try {
+                for (const auto& group : groups.Items) {
+                    if (group->areaItems.isEmpty())
+                        continue;
+                    const QString oldHash = group->hash;
+                    for (TIBF_AreaItem* item : group->areaItems)
+                        UpdateHash(item, true, false);
+                    const QString newHash = group->areaItems.last()->AreaItemHashID();
+                    if (newHash == oldHash)
+                        continue;
+                    engine.ChangeHashInAllTransformations(oldHash, newHash);
+                    engine.UpdateFile();
+                    notes.FromJson(TextOf(file->AreaItemNotes()));
+                    notes.ChangeNotesHash(oldHash, newHash);
+                    file->SetAreaItemNotes(notes.ToJson());
+                    LogDebugFmt(QStringLiteral("Rehash - Hash Changed from %s to %s for %s"), oldHash, newHash,
+                                group->areaItems.first()->Name());
+                }
+                for (TIBF_Area* area : file->Areas())
+                    UpdateHash(area, true, false);
+                UpdateHash(file, true, false);
+            } catch (...) {
+                m_stampBatch->WriteBack();
+                m_stampBatch.reset();
+                throw;
             }
-            for (TIBF_Area* area : file->Areas())
-                UpdateHash(area, true, false);
-            UpdateHash(file, true, false);
+            m_stampBatch->WriteBack();
+            m_stampBatch.reset();
         }
         SaveAnchor();
         LogDebug(QStringLiteral("Rehash Files - Done"));

@@ -4,10 +4,13 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "services/FileStates.h"
+#include "services/UniqueAreas.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,4 +268,47 @@ TEST(Bookkeeping, AFailedRemovalLeavesTheFileWhole)
     EXPECT_TRUE(f.area->AreaItems().Contains(added));
     EXPECT_EQ(f.control->ControlledItems().Count(), 1);
     EXPECT_TRUE(f.Om().Connection().ForeignKeysEnabled());
+}
+
+TEST(Bookkeeping, RehashWritesTheStagesAsStampingEachObjectWould)
+{
+    // The same file stamped by RehashFiles and object by object, under a
+    // fixed clock and GUID sequence, ends with the same documents.
+    auto stamp = [](bool rehash) {
+        int next = 0;
+        qern::SetClock([] { return 46000.5; });
+        qern::SetGuidGenerator([&next] {
+            return QUuid(QStringLiteral("{00000000-0000-0000-0000-%1}").arg(++next, 12, 10, QLatin1Char('0')));
+        });
+        StoredFile f;
+        TIBF_Area* office = f.AddArea(QStringLiteral("Office"));
+        f.AddItem(office, QStringLiteral("Desk lamp"), 2);
+        f.app.SaveAnchor();
+        if (rehash) {
+            f.app.RehashFiles();
+        } else {
+            const TUniqueFileItems groups(f.file, true);
+            for (const auto& group : groups.Items)
+                for (TIBF_AreaItem* item : group->areaItems)
+                    f.app.UpdateHash(item, true, false);
+            for (TIBF_Area* area : f.file->Areas())
+                f.app.UpdateHash(area, true, false);
+            f.app.UpdateHash(f.file, true, false);
+        }
+        QStringList texts{Text(f.file->Configuration()), Text(f.file->History())};
+        for (TIBF_Area* area : f.file->Areas())
+            texts << Text(area->Configuration()) << Text(area->History());
+        // The engine draws GUIDs of its own, so only the places of GUIDs compare.
+        texts.replaceInStrings(QRegularExpression(QStringLiteral("\\{0{8}-0{4}-0{4}-0{4}-\\d{12}\\}")),
+                               QStringLiteral("{G}"));
+        qern::SetClock(nullptr);
+        qern::SetGuidGenerator(nullptr);
+        return texts;
+    };
+    const QStringList rehashed = stamp(true);
+    const QStringList stamped = stamp(false);
+    ASSERT_EQ(rehashed.size(), stamped.size());
+    for (int i = 0; i < rehashed.size(); ++i)
+        EXPECT_EQ(rehashed[i].toStdString(), stamped[i].toStdString()) << "document " << i;
+    EXPECT_TRUE(rehashed[0].contains(QStringLiteral("\"stageID\":1")));
 }
