@@ -2,8 +2,8 @@
 
 // What the object model and the services need of the running application.
 // The application singleton implements it and installs it at start-up; tests
-// install a fake. Without one installed, the model behaves as if no file were
-// open and no user signed in.
+// install a fake. Without one installed, the model sees the "no context"
+// object: no file open and no user signed in.
 
 #include "model/FileEnums.h"
 
@@ -17,8 +17,9 @@ class TBOBaseObject;
 class TIBF_File;
 class TQXSettings;
 class TFundingSources;
-struct TMeasures;
 class TAreaItemPermissions;
+struct TMeasures;
+class TIBF_UserExtension;
 
 // Program id -> table name -> key -> value (names and keys lower-cased).
 using TProgramsLookupTables = QHash<QUuid, QHash<QString, QHash<QString, QString>>>;
@@ -57,7 +58,6 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // The permissions of the current program (the one instance; may be null).
     virtual TAreaItemPermissions* Permissions() const = 0;
-
     // Defaults of new recommendations and proposal results (10.0, 10.0 and 5.0 unless changed).
     virtual double DefaultInstallationCostMargin() const = 0;
     virtual double DefaultItemCostMargin() const = 0;
@@ -65,9 +65,28 @@ public:
     // The program's measure library from the per-program cache, or null. Shared,
     // so a holder keeps reading it after the cache is reloaded.
     virtual std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const = 0;
+    // ---- The start-up object's operations the synchronization runs (on its
+    // worker thread, while the screens keep the user away).
+    // The settings reference becomes the first settings row read anew
+    // (null when there is none).
+    virtual void ReloadSettings() = 0;
+    // The anchor reference becomes the first anchor row; one is created,
+    // saved and flushed when there is none.
+    virtual void CheckAnchorObject() = 0;
+    // The anchor the application works on, or null before CheckAnchorObject.
+    virtual TIBF_UserExtension* AnchorObject() const = 0;
+    // Save-or-update of the settings row and the anchor, then a flush.
+    virtual void SaveAnchor() = 0;
+    // Recomputes and saves the content hashes of every local file.
+    virtual void RehashFiles() = 0;
 };
 
-// The installed context, or null.
+// The installed context; never null: without one installed it is the "no
+// context" object (no file, no settings, no user, not synchronizing, every
+// notification ignored; it still counts entity JSON reads).
 IApplicationContext* AppContext();
-// Installs a context (not owned); null uninstalls. Returns the previous one.
+// The "no context" object.
+IApplicationContext* NoAppContext();
+// Installs a context (not owned); null uninstalls. Returns the previous one
+// (null when none was installed).
 IApplicationContext* SetAppContext(IApplicationContext* context);

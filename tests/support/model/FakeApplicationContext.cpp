@@ -1,5 +1,9 @@
 #include "FakeApplicationContext.h"
 
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+
 FakeApplicationContext::FakeApplicationContext() : m_previous(SetAppContext(this)) { }
 
 FakeApplicationContext::~FakeApplicationContext() { SetAppContext(m_previous); }
@@ -12,3 +16,28 @@ void FakeApplicationContext::MarkCurrentFileAsChanged()
 }
 
 void FakeApplicationContext::UpdateHash(TBOBaseObject*, bool, bool) { ++updateHashCalls; }
+
+void FakeApplicationContext::ReloadSettings()
+{
+    settings = LocalDatabase() ? LocalDatabase()->ObjectManager()->FindFirst<TQXSettings>() : nullptr;
+}
+
+void FakeApplicationContext::CheckAnchorObject()
+{
+    auto* manager = LocalDatabase()->ObjectManager();
+    anchor = manager->FindFirst<TIBF_UserExtension>();
+    if (!anchor) {
+        anchor = manager->Save(std::make_unique<TIBF_UserExtension>());
+        manager->Flush();
+    }
+}
+
+void FakeApplicationContext::SaveAnchor()
+{
+    auto* manager = LocalDatabase()->ObjectManager();
+    if (settings)
+        manager->SaveOrUpdate(settings);
+    if (anchor)
+        manager->SaveOrUpdate(anchor);
+    manager->Flush();
+}

@@ -31,6 +31,13 @@ public:
     }
     void ShowMessage(const QString& text) override { messages << text; }
     TAreaItemPermissions* Permissions() const override { return permissions; }
+    // Over the installed database: the settings and anchor rows as the
+    // start-up object keeps them.
+    void ReloadSettings() override;
+    void CheckAnchorObject() override;
+    TIBF_UserExtension* AnchorObject() const override { return anchor; }
+    void SaveAnchor() override;
+    void RehashFiles() override { ++rehashFilesCalls; }
 
     TIBF_File* currentFile = nullptr;
     std::optional<TEnumFileType> currentFileType; // set together with currentFile
@@ -48,6 +55,8 @@ public:
     int markedChanged = 0;
     int updateHashCalls = 0;
     QStringList messages; // ShowMessage texts in order
+    int rehashFilesCalls = 0;
+    TIBF_UserExtension* anchor = nullptr;
 
 private:
     IApplicationContext* m_previous;

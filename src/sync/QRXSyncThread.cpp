@@ -1,0 +1,141 @@
+#include "sync/QRXSyncThread.h"
+
+#include "model/WorkerThread.h"
+#include "platform/Exception.h"
+#include "sync/SyncStages.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+TQRXSyncThread::TQRXSyncThread(const QString& url, const QString& username, const QString& pwd)
+    : url(url), username(username), pwd(pwd), tokenObj(std::make_unique<TQRXToken>(url))
+{ }
+
+TQRXSyncThread::~TQRXSyncThread()
+{
+    if (tokenObj) {
+        // On the UI thread: never wait the full request time-out here.
+        tokenObj->restClient->Timeout = DestroySignOutTimeout;
+        tokenObj->DeleteToken();
+        tokenObj.reset();
+    }
+}
+
+void TQRXSyncThread::Execute()
+{
+    threadReference = TWorkerThreads::ScheduleThread([this](TWorkerThread*) { Run(); },
+                                                     [this](TWorkerThread*) {
+                                                         threadReference = nullptr;
+                                                         if (FOnDone)
+                                                             FOnDone(this);
+                                                     });
+}
+
+void TQRXSyncThread::Deliver(const std::function<void()>& handler)
+{
+    if (m_dispatch) {
+        m_dispatch(handler);
+        return;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        handler();
+        return;
+    }
+    QMetaObject::invokeMethod(app, handler, Qt::BlockingQueuedConnection);
+}
+
+void TQRXSyncThread::StageStart(TQRXSyncStage last, TQRXSyncStage current, bool flag)
+{
+    lastStage = last;
+    isSuccess = flag;
+    Deliver([this, last, current, flag] {
+        if (FOnStageStart)
+            FOnStageStart(this, last, current, flag);
+    });
+}
+
+void TQRXSyncThread::StageEnd(TQRXSyncStage last, TQRXSyncStage current, bool flag)
+{
+    lastStage = last;
+    isSuccess = flag;
+    Deliver([this, last, current, flag] {
+        if (FOnStageEnd)
+            FOnStageEnd(this, last, current, flag);
+    });
+}
+
+void TQRXSyncThread::Progress(const QString& message, bool flag)
+{
+    progressMessage = message;
+    isSuccess = flag;
+    const TQRXSyncStage stage = currentStage;
+    Deliver([this, stage, message, flag] {
+        if (FOnStageProgress)
+            FOnStageProgress(this, stage, message, flag);
+    });
+}
+
+bool TQRXSyncThread::DisConnect()
+{
+    if (!tokenObj)
+        return false;
+    const bool result = tokenObj->DeleteToken();
+    tokenObj.reset();
+    return result;
+}
+
+void TQRXSyncThread::RunStageBody(TQRXSyncStage stage)
+{
+    const auto scripted = m_bodies.constFind(int(stage));
+    if (scripted != m_bodies.constEnd()) {
+        (*scripted)(*this);
+        return;
+    }
+    TSyncStages::Run(*this, stage);
+}
+
+void TQRXSyncThread::Run()
+{
+    lastStage = currentStage = TQRXSyncStage::qrxssNone;
+    try {
+        for (size_t i = 0; i < executionStages.size(); ++i) {
+            currentStage = executionStages[i];
+            FcurrentStageIndex = int(i) + 1;
+            isSuccess = false;
+            int renewals = 0;
+            StageStart(lastStage, currentStage, false);
+            for (;;) {
+                RunStageBody(currentStage);
+                if (isSuccess || currentStage == TQRXSyncStage::qrxssConnect)
+                    break;
+                Progress(QStringLiteral("Renew token and retry operation..."), false);
+                StageStart(currentStage, TQRXSyncStage::qrxssConnect, false);
+                RunStageBody(TQRXSyncStage::qrxssConnect);
+                StageEnd(currentStage, TQRXSyncStage::qrxssConnect, isSuccess);
+                ++renewals;
+                isSuccess = false;
+                if (renewals > 1)
+                    break;
+            }
+            if (!isSuccess) {
+                if (currentStage == TQRXSyncStage::qrxssDisConnect
+                    || currentStage == TQRXSyncStage::qrxssPostDownloadActivities
+                    || currentStage == TQRXSyncStage::qrxssPostUploadActivities) {
+                    Progress(QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing..."), false);
+                } else {
+                    Progress(QStringLiteral("Finally failed. Cannot ignore this error."), false);
+                    StageEnd(lastStage, currentStage, false);
+                    return;
+                }
+            }
+            lastStage = currentStage;
+            StageEnd(lastStage, currentStage, isSuccess);
+        }
+    } catch (const std::exception& e) {
+        // The run ends here; the end event tells the screen why.
+        isSuccess = false;
+        errorString = tokenObj ? tokenObj->Redact(qern::ExceptionMessage(e)) : qern::ExceptionMessage(e);
+        StageEnd(lastStage, currentStage, false);
+    }
+}

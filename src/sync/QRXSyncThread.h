@@ -1,0 +1,126 @@
+#pragma once
+
+// The synchronization stage runner: runs an ordered list of stages against
+// the server on one worker thread, renews the access token and retries a
+// failing stage once, skips the harmless failures (sign-out and the activity
+// stages) and stops on any other. Every stage start, progress and end is
+// handed to the UI thread, and the worker waits until the handler has run.
+// Despite its name it is a plain object: the worker thread comes from
+// TWorkerThreads::ScheduleThread.
+
+#include "sync/UQRXToken.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TWorkerThread;
+
+enum class TQRXSyncStage {
+    qrxssNone,
+    qrxssConnect,
+    qrxssGetUser,
+    qrxssGetDefinitions,
+    qrxssGetValueListItems,
+    qrxssGetAreaItems,
+    qrxssGetPrograms,
+    qrxssGetFiles,
+    qrxssGetPhotos,
+    qrxssUpdateAreaItems,
+    qrxssUpdateValueLists,
+    qrxssPostFiles,
+    qrxssPostPhotos,
+    qrxssRehashFiles,
+    qrxssDisConnect,
+    qrxssPostDownloadActivities,
+    qrxssPostUploadActivities,
+    qrxssGetLogos,
+    qrxssUpdateUser
+};
+
+class TQRXSyncThread;
+
+// isFailed carries the success flag: true means success.
+using TNotifyStage
+    = std::function<void(TQRXSyncThread* sender, TQRXSyncStage lastStage, TQRXSyncStage currentStage, bool isFailed)>;
+using TNotifyProgressEvent
+    = std::function<void(TQRXSyncThread* sender, TQRXSyncStage currentStage, const QString& amessage, bool isFailed)>;
+using TNotifyEvent = std::function<void(TQRXSyncThread* sender)>;
+using TQRXStageBody = std::function<void(TQRXSyncThread& runner)>;
+// Runs a handler on the UI thread and returns when it has run.
+using TQRXDispatch = std::function<void(const std::function<void()>& handler)>;
+
+class TQRXSyncThread {
+public:
+    TQRXSyncThread(const QString& url, const QString& username, const QString& pwd);
+    // Signs out when the run did not pass DisConnect (or never ran).
+    ~TQRXSyncThread();
+    TQRXSyncThread(const TQRXSyncThread&) = delete;
+    TQRXSyncThread& operator=(const TQRXSyncThread&) = delete;
+
+    void SetStages(const std::vector<TQRXSyncStage>& stages) { executionStages = stages; }
+    // Starts the run on a new worker thread and returns at once. OnDone runs
+    // on the UI thread once the worker has ended.
+    void Execute();
+    // The run itself, on the calling thread (Execute's worker body).
+    void Run();
+
+    int CurrentStageIndex() const { return FcurrentStageIndex; }
+    int StagesCount() const { return int(executionStages.size()); }
+    void SetOnStageStart(TNotifyStage handler) { FOnStageStart = std::move(handler); }
+    void SetOnStageEnd(TNotifyStage handler) { FOnStageEnd = std::move(handler); }
+    void SetOnStageProgress(TNotifyProgressEvent handler) { FOnStageProgress = std::move(handler); }
+    void SetOnDone(TNotifyEvent handler) { FOnDone = std::move(handler); }
+
+    // ---- For the stage bodies (worker thread).
+    // Stores the flag into isSuccess and hands the message to the UI thread.
+    void Progress(const QString& message, bool flag);
+    TQRXToken* Connection() const { return tokenObj.get(); }
+    // Signs out and frees the connection (DisConnect).
+    bool DisConnect();
+    TQRXSyncStage CurrentStage() const { return currentStage; }
+    const QString& UserName() const { return username; }
+    const QString& Password() const { return pwd; }
+    // The body that runs for a stage.
+    void RunStageBody(TQRXSyncStage stage);
+
+    // ---- Test and application hooks.
+    // Replaces the body of a stage (tests script the bodies).
+    void SetStageBody(TQRXSyncStage stage, TQRXStageBody body) { m_bodies.insert(int(stage), std::move(body)); }
+    // How events reach the UI thread: a blocking queued call by default.
+    void SetDispatch(TQRXDispatch dispatch) { m_dispatch = std::move(dispatch); }
+    // How long the sign-out of the destructor may take.
+    int DestroySignOutTimeout = 5000;
+
+    bool isSuccess = false;
+    QString errorString;
+    QStringList notificationMessages;
+    bool isConnected = false;
+    QStringList fileIDs;
+    QStringList fileTypes;
+
+private:
+    void StageStart(TQRXSyncStage last, TQRXSyncStage current, bool flag);
+    void StageEnd(TQRXSyncStage last, TQRXSyncStage current, bool flag);
+    void Deliver(const std::function<void()>& handler);
+
+    QString url;
+    QString username;
+    QString pwd;
+    TWorkerThread* threadReference = nullptr;
+    TQRXSyncStage lastStage = TQRXSyncStage::qrxssNone;
+    TQRXSyncStage currentStage = TQRXSyncStage::qrxssNone;
+    int FcurrentStageIndex = 0;
+    QString progressMessage;
+    std::vector<TQRXSyncStage> executionStages;
+    std::unique_ptr<TQRXToken> tokenObj;
+    TNotifyStage FOnStageStart;
+    TNotifyStage FOnStageEnd;
+    TNotifyProgressEvent FOnStageProgress;
+    TNotifyEvent FOnDone;
+    QHash<int, TQRXStageBody> m_bodies;
+    TQRXDispatch m_dispatch;
+};

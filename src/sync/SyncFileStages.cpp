@@ -1,0 +1,171 @@
+#include "sync/SyncStages.h"
+
+#include "model/ApplicationContext.h"
+#include "model/DataFolders.h"
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "model/json/QuendraJSONDeserializer.h"
+#include "platform/DelphiText.h"
+#include "platform/Exception.h"
+#include "platform/Log.h"
+#include "platform/SafePath.h"
+#include "services/FileStates.h"
+#include "sync/LogoHelper.h"
+#include "sync/UQRXFiles.h"
+#include "sync/UQRXPhotos.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QSet>
+
+namespace {
+
+TQXSyncState* SyncState()
+{
+    TQXSettings* settings = TSyncStages::Settings();
+    return settings ? settings->SyncState() : nullptr;
+}
+
+// Writes bytes whole under name in folder (replacing a file of that name).
+void WriteWhole(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    QSaveFile file(qern::JoinPlainFileName(folder, name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw qern::EInOutError(QStringLiteral("Cannot write ") + file.fileName());
+}
+
+// Entities keep their server ids: an object not yet on the device is made,
+// given the id and inserted before the reader fills it.
+void FindOrCreate(TQuendraJsonDeserializer& sender, const qern::rtti::ClassInfo* objectClass, const QString& objectID,
+                  TObject*& resolved)
+{
+    resolved = nullptr;
+    if (!objectClass)
+        return;
+    auto* manager = LocalDatabase()->ObjectManager();
+    const std::optional<QUuid> id = qern::TryStringToGuid(objectID);
+    if (!id || !manager->Mapping().HasTable(*objectClass)) {
+        if (objectClass->create)
+            resolved = sender.Adopt(objectClass->CreateInstance());
+        return;
+    }
+    if ((resolved = manager->Find(*objectClass, *id)))
+        return;
+    if (!objectClass->create)
+        return;
+    std::unique_ptr<TObject> object = objectClass->CreateInstance();
+    manager->Mapping().Get(*objectClass).SetId(object.get(), *id);
+    resolved = manager->QuendraSaveWithID(std::move(object));
+}
+
+} // namespace
+
+void TSyncStages::GetFiles(TQRXSyncThread& runner)
+{
+    if (!RequireConnection(runner))
+        return;
+    runner.isSuccess = true;
+    runner.fileIDs.clear();
+    runner.fileTypes.clear();
+    TQRXFiles client(runner.Connection());
+    int responseCode = 0;
+    runner.errorString.clear();
+    if (!client.GetAssignedFiles(true, responseCode, runner.errorString)) {
+        runner.isSuccess = false;
+        runner.Progress(runner.errorString, false);
+    } else {
+        for (const auto& descriptor : client.fileDescriptors) {
+            if (!client.GetFile(descriptor->id, responseCode, runner.errorString)) {
+                runner.isSuccess = false;
+                runner.Progress(runner.errorString, false);
+                break;
+            }
+            runner.fileIDs << descriptor->id;
+            runner.fileTypes << (descriptor->fileInfo ? descriptor->fileInfo->fileType : QString());
+        }
+    }
+    if (runner.isSuccess) {
+        // Every text is read before anything is stored.
+        std::vector<qern::json::Json> documents;
+        for (const QString& text : client.files)
+            documents.push_back(qern::json::ParseJsonObject(text));
+        Reload(true);
+        IApplicationContext* context = AppContext();
+        TIBF_UserExtension* anchor = context->AnchorObject();
+        InTransaction([&] {
+            auto* manager = LocalDatabase()->ObjectManager();
+            TQuendraJsonDeserializer reader;
+            reader.SetOnFindObject(FindOrCreate);
+            for (const auto& document : documents) {
+                auto* file = dynamic_cast<TIBF_File*>(reader.FromJson(document));
+                if (!file)
+                    throw qern::EConvertError(QStringLiteral("Downloaded file is not a file"));
+                if (!anchor->TransferFiles().Contains(file))
+                    anchor->TransferFiles().Add(file);
+                manager->SaveOrUpdate(file);
+                GetOrCreateFileState(file);
+            }
+            context->SaveAnchor();
+        });
+    }
+    Reload(true);
+    if (TQXSyncState* state = SyncState())
+        state->SetIsFilesDownloaded(runner.isSuccess);
+    SaveSettings();
+}
+
+void TSyncStages::GetPhotos(TQRXSyncThread& runner)
+{
+    if (!RequireConnection(runner))
+        return;
+    runner.isSuccess = true;
+    QStringList names = CollectPhotoNames(true);
+    const QString folder = GetPhotosFolder();
+    const QSet<QString> present = [&] {
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        return QSet<QString>(files.begin(), files.end());
+    }();
+    names.removeIf([&](const QString& name) { return present.contains(name); });
+    TQRXPhotos client(runner.Connection());
+    const int n = int(names.size());
+    for (int k = 1; k <= n; ++k) {
+        runner.Progress(QStringLiteral("(%1 of %2)").arg(k).arg(n), true);
+        QString error;
+        QByteArray bytes;
+        if (client.GetPhoto(QStringLiteral("portal://") + names.at(k - 1), error, bytes))
+            WriteWhole(folder, names.at(k - 1), bytes);
+    }
+    Reload(true);
+    if (TQXSyncState* state = SyncState())
+        state->SetIsPhotosDownloaded(true);
+    SaveSettings();
+}
+
+void TSyncStages::GetLogos(TQRXSyncThread& runner)
+{
+    if (!RequireConnection(runner))
+        return;
+    runner.isSuccess = true;
+    TLogoHelper helper;
+    helper.Initialize();
+    const QStringList missing = helper.IntegrateProgramAndFileLogos();
+    TQRXPhotos client(runner.Connection());
+    const QString folder = GetLogosFolder();
+    for (const QString& name : missing) {
+        try {
+            QString error;
+            QByteArray bytes;
+            if (client.GetPhoto(QStringLiteral("portal://") + name, error, bytes))
+                WriteWhole(folder, name, bytes);
+        } catch (const qern::Exception& e) {
+            LogDebug(QStringLiteral("Logo skipped: ") + name + QStringLiteral(": ") + e.Message());
+        }
+    }
+    if (!missing.isEmpty())
+        helper.Initialize();
+    Reload(true);
+    if (TQXSyncState* state = SyncState())
+        state->SetIsLogosDownloaded(true);
+    SaveSettings();
+}

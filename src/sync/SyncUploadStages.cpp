@@ -1,0 +1,178 @@
+#include "sync/SyncStages.h"
+
+#include "model/ApplicationContext.h"
+#include "model/DataFolders.h"
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "model/json/QuendraJSONSerializer.h"
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "platform/Exception.h"
+#include "platform/SafePath.h"
+#include "services/FileStates.h"
+#include "sync/UQRXFileActivities.h"
+#include "sync/UQRXFiles.h"
+#include "sync/UQRXPhotos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QString Counter(int k, int n) { return QStringLiteral("(%1 of %2)").arg(k).arg(n); }
+
+// A locked file is removed from the device although the server did not take
+// it: its entity JSON goes to "QERN/Backup" first, so no work is lost.
+void BackupLockedFile(TIBF_File* file)
+{
+    const QUuid id = LocalDatabase()->ObjectManager()->IdOf(file);
+    const QString folder = GetDataFolder() + QStringLiteral("/Backup");
+    if (!QDir().mkpath(folder))
+        throw qern::EInOutError(QStringLiteral("Cannot create folder ") + folder);
+    const QString stamp = qern::QDateTimeFromDateTime(qern::Now()).toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString name = qern::GuidToString(id).remove(QLatin1Char('{')).remove(QLatin1Char('}')) + QLatin1Char('-')
+        + stamp + QStringLiteral(".json");
+    QSaveFile out(qern::JoinPlainFileName(folder, name));
+    TQuendraJsonSerializer serializer;
+    if (!out.open(QIODevice::WriteOnly) || out.write(serializer.ToJson(file).toUtf8()) < 0 || !out.commit())
+        throw qern::EInOutError(QStringLiteral("Cannot write ") + out.fileName());
+}
+
+QString CompanyOf(TIBF_File* file)
+{
+    TIBF_ClientInfo* client = file->ClientInfo();
+    return client ? client->Company() : QString();
+}
+
+} // namespace
+
+void TSyncStages::PostFiles(TQRXSyncThread& runner)
+{
+    if (!RequireConnection(runner))
+        return;
+    runner.isSuccess = true;
+    runner.fileIDs.clear();
+    runner.fileTypes.clear();
+    IApplicationContext* context = AppContext();
+    if (!context->AnchorObject())
+        context->CheckAnchorObject();
+    TIBF_UserExtension* anchor = context->AnchorObject();
+    const QList<TIBF_File*> transferFiles = anchor->TransferFiles().Items();
+    {
+        TQRXFiles client(runner.Connection());
+        const int n = int(transferFiles.size());
+        auto record = [&](TIBF_File* file, const QString& id, const QString& typeName, int responseCode) {
+            if (!runner.errorString.isEmpty()) {
+                if (responseCode == 409)
+                    BackupLockedFile(file);
+                const QString line = CompanyOf(file) + QStringLiteral(": ") + runner.errorString;
+                runner.notificationMessages << line;
+                runner.Progress(line, true);
+            }
+            runner.fileIDs << id;
+            runner.fileTypes << typeName;
+        };
+        for (int k = 1; k <= n; ++k) {
+            TIBF_File* file = transferFiles.at(k - 1);
+            runner.Progress(Counter(k, n), runner.isSuccess);
+            const QString typeName = EnumInfoFor(TEnumFileType{}).names.value(int(file->FileType()));
+            int responseCode = 0;
+            QString id;
+            runner.errorString.clear();
+            runner.isSuccess = client.PostOrPutFile(file, responseCode, runner.errorString, id);
+            if (runner.isSuccess) {
+                record(file, id, typeName, responseCode);
+                continue;
+            }
+            runner.Progress(runner.errorString, false);
+            runner.Progress(QStringLiteral("Retrying to send file"), false);
+            Connect(runner);
+            runner.Progress(Counter(k, n), runner.isSuccess);
+            runner.errorString.clear();
+            responseCode = 0;
+            runner.isSuccess = client.PostOrPutFile(file, responseCode, runner.errorString, id);
+            if (runner.isSuccess) {
+                record(file, id, typeName, responseCode);
+                continue;
+            }
+            runner.Progress(QStringLiteral("Retry failed for fileID: ") + id
+                                + QStringLiteral(". Posting to FailedFile controller. Error was: ")
+                                + runner.errorString,
+                            false);
+            runner.errorString.clear();
+            QString failedID;
+            runner.isSuccess = client.PutFailedFile(file, responseCode, runner.errorString, failedID);
+            if (!runner.isSuccess) {
+                runner.Progress(QStringLiteral("Posting to FailedFile controller failed with message: ")
+                                    + runner.errorString,
+                                false);
+                break;
+            }
+            runner.Progress(QStringLiteral("Posting to FailedFile controller was successful"), true);
+        }
+    }
+    if (runner.isSuccess) {
+        ClearFileStates();
+        SaveSettings();
+        LocalDatabase()->ClearSpecificBOList<TQXFileState>();
+        Reload(true);
+        anchor = context->AnchorObject();
+        InTransaction([&] {
+            auto* manager = LocalDatabase()->ObjectManager();
+            TObjectList<TIBF_File>& files = anchor->TransferFiles();
+            for (int i = files.Count() - 1; i >= 0; --i) {
+                TIBF_File* file = files.At(i);
+                files.Delete(i);
+                manager->Remove(file);
+            }
+            context->SaveAnchor();
+        });
+    }
+    context->CheckAnchorObject();
+}
+
+void TSyncStages::PostPhotos(TQRXSyncThread& runner)
+{
+    if (!RequireConnection(runner))
+        return;
+    runner.isSuccess = true;
+    TQRXPhotos client(runner.Connection());
+    const QStringList names = CollectPhotoNames(false);
+    const QString folder = GetPhotosFolder();
+    const int n = int(names.size());
+    for (int k = 1; k <= n; ++k) {
+        runner.Progress(Counter(k, n), runner.isSuccess);
+        QFile file(qern::JoinPlainFileName(folder, names.at(k - 1)));
+        if (!file.exists())
+            continue;
+        if (!file.open(QIODevice::ReadOnly))
+            throw qern::EInOutError(QStringLiteral("Cannot read ") + file.fileName());
+        const QByteArray bytes = file.readAll();
+        file.close();
+        runner.errorString.clear();
+        if (!client.PutPhoto(names.at(k - 1), runner.errorString, bytes)) {
+            runner.isSuccess = false;
+            runner.Progress(runner.errorString, false);
+            break;
+        }
+    }
+}
+
+void TSyncStages::PostActivities(TQRXSyncThread& runner, int activity)
+{
+    if (!RequireConnection(runner))
+        return;
+    runner.isSuccess = true;
+    TQRXFileActivities client(runner.Connection());
+    for (int i = 0; i < runner.fileIDs.size(); ++i) {
+        runner.errorString.clear();
+        runner.isSuccess
+            = client.PutActivity(runner.fileIDs.at(i), runner.fileTypes.value(i), activity, runner.errorString);
+        if (!runner.isSuccess) {
+            runner.Progress(runner.errorString, false);
+            break;
+        }
+    }
+}

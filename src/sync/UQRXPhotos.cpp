@@ -1,0 +1,55 @@
+#include "sync/UQRXPhotos.h"
+
+#include "platform/Base64.h"
+#include "sync/QRXFileModels.h"
+#include "sync/QRXRoutes.h"
+
+namespace {
+
+QByteArray DecodeStrictBase64(const QString& text)
+{
+    QByteArray compact = text.toLatin1();
+    compact.replace("\r", "").replace("\n", "");
+    const auto result = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result || compact.size() % 4 != 0)
+        throw qern::EConvertError(QStringLiteral("Photo data is not valid Base64"));
+    return *result;
+}
+
+} // namespace
+
+bool TQRXPhotos::GetPhoto(const QString& photoURL, QString& errorString, QByteArray& data)
+{
+    errorString.clear();
+    data.clear();
+    m_token->BeginRoute(TRESTRequestMethod::rmGET, QStringLiteral("Photos/Photo"));
+    m_token->restRequest.AddParameter(QStringLiteral("photoURI"), photoURL);
+    int responseCode = 0;
+    if (!SendAndJudge(*m_token, responseCode, errorString, TQRXExceptionText::MessageAndContent))
+        return false;
+    const auto& reply = m_token->restResponse;
+    if (!reply.HasJson || !reply.JSONValue.is_object())
+        return false;
+    const auto member = reply.JSONValue.find("data");
+    if (member == reply.JSONValue.end() || !member->is_string())
+        return false;
+    data = DecodeStrictBase64(qern::json::ToQString(*member));
+    return !data.isEmpty();
+}
+
+bool TQRXPhotos::PutPhoto(const QString& photoURL, QString& errorString, const QByteArray& data)
+{
+    errorString.clear();
+    m_token->BeginRoute(TRESTRequestMethod::rmPUT, QStringLiteral("Photos/Photo"));
+    TQRXModel_Photo photo{photoURL, QString::fromLatin1(qern::BytesToBase64(data))};
+    m_token->restRequest.SetJsonBody(qern::json::DocumentToString(photo));
+    const bool arrived = m_token->Send(errorString, TQRXExceptionText::MessageAndContent);
+    m_token->restRequest.ClearBody();
+    if (!arrived)
+        return false;
+    const int status = m_token->restResponse.StatusCode;
+    if (status == 200 || status == 409)
+        return true;
+    m_token->JudgeStatus(errorString);
+    return false;
+}

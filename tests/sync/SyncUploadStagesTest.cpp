@@ -1,0 +1,172 @@
+#include "SyncFiles.h"
+#include "SyncRecorder.h"
+#include "SyncTestSupport.h"
+#include "model/DataFolders.h"
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "sync/SyncStages.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+}
+
+} // namespace
+
+class SyncUploadStages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.AcceptSignIn("T1", "U7");
+        runner = std::make_unique<TQRXSyncThread>(server.BaseURL(), "pat", "pw");
+        recorder = std::make_unique<Recorder>(*runner);
+        TSyncStages::Connect(*runner);
+        ASSERT_TRUE(runner->isConnected);
+        server.ClearRequests();
+    }
+    void TearDown() override { qern::SetClock({}); }
+    int FileGraphRows()
+    {
+        return database.Count<TIBF_File>() + database.Count<TIBF_Area>() + database.Count<TIBF_ClientInfo>()
+            + database.Count<TQXFileState>();
+    }
+
+    SyncDatabase database;
+    FakeServer server;
+    std::unique_ptr<TQRXSyncThread> runner;
+    std::unique_ptr<Recorder> recorder;
+};
+
+TEST_F(SyncUploadStages, RefusedFileGoesToTheFailedFileRouteAndEveryFileLeaves)
+{
+    TIBF_File* first = AddDeviceFile(database, "First", LocalState::Modified);
+    AddDeviceFile(database, "Second", LocalState::Done);
+    const QString firstID = UploadId(database, first);
+    server.Handle("POST", "Files/PostOrPutFile", [firstID](const FakeRequest& r) {
+        return r.Query("id") == firstID ? FakeReply::Status(500, "Internal Server Error")
+                                        : FakeReply::Json(R"({"ID":"S2"})");
+    });
+    server.Route("POST", "Files/PutFailedFile", FakeReply::Json("{}"));
+
+    TSyncStages::PostFiles(*runner);
+    EXPECT_TRUE(runner->isSuccess);
+    EXPECT_EQ(ProgressTexts(recorder->Events()),
+              QStringList({"(1 of 2)", "Server Error: Internal Server Error", "Retrying to send file", "(1 of 2)",
+                           "Retry failed for fileID: " + firstID
+                               + ". Posting to FailedFile controller. Error was: Server Error: Internal Server Error",
+                           "Posting to FailedFile controller was successful", "(2 of 2)"}));
+    EXPECT_EQ(runner->fileIDs, QStringList({"S2"}));
+    EXPECT_EQ(runner->fileTypes, QStringList({"SiteAssessmentData"}));
+    EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 3);
+    EXPECT_EQ(server.Count("POST", "Tokens/Token"), 1);
+    const auto failed = server.Requests("POST", "Files/PutFailedFile");
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0].QueryKeys(), QStringList({"accessToken", "id", "markAsDone", "isFileChanged"}));
+    EXPECT_EQ(failed[0].Query("id"), firstID);
+
+    database.StoredSettings();
+    EXPECT_EQ(FileGraphRows(), 0);
+    EXPECT_TRUE(database.context.anchor->TransferFiles().IsEmpty());
+    EXPECT_EQ(database.context.settings->FileStates().Count(), 0);
+}
+
+TEST_F(SyncUploadStages, FailedFileRouteFailingTooKeepsEveryFile)
+{
+    AddDeviceFile(database, "First", LocalState::Modified);
+    AddDeviceFile(database, "Second", LocalState::Modified);
+    server.Route("POST", "Files/PostOrPutFile", FakeReply::Status(500, "Internal Server Error"));
+    server.Route("POST", "Files/PutFailedFile", FakeReply::Status(500, "Internal Server Error"));
+    const int rows = FileGraphRows();
+
+    runner->SetStages({S::qrxssPostFiles});
+    recorder = std::make_unique<Recorder>(*runner);
+    const QStringList texts = ProgressTexts(recorder->Run());
+    EXPECT_TRUE(texts.contains("Posting to FailedFile controller failed with message: Server Error: Internal Server "
+                               "Error"));
+    EXPECT_EQ(texts.last(), "Finally failed. Cannot ignore this error.");
+    EXPECT_FALSE(texts.contains("(2 of 2)"));
+    database.StoredSettings();
+    EXPECT_EQ(FileGraphRows(), rows);
+    EXPECT_EQ(database.context.anchor->TransferFiles().Count(), 2);
+}
+
+TEST_F(SyncUploadStages, LockedFileIsReportedBackedUpAndRemoved)
+{
+    qern::SetClock([] { return qern::EncodeDateTime({2024, 5, 6, 7, 8, 9, 0}); });
+    TIBF_File* file = AddDeviceFile(database, "Acme", LocalState::Modified);
+    const QString id = UploadId(database, file);
+    server.Route("POST", "Files/PostOrPutFile", FakeReply::Json(R"({"ID":"S1"})", 409));
+
+    TSyncStages::PostFiles(*runner);
+    EXPECT_TRUE(runner->isSuccess);
+    EXPECT_TRUE(recorder->Events().contains("progress None 1 Acme: File is locked"));
+    EXPECT_EQ(runner->notificationMessages, QStringList({"Acme: File is locked"}));
+    EXPECT_EQ(runner->fileIDs, QStringList({"S1"}));
+    QFile backup(GetDataFolder() + "/Backup/" + id + "-20240506070809.json");
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(qern::json::ParseJsonObject(QString::fromUtf8(backup.readAll())).contains("$typename"));
+    database.StoredSettings();
+    EXPECT_EQ(FileGraphRows(), 0);
+}
+
+TEST_F(SyncUploadStages, PhotosOfEveryFileAreSentOnce)
+{
+    TIBF_File* open = AddDeviceFile(database, "Open", LocalState::Modified);
+    TIBF_File* done = AddDeviceFile(database, "Done", LocalState::None);
+    done->SetFileState(TEnumFileState::Done);
+    AddPhotoNotes(database, open,
+                  {"mobile://p1.jpg", "portal://p2.jpg", "mobile://p1.jpg", "portal://../x.jpg", "mobile://gone.jpg"});
+    AddPhotoNotes(database, done, {"portal://p3.jpg", "portal://p2.jpg"});
+    const QString photos = GetPhotosFolder();
+    for (const QString name : {"p1.jpg", "p2.jpg", "p3.jpg"})
+        WriteFile(photos + "/" + name, name.toUtf8());
+    WriteFile(photos + "/../x.jpg", "outside");
+    server.Route("PUT", "Photos/Photo", FakeReply::Json("{}"));
+
+    TSyncStages::PostPhotos(*runner);
+    EXPECT_TRUE(runner->isSuccess);
+    QStringList sent;
+    for (const FakeRequest& r : server.Requests("PUT", "Photos/Photo"))
+        sent << qern::json::ToQString(qern::json::ParseJsonObject(QString::fromUtf8(r.body))["name"]);
+    EXPECT_EQ(sent, QStringList({"p1.jpg", "p2.jpg", "p3.jpg"}));
+    EXPECT_EQ(ProgressTexts(recorder->Events()), QStringList({"(1 of 4)", "(2 of 4)", "(3 of 4)", "(4 of 4)"}));
+
+    // The first refusal or time-out stops the stage.
+    FakeReply slow = FakeReply::Json("{}");
+    slow.delayMs = 2000;
+    for (const FakeReply& failure : {FakeReply::Status(500, "Internal Server Error"), slow}) {
+        server.ClearRequests();
+        server.Route("PUT", "Photos/Photo", {FakeReply::Json("{}"), failure});
+        runner->Connection()->restClient->Timeout = 300;
+        TSyncStages::PostPhotos(*runner);
+        EXPECT_FALSE(runner->isSuccess);
+        EXPECT_EQ(server.Count("PUT", "Photos/Photo"), 2);
+        EXPECT_FALSE(runner->errorString.isEmpty());
+    }
+}
+
+TEST_F(SyncUploadStages, ActivitiesReportEachMovedFile)
+{
+    runner->fileIDs = QStringList({"F1", "F2", "F3"});
+    runner->fileTypes = QStringList({"SiteAssessmentData", "ProposalData", "X"});
+    server.Route("PUT", "FileActivities/Activity",
+                 {FakeReply::Json("{}"), FakeReply::Json("{}"), FakeReply::Status(404)});
+    TSyncStages::PostActivities(*runner, 0);
+    EXPECT_FALSE(runner->isSuccess);
+    EXPECT_EQ(runner->errorString, "File not on core!");
+    QStringList sent;
+    for (const FakeRequest& r : server.Requests("PUT", "FileActivities/Activity")) {
+        const auto body = qern::json::ParseJsonObject(QString::fromUtf8(r.body));
+        sent << qern::json::ToQString(body["fileID"]) + "/" + qern::json::ToQString(body["fileType"]) + "/"
+                + QString::number(body["activity"].get<int>());
+    }
+    EXPECT_EQ(sent, QStringList({"F1/SiteAssessmentData/0", "F2/ProposalData/0", "F3/X/0"}));
+}
