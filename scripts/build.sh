@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${QERN_BUILD_DIR:-build}"
 JOBS="${QERN_JOBS:-$(nproc)}"
+# Paths below the checkout are hashed relative to it, so clones in other
+# folders (CI's fresh clone) share the compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 # CI builds without debug information and at -O1: it only runs the tests,
 # and this keeps a cold build on a small machine short.
 cmake_args=()

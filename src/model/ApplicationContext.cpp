@@ -3,9 +3,59 @@
 #include <atomic>
 
 namespace {
+
+class TNoApplicationContext final : public IApplicationContext {
+public:
+    TIBF_File* CurrentFile() const override { return nullptr; }
+    std::optional<TEnumFileType> CurrentFileType() const override { return std::nullopt; }
+    bool isSynchronizing() const override { return false; }
+    bool isDeserializing() const override { return m_reads.load() > 0; }
+    void BeginDeserializing() override { ++m_reads; }
+    void EndDeserializing() override { --m_reads; }
+    TQXSettings* Settings() const override { return nullptr; }
+    void MarkCurrentFileAsChanged() override { }
+    QString GetUserID() const override { return QString(); }
+    QString GetUserFullname() const override { return QString(); }
+    int GetLastFileStageID() const override { return 0; }
+    void UpdateHash(TBOBaseObject*, bool, bool) override { }
+    const TProgramsLookupTables& programsLookupTables() const override { return m_noTables; }
+    TFundingSources* programFundingSources(const QUuid&) const override { return nullptr; }
+    void ShowMessage(const QString&) override { }
+    TAreaItemPermissions* Permissions() const override { return nullptr; }
+    double DefaultInstallationCostMargin() const override { return 10.0; }
+    double DefaultItemCostMargin() const override { return 10.0; }
+    double DefaultLifetimeYears() const override { return 5.0; }
+    std::shared_ptr<TMeasures> programMeasures(const QUuid&) const override { return nullptr; }
+    void ReloadSettings() override { }
+    void CheckAnchorObject() override { }
+    TIBF_UserExtension* AnchorObject() const override { return nullptr; }
+    void SaveAnchor() override { }
+    void RehashFiles() override { }
+
+private:
+    std::atomic<int> m_reads{0};
+    const TProgramsLookupTables m_noTables;
+};
+
 std::atomic<IApplicationContext*> g_context{nullptr};
+
+} // namespace
+
+IApplicationContext* NoAppContext()
+{
+    static TNoApplicationContext context;
+    return &context;
 }
 
-IApplicationContext* AppContext() { return g_context.load(); }
+IApplicationContext* AppContext()
+{
+    IApplicationContext* context = g_context.load();
+    return context ? context : NoAppContext();
+}
 
-IApplicationContext* SetAppContext(IApplicationContext* context) { return g_context.exchange(context); }
+IApplicationContext* SetAppContext(IApplicationContext* context)
+{
+    if (context == NoAppContext())
+        context = nullptr;
+    return g_context.exchange(context);
+}

@@ -2,8 +2,8 @@
 
 // What the object model and the services need of the running application.
 // The application singleton implements it and installs it at start-up; tests
-// install a fake. Without one installed, the model behaves as if no file were
-// open and no user signed in.
+// install a fake. Without one installed, the model sees the "no context"
+// object: no file open and no user signed in.
 
 #include "model/FileEnums.h"
 
@@ -81,7 +81,12 @@ public:
     virtual void RehashFiles() = 0;
 };
 
-// The installed context, or null.
+// The installed context; never null: without one installed it is the "no
+// context" object (no file, no settings, no user, not synchronizing, every
+// notification ignored; it still counts entity JSON reads).
 IApplicationContext* AppContext();
-// Installs a context (not owned); null uninstalls. Returns the previous one.
+// The "no context" object.
+IApplicationContext* NoAppContext();
+// Installs a context (not owned); null uninstalls. Returns the previous one
+// (null when none was installed).
 IApplicationContext* SetAppContext(IApplicationContext* context);

@@ -20,7 +20,7 @@ const ClassInfo& TBOBaseObject::StaticClassInfo()
 void TBOBaseObject::NotifyPropertyChanged(const QString& propertyName, bool changed)
 {
     if (changed) {
-        if (IApplicationContext* app = AppContext(); app && !app->isSynchronizing())
+        if (IApplicationContext* app = AppContext(); !app->isSynchronizing())
             app->MarkCurrentFileAsChanged();
     }
     if (boEditorAdapter) {

@@ -9,20 +9,20 @@
 #include "platform/Log.h"
 #include "platform/SafePath.h"
 
-std::unique_ptr<TIBF_AreaItem> LoadCatalogAreaItem(const QUuid& ItemID, const QString& ClassName)
+qern::orm::TOwnedGraph<TIBF_AreaItem> LoadCatalogAreaItem(const QUuid& ItemID, const QString& ClassName)
 {
     if (ClassName.isEmpty() || !qern::IsPlainFileName(ClassName + QStringLiteral(".csv")))
-        return nullptr;
+        return {};
     try {
         const auto text = FindCatalogItemText(GetCSVFilePath(ClassName), ItemID);
         if (!text)
-            return nullptr;
+            return {};
         const QString base64 = QString::fromLatin1(qern::BytesToBase64(text->toUtf8()));
         return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(base64);
     } catch (const std::exception& e) {
         LogDebug(QStringLiteral("LoadCatalogAreaItem: ") + qern::ExceptionMessage(e));
-        return nullptr;
+        return {};
     } catch (...) {
-        return nullptr;
+        return {};
     }
 }

@@ -28,8 +28,16 @@ bool IsHashableType(const TypeRef& type)
     case TypeKind::Boolean:
     case TypeKind::Enumeration:
     case TypeKind::DateTime: return !type.nullable;
-    default: return false; // Int64, dates, times, GUIDs, links and nullable texts, flags, date-times
+    // Nor do nullable texts, flags and date-times (above).
+    case TypeKind::Int64:
+    case TypeKind::Date:
+    case TypeKind::Time:
+    case TypeKind::Guid:
+    case TypeKind::Bytes:
+    case TypeKind::Class:
+    case TypeKind::List: return false;
     }
+    return false;
 }
 
 bool Contributes(const PropertyInfo& property)
@@ -83,8 +91,14 @@ QString FormatHashValue(const PropertyInfo& property, const Value& value)
     case TypeKind::DateTime: return qern::FormatDateTimeFull(value.ToDouble());
     case TypeKind::Boolean: return value.ToBool() ? QStringLiteral("1") : QStringLiteral("0");
     case TypeKind::Enumeration: return QString::number(value.ToInt());
-    default: return value.ToString();
+    case TypeKind::Date:
+    case TypeKind::Time:
+    case TypeKind::Guid:
+    case TypeKind::Bytes:
+    case TypeKind::Class:
+    case TypeKind::List: return value.ToString();
     }
+    return value.ToString();
 }
 
 QString ComputeContentHash(const TBOBaseObject* obj)

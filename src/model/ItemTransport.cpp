@@ -44,7 +44,7 @@ void DetachFrom(TObject* obj, const std::unordered_set<const TObject*>& freed)
 }
 } // namespace
 
-std::unique_ptr<TIBF_AreaItem> TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(const QString& text)
+qern::orm::TOwnedGraph<TIBF_AreaItem> TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(const QString& text)
 {
     const QByteArray utf8 = qern::Base64ToBytes(text.toLatin1());
     const qern::json::Json json = qern::json::ParseJson(QString::fromUtf8(utf8));
@@ -55,17 +55,25 @@ std::unique_ptr<TIBF_AreaItem> TDeSerializeStringToAreaItem::DeSerializeStringTo
     if (!item)
         throw qern::Exception(QStringLiteral("The text does not hold an area item"));
 
-    std::unique_ptr<TIBF_AreaItem> result;
+    const std::vector<TObject*> partList = qern::orm::CollectOwnedParts(item);
+    const std::unordered_set<const TObject*> kept(partList.begin(), partList.end());
+    std::unique_ptr<TIBF_AreaItem> root;
+    std::vector<std::unique_ptr<TObject>> parts;
     std::unordered_set<const TObject*> others;
     auto owned = reader.TakeOwnedObjects();
     for (auto& o : owned) {
         if (o.get() == item)
-            result.reset(static_cast<TIBF_AreaItem*>(o.release()));
+            root.reset(static_cast<TIBF_AreaItem*>(o.release()));
+        else if (kept.count(o.get()))
+            parts.push_back(std::move(o));
         else
             others.insert(o.get());
     }
-    if (!result)
+    if (!root)
         throw qern::Exception(QStringLiteral("The text does not hold an area item"));
-    DetachFrom(result.get(), others);
-    return result; // the other objects are freed with `owned`
+    DetachFrom(root.get(), others);
+    for (const auto& part : parts)
+        DetachFrom(part.get(), others);
+    return qern::orm::TOwnedGraph<TIBF_AreaItem>(std::move(root), std::move(parts));
+    // the other objects are freed with `owned`
 }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include <atomic>
 
@@ -64,7 +65,13 @@ TLocalDatabase* SetLocalDatabase(TLocalDatabase* database) { return g_localDatab
 
 // ---- Opening
 
-TLocalDatabase::TLocalDatabase()
+EDatabaseOpenError::EDatabaseOpenError(const QString& fileName, const EDatabaseError& cause)
+    : EDatabaseError(QStringLiteral("Unable to open the database file \"%1\": %2").arg(fileName, cause.Cause()),
+                     cause.Code(), cause.Cause()),
+      m_fileName(fileName)
+{ }
+
+TLocalDatabase::TLocalDatabase(TConnectionSetup setup) : m_setup(std::move(setup))
 {
     RegisterModelClasses();
     m_mapping = TTableMapping::FromRegisteredClasses();
@@ -74,14 +81,24 @@ TLocalDatabase::TLocalDatabase()
     if (!exists)
         LogDebug(QStringLiteral("DB file does not exist!"));
     try {
-        OpenFile(exists);
+        try {
+            OpenFile(exists);
+        } catch (const EDatabaseError& e) {
+            // A file that is no readable database cannot be repaired here; it is
+            // kept for whoever can, and the device starts with an empty one.
+            if (!exists || !e.IsUnreadableFile() || !m_movedAsideFileName.isEmpty())
+                throw;
+            MoveAside(e.Message());
+            OpenFile(false);
+        }
+    } catch (const EDatabaseOpenError&) {
+        throw;
+    } catch (const ESchemaUpdateError&) {
+        throw;
     } catch (const EDatabaseError& e) {
-        // A file that is no readable database cannot be repaired here; it is
-        // kept for whoever can, and the device starts with an empty one.
-        if (!exists || !e.IsUnreadableFile() || !m_movedAsideFileName.isEmpty())
-            throw;
-        MoveAside(e.Message());
-        OpenFile(false);
+        // Locked, read-only, full: the file stays where it is, as it is.
+        CloseFile();
+        throw EDatabaseOpenError(m_fileName, e);
     }
     FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
 }
@@ -99,6 +116,8 @@ void TLocalDatabase::OpenFile(bool exists)
     if (!exists)
         CreatePrivateFile(m_fileName);
     SQLiteConnection = std::make_unique<TSqliteConnection>(m_fileName);
+    if (m_setup)
+        m_setup(*SQLiteConnection);
     SQLiteConnection->EnableForeignKeys();
     dbManager = std::make_unique<TDatabaseManager>(*SQLiteConnection, m_mapping);
     if (!exists) {
@@ -120,8 +139,14 @@ void TLocalDatabase::OpenFile(bool exists)
     try {
         dbManager->UpdateDatabase(); // changes nothing when it fails
         return;
-    } catch (const std::exception& e) {
-        failure = FailureText(&e);
+    } catch (const ESchemaUpdateError& e) {
+        failure = e.Message();
+    } catch (const EDatabaseError& e) {
+        // Only a file the schema refuses is moved aside; a locked, read-only
+        // or full file is reported and left alone (the caller raises).
+        if (!e.IsSchemaRefusal() && !e.IsUnreadableFile())
+            throw;
+        failure = e.Message();
     }
     // The local data (files not yet uploaded among them) is not destroyed:
     // the old file is kept aside and a new database is built.
@@ -199,26 +224,19 @@ template <typename F>
 void TLocalDatabase::InBulkTransaction(F&& body)
 {
     TSqliteConnection& connection = *SQLiteConnection;
-    // SQLite ignores the switch inside a transaction: it goes outside.
-    connection.DisableForeignKeys();
+    // SQLite ignores the switch inside a transaction: it goes outside, and
+    // the transaction ends before the keys are on again.
+    TForeignKeysOff foreignKeysOff(connection);
+    std::optional<TTransaction> transaction(std::in_place, connection);
     try {
-        connection.BeginTransaction();
-        try {
-            body();
-            connection.Commit();
-        } catch (...) {
-            try {
-                connection.Rollback();
-            } catch (...) { }
-            // The rows are back: objects the manager took as removed are not.
-            ReplaceObjectManager();
-            throw;
-        }
+        body();
+        transaction->Commit();
     } catch (...) {
-        connection.EnableForeignKeys();
+        transaction.reset(); // rolled back: the rows are back
+        // Objects the manager took as removed must not stay removed.
+        ReplaceObjectManager();
         throw;
     }
-    connection.EnableForeignKeys();
 }
 
 void TLocalDatabase::DeleteAllOf(const ClassInfo& cls)

@@ -10,6 +10,7 @@
 
 #include "platform/orm/DatabaseManager.h"
 #include "platform/orm/ObjectManager.h"
+#include "platform/orm/OrmExceptions.h"
 #include "platform/orm/SqliteConnection.h"
 
 #include <functional>
@@ -24,10 +25,30 @@ public:
     using TObjectManager::TObjectManager;
 };
 
+// The database file could not be opened or brought up to date for a reason
+// that passes (another process holds a lock, the file is read-only, the disk
+// is full, an I/O failure): the file is left as it is. The message names the
+// file and SQLite's cause.
+class EDatabaseOpenError : public qern::orm::EDatabaseError {
+public:
+    EDatabaseOpenError(const QString& fileName, const qern::orm::EDatabaseError& cause);
+    const QString& FileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+};
+
 class TLocalDatabase {
 public:
+    // Runs on every connection the database opens, before the schema is read
+    // (tests shorten the busy timeout or cap the file's size with it).
+    using TConnectionSetup = std::function<void(qern::orm::TSqliteConnection&)>;
+
     // Opens the database file, creating, validating and updating its schema.
-    TLocalDatabase();
+    // A file SQLite reports damaged or not a database, or whose schema the
+    // update cannot bring up to date, is moved aside and a new one is built;
+    // any other failure raises EDatabaseOpenError and changes nothing.
+    explicit TLocalDatabase(TConnectionSetup setup = {});
     ~TLocalDatabase();
     TLocalDatabase(const TLocalDatabase&) = delete;
     TLocalDatabase& operator=(const TLocalDatabase&) = delete;
@@ -82,6 +103,7 @@ private:
     template <typename F>
     void InBulkTransaction(F&& body);
 
+    TConnectionSetup m_setup;
     std::shared_ptr<const qern::orm::TTableMapping> m_mapping;
     QString m_fileName;
     QString m_movedAsideFileName;

@@ -216,7 +216,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TObject> TObjectCloner::Clone(TObject* source, QStringList* propertyExceptions)
+qern::orm::TOwnedGraph<TObject> TObjectCloner::Clone(TObject* source, QStringList* propertyExceptions)
 {
     if (!source)
         throw qern::Exception(QStringLiteral("TObjectCloner.Clone: source is not assigned"));
@@ -224,9 +224,7 @@ std::unique_ptr<TObject> TObjectCloner::Clone(TObject* source, QStringList* prop
     std::unique_ptr<TObject> result = source->ClassType().CreateInstance();
     CloneRun run(propertyExceptions);
     run.CloneStep(source, result.get(), QString());
-    for (auto& o : run.created)
-        (void)o.release(); // now reachable from the clone; it is unmanaged until saved
-    return result;
+    return qern::orm::TOwnedGraph<TObject>(std::move(result), std::move(run.created));
 }
 
 void TObjectCloner::CopyContent(TObject* source, TObject* target, QStringList* propertyExceptions)

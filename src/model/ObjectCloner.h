@@ -5,6 +5,7 @@
 // and shares what it only refers to; CopyContent copies into an existing
 // object and keeps the target's id.
 
+#include "platform/orm/OwnedGraph.h"
 #include "platform/rtti/TObject.h"
 
 #include <QStringList>
@@ -12,12 +13,14 @@
 
 class TObjectCloner {
 public:
-    // A new, unsaved copy with a null id; the caller owns it. Entries of
+    // A new, unsaved copy with a null id, with the copies of its owned parts:
+    // dropping the graph frees all of them, saving it hands them to the
+    // object manager. Entries of
     // propertyExceptions ("Notes", "ControlledItems.Notes") name members to
     // leave out; the caller's list is rewritten in place to member form
     // ("FNotes", "FControlledItems.FNotes"). Raises
     // "TObjectCloner.Clone: source is not assigned" for a null source.
-    static std::unique_ptr<TObject> Clone(TObject* source, QStringList* propertyExceptions = nullptr);
+    static qern::orm::TOwnedGraph<TObject> Clone(TObject* source, QStringList* propertyExceptions = nullptr);
 
     // Copies source's members into target, leaving target's id alone. Raises
     // "TObjectCloner.Clone: source or destinationis not assigned" when either is null.

@@ -22,10 +22,17 @@ void TWorkerThread::run()
         if (workerMethod)
             workerMethod(this);
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("Exception in worker thread: ") + qern::ExceptionMessage(e));
+        Fail(qern::ExceptionMessage(e));
     } catch (...) {
-        LogDebug(QStringLiteral("Exception in worker thread: unknown exception"));
+        Fail(QStringLiteral("unknown exception"));
     }
+}
+
+void TWorkerThread::Fail(const QString& message)
+{
+    m_failed = true;
+    m_failureMessage = message;
+    LogDebug(QStringLiteral("Exception in worker thread: ") + message);
 }
 
 void TWorkerThread::Finished()

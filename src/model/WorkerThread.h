@@ -4,6 +4,7 @@
 // thread, its completion handler runs on the UI thread, and the thread object
 // frees itself afterwards.
 
+#include <QString>
 #include <QThread>
 #include <functional>
 
@@ -19,19 +20,32 @@ public:
 
     TWorkerMethod workerMethod;
 
+    // Whether the work ended with an exception, and its message ("unknown
+    // exception" for one that is no standard exception). Read them in the
+    // completion handler.
+    bool Failed() const { return m_failed; }
+    const QString& FailureMessage() const { return m_failureMessage; }
+
 protected:
     void run() override;
 
 private:
     void Finished();
+    void Fail(const QString& message);
+
     TWorkerDoneHandler m_onTerminate;
+    // Written by the worker before it ends, read on the UI thread after the
+    // finished signal: the thread's end orders the two.
+    bool m_failed = false;
+    QString m_failureMessage;
 };
 
 class TWorkerThreads {
 public:
     // Starts workerMethod on a new thread at once; DoOnTerminate (may be empty)
     // runs on the UI thread when it has ended, also after an exception, which is
-    // caught and logged as "Exception in worker thread: " + message. The
+    // caught, logged as "Exception in worker thread: " + message and handed to
+    // the handler through Failed() and FailureMessage(). The
     // returned object is valid only until DoOnTerminate has run.
     static TWorkerThread* ScheduleThread(TWorkerMethod workerMethod, TWorkerDoneHandler DoOnTerminate);
 };

@@ -15,6 +15,9 @@ namespace {
 
 constexpr qint64 kMsecsPerDay = 86400000;
 const qint64 kJulianDayOfZero = QDate(1899, 12, 30).toJulianDay();
+// 0001-01-01 and 9999-12-31 as day counts: the years a date-time can hold.
+constexpr double kFirstDay = -693593;
+constexpr double kLastDay = 2958465;
 
 QString Pad(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
 
@@ -169,14 +172,20 @@ double EncodeDate(int year, int month, int day)
     return EncodeDateTime(p);
 }
 
-DateTimeParts DecodeDateTime(double value)
+std::optional<DateTimeParts> TryDecodeDateTime(double value)
 {
+    // Checked before any conversion: NaN, infinities and huge day counts
+    // (a damaged or foreign database) have no date and no integer form.
+    if (!std::isfinite(value) || value <= kFirstDay - 1.0 || value >= kLastDay + 1.0)
+        return std::nullopt;
     double days = std::trunc(value);
     qint64 ms = std::llround(std::fabs(value - days) * kMsecsPerDay);
     if (ms >= kMsecsPerDay) {
         ms -= kMsecsPerDay;
         days += value < 0 ? -1 : 1;
     }
+    if (days < kFirstDay || days > kLastDay)
+        return std::nullopt;
     const QDate date = QDate::fromJulianDay(kJulianDayOfZero + qint64(days));
     DateTimeParts p;
     p.year = date.year();
@@ -188,6 +197,10 @@ DateTimeParts DecodeDateTime(double value)
     p.msec = int(ms % 1000);
     return p;
 }
+
+bool IsValidDateTime(double value) { return TryDecodeDateTime(value).has_value(); }
+
+DateTimeParts DecodeDateTime(double value) { return TryDecodeDateTime(value).value_or(DateTimeParts{}); }
 
 double DateTimeFromQDateTime(const QDateTime& dt)
 {
@@ -260,7 +273,7 @@ std::optional<double> ParseDateTimeISO(const QString& text)
 
 QString FormatDateTimeRule(double value)
 {
-    if (value == 0.0)
+    if (value == 0.0 || !IsValidDateTime(value))
         return QString();
     const DateTimeParts p = DecodeDateTime(value);
     const double whole = std::trunc(value);

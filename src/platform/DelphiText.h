@@ -36,18 +36,24 @@ struct DateTimeParts {
 
 double EncodeDateTime(const DateTimeParts& parts);
 double EncodeDate(int year, int month, int day);
+// The parts of a day count in the years 1..9999; nullopt for any other value
+// (NaN, infinities, day counts before 0001-01-01 or after 9999-12-31).
+std::optional<DateTimeParts> TryDecodeDateTime(double value);
+bool IsValidDateTime(double value);
+// As TryDecodeDateTime; a value outside the years 1..9999 decodes as 0 (1899-12-30 00:00).
 DateTimeParts DecodeDateTime(double value);
 double DateTimeFromQDateTime(const QDateTime& dt); // local wall-clock fields, no zone conversion
 QDateTime QDateTimeFromDateTime(double value); // fields as local time
 
-// "yyyy-mm-dd hh:nn:ss.zzz"
+// "yyyy-mm-dd hh:nn:ss.zzz" (the form of 0 for a value outside the years 1..9999)
 QString FormatDateTimeFull(double value);
 // "yyyy-mm-ddThh:nn:ss.zzzZ" (the documents' wire form; the stored value unchanged)
 QString FormatDateTimeISO(double value);
 // Reads "yyyy-mm-ddThh:nn:ss[.zzz][Z|+hh:mm]" or "yyyy-mm-dd"; fields taken as they stand.
 std::optional<double> ParseDateTimeISO(const QString& text);
 // The entity JSON date rule: 0 -> "", whole -> "yyyy-mm-dd", no day part ->
-// "hh:nn:ss.zzz", otherwise "yyyy-mm-dd hh:nn:ss.zzz".
+// "hh:nn:ss.zzz", otherwise "yyyy-mm-dd hh:nn:ss.zzz"; a value outside the
+// years 1..9999 gives "" as 0 does (the reader takes it back as 0).
 QString FormatDateTimeRule(double value);
 // Reverse of the date rule: a date, a time, or both separated by a blank; "" -> 0.
 std::optional<double> ParseDateTimeRule(const QString& text);

@@ -3,6 +3,7 @@
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ProposalEngineErrors.h"
+#include "services/DetailPropertyNames.h"
 
 std::unique_ptr<TIBF_AreaItem> DecodeItem(const QString& itemJSON)
 {

@@ -9,6 +9,7 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "services/ClassMappingHelpers.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -123,6 +124,59 @@ bool IsVisibleAreaProperty(const PropertyInfo& property)
             return true;
     }
     return false;
+}
+
+// Exact comparison with a short literal, inline: operand types and operator
+// keys are compared on every node.
+template <std::size_t N>
+bool SameText(const QString& text, const char16_t (&literal)[N])
+{
+    if (text.size() != qsizetype(N - 1))
+        return false;
+    const QChar* data = text.constData();
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (data[i].unicode() != literal[i])
+            return false;
+    return true;
+}
+
+bool SameText(const QString& a, const QString& b)
+{
+    const qsizetype size = a.size();
+    if (size != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < size; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
+// Literals are parsed on every fetch: the plain decimal form ("-12.5") is
+// read here without allocating; any other text goes to TryStrToFloat.
+bool ParsePlainNumber(const QString& text, double& value)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 40)
+        return false;
+    char buffer[41];
+    bool digits = false;
+    bool point = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point && digits)
+            point = true;
+        else if (!(c == u'-' && i == 0))
+            return false;
+        buffer[i] = char(c);
+    }
+    if (!digits || buffer[size - 1] == '.')
+        return false;
+    const auto [end, error] = std::from_chars(buffer, buffer + size, value);
+    return error == std::errc() && end == buffer + size;
 }
 
 QString OperandText(const Operand* operand)
@@ -247,23 +301,23 @@ Value ConvertResultForStoring(const TResult& result, const QString& dataType)
 TExpressionEngine::TExpressionEngine()
 {
     // In the order of the operator table.
-    operators.insert(QStringLiteral("and"), &TExpressionEngine::OpAnd);
-    operators.insert(QStringLiteral("or"), &TExpressionEngine::OpOr);
-    operators.insert(QStringLiteral("not"), &TExpressionEngine::OpNot);
-    operators.insert(QStringLiteral("=="), &TExpressionEngine::OpEquals);
-    operators.insert(QStringLiteral("<>"), &TExpressionEngine::OpNotEqual);
-    operators.insert(QStringLiteral(">"), &TExpressionEngine::OpGreater);
-    operators.insert(QStringLiteral("<"), &TExpressionEngine::OpLess);
-    operators.insert(QStringLiteral(">="), &TExpressionEngine::OpGreaterOrEqual);
-    operators.insert(QStringLiteral("<="), &TExpressionEngine::OpLessOrEqual);
-    operators.insert(QStringLiteral("+"), &TExpressionEngine::OpAdd);
-    operators.insert(QStringLiteral("-"), &TExpressionEngine::OpSubtract);
-    operators.insert(QStringLiteral("*"), &TExpressionEngine::OpMultiply);
-    operators.insert(QStringLiteral("/"), &TExpressionEngine::OpDivide);
-    operators.insert(QStringLiteral("="), &TExpressionEngine::OpAssign);
-    operators.insert(QStringLiteral("?"), &TExpressionEngine::OpIf);
-    operators.insert(QStringLiteral("tl1"), &TExpressionEngine::OpLookup1);
-    operators.insert(QStringLiteral("tl2"), &TExpressionEngine::OpLookup2);
+    operators.emplace_back(QStringLiteral("and"), &TExpressionEngine::OpAnd);
+    operators.emplace_back(QStringLiteral("or"), &TExpressionEngine::OpOr);
+    operators.emplace_back(QStringLiteral("not"), &TExpressionEngine::OpNot);
+    operators.emplace_back(QStringLiteral("=="), &TExpressionEngine::OpEquals);
+    operators.emplace_back(QStringLiteral("<>"), &TExpressionEngine::OpNotEqual);
+    operators.emplace_back(QStringLiteral(">"), &TExpressionEngine::OpGreater);
+    operators.emplace_back(QStringLiteral("<"), &TExpressionEngine::OpLess);
+    operators.emplace_back(QStringLiteral(">="), &TExpressionEngine::OpGreaterOrEqual);
+    operators.emplace_back(QStringLiteral("<="), &TExpressionEngine::OpLessOrEqual);
+    operators.emplace_back(QStringLiteral("+"), &TExpressionEngine::OpAdd);
+    operators.emplace_back(QStringLiteral("-"), &TExpressionEngine::OpSubtract);
+    operators.emplace_back(QStringLiteral("*"), &TExpressionEngine::OpMultiply);
+    operators.emplace_back(QStringLiteral("/"), &TExpressionEngine::OpDivide);
+    operators.emplace_back(QStringLiteral("="), &TExpressionEngine::OpAssign);
+    operators.emplace_back(QStringLiteral("?"), &TExpressionEngine::OpIf);
+    operators.emplace_back(QStringLiteral("tl1"), &TExpressionEngine::OpLookup1);
+    operators.emplace_back(QStringLiteral("tl2"), &TExpressionEngine::OpLookup2);
 }
 
 TExpressionEngine::~TExpressionEngine() = default;
@@ -286,10 +340,13 @@ TResult TExpressionEngine::Evaluate(const Expression* ex)
 {
     if (!ex)
         return TResult::Error(QStringLiteral("Unassigned expression"));
-    const auto found = operators.constFind(ex->_operator);
-    if (found == operators.constEnd())
-        return TResult::Error(QStringLiteral("Invalid operator %1").arg(ex->_operator));
-    return (this->*found.value())(*ex);
+    // Seventeen short keys: a scan beats hashing the operator text on every node.
+    const QString& op = ex->_operator;
+    if (!op.isEmpty())
+        for (const auto& [key, function] : operators)
+            if (SameText(key, op))
+                return (this->*function)(*ex);
+    return TResult::Error(QStringLiteral("Invalid operator %1").arg(op));
 }
 
 TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
@@ -297,9 +354,9 @@ TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
     if (!operand)
         return TResult::Error(QStringLiteral("Operator not assigned"));
     const QString& type = operand->_type;
-    if (type == QLatin1String("variable")) {
+    if (SameText(type, u"variable")) {
         for (const TVariables* variables : {static_cast<const TVariables*>(&fileData), areaData, areaItemData}) {
-            if (!variables)
+            if (!variables || variables->isEmpty())
                 continue;
             const auto found = variables->constFind(operand->_variable);
             if (found != variables->constEnd())
@@ -307,12 +364,12 @@ TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
         }
         return TResult::Error(QStringLiteral("Property not found %1").arg(operand->_variable));
     }
-    if (type == QLatin1String("literal")) {
+    if (SameText(type, u"literal")) {
         const QString& literal = operand->_literal;
         switch (wanted) {
         case Wanted::Double: {
             double value = 0;
-            if (qern::TryStrToFloat(literal, value))
+            if (LiteralNumber(literal, value))
                 return TResult::Double(value);
             return TResult::String(literal);
         }
@@ -327,9 +384,28 @@ TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
         case Wanted::String: return TResult::String(literal);
         }
     }
-    if (type == QLatin1String("expression"))
+    if (SameText(type, u"expression"))
         return Evaluate(operand->_expression.get());
     return TResult::Error(QStringLiteral("Invalid operand type"));
+}
+
+bool TExpressionEngine::LiteralNumber(const QString& literal, double& value)
+{
+    // Documents are evaluated many times over: each literal text is parsed
+    // once per engine. The cache holds the text itself, so its buffer (the
+    // key) cannot be reused by another text while cached.
+    const void* key = literal.constData();
+    if (const auto found = m_literalNumbers.constFind(key); found != m_literalNumbers.constEnd()
+        && found->text.size() == literal.size() && found->text.constData() == literal.constData()) {
+        value = found->value;
+        return found->isNumber;
+    }
+    const bool isNumber = ParsePlainNumber(literal, value) || qern::TryStrToFloat(literal, value);
+    if (m_literalNumbers.size() >= 4096)
+        m_literalNumbers.clear();
+    if (!literal.isNull())
+        m_literalNumbers.insert(key, TLiteralNumber{literal, isNumber, value});
+    return isNumber;
 }
 
 TResult TExpressionEngine::Fetch(const Expression& ex, int n, Wanted wanted)
@@ -709,8 +785,11 @@ QString TExpressionEngine::HandleOnItemInfoPropertyChange(TIBF_File* theFile, TI
 
 void TExpressionEngine::AddVariable(TVariables& variables, const QString& name, const TResult& value)
 {
-    if (!variables.contains(name)) {
-        variables.insert(name, value);
+    // One lookup: a new slot means a new name.
+    const qsizetype before = variables.size();
+    TResult& slot = variables[name];
+    if (variables.size() != before) {
+        slot = value;
         return;
     }
     // The first value stays; the user hears of each duplicate once per engine.

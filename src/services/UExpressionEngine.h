@@ -122,6 +122,7 @@ private:
 
     TResult Evaluate(const Expression* ex);
     TResult FetchOperand(const Operand* operand, Wanted wanted);
+    bool LiteralNumber(const QString& literal, double& value);
     TResult Fetch(const Expression& ex, int n, Wanted wanted);
 
     TResult OpAnd(const Expression& ex);
@@ -156,7 +157,8 @@ private:
     static QString RunHook(const char* hookName, bool (*flag)(const Expressions&), TIBF_File* theFile,
                            TIBF_Area* theArea, TIBF_AreaItem* theAreaItem, TModifiedProperties& modified);
 
-    QHash<QString, TOperatorFunction> operators;
+    // The operator table in its documented order; keys compare exactly.
+    std::vector<std::pair<QString, TOperatorFunction>> operators;
     TVariables fileData;
     const TVariables* areaData = nullptr;
     const TVariables* areaItemData = nullptr;
@@ -170,6 +172,12 @@ private:
     bool isFileDataImported = false;
     bool isCompleteFileDataImported = false;
     bool isMinimalFileDataImported = false;
+    struct TLiteralNumber {
+        QString text; // holds the buffer the key points at
+        bool isNumber = false;
+        double value = 0;
+    };
+    QHash<const void*, TLiteralNumber> m_literalNumbers;
     // (class identifier, variable name) pairs already shown to the user.
     QSet<QPair<QString, QString>> m_shownDuplicates;
 };

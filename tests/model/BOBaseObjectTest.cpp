@@ -1,6 +1,7 @@
 #include "model/BOBaseObject.h"
 #include "FakeApplicationContext.h"
 #include "model/RecentlyUsedAreaItem.h"
+#include "platform/rtti/DescribedClass.h"
 #include "platform/rtti/Reflection.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,7 @@ namespace {
 // A small business object with the setter kinds the entities use.
 class TProbe : public TBOBaseObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     Nullable<double> Width() const { return FWidth; }
     void SetWidth(Nullable<double> v) { SetNotify(QStringLiteral("Width"), FWidth, v); }
     TProbe* Partner() const { return FPartner.Get(this); }

@@ -3,6 +3,7 @@
 // server's style read into a database-like set of objects. Run with
 // QERN_UPDATE_GOLDEN=1 to rewrite the golden file after an intended change.
 
+#include "DescriptorAccess.h"
 #include "EntityJsonFileFixture.h"
 #include "model/BOAttributes.h"
 #include "model/json/QuendraJSONDeserializer.h"
@@ -163,7 +164,7 @@ TEST(EntityJsonFileTest, ServerStyleDocument)
     // The local database: the known area and program; anything else is new.
     std::vector<std::unique_ptr<TObject>> database;
     auto known = [&](auto made, uint n) {
-        made->ClassType().FindField(QStringLiteral("ID"))->set(made.get(), Value(Guid(n)));
+        SetField(made.get(), QStringLiteral("ID"), Value(Guid(n)));
         auto* raw = made.get();
         database.push_back(std::move(made));
         return raw;
@@ -176,7 +177,7 @@ TEST(EntityJsonFileTest, ServerStyleDocument)
         [&](TQuendraJsonDeserializer& sender, const ClassInfo* cls, const QString& id, TObject*& out) {
             asked << cls->name + QLatin1Char(' ') + id;
             for (const auto& obj : database)
-                if (qern::GuidToString(obj->ClassType().FindField(QStringLiteral("ID"))->get(obj.get()).ToGuid())
+                if (qern::GuidToString(FieldValue(obj.get(), QStringLiteral("ID")).ToGuid())
                         == qern::GuidToString(qern::StringToGuid(id))
                     && &obj->ClassType() == cls) {
                     out = obj.get();

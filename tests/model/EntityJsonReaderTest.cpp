@@ -1,6 +1,7 @@
 #include "EntityJsonFixtures.h"
 #include "FakeApplicationContext.h"
 #include "LogCapture.h"
+#include "ThrownMessage.h"
 #include "model/PerformanceMeter.h"
 #include "model/json/QuendraJSONDeserializer.h"
 #include "model/json/QuendraJSONSerializer.h"
@@ -9,7 +10,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace jxfixture;
 using qern::json::Json;
@@ -24,15 +27,7 @@ protected:
     void SetUp() override { RegisterClasses(); }
 };
 
-QString ReadMessage(const std::function<void()>& read)
-{
-    try {
-        read();
-    } catch (const qern::Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
+QString ReadMessage(const std::function<void()>& read) { return ThrownMessage(read); }
 
 QString Incompatible(const QString& detail)
 {
@@ -95,6 +90,50 @@ TEST_F(EntityJsonReaderTest, RoundTripGivesTheSameText)
     ASSERT_EQ(room->FGadgets.Peek().Count(), 3);
     EXPECT_EQ(room->FGadgets.Peek()[0]->FControlled.Peek()[1]->FControl.Peek(), room->FGadgets.Peek()[2]);
     EXPECT_EQ(reader.TakeOwnedObjects().size(), g.objects.size());
+}
+
+// Values a damaged or foreign database can hold: integers of 16 and more
+// digits, and day counts outside the years 1..9999.
+TEST_F(EntityJsonReaderTest, LargeIntegersAndDatesWithoutADateRoundTrip)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const qint64 bigs[] = {1000000000000000LL, 1234567890123456LL, 9007199254740993LL,
+                           std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    const double days[] = {-693594, 2958465.999, 2958466, std::nan(""), inf, -inf, 9.2e18};
+    for (qint64 big : bigs) {
+        for (double day : days) {
+            Graph g = MakeGraph(1, 1);
+            g.folder->FBig = big;
+            g.folder->FCreated = TDateTime{day};
+            TQuendraJsonSerializer writer;
+            const QString text = writer.ToJson(g.folder);
+
+            TQuendraJsonDeserializer reader;
+            reader.SetOnFindObject(TQuendraJsonDeserializer::FreshInstances());
+            TIJX_Folder* copy = nullptr;
+            EXPECT_EQ(ReadMessage([&] { copy = dynamic_cast<TIJX_Folder*>(reader.FromJson(ParseJson(text))); }),
+                      QStringLiteral("<no error>"))
+                << big << " " << day;
+            ASSERT_NE(copy, nullptr);
+            // Through a double: beyond 2^53 the nearest one, all its digits.
+            EXPECT_EQ(copy->FBig, big == 9007199254740993LL ? 9007199254740992LL : big);
+            if (qern::IsValidDateTime(day))
+                EXPECT_DOUBLE_EQ(copy->FCreated.value, day);
+            else
+                EXPECT_EQ(copy->FCreated.value, 0) << day; // written as null: no date
+        }
+    }
+    // Files written before: the 15-digit float form of an integer.
+    const std::pair<const char*, qint64> older[]
+        = {{R"("Big":1E15)", 1000000000000000LL}, {R"("Big":-2.5E15)", -2500000000000000LL}};
+    for (const auto& [member, expected] : older) {
+        TQuendraJsonDeserializer reader;
+        reader.SetOnFindObject(TQuendraJsonDeserializer::FreshInstances());
+        auto* copy = dynamic_cast<TIJX_Folder*>(reader.FromJson(
+            ParseJson(QStringLiteral(R"({"$typename":"IJX_Folder","$id":1,"ID":"%1",%2})").arg(kFolderId, member))));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->FBig, expected) << member;
+    }
 }
 
 TEST_F(EntityJsonReaderTest, ServerStyleDocument)

@@ -77,7 +77,7 @@ TEST_F(EntityJsonWriterTest, ValueEncodings)
         {"Base64 lines of 76", [&](TIJX_Folder& f) { f.FFileMeasures = longText; },
          QStringLiteral(R"("FileMeasures":"%1\r\n%2")").arg(longBase64.left(76), longBase64.mid(76))},
         {"64-bit beyond 2^53 goes through a double", [](TIJX_Folder& f) { f.FBig = (qint64(1) << 53) + 1; },
-         R"("Big":9.00719925474099E15)"},
+         R"("Big":9007199254740992)"},
         {"negative integer", [](TIJX_Folder& f) { f.FCount = -3; }, R"("Count":-3)"},
         {"NaN", [](TIJX_Folder& f) { f.FRatio = std::numeric_limits<double>::quiet_NaN(); }, R"("Ratio":null)"},
         {"infinity", [](TIJX_Folder& f) { f.FRatio = std::numeric_limits<double>::infinity(); }, R"("Ratio":null)"},

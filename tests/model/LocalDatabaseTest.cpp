@@ -1,5 +1,9 @@
 #include "model/LocalDatabase.h"
 
+#include "FakeApplicationContext.h"
+#include "LogCapture.h"
+#include "TempDocuments.h"
+#include "ThrownMessage.h"
 #include "model/ObjectLoader.h"
 #include "model/RecentlyUsedAreaItem.h"
 #include "model/entities/BOTableHash.h"
@@ -8,16 +12,15 @@
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/orm/OrmExceptions.h"
-#include "FakeApplicationContext.h"
-#include "LogCapture.h"
-#include "TempDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qern::orm;
 
@@ -202,6 +205,78 @@ TEST(LocalDatabase, UnreadableFileIsMovedAside)
     EXPECT_EQ(Rows(db, QStringLiteral("IBF_Program")), 1);
 }
 
+// A file that only needs a schema update meets a failure that passes: it is
+// reported with the file and the cause, and stays as it is, where it is.
+TEST(LocalDatabase, PassingFailuresDuringTheUpdateLeaveTheFileInPlace)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> before; // with the file closed
+        TLocalDatabase::TConnectionSetup setup;
+        std::function<void()> after;
+        const char* cause;
+    };
+    std::unique_ptr<TSqliteConnection> locker;
+    const bool root = ::geteuid() == 0;
+    const Case cases[] = {
+        {"locked",
+         [&](const QString& file) {
+             locker = std::make_unique<TSqliteConnection>(file);
+             locker->Execute(QStringLiteral("BEGIN IMMEDIATE"));
+         },
+         [](TSqliteConnection& c) { c.Execute(QStringLiteral("PRAGMA busy_timeout = 20")); }, [&] { locker.reset(); },
+         "database is locked"},
+        {"read-only",
+         [&](const QString& file) {
+             if (!root) // the owner's write bit only binds a user other than root
+                 QFile::setPermissions(file, QFileDevice::ReadOwner);
+         },
+         [&](TSqliteConnection& c) {
+             if (root)
+                 c.Execute(QStringLiteral("PRAGMA query_only = ON"));
+         },
+         [] {}, "attempt to write a readonly database"},
+        {"disk full",
+         [](const QString& file) {
+             TSqliteConnection c(file);
+             c.Execute(QStringLiteral("VACUUM")); // no free pages left to reuse
+         },
+         [](TSqliteConnection& c) {
+             auto st = c.Prepare(QStringLiteral("PRAGMA page_count"));
+             ASSERT_TRUE(st->Step());
+             c.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(st->ColumnInt64(0)));
+         },
+         [] {}, "database or disk is full"},
+    };
+    for (const Case& c : cases) {
+        TempDocuments docs;
+        const QString file = ExpectedFileName(docs);
+        {
+            TLocalDatabase db;
+            SaveProgram(db, QStringLiteral("unsent"));
+            db.SQLiteAdapter()->Execute(QStringLiteral("DROP TABLE \"BOTableHash\""));
+        }
+        c.before(file);
+        QString message;
+        try {
+            TLocalDatabase db(c.setup);
+        } catch (const EDatabaseOpenError& e) {
+            message = e.Message();
+            EXPECT_EQ(e.FileName(), file) << c.name;
+        }
+        c.after();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(message, QStringLiteral("Unable to open the database file \"%1\": %2").arg(file, c.cause)) << c.name;
+        EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({QStringLiteral("*.bak")}), QStringList()) << c.name;
+        EXPECT_EQ(RowsIn(file, QStringLiteral("IBF_Program")), 1) << c.name;
+        // Once the failure has passed, the next start updates the same file.
+        TLocalDatabase db;
+        EXPECT_TRUE(db.MovedAsideFileName().isEmpty()) << c.name;
+        EXPECT_EQ(Rows(db, QStringLiteral("IBF_Program")), 1) << c.name;
+        EXPECT_TRUE(db.DatabaseManager()->HasTable(QStringLiteral("BOTableHash"))) << c.name;
+    }
+}
+
 TEST(LocalDatabase, ClearSpecificBOListSkipsAFailedRemovalAndLeavesForeignKeysOn)
 {
     TempDocuments docs;
@@ -322,12 +397,7 @@ TEST(LocalDatabase, ClearAllNonLibraryObjectsRaisesWhenRowsRemain)
     db.ObjectManager()->Flush();
     db.SQLiteAdapter()->Execute(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE DELETE ON \"IBF_MappingProperty\" BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    try {
-        db.ClearAllNonLibraryObjects();
-        ADD_FAILURE() << "no exception";
-    } catch (const qern::Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Anchor not completely cleared"));
-    }
+    EXPECT_EQ(ThrownMessage([&] { db.ClearAllNonLibraryObjects(); }), QStringLiteral("Anchor not completely cleared"));
     EXPECT_TRUE(db.SQLiteAdapter()->ForeignKeysEnabled());
     EXPECT_EQ(Rows(db, QStringLiteral("IBF_MappingProperty")), 1);
 }

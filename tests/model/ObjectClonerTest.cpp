@@ -1,7 +1,9 @@
 #include "model/ObjectCloner.h"
+#include "ThrownMessage.h"
 #include "model/BOBaseObject.h"
 #include "platform/Base64.h"
 #include "platform/Exception.h"
+#include "platform/rtti/DescribedClass.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +17,14 @@ class TCItem;
 
 class TCInfo : public TBOBaseObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
     QString Text;
 };
 
 class TCControl : public TBOBaseObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
     Proxy<TCItem> FControl;
     int FCount = 0;
@@ -32,15 +32,13 @@ public:
 
 class TCArea : public TBOBaseObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
 };
 
 class TCItem : public TBOBaseObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
     QString FName;
     QString FNotes = QStringLiteral("initial");
@@ -132,16 +130,6 @@ struct Fixture {
     }
 };
 
-// Frees what a clone owns (the entities do not own their list elements).
-void FreeClone(std::unique_ptr<TObject> clone)
-{
-    auto* item = static_cast<TCItem*>(clone.get());
-    for (TCControl* c : item->FControlledItems.Peek())
-        delete c;
-    if (item->FInfo.Peek() && item->FInfo.Peek()->Text != QLatin1String("shared"))
-        delete item->FInfo.Peek();
-}
-
 } // namespace
 
 TEST(ObjectCloner, CloneDeepCopiesOwnedAndSharesReferences)
@@ -169,7 +157,6 @@ TEST(ObjectCloner, CloneDeepCopiesOwnedAndSharesReferences)
     // The source is untouched.
     EXPECT_EQ(fx.c1.FControl.Peek(), &fx.item);
     EXPECT_FALSE(fx.item.ID.isNull());
-    FreeClone(std::move(clone));
 }
 
 TEST(ObjectCloner, ExceptionsAreRewrittenAndLeaveConstructorValues)
@@ -182,7 +169,6 @@ TEST(ObjectCloner, ExceptionsAreRewrittenAndLeaveConstructorValues)
     EXPECT_EQ(copy->FNotes, QStringLiteral("initial"));
     EXPECT_EQ(copy->FName, QStringLiteral("Lamp"));
     EXPECT_EQ(copy->FControlledItems.Peek()[1]->FCount, 0);
-    FreeClone(std::move(clone));
 }
 
 TEST(ObjectCloner, CopyContentKeepsTargetIdAndFillsLists)
@@ -218,17 +204,9 @@ TEST(ObjectCloner, CopyContentKeepsTargetIdAndFillsLists)
 TEST(ObjectCloner, NullArgumentsRaiseTheirTexts)
 {
     TCItem item;
-    auto message = [](auto&& f) {
-        try {
-            f();
-        } catch (const qern::Exception& e) {
-            return e.Message();
-        }
-        return QString();
-    };
-    EXPECT_EQ(message([] { TObjectCloner::Clone(nullptr); }),
+    EXPECT_EQ(ThrownMessage([] { TObjectCloner::Clone(nullptr); }),
               QStringLiteral("TObjectCloner.Clone: source is not assigned"));
-    EXPECT_EQ(message([&] { TObjectCloner::CopyContent(&item, nullptr); }),
+    EXPECT_EQ(ThrownMessage([&] { TObjectCloner::CopyContent(&item, nullptr); }),
               QStringLiteral("TObjectCloner.Clone: source or destinationis not assigned"));
 }
 
@@ -251,19 +229,16 @@ public:
     static inline int live = 0;
     TCPart() { ++live; }
     ~TCPart() override { --live; }
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
 };
 class TCBomb : public TCPart {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
 };
 class TCHolder : public TBOBaseObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
     ProxyList<TCPart> FParts;
 };
@@ -296,6 +271,21 @@ const ClassInfo& TCHolder::StaticClassInfo()
     return info;
 }
 } // namespace
+
+TEST(ObjectCloner, ADroppedCloneFreesItsOwnedParts)
+{
+    TCHolder holder;
+    TCPart a, b;
+    for (TCPart* p : {&a, &b})
+        holder.FParts.Peek().Add(p);
+    const int before = TCPart::live;
+    {
+        auto clone = TObjectCloner::Clone(&holder);
+        EXPECT_EQ(TCPart::live, before + 2);
+        EXPECT_EQ(clone.Parts().size(), 2u);
+    }
+    EXPECT_EQ(TCPart::live, before);
+}
 
 TEST(ObjectCloner, FailedCloneFreesWhatItBuilt)
 {
@@ -344,6 +334,5 @@ TEST(ObjectCloner, ClonedAreaItemOwnsNewControlEntries)
         EXPECT_EQ(c->Control(), copy);
     }
     EXPECT_EQ(copy->ControlledItems()[1]->ControlledCount(), 4);
-    for (TIBF_ControlAreaItem* c : copy->ControlledItems())
-        delete c;
+    EXPECT_EQ(clone.Parts().size(), 2u); // the clone's own entries, freed with it
 }

@@ -1,5 +1,6 @@
 // The object-relational layer over the real entity classes.
 
+#include "DescriptorAccess.h"
 #include "model/ModelReflection.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
@@ -297,13 +298,13 @@ TEST(OrmEntities, IdentitiesAndSaveErrors)
     EXPECT_THROW(m.Save(file), EObjectAlreadyPersistent);
     auto copy = std::make_unique<TIBF_Program>();
     ClassAttribute<Id>(copy->ClassType()); // the id member is "ID"
-    copy->ClassType().FindField("ID")->set(copy.get(), Value(graph.programId));
+    SetField(copy.get(), QStringLiteral("ID"), Value(graph.programId));
     EXPECT_THROW(m.Save(std::move(copy)), ECannotSaveWithId);
     m.Find<TIBF_Program>(graph.programId);
     EXPECT_THROW(m.QuendraSaveWithID(std::move(copy)), EObjectAlreadyPersistent);
     const QUuid serverId = qern::NewGuid();
     auto fromServer = std::make_unique<TIBF_Program>();
-    fromServer->ClassType().FindField("ID")->set(fromServer.get(), Value(serverId));
+    SetField(fromServer.get(), QStringLiteral("ID"), Value(serverId));
     fromServer->SetTitle(QStringLiteral("From the server"));
     m.QuendraSaveWithID(std::move(fromServer));
     m.Flush();
@@ -428,7 +429,7 @@ TEST(OrmEntities, ValueListOrganizationIsReadWithTheRow)
     db.manager->Save(organization);
     auto* entry = new TIBF_ValueList;
     entry->SetStringValue(QStringLiteral("v"));
-    entry->ClassType().FindField("FOrganization")->set(entry, Value(static_cast<TObject*>(organization)));
+    SetField(entry, QStringLiteral("FOrganization"), Value(static_cast<TObject*>(organization)));
     db.manager->Save(entry);
     const QUuid id = entry->ID();
     TObjectManager& m = db.Reopen();

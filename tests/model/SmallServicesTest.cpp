@@ -1,5 +1,6 @@
 #include "TempDocuments.h"
 #include "model/BuildInfo.h"
+#include "ThrownMessage.h"
 #include "model/DataFolders.h"
 #include "model/ModelReflection.h"
 #include "model/PerformanceMeter.h"
@@ -45,12 +46,8 @@ TEST(PerformanceMeter, CountsFromTheLastStart)
 TEST(PerformanceMeter, StopWithoutStartRaises)
 {
     TPerfomanceMeter meter;
-    try {
-        meter.Stop(QStringLiteral("JsonDeserializer"));
-        FAIL() << "expected an exception";
-    } catch (const qern::Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("TPerfomanceMeter: was not started with name JsonDeserializer"));
-    }
+    EXPECT_EQ(ThrownMessage([&] { meter.Stop(QStringLiteral("JsonDeserializer")); }),
+              QStringLiteral("TPerfomanceMeter: was not started with name JsonDeserializer"));
 }
 
 TEST(SmallServices, ToleranceAndBuildLabel)

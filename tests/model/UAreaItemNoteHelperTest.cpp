@@ -82,6 +82,19 @@ TEST_F(NoteHelperTest, NotesByHashAndChangeNotesHash)
     EXPECT_EQ(helper.GetPhotoNotesForHash(QStringLiteral("H2")).size(), 1);
 }
 
+TEST_F(NoteHelperTest, ChangeNotesHashTakesANotesOwnHash)
+{
+    helper.FromJson(QString());
+    for (int i = 0; i < 3; ++i)
+        helper.AddTextNote(QStringLiteral("H1"), QStringLiteral("t%1").arg(i));
+    helper.AddPhotoNote(QStringLiteral("H1"), QStringLiteral("1.jpg"), QString());
+    // The old hash is a reference into the list being changed.
+    helper.ChangeNotesHash(helper.GetTextNotes().first()->Hash, QStringLiteral("H9"));
+    EXPECT_EQ(helper.GetTextNotesForHash(QStringLiteral("H9")).size(), 3);
+    EXPECT_EQ(helper.GetPhotoNotesForHash(QStringLiteral("H9")).size(), 1);
+    EXPECT_TRUE(helper.GetTextNotesForHash(QStringLiteral("H1")).isEmpty());
+}
+
 TEST_F(NoteHelperTest, FindAndDeleteByID)
 {
     helper.FromJson(QStringLiteral("{\"textNotes\":[{\"id\":\"a\"},{\"id\":\"b\"}],\"photoNotes\":[{\"id\":\"p\"}]}"));

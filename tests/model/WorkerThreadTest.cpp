@@ -25,6 +25,8 @@ bool SpinUntil(F done)
 
 struct Outcome {
     bool handled = false;
+    bool failed = false;
+    QString message;
     QThread* handlerThread = nullptr;
 };
 
@@ -36,23 +38,29 @@ TEST(ScheduleThread, CompletionRunsOnUiThreadAndThreadIsFreed)
         const char* name;
         TWorkerMethod work;
         const char* logged;
+        const char* failure; // what the handler reads; null when the work succeeded
     };
     const Case cases[] = {
-        {"normal", [](TWorkerThread*) {}, nullptr},
+        {"normal", [](TWorkerThread*) {}, nullptr, nullptr},
         {"standard exception", [](TWorkerThread*) { throw std::runtime_error("disk full"); },
-         "Exception in worker thread: disk full"},
-        {"non-standard exception", [](TWorkerThread*) { throw 42; }, "Exception in worker thread: unknown exception"},
-        {"no worker", TWorkerMethod(), nullptr},
+         "Exception in worker thread: disk full", "disk full"},
+        {"non-standard exception", [](TWorkerThread*) { throw 42; }, "Exception in worker thread: unknown exception",
+         "unknown exception"},
+        {"no worker", TWorkerMethod(), nullptr, nullptr},
     };
     for (const Case& c : cases) {
         LogCapture log;
         Outcome outcome;
         QPointer<TWorkerThread> thread = TWorkerThreads::ScheduleThread(c.work, [&](TWorkerThread* sender) {
             outcome.handled = sender != nullptr;
+            outcome.failed = sender->Failed();
+            outcome.message = sender->FailureMessage();
             outcome.handlerThread = QThread::currentThread();
         });
         ASSERT_TRUE(SpinUntil([&] { return outcome.handled && thread.isNull(); })) << c.name;
         EXPECT_EQ(outcome.handlerThread, QCoreApplication::instance()->thread()) << c.name;
+        EXPECT_EQ(outcome.failed, c.failure != nullptr) << c.name;
+        EXPECT_EQ(outcome.message, QString::fromLatin1(c.failure)) << c.name;
         if (c.logged)
             EXPECT_TRUE(log.Lines().contains(QString::fromLatin1(c.logged))) << c.name;
         else

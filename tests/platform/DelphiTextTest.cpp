@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace qern;
 
@@ -118,6 +119,38 @@ TEST(Dates, TextForms)
     EXPECT_DOUBLE_EQ(ParseDateTimeRule(QStringLiteral("2024-03-05 1:30 PM")).value(),
                      EncodeDate(2024, 3, 5) + 13.5 / 24);
     EXPECT_FALSE(ParseDateTimeRule(QStringLiteral("2024/03/05")).has_value());
+}
+
+TEST(Dates, DayCountsOutsideTheYearsOneToNineThousandNineHundredNinetyNine)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        const char* rule; // the entity JSON form; null when the value has no date
+    };
+    const Case cases[] = {
+        {-693593, "0001-01-01"},
+        {2958465.999, "9999-12-31 23:58:33.600"},
+        {-693594, nullptr},
+        {2958466, nullptr},
+        {2958465.9999999999, nullptr}, // rounds up into the year 10000
+        {std::nan(""), nullptr},
+        {inf, nullptr},
+        {-inf, nullptr},
+        {9.2e18, nullptr},
+        {-9.2e18, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidDateTime(c.value), c.rule != nullptr) << c.value;
+        const QString text = FormatDateTimeRule(c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.rule)) << c.value;
+        // Whatever the value, the text reads back (as 0 when it had no date).
+        ASSERT_TRUE(ParseDateTimeRule(text).has_value()) << c.value;
+        if (c.rule)
+            EXPECT_DOUBLE_EQ(*ParseDateTimeRule(text), c.value);
+        else
+            EXPECT_EQ(FormatDateTimeFull(c.value), QStringLiteral("1899-12-30 00:00:00.000")) << c.value;
+    }
 }
 
 TEST(Guids, BracedUpperCase)

@@ -506,3 +506,15 @@ TEST_F(EngineFixture, Variables)
     EXPECT_EQ(Describe(plain.CalculateExpression(expression.get(), &area, &item)),
               QStringLiteral("error Invalid datatype in operator ?"));
 }
+
+TEST(ExpressionEngine, AChangedLiteralIsReadAgain)
+{
+    TExpressionEngine engine;
+    auto ex = Op("+", Lit("2"), Lit("3"));
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), nullptr, nullptr)), QStringLiteral("double 5"));
+    ex->_operand2->_literal = QStringLiteral("4.25");
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), nullptr, nullptr)), QStringLiteral("double 6.25"));
+    ex->_operand2->_literal[0] = QLatin1Char('x'); // changed in place
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), nullptr, nullptr)),
+              QStringLiteral("error Invalid datatype in operator add"));
+}

@@ -11,8 +11,8 @@ namespace {
 QString NewGuidText() { return qern::GuidToString(qern::NewGuid()); }
 
 // The signed-in user; empty without a running application.
-QString CurrentUserID() { return AppContext() ? AppContext()->GetUserID() : QString(); }
-QString CurrentUserFullname() { return AppContext() ? AppContext()->GetUserFullname() : QString(); }
+QString CurrentUserID() { return AppContext()->GetUserID(); }
+QString CurrentUserFullname() { return AppContext()->GetUserFullname(); }
 
 // A new stage with its identity; the caller fills the rest before appending.
 template <typename S>
@@ -306,9 +306,8 @@ JSONModel_AreaItemHistoryStage* JSONModel_AreaItemHistoryItems::GetEnsuredStage(
     auto stage = NewStage<JSONModel_AreaItemHistoryStage>(stageID);
     // Without an open file there is no type to start from: the stage keeps
     // its initial state rather than guessing one.
-    if (AppContext())
-        if (const auto fileType = AppContext()->CurrentFileType())
-            stage->State = InitialAreaItemHistoryState(*fileType);
+    if (const auto fileType = AppContext()->CurrentFileType())
+        stage->State = InitialAreaItemHistoryState(*fileType);
     stage->UserID = CurrentUserID();
     stage->FullName = CurrentUserFullname();
     return AppendStage(std::move(stage));

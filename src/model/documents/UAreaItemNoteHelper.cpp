@@ -81,10 +81,8 @@ void TAreaItemNoteHelper::AddTextNote(const QString& hash, const QString& text)
     note->Hash = hash;
     note->Text = text;
     note->LastChangedDateTime = TDateTime{qern::Now()};
-    if (IApplicationContext* context = AppContext()) {
-        note->UserID = context->GetUserID();
-        note->UserName = context->GetUserFullname();
-    }
+    note->UserID = AppContext()->GetUserID();
+    note->UserName = AppContext()->GetUserFullname();
     EnsureNotes().TextNotes.push_back(std::move(note));
 }
 
@@ -116,8 +114,10 @@ QList<TAreaItemTextNote*> TAreaItemNoteHelper::GetTextNotesForHash(const QString
     return Select(EnsureNotes().TextNotes, &hash);
 }
 
-void TAreaItemNoteHelper::ChangeNotesHash(const QString& oldHash, const QString& newHash)
+void TAreaItemNoteHelper::ChangeNotesHash(const QString& oldHashRef, const QString& newHash)
 {
+    // oldHash may be a note's own Hash: the first change would rewrite it.
+    const QString oldHash = oldHashRef;
     TAreaItemNotes& notes = EnsureNotes();
     for (const auto& note : notes.TextNotes)
         if (note->Hash == oldHash)

@@ -7,6 +7,7 @@
 // EntityDescriptors.h), so the names here must match the field names there.
 
 #include "model/BOBaseObject.h"
+#include "platform/rtti/DescribedClass.h"
 
 // A value property with a notifying setter: NotifyPropertyChanged(name,
 // differs), then store.
@@ -51,9 +52,3 @@ private:                                                \
 #define QERN_LIST_GETTER(Type, Name) \
 public:                              \
     TObjectList<Type>& Name() const { return F##Name.Get(this); }
-
-// The descriptor accessors every described class declares.
-#define QERN_DESCRIBED_CLASS                   \
-public:                                        \
-    static const ClassInfo& StaticClassInfo(); \
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }

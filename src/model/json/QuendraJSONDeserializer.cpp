@@ -9,7 +9,9 @@
 #include "platform/orm/Mapping.h"
 #include "platform/rtti/Reflection.h"
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace qern::rtti;
 using qern::json::Json;
@@ -75,6 +77,16 @@ Value DefaultOf(TypeKind kind)
     return Value(static_cast<TObject*>(nullptr));
 }
 
+// A float that holds a whole number in the 64-bit range, as an integer.
+std::optional<qint64> IntegralValue(double d)
+{
+    // 2^63 itself is out of range; every double below it converts exactly.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -kLimit || d >= kLimit)
+        return std::nullopt;
+    return qint64(d);
+}
+
 Value ReadVariant(const Json& json)
 {
     switch (JsonValueKind(json)) {
@@ -133,8 +145,7 @@ class ReadBracket {
 public:
     ReadBracket() : m_app(AppContext())
     {
-        if (m_app)
-            m_app->BeginDeserializing();
+        m_app->BeginDeserializing();
         PerformanceMeter().Start(QStringLiteral("JsonDeserializer"));
     }
     ~ReadBracket()
@@ -142,8 +153,7 @@ public:
         try {
             PerformanceMeter().Stop(QStringLiteral("JsonDeserializer"));
         } catch (...) { }
-        if (m_app)
-            m_app->EndDeserializing();
+        m_app->EndDeserializing();
     }
     ReadBracket(const ReadBracket&) = delete;
     ReadBracket& operator=(const ReadBracket&) = delete;
@@ -403,7 +413,15 @@ void TQuendraJsonDeserializer::ReadMember(TObject* obj, const Member& m, const J
     case TypeKind::Date:
     case TypeKind::Time:
     case TypeKind::Guid: Store(obj, m, Revert(m, m.type.kind, json)); return;
-    default: break;
+    case TypeKind::String:
+    case TypeKind::Integer:
+    case TypeKind::Int64:
+    case TypeKind::Double:
+    case TypeKind::Currency:
+    case TypeKind::Enumeration:
+    case TypeKind::Bytes:
+    case TypeKind::Class:
+    case TypeKind::List: break;
     }
     if (m.lazy) {
         ReadLazyMember(obj, m, json);
@@ -471,7 +489,15 @@ Value TQuendraJsonDeserializer::Revert(const Member& m, TypeKind kind, const Jso
             text = QLatin1Char('{') + text + QLatin1Char('}');
         return Value(qern::StringToGuid(text));
     }
-    default: break;
+    case TypeKind::String:
+    case TypeKind::Integer:
+    case TypeKind::Int64:
+    case TypeKind::Double:
+    case TypeKind::Currency:
+    case TypeKind::Enumeration:
+    case TypeKind::Bytes:
+    case TypeKind::Class:
+    case TypeKind::List: break; // read by ReadValue
     }
     return Value();
 }
@@ -503,10 +529,13 @@ Value TQuendraJsonDeserializer::ReadValue(TObject* obj, const Member& m, const J
                 throw qern::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
             return Value(v);
         }
-        if (kind == TJsonValueKind::Integer) {
-            const qint64 v = json.get<qint64>();
-            return Value(is32 ? qint64(qint32(quint32(quint64(v)))) : v); // cut to 32 bits
-        }
+        std::optional<qint64> v;
+        if (kind == TJsonValueKind::Integer)
+            v = json.get<qint64>();
+        else if (kind == TJsonValueKind::Float)
+            v = IntegralValue(json.get<double>()); // "1E15": the float form of a large integer
+        if (v)
+            return Value(is32 ? qint64(qint32(quint32(quint64(*v)))) : *v); // cut to 32 bits
         return WrongKind(m, json);
     }
     case TypeKind::Enumeration: {

@@ -5,12 +5,26 @@
 #include "platform/Base64.h"
 #include "platform/DelphiText.h"
 
+#include <limits>
+
 using namespace qern::rtti;
 using qern::json::Json;
 
 namespace {
 
 Json Str(const QString& s) { return Json(s.toStdString()); }
+
+// An integer passes through a double (beyond 2^53 it is rounded to the nearest
+// one) and is written with all the digits of that double: the 15-digit float
+// form ("9.00719925474099E15") would lose more, and its reader took it for no
+// integer at all. 2^63 itself is no 64-bit integer: the largest one stands for it.
+Json IntegerJson(qint64 value)
+{
+    const double rounded = double(value);
+    if (rounded >= 9223372036854775808.0)
+        return Json(std::numeric_limits<qint64>::max());
+    return Json(qint64(rounded));
+}
 
 // Appends a pair without the DOM's duplicate-key search: member names of one
 // class are distinct, and the search would cost a scan per member.
@@ -215,9 +229,7 @@ Json TQuendraJsonSerializer::WriteValue(const MemberPlan& m, const Value& value)
         return Str(text);
     }
     case TypeKind::Integer:
-    case TypeKind::Int64:
-        // Numbers pass through a double: beyond 2^53 they are written rounded.
-        return Json(double(value.ToInt()));
+    case TypeKind::Int64: return IntegerJson(value.ToInt());
     case TypeKind::Double:
     case TypeKind::Currency: return Json(value.ToDouble());
     case TypeKind::Boolean: return Json(value.ToBool());
@@ -230,7 +242,14 @@ Json TQuendraJsonSerializer::WriteValue(const MemberPlan& m, const Value& value)
     }
     case TypeKind::DateTime:
     case TypeKind::Date:
-    case TypeKind::Time: return Str(qern::FormatDateTimeRule(value.ToDouble()));
+    case TypeKind::Time: {
+        // A day count outside the years 1..9999 has no date text the reader
+        // would take back: it is written as null, which reads as no date.
+        const double days = value.ToDouble();
+        if (!qern::IsValidDateTime(days))
+            return nullptr;
+        return Str(qern::FormatDateTimeRule(days));
+    }
     case TypeKind::Guid: {
         const QUuid guid = value.ToGuid();
         if (guid.isNull())
@@ -257,7 +276,7 @@ Json TQuendraJsonSerializer::WriteVariant(const Value& value) const
     if (const bool* b = std::get_if<bool>(&raw))
         return Json(*b);
     if (const qint64* i = std::get_if<qint64>(&raw))
-        return Json(double(*i));
+        return IntegerJson(*i);
     if (const double* d = std::get_if<double>(&raw))
         return Json(*d);
     if (const QString* s = std::get_if<QString>(&raw))

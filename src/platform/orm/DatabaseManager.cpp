@@ -3,6 +3,7 @@
 #include "platform/orm/OrmExceptions.h"
 
 #include <QSet>
+#include <optional>
 
 namespace qern::orm {
 
@@ -62,18 +63,9 @@ QString CreateIndexSql(const TTableInfo& table, int column)
 template <typename F>
 void InTransaction(TSqliteConnection& connection, F body)
 {
-    const bool own = !connection.InTransaction();
-    if (own)
-        connection.BeginTransaction();
-    try {
-        body();
-        if (own)
-            connection.Commit();
-    } catch (...) {
-        if (own)
-            connection.Rollback();
-        throw;
-    }
+    TJoinedTransaction transaction(connection);
+    body();
+    transaction.Commit();
 }
 
 } // namespace
@@ -182,21 +174,13 @@ void TDatabaseManager::UpdateDatabase()
 
 void TDatabaseManager::DestroyDatabase()
 {
-    const bool suspend = !m_connection.InTransaction() && m_connection.ForeignKeysEnabled();
-    if (suspend)
-        m_connection.DisableForeignKeys();
-    try {
-        InTransaction(m_connection, [&] {
-            for (const auto& t : m_mapping->Tables())
-                m_connection.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteName(t->name)));
-        });
-    } catch (...) {
-        if (suspend)
-            m_connection.EnableForeignKeys();
-        throw;
-    }
-    if (suspend)
-        m_connection.EnableForeignKeys();
+    std::optional<TForeignKeysOff> foreignKeysOff;
+    if (!m_connection.InTransaction())
+        foreignKeysOff.emplace(m_connection);
+    InTransaction(m_connection, [&] {
+        for (const auto& t : m_mapping->Tables())
+            m_connection.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteName(t->name)));
+    });
 }
 
 } // namespace qern::orm

@@ -2,9 +2,11 @@
 
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "platform/orm/ColumnValues.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include <QSet>
+#include <optional>
 
 namespace qern::orm {
 
@@ -14,106 +16,6 @@ using rtti::TObjectListBase;
 using rtti::Value;
 
 namespace {
-
-Value EmptyValueOf(TypeKind kind)
-{
-    switch (kind) {
-    case TypeKind::String: return Value(QString());
-    case TypeKind::Integer:
-    case TypeKind::Int64:
-    case TypeKind::Enumeration: return Value(qint64(0));
-    case TypeKind::Boolean: return Value(false);
-    case TypeKind::Guid: return Value(QUuid());
-    case TypeKind::Bytes: return Value(QByteArray());
-    case TypeKind::Class:
-    case TypeKind::List: return Value();
-    default: return Value(0.0);
-    }
-}
-
-// The one form a column value takes in memory, whatever a setter stored
-// (a family member set with an integer where a Double is mapped, ...).
-Value Canonical(const Value& v, TypeKind kind)
-{
-    if (v.IsNull())
-        return v;
-    switch (kind) {
-    case TypeKind::String: return v.Is<QString>() ? v : Value(v.ToString());
-    case TypeKind::Integer:
-    case TypeKind::Int64:
-    case TypeKind::Enumeration: return v.Is<qint64>() ? v : Value(v.ToInt());
-    case TypeKind::Boolean: return v.Is<bool>() ? v : Value(v.ToBool());
-    case TypeKind::Guid: return v.Is<QUuid>() ? v : Value(v.ToGuid());
-    case TypeKind::Bytes: return v.Is<QByteArray>() ? v : Value(v.ToBytes());
-    case TypeKind::Class:
-    case TypeKind::List: return v;
-    default: return v.Is<double>() ? v : Value(v.ToDouble());
-    }
-}
-
-QString GuidText(const QUuid& id) { return GuidToString(id); }
-
-void Bind(TSqliteStatement& st, int index, const Value& v, TypeKind kind)
-{
-    if (v.IsNull()) {
-        st.BindNull(index);
-        return;
-    }
-    switch (kind) {
-    case TypeKind::String: st.BindText(index, v.ToString()); break;
-    case TypeKind::Integer:
-    case TypeKind::Int64:
-    case TypeKind::Enumeration: st.BindInt64(index, v.ToInt()); break;
-    case TypeKind::Boolean: st.BindInt64(index, v.ToBool() ? 1 : 0); break;
-    case TypeKind::Guid:
-    case TypeKind::Class:
-    case TypeKind::List: st.BindText(index, GuidText(v.ToGuid())); break;
-    case TypeKind::Bytes: st.BindBlob(index, v.ToBytes()); break;
-    default: st.BindDouble(index, v.ToDouble()); break;
-    }
-}
-
-QUuid ReadGuid(const TSqliteStatement& st, int column)
-{
-    const QByteArrayView bytes = st.ColumnUtf8(column);
-    return QUuid::fromString(QLatin1StringView(bytes.data(), bytes.size()));
-}
-
-Value Read(const TSqliteStatement& st, int column, TypeKind kind, bool notNull)
-{
-    if (st.IsNull(column))
-        return notNull ? EmptyValueOf(kind) : Value();
-    switch (kind) {
-    case TypeKind::String: return Value(st.ColumnText(column));
-    case TypeKind::Integer:
-    case TypeKind::Int64:
-    case TypeKind::Enumeration: return Value(st.ColumnInt64(column));
-    case TypeKind::Boolean: return Value(st.ColumnInt64(column) != 0);
-    case TypeKind::Guid:
-    case TypeKind::Class:
-    case TypeKind::List: return Value(ReadGuid(st, column));
-    case TypeKind::Bytes: return Value(st.ColumnBlob(column));
-    default: return Value(st.ColumnDouble(column));
-    }
-}
-
-// The text of a column value in a change list.
-QString ValueText(const Value& v, TypeKind kind)
-{
-    if (v.IsNull())
-        return QString();
-    switch (kind) {
-    case TypeKind::Boolean: return v.ToBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case TypeKind::Double:
-    case TypeKind::Currency: return FloatToStr(v.ToDouble());
-    case TypeKind::DateTime:
-    case TypeKind::Date:
-    case TypeKind::Time: return FormatDateTimeFull(v.ToDouble());
-    case TypeKind::Guid: return GuidText(v.ToGuid());
-    case TypeKind::Bytes: return QString::fromLatin1(v.ToBytes().toBase64());
-    default: return v.ToString();
-    }
-}
 
 // The object a link holds without loading it.
 TObject* PeekLink(const TObject* owner, const TAssociationMapping& link)
@@ -145,7 +47,7 @@ TObjectListBase* ListOf(TObject* owner, const TListMapping& list) { return list.
 
 QString Describe(const TObject* object, const QUuid& id)
 {
-    return id.isNull() ? object->ClassName() : QStringLiteral("%1 %2").arg(object->ClassName(), GuidText(id));
+    return id.isNull() ? object->ClassName() : QStringLiteral("%1 %2").arg(object->ClassName(), GuidColumnText(id));
 }
 
 } // namespace
@@ -311,29 +213,32 @@ void TObjectManager::Run(bool transactional, F&& body)
     Operation op;
     op.mark = ++m_visitMark;
     m_operation = &op;
-    const bool ownTransaction = transactional && !m_connection.InTransaction();
-    try {
-        if (ownTransaction)
-            m_connection.BeginTransaction();
-        // Rows that refer to each other are written one after the other; the
-        // foreign keys are checked when the transaction commits.
-        if (m_connection.InTransaction())
-            m_connection.Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-        body(op);
-        ApplyPendingLinks(op);
-        if (ownTransaction)
-            m_connection.Commit();
-    } catch (...) {
-        m_operation = nullptr;
-        if (ownTransaction) {
-            try {
-                m_connection.Rollback();
-            } catch (...) { }
-            Undo(op);
+    // Ends the operation however the body ends; on failure the memory is
+    // put back when this call owned the transaction that is rolled back.
+    struct OperationScope {
+        TObjectManager& manager;
+        Operation& op;
+        bool undo = false;
+        ~OperationScope()
+        {
+            manager.m_operation = nullptr;
+            if (undo)
+                manager.Undo(op);
         }
-        throw;
-    }
-    m_operation = nullptr;
+    } scope{*this, op};
+    std::optional<TTransaction> transaction;
+    if (transactional && !m_connection.InTransaction())
+        transaction.emplace(m_connection);
+    scope.undo = transaction.has_value();
+    // Rows that refer to each other are written one after the other; the
+    // foreign keys are checked when the transaction commits.
+    if (m_connection.InTransaction())
+        m_connection.Execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    body(op);
+    ApplyPendingLinks(op);
+    if (transaction)
+        transaction->Commit();
+    scope.undo = false;
 }
 
 void TObjectManager::Backup(Operation& op, Entry* entry)
@@ -384,7 +289,7 @@ TObject* TObjectManager::FindInternal(const TClassMapping& cls, const QUuid& id)
     if (Entry* e = FindEntry(*cls.table, id))
         return e->cls->classInfo->InheritsFrom(*cls.classInfo) ? e->object.get() : nullptr;
     auto st = m_connection.Prepare(cls.selectByIdSql);
-    st->BindText(1, GuidText(id));
+    st->BindText(1, GuidColumnText(id));
     if (!st->Step())
         return nullptr;
     return Materialize(*st, cls);
@@ -413,7 +318,7 @@ TObject* TObjectManager::FindFirst(const ClassInfo& cls)
 TObject* TObjectManager::Materialize(TSqliteStatement& st, const TClassMapping& queried)
 {
     const TTableInfo& table = *queried.table;
-    const QUuid id = ReadGuid(st, table.idColumn);
+    const QUuid id = ReadGuidColumn(st, table.idColumn);
     if (id.isNull())
         return nullptr;
     if (Entry* e = FindEntry(table, id))
@@ -477,16 +382,16 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
                     if (storeDirty[c.sparseGroup])
                         c.field->set(object, Value());
                 } else {
-                    c.field->set(object, Read(st, c.tableColumn, tc.kind, false));
+                    c.field->set(object, ReadColumnValue(st, c.tableColumn, tc.kind, false));
                 }
             } else {
-                Value v = Read(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
+                Value v = ReadColumnValue(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
                 c.field->set(object, v);
                 entry.state[c.slot] = std::move(v);
             }
             break;
         case TColumnRole::Join: {
-            Value v = Read(st, c.tableColumn, TypeKind::Guid, false);
+            Value v = ReadColumnValue(st, c.tableColumn, TypeKind::Guid, false);
             const TAssociationMapping& a = cls.associations[c.association];
             if (a.HasHolder()) {
                 LazyHolderBase* h = a.field->holder(object);
@@ -499,7 +404,9 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
             entry.state[c.slot] = std::move(v);
             break;
         }
-        case TColumnRole::ListForeignKey: entry.state[c.slot] = Read(st, c.tableColumn, TypeKind::Guid, false); break;
+        case TColumnRole::ListForeignKey:
+            entry.state[c.slot] = ReadColumnValue(st, c.tableColumn, TypeKind::Guid, false);
+            break;
         }
     }
     for (std::size_t i = 0; i < cls.lists.size(); ++i) {
@@ -558,7 +465,7 @@ void TObjectManager::FillList(TObject* owner, const TListMapping& list, TObjectL
         return;
     QList<QUuid> ids;
     auto st = m_connection.Prepare(list.selectSql);
-    st->BindText(1, GuidText(e->id));
+    st->BindText(1, GuidColumnText(e->id));
     while (st->Step()) {
         TObject* child = Materialize(*st, *list.item);
         if (!child)
@@ -590,7 +497,7 @@ void TObjectManager::Refresh(TObject* object)
         throw EObjectNotPersistent(QStringLiteral("Cannot refresh %1: it is not managed by the object manager")
                                        .arg(object ? object->ClassName() : QStringLiteral("nil")));
     auto st = m_connection.Prepare(e->cls->selectByIdSql);
-    st->BindText(1, GuidText(e->id));
+    st->BindText(1, GuidColumnText(e->id));
     if (!st->Step())
         throw EObjectNotFound(
             QStringLiteral("Cannot refresh %1: its row no longer exists").arg(Describe(object, e->id)));
@@ -687,7 +594,7 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         // An id without a row: updating would change nothing and lose the
         // object, so it is inserted with its id.
         auto exists = m_connection.Prepare(cls.selectByIdSql);
-        exists->BindText(1, GuidText(id));
+        exists->BindText(1, GuidColumnText(id));
         if (!exists->Step()) {
             SaveObject(op, object, SaveMode::SaveWithId, via, false);
             return;
@@ -776,9 +683,9 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
         case TColumnRole::Id: v = Value(id); break;
         case TColumnRole::Discriminator: v = Value(cls.discriminator); break;
         case TColumnRole::Data:
-            v = Canonical(c.field->get(object), tc.kind);
+            v = CanonicalColumnValue(c.field->get(object), tc.kind);
             if (v.IsNull() && tc.notNull)
-                v = EmptyValueOf(tc.kind);
+                v = EmptyColumnValue(tc.kind);
             break;
         case TColumnRole::Join:
             if (TObject* target = PeekLink(object, cls.associations[c.association])) {
@@ -793,7 +700,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
                 v = Value(via->owner->id);
             break;
         }
-        Bind(*st, param++, v, tc.kind);
+        BindColumnValue(*st, param++, v, tc.kind);
         if (c.slot >= 0)
             entry->state[c.slot] = std::move(v);
     }
@@ -823,13 +730,9 @@ void TObjectManager::ApplyPendingLinks(Operation& op)
         if (!te)
             throw ETransientReference(QStringLiteral("%1.%2 refers to an object of class %3 that is not saved")
                                           .arg(e->cls->classInfo->name, a.field->name, target->ClassName()));
-        const TTableInfo& table = *e->cls->table;
-        const int column = e->cls->columns[a.classColumn].tableColumn;
-        auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                           .arg(QuoteName(table.name), QuoteName(table.columns[column].name),
-                                                QuoteName(table.columns[table.idColumn].name)));
-        st->BindText(1, GuidText(te->id));
-        st->BindText(2, GuidText(e->id));
+        auto st = m_connection.Prepare(a.updateSql);
+        st->BindText(1, GuidColumnText(te->id));
+        st->BindText(2, GuidColumnText(e->id));
         st->Execute();
         Backup(op, e);
         e->state[e->cls->columns[a.classColumn].slot] = Value(te->id);
@@ -850,8 +753,6 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
         if (!ListLoaded(owner, l))
             continue;
         const TTableInfo& itemTable = *l.item->table;
-        const QString columnName = QuoteName(itemTable.columns[l.itemTableColumn].name);
-        const QString idName = QuoteName(itemTable.columns[itemTable.idColumn].name);
         const Value ownerId(entry->id);
         TObjectListBase* items = ListOf(owner, l);
         QList<QUuid> now;
@@ -869,10 +770,9 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
             const int slot = ie->cls->slotOfTableColumn[l.itemTableColumn];
             if (ie->hasState && ie->state[slot] == ownerId)
                 continue;
-            auto st = m_connection.Prepare(
-                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(QuoteName(itemTable.name), columnName, idName));
-            st->BindText(1, GuidText(entry->id));
-            st->BindText(2, GuidText(ie->id));
+            auto st = m_connection.Prepare(l.setOwnerSql);
+            st->BindText(1, GuidColumnText(entry->id));
+            st->BindText(2, GuidColumnText(ie->id));
             st->Execute();
             Backup(op, ie);
             ie->state[slot] = ownerId;
@@ -882,10 +782,9 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
             for (const QUuid& old : *known) {
                 if (now.contains(old))
                     continue;
-                auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ? AND %2 = ?")
-                                                   .arg(QuoteName(itemTable.name), columnName, idName));
-                st->BindText(1, GuidText(old));
-                st->BindText(2, GuidText(entry->id));
+                auto st = m_connection.Prepare(l.clearOwnerSql);
+                st->BindText(1, GuidColumnText(old));
+                st->BindText(2, GuidColumnText(entry->id));
                 st->Execute();
                 if (Entry* oe = FindEntry(itemTable, old)) {
                     const int slot = oe->cls->slotOfTableColumn[l.itemTableColumn];
@@ -943,9 +842,9 @@ Value TObjectManager::CurrentValue(const TObject* object, const TClassMapping& c
     }
     if (c.role == TColumnRole::Id)
         return Value(cls.IdOf(object));
-    Value v = Canonical(c.field->get(object), tc.kind);
+    Value v = CanonicalColumnValue(c.field->get(object), tc.kind);
     if (v.IsNull() && tc.notNull)
-        v = EmptyValueOf(tc.kind);
+        v = EmptyColumnValue(tc.kind);
     return v;
 }
 
@@ -955,8 +854,8 @@ Value TObjectManager::StateValue(const Entry& entry, int classColumn) const
     if (c.role == TColumnRole::Id)
         return Value(entry.id);
     if (c.sparseGroup >= 0)
-        return Canonical(entry.sparseState[c.sparseGroup].Get(c.field->sparseIndex),
-                         entry.cls->table->columns[c.tableColumn].kind);
+        return CanonicalColumnValue(entry.sparseState[c.sparseGroup].Get(c.field->sparseIndex),
+                                    entry.cls->table->columns[c.tableColumn].kind);
     return entry.state[c.slot];
 }
 
@@ -998,7 +897,7 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
                 continue;
             const int column = group.classColumnByIndex[index];
             const TypeKind kind = cls.table->columns[cls.columns[column].tableColumn].kind;
-            if (!(Canonical(now.Get(index), kind) == Canonical(was.Get(index), kind)))
+            if (!(CanonicalColumnValue(now.Get(index), kind) == CanonicalColumnValue(was.Get(index), kind)))
                 changed.push_back(column);
         }
     }
@@ -1020,19 +919,14 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
         return;
     const TTableInfo& table = *cls.table;
     const TObject* object = entry->object.get();
-    QStringList sets;
     std::vector<Value> values;
-    for (int i : changed) {
-        sets << QuoteName(table.columns[cls.columns[i].tableColumn].name) + QStringLiteral(" = ?");
+    for (int i : changed)
         values.push_back(CurrentValue(object, cls, i, true));
-    }
-    auto st = m_connection.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                       .arg(QuoteName(table.name), sets.join(QStringLiteral(", ")),
-                                            QuoteName(table.columns[table.idColumn].name)));
+    auto st = m_connection.Prepare(cls.UpdateSql(changed));
     int param = 1;
     for (std::size_t k = 0; k < changed.size(); ++k)
-        Bind(*st, param++, values[k], table.columns[cls.columns[changed[k]].tableColumn].kind);
-    st->BindText(param, GuidText(entry->id));
+        BindColumnValue(*st, param++, values[k], table.columns[cls.columns[changed[k]].tableColumn].kind);
+    st->BindText(param, GuidColumnText(entry->id));
     st->Execute();
 
     Backup(op, entry);
@@ -1066,10 +960,8 @@ void TObjectManager::Remove(TObject* object)
                 if (l.kind != TListKind::ForeignJoinColumn || l.Cascades(TCascadeType::Remove))
                     continue;
                 const TTableInfo& itemTable = *l.item->table;
-                const QString column = QuoteName(itemTable.columns[l.itemTableColumn].name);
-                auto st = m_connection.Prepare(
-                    QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(QuoteName(itemTable.name), column));
-                st->BindText(1, GuidText(r->id));
+                auto st = m_connection.Prepare(l.orphanSql);
+                st->BindText(1, GuidColumnText(r->id));
                 st->Execute();
                 for (const auto& other : m_entries) {
                     if (other->cls->table != &itemTable || !other->hasState)
@@ -1082,7 +974,7 @@ void TObjectManager::Remove(TObject* object)
                 }
             }
             auto st = m_connection.Prepare(cls.deleteSql);
-            st->BindText(1, GuidText(r->id));
+            st->BindText(1, GuidColumnText(r->id));
             st->Execute();
             r->removed = true;
             m_byId[cls.table->index].remove(r->id);
@@ -1155,8 +1047,8 @@ std::vector<TColumnChange> TObjectManager::GetChanges(const TObject* object) con
         change.name = tc.name;
         change.propertyName = c.field->name;
         if (hasState)
-            change.oldValue = ValueText(StateValue(*e, i), tc.kind);
-        change.newValue = ValueText(CurrentValue(object, cls, i, false), tc.kind);
+            change.oldValue = ColumnValueText(StateValue(*e, i), tc.kind);
+        change.newValue = ColumnValueText(CurrentValue(object, cls, i, false), tc.kind);
         changes.push_back(std::move(change));
     }
     return changes;

@@ -24,6 +24,7 @@
 // Public operations are serialized by a recursive mutex. Entity pointers are
 // invalid after Clear.
 
+#include "platform/orm/OwnedGraph.h"
 #include "platform/orm/SqliteConnection.h"
 #include "platform/orm/TableMapping.h"
 
@@ -87,6 +88,17 @@ public:
         Save(static_cast<TObject*>(object.get()));
         return object.release();
     }
+    // Saves the graph's root; the manager takes over every object of the graph
+    // the save reaches, the graph keeps (and frees) the others. On failure
+    // the graph keeps everything.
+    template <typename T>
+    T* Save(TOwnedGraph<T>&& graph)
+    {
+        T* root = graph.get();
+        Save(static_cast<TObject*>(root));
+        graph.ReleaseWhere([this](const TObject* o) { return IsManaged(o); });
+        return root;
+    }
     // Inserts the object with the id it carries (a new one when it has none);
     // opens no transaction: the caller flushes or commits.
     void QuendraSaveWithID(TObject* object);
@@ -100,6 +112,14 @@ public:
     // an id that this manager does not hold: Flush then writes all its
     // columns; when no row has that id, it is inserted with it).
     void SaveOrUpdate(TObject* object);
+    template <typename T>
+    T* SaveOrUpdate(TOwnedGraph<T>&& graph)
+    {
+        T* root = graph.get();
+        SaveOrUpdate(static_cast<TObject*>(root));
+        graph.ReleaseWhere([this](const TObject* o) { return IsManaged(o); });
+        return root;
+    }
     void Remove(TObject* object);
     void Flush();
     // Reads the object's row again; raises EObjectNotFound when it is gone.

@@ -22,16 +22,26 @@ public:
 // SQLite reported a failure; the text has SQLite's message and the statement.
 class EDatabaseError : public EOrmError {
 public:
-    explicit EDatabaseError(QString message, int code = 0) : EOrmError(std::move(message)), m_code(code) { }
+    explicit EDatabaseError(QString message, int code = 0, QString cause = QString())
+        : EOrmError(std::move(message)), m_code(code), m_cause(std::move(cause))
+    { }
     // SQLite's (extended) result code; 0 when the failure is not SQLite's own.
     int Code() const noexcept { return m_code; }
     // The primary result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...).
     int PrimaryCode() const noexcept { return m_code & 0xff; }
     // The file is damaged or is no SQLite database at all (SQLITE_CORRUPT, SQLITE_NOTADB).
     bool IsUnreadableFile() const noexcept;
+    // The schema refused a statement (a column or index it cannot take:
+    // SQLITE_ERROR, SQLITE_CONSTRAINT), as opposed to a passing failure of
+    // the file (locked, read-only, full, I/O).
+    bool IsSchemaRefusal() const noexcept;
+    // SQLite's own text of the failure without the statement ("database is
+    // locked"); the message when the failure is not SQLite's own.
+    const QString& Cause() const noexcept { return m_cause.isEmpty() ? Message() : m_cause; }
 
 private:
     int m_code = 0;
+    QString m_cause;
 };
 
 // Save of a new object that already carries an id (use SaveOrUpdate or

@@ -17,6 +17,11 @@ bool EDatabaseError::IsUnreadableFile() const noexcept
     return PrimaryCode() == SQLITE_CORRUPT || PrimaryCode() == SQLITE_NOTADB;
 }
 
+bool EDatabaseError::IsSchemaRefusal() const noexcept
+{
+    return PrimaryCode() == SQLITE_ERROR || PrimaryCode() == SQLITE_CONSTRAINT;
+}
+
 // ---- TSqliteStatement
 
 TSqliteStatement::TSqliteStatement(TSqliteConnection& connection, sqlite3_stmt* statement, QString sql)
@@ -113,7 +118,7 @@ TSqliteConnection::TSqliteConnection(const QString& path) : m_path(path)
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw EDatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, message), rc);
+        throw EDatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, message), rc, message);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
@@ -130,7 +135,7 @@ void TSqliteConnection::Fail(int rc, const QString& sql) const
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (message.isEmpty())
         message = QString::fromUtf8(sqlite3_errstr(rc));
-    throw EDatabaseError(QStringLiteral("SQLite error %1: %2 [%3]").arg(rc).arg(message, sql), rc);
+    throw EDatabaseError(QStringLiteral("SQLite error %1: %2 [%3]").arg(rc).arg(message, sql), rc, message);
 }
 
 void TSqliteConnection::Execute(const QString& sql)
@@ -217,6 +222,62 @@ bool TSqliteConnection::ForeignKeysEnabled() const
         on = sqlite3_column_int(raw, 0) != 0;
     sqlite3_finalize(raw);
     return on;
+}
+
+// ---- Scope guards
+
+TTransaction::TTransaction(TSqliteConnection& connection) : m_connection(connection)
+{
+    m_connection.BeginTransaction();
+}
+
+TTransaction::~TTransaction()
+{
+    if (m_committed)
+        return;
+    try {
+        m_connection.Rollback();
+    } catch (...) {
+        // A failed rollback leaves SQLite rolling back on close; the failure
+        // that brought us here is the one to report.
+    }
+}
+
+void TTransaction::Commit()
+{
+    m_connection.Commit();
+    m_committed = true;
+}
+
+TJoinedTransaction::TJoinedTransaction(TSqliteConnection& connection)
+{
+    if (!connection.InTransaction())
+        m_own.emplace(connection);
+}
+
+void TJoinedTransaction::Commit()
+{
+    if (m_own)
+        m_own->Commit();
+}
+
+TForeignKeysOff::TForeignKeysOff(TSqliteConnection& connection) : m_connection(connection)
+{
+    m_wasOn = m_connection.ForeignKeysEnabled();
+    if (m_wasOn)
+        m_connection.DisableForeignKeys();
+}
+
+TForeignKeysOff::~TForeignKeysOff()
+{
+    if (!m_wasOn)
+        return;
+    try {
+        m_connection.EnableForeignKeys();
+    } catch (...) {
+        // Only a transaction left open in the scope refuses the switch; the
+        // failure that left it open is the one to report.
+    }
 }
 
 } // namespace qern::orm

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -134,6 +135,52 @@ private:
     std::unordered_map<QString, std::vector<std::unique_ptr<TSqliteStatement>>> m_cache;
     int m_cachedCount = 0;
     StatementObserver m_observer;
+};
+
+// A transaction for a scope: rolled back when the scope ends without Commit
+// (an exception on the way), never raising from its destructor.
+class TTransaction {
+public:
+    explicit TTransaction(TSqliteConnection& connection); // BEGIN; raises when one is open
+    ~TTransaction();
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+    void Commit();
+    bool Committed() const { return m_committed; }
+
+private:
+    TSqliteConnection& m_connection;
+    bool m_committed = false;
+};
+
+// A transaction of its own unless one is open already: then the work joins
+// it, and commit and rollback stay with whoever opened it.
+class TJoinedTransaction {
+public:
+    explicit TJoinedTransaction(TSqliteConnection& connection);
+    TJoinedTransaction(const TJoinedTransaction&) = delete;
+    TJoinedTransaction& operator=(const TJoinedTransaction&) = delete;
+    void Commit();
+    bool Owned() const { return m_own.has_value(); }
+
+private:
+    std::optional<TTransaction> m_own;
+};
+
+// Foreign keys off for a scope and on again at its end, also on failure
+// (when they were on). Create it outside any transaction, before the
+// transaction guard of the same work, so that the transaction ends first:
+// SQLite ignores the switch inside a transaction.
+class TForeignKeysOff {
+public:
+    explicit TForeignKeysOff(TSqliteConnection& connection);
+    ~TForeignKeysOff();
+    TForeignKeysOff(const TForeignKeysOff&) = delete;
+    TForeignKeysOff& operator=(const TForeignKeysOff&) = delete;
+
+private:
+    TSqliteConnection& m_connection;
+    bool m_wasOn = false;
 };
 
 } // namespace qern::orm

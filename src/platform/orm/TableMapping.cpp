@@ -61,6 +61,21 @@ std::vector<const ClassInfo*> ChainFromTop(const ClassInfo& cls)
     return chain;
 }
 
+// Adds a column to the table, or finds the one of that name (which must agree in role and type).
+int AddColumn(TTableInfo& table, TTableColumn column, const QString& owner)
+{
+    const int existing = table.ColumnIndex(column.name);
+    if (existing < 0) {
+        table.columns.push_back(std::move(column));
+        return int(table.columns.size() - 1);
+    }
+    const TTableColumn& other = table.columns[existing];
+    if (other.role != column.role || other.kind != column.kind)
+        throw EMappingError(QStringLiteral("Column %1 of table %2 is mapped twice with different types (%3)")
+                                .arg(column.name, table.name, owner));
+    return existing;
+}
+
 } // namespace
 
 // ---- TTableColumn
@@ -95,8 +110,19 @@ QString TTableColumn::SqlDefault() const
     case TypeKind::String: return QStringLiteral("''");
     case TypeKind::Guid: return QStringLiteral("'{00000000-0000-0000-0000-000000000000}'");
     case TypeKind::Bytes: return QStringLiteral("X''");
-    default: return QStringLiteral("0");
+    case TypeKind::Integer:
+    case TypeKind::Int64:
+    case TypeKind::Double:
+    case TypeKind::Currency:
+    case TypeKind::Boolean:
+    case TypeKind::Enumeration:
+    case TypeKind::DateTime:
+    case TypeKind::Date:
+    case TypeKind::Time:
+    case TypeKind::Class:
+    case TypeKind::List: return QStringLiteral("0");
     }
+    return QStringLiteral("0");
 }
 
 QString TTableColumn::Definition() const
@@ -148,6 +174,17 @@ QString TTableInfo::CreateSql() const
 
 // ---- TClassMapping
 
+QString TClassMapping::UpdateSql(const std::vector<int>& classColumns) const
+{
+    QString sql = updateHead;
+    for (std::size_t k = 0; k < classColumns.size(); ++k) {
+        if (k > 0)
+            sql += QStringLiteral(", ");
+        sql += updateSets[classColumns[k]];
+    }
+    return sql + updateTail;
+}
+
 QUuid TClassMapping::IdOf(const TObject* object) const { return idField->get(object).ToGuid(); }
 
 void TClassMapping::SetId(TObject* object, const QUuid& id) const { idField->set(object, Value(id)); }
@@ -193,7 +230,17 @@ const TClassMapping& TTableMapping::Get(const ClassInfo& cls) const
 
 void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
 {
-    // 1. The closure: linked classes, entity ancestors, registered entity descendants.
+    const std::vector<const ClassInfo*> ordered = CollectClasses(requested);
+    CreateTablesAndClasses(ordered);
+    MapColumns();
+    MapLists();
+    PrepareStatesAndStatements();
+}
+
+// The closure of the requested classes (linked classes, entity ancestors,
+// registered entity descendants), parents before children.
+std::vector<const ClassInfo*> TTableMapping::CollectClasses(const std::vector<const ClassInfo*>& requested)
+{
     QSet<const ClassInfo*> found;
     std::vector<const ClassInfo*> work(requested.begin(), requested.end());
     const auto registered = ClassRegistry::Instance().All();
@@ -238,8 +285,12 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
     for (const ClassInfo* c : found)
         if (std::find(ordered.begin(), ordered.end(), c) == ordered.end())
             ordered.push_back(c);
+    return ordered;
+}
 
-    // 2. One table per hierarchy, one class mapping per class.
+// One table per hierarchy, one class mapping per class.
+void TTableMapping::CreateTablesAndClasses(const std::vector<const ClassInfo*>& ordered)
+{
     QHash<const ClassInfo*, TTableInfo*> tableOfRoot;
     for (const ClassInfo* c : ordered) {
         const ClassInfo* top = TopEntity(*c);
@@ -275,21 +326,12 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
         if (!m->parent)
             m->table->root = m.get();
     }
+}
 
-    // 3. Columns of each class: id first, then the fields from the top of the chain down.
-    auto addColumn = [](TTableInfo& table, TTableColumn column, const QString& owner) {
-        const int existing = table.ColumnIndex(column.name);
-        if (existing < 0) {
-            table.columns.push_back(std::move(column));
-            return int(table.columns.size() - 1);
-        }
-        const TTableColumn& other = table.columns[existing];
-        if (other.role != column.role || other.kind != column.kind)
-            throw EMappingError(QStringLiteral("Column %1 of table %2 is mapped twice with different types (%3)")
-                                    .arg(column.name, table.name, owner));
-        return existing;
-    };
-
+// The columns of each class: id first, then the fields from the top of the
+// chain down; a discriminator where a hierarchy has more than one entity class.
+void TTableMapping::MapColumns()
+{
     for (auto& mp : m_classes) {
         TClassMapping& m = *mp;
         TTableInfo& table = *m.table;
@@ -337,7 +379,7 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
                     column.notNull = !f->type.nullable || (attr && attr->Properties.count(TColumnProp::Required));
                 }
                 classColumn.role = column.role;
-                const int index = addColumn(table, column, m.classInfo->name + QLatin1Char('.') + f->name);
+                const int index = AddColumn(table, column, m.classInfo->name + QLatin1Char('.') + f->name);
                 if (usedByClass.contains(index))
                     throw EMappingError(QStringLiteral("Column %1 of table %2 is mapped twice in %3")
                                             .arg(column.name, table.name, m.classInfo->name));
@@ -356,13 +398,16 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
         d.name = kDiscriminator;
         d.role = TColumnRole::Discriminator;
         d.kind = TypeKind::String;
-        t->discriminatorColumn = addColumn(*t, d, t->name);
+        t->discriminatorColumn = AddColumn(*t, d, t->name);
         for (const TClassMapping* c : t->classes)
             const_cast<TClassMapping*>(c)->columns.push_back(
                 TClassColumn{t->discriminatorColumn, TColumnRole::Discriminator, nullptr});
     }
+}
 
-    // 4. Lists: mapped by the child's link, or a list column in the child's table.
+// Lists: mapped by the child's link, or a list column in the child's table.
+void TTableMapping::MapLists()
+{
     for (auto& mp : m_classes) {
         TClassMapping& m = *mp;
         for (const ClassInfo* k : ChainFromTop(*m.classInfo)) {
@@ -394,7 +439,7 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
                     column.kind = TypeKind::Guid;
                     column.references = m.table;
                     TTableInfo& itemTable = *l.item->table;
-                    l.itemTableColumn = addColumn(itemTable, column, k->name + QLatin1Char('.') + f->name);
+                    l.itemTableColumn = AddColumn(itemTable, column, k->name + QLatin1Char('.') + f->name);
                     for (const TClassMapping* ic : itemTable.classes) {
                         if (!ic->classInfo->InheritsFrom(*l.item->classInfo))
                             continue;
@@ -411,8 +456,11 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
             }
         }
     }
+}
 
-    // 5. References, loaded-state slots, sparse groups, descendants and SQL texts.
+// References, loaded-state slots, sparse groups, descendants and SQL texts.
+void TTableMapping::PrepareStatesAndStatements()
+{
     for (auto& mp : m_classes)
         for (const auto& a : mp->associations)
             mp->table->columns[mp->columns[a.classColumn].tableColumn].references = a.target->table;
@@ -472,6 +520,12 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
         m.selectAllSql = QStringLiteral("%1%2 ORDER BY rowid").arg(select, whereFilter);
         m.selectFirstSql = m.selectAllSql + QStringLiteral(" LIMIT 1");
         m.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tableName, idName);
+        m.updateHead = QStringLiteral("UPDATE %1 SET ").arg(tableName);
+        m.updateTail = QStringLiteral(" WHERE %1 = ?").arg(idName);
+        for (const TClassColumn& c : m.columns)
+            m.updateSets.push_back(QuoteName(table.columns[c.tableColumn].name) + QStringLiteral(" = ?"));
+        for (auto& a : m.associations)
+            a.updateSql = m.updateHead + m.updateSets[a.classColumn] + m.updateTail;
     }
     for (auto& mp : m_classes)
         for (auto& l : mp->lists) {
@@ -482,6 +536,13 @@ void TTableMapping::Build(const std::vector<const ClassInfo*>& requested)
             l.selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 ORDER BY rowid")
                               .arg(itemTable.SelectList(), QuoteName(itemTable.name),
                                    QuoteName(itemTable.columns[l.itemTableColumn].name), andFilter);
+            const QString itemTableName = QuoteName(itemTable.name);
+            const QString column = QuoteName(itemTable.columns[l.itemTableColumn].name);
+            const QString idName = QuoteName(itemTable.columns[itemTable.idColumn].name);
+            l.setOwnerSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(itemTableName, column, idName);
+            l.clearOwnerSql
+                = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ? AND %2 = ?").arg(itemTableName, column, idName);
+            l.orphanSql = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(itemTableName, column);
         }
 }
 

@@ -84,6 +84,7 @@ struct TAssociationMapping {
     const TClassMapping* target = nullptr;
     int classColumn = 0;
     TCascadeTypes cascade;
+    QString updateSql; // sets the join column of one row: (target id, owner id)
     bool Cascades(TCascadeType c) const { return cascade.count(c) != 0; }
     bool HasHolder() const { return bool(field->holder); }
 };
@@ -99,6 +100,12 @@ struct TListMapping {
     int itemTableColumn = 0; // the child's join column (mapped-by) or list column
     const TAssociationMapping* backLink = nullptr; // mapped-by: the child's link to its owner
     QString selectSql; // the children of one owner, in insertion order
+    // Foreign-join lists: the list column of one member set (owner id, member
+    // id), cleared when it still names the owner (member id, owner id), and
+    // cleared for every member of a removed owner (owner id).
+    QString setOwnerSql;
+    QString clearOwnerSql;
+    QString orphanSql;
     bool Cascades(TCascadeType c) const { return cascade.count(c) != 0; }
     // A list held directly (no ProxyList) is loaded together with its owner.
     bool HasHolder() const { return bool(field->holder); }
@@ -133,8 +140,15 @@ struct TClassMapping {
     QString selectAllSql; // in insertion order
     QString selectFirstSql;
     QString deleteSql;
+    // The UPDATE of changed columns is put together from these: head, the
+    // "column = ?" of each class column (joined by ", "), tail (the id).
+    QString updateHead;
+    std::vector<QString> updateSets;
+    QString updateTail;
     QString discriminatorFilter; // " AND "DISCRIMINATOR" IN (...)" or empty for the top class
 
+    // The UPDATE of the given class columns of one row (their values, then the id).
+    QString UpdateSql(const std::vector<int>& classColumns) const;
     QUuid IdOf(const TObject* object) const;
     void SetId(TObject* object, const QUuid& id) const;
     const TAssociationMapping* FindAssociation(const QString& fieldName) const;
@@ -164,6 +178,12 @@ public:
 
 private:
     void Build(const std::vector<const ClassInfo*>& classes);
+    // The steps of Build, in order.
+    std::vector<const ClassInfo*> CollectClasses(const std::vector<const ClassInfo*>& requested);
+    void CreateTablesAndClasses(const std::vector<const ClassInfo*>& ordered);
+    void MapColumns();
+    void MapLists();
+    void PrepareStatesAndStatements();
 
     std::vector<std::unique_ptr<TTableInfo>> m_tables;
     std::vector<std::unique_ptr<TClassMapping>> m_classes;

@@ -8,6 +8,7 @@
 #include "platform/orm/DatabaseManager.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/rtti/ClassBuilder.h"
+#include "platform/rtti/DescribedClass.h"
 
 #include <memory>
 
@@ -23,8 +24,7 @@ const qern::rtti::EnumInfo& EnumInfoFor(TTS_Kind);
 // Non-entity base: the family setters call NotifyPropertyChanged.
 class TTS_Base : public TObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     virtual void NotifyPropertyChanged(const QString&, bool) { }
 };
 
@@ -34,16 +34,14 @@ class TTS_Item;
 
 class TTS_Program : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
     QString FTitle;
 };
 
 class TTS_Info : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     TTS_File* File() const { return FFile.Get(this); }
     QUuid ID;
     QString FCompany;
@@ -52,8 +50,7 @@ public:
 
 class TTS_File : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     TTS_Info* Info() const { return FInfo.Get(this); }
     TTS_Program* Program() const { return FProgram.Get(this); }
     TObjectList<TTS_Area>& Areas() const { return FAreas.Get(this); }
@@ -73,8 +70,7 @@ public:
 
 class TTS_Area : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     TTS_File* File() const { return FFile.Get(this); }
     TObjectList<TTS_Item>& Items() const { return FItems.Get(this); }
     QUuid ID;
@@ -88,8 +84,7 @@ class TTS_Control;
 
 class TTS_Item : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     TTS_Area* Area() const { return FArea.Get(this); }
     TObjectList<TTS_Control>& Controls() const { return FControls.Get(this); }
     // The family: S100_1..S100_5, SUnlimited_1, F1..F3.
@@ -105,8 +100,7 @@ public:
 
 class TTS_Control : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     TTS_Item* Control() const { return FControl.Get(this); }
     QUuid ID;
     Proxy<TTS_Item> FControl;
@@ -116,8 +110,7 @@ public:
 
 class TTS_Note : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
     QString FText;
 };
@@ -125,16 +118,14 @@ public:
 // Root of a hierarchy with two entity descendants (one table, discriminator).
 class TTS_Owner : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
     QString FLabel;
 };
 
 class TTS_Anchor : public TTS_Owner {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     TObjectList<TTS_File>& Files() const { return FFiles.Get(this); }
     TObjectList<TTS_Note>& Notes() const { return FNotes.Get(this); }
     ProxyList<TTS_File> FFiles; // foreign join column
@@ -144,16 +135,14 @@ public:
 
 class TTS_OtherOwner : public TTS_Owner {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     Nullable<int> FCode;
 };
 
 // A plain object field with Association and no join column (loaded eagerly).
 class TTS_ValueEntry : public TTS_Base {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    QERN_DESCRIBED_CLASS
     QUuid ID;
     QString FValue;
     TTS_Owner* FOwner = nullptr;

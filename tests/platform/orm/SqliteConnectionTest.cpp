@@ -70,3 +70,74 @@ TEST(OrmSqliteConnection, FailuresRaiseWithTheStatement)
     EXPECT_FALSE(c.InTransaction());
     EXPECT_THROW(TSqliteConnection(QStringLiteral("/nonexistent-folder/x/y.sdb")), EDatabaseError);
 }
+
+namespace {
+qint64 RowCount(TSqliteConnection& c)
+{
+    auto st = c.Prepare(QStringLiteral("SELECT COUNT(*) FROM t"));
+    return st->Step() ? st->ColumnInt64(0) : -1;
+}
+} // namespace
+
+TEST(OrmSqliteConnection, TransactionGuardRollsBackUnlessCommitted)
+{
+    TSqliteConnection c(QStringLiteral(":memory:"));
+    c.Execute(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    {
+        TTransaction t(c);
+        c.Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        t.Commit();
+    }
+    EXPECT_THROW(
+        {
+            TTransaction t(c);
+            c.Execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+            c.Execute(QStringLiteral("INSERT INTO nowhere VALUES (3)"));
+            t.Commit();
+        },
+        EDatabaseError);
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(RowCount(c), 1);
+    {
+        // The transaction already ended under the guard: its end raises nothing.
+        TTransaction t(c);
+        c.Execute(QStringLiteral("ROLLBACK"));
+    }
+    // Inside an open transaction a joined one commits nothing of its own.
+    c.BeginTransaction();
+    {
+        TJoinedTransaction joined(c);
+        EXPECT_FALSE(joined.Owned());
+        c.Execute(QStringLiteral("INSERT INTO t VALUES (4)"));
+        joined.Commit();
+    }
+    EXPECT_TRUE(c.InTransaction());
+    c.Rollback();
+    EXPECT_EQ(RowCount(c), 1);
+}
+
+TEST(OrmSqliteConnection, ForeignKeysGuardSwitchesBackAlsoOnFailure)
+{
+    TSqliteConnection c(QStringLiteral(":memory:"));
+    c.EnableForeignKeys();
+    {
+        TForeignKeysOff off(c);
+        EXPECT_FALSE(c.ForeignKeysEnabled());
+    }
+    EXPECT_TRUE(c.ForeignKeysEnabled());
+    EXPECT_THROW(
+        {
+            TForeignKeysOff off(c);
+            TTransaction t(c);
+            c.Execute(QStringLiteral("SELEC nothing"));
+        },
+        EDatabaseError);
+    EXPECT_TRUE(c.ForeignKeysEnabled());
+    EXPECT_FALSE(c.InTransaction());
+    // Off before the scope: off after it.
+    c.DisableForeignKeys();
+    {
+        TForeignKeysOff off(c);
+    }
+    EXPECT_FALSE(c.ForeignKeysEnabled());
+}
