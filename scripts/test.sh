@@ -13,4 +13,7 @@ if ! QERN_BENCH_SMOKE=1 "$BUILD_DIR/bench/qern_bench" --benchmark_min_time=0.000
   exit 1
 fi
 echo "benchmarks: all ran once"
-(cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+# Under a private session bus with a keyring, so the password store is tested
+# against a real secret service.
+ROOT="$(pwd)"
+(cd "$BUILD_DIR" && "$ROOT/scripts/with-keyring.sh" ctest --output-on-failure -j "$(nproc)" --timeout 600)

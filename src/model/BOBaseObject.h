@@ -31,6 +31,7 @@ public:
     virtual QString GetClassIdentifier() const { return QString(); }
 
     void SetAdapter(TDetailViewBOEditorAdapterBase* adapter) { boEditorAdapter = adapter; }
+    TDetailViewBOEditorAdapterBase* Adapter() const { return boEditorAdapter; }
     bool IsChanged() const { return boEditorAdapter && boEditorAdapter->isBOChanged; }
     void ResetIsChanged()
     {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QSet>
 #include <QThread>
+#include <unordered_set>
 
 struct TAreaItemLookup::LoadJob {
     QString filename;
@@ -25,6 +26,31 @@ struct TAreaItemLookup::LoadJob {
 namespace {
 
 const char* const kNotAvailable = "AreaItem lookup list is not yet available. PLease try again later.";
+
+// Captions compared ignoring case, tested against the index's precomputed
+// caption hashes, so most items are decided without touching their text.
+class TCaptionSet {
+public:
+    void Fill(const QStringList& captions)
+    {
+        for (const QString& caption : captions) {
+            const QString lower = qern::FullLower(caption);
+            m_hashes.insert(TSearchIndex::TextHash(lower));
+            m_texts.insert(lower);
+        }
+    }
+    bool IsEmpty() const { return m_texts.isEmpty(); }
+    bool Contains(const TSearchIndex& index, int item) const
+    {
+        // Only a hash hit lowers the caption to compare it.
+        const size_t hash = index.LowerCaptionHash(item);
+        return m_hashes.contains(hash) && m_texts.contains(qern::FullLower(index.Item(item).objectCaption));
+    }
+
+private:
+    std::unordered_set<size_t> m_hashes;
+    QSet<QString> m_texts;
+};
 
 } // namespace
 
@@ -251,16 +277,12 @@ void TAreaItemLookup::RebuildProgramStage(const TIBF_Program* program, bool useE
     m_programStageValid = true;
 
     const bool fundingActive = fundingSourceHelper && !selectedFundingSources.isEmpty();
-    QSet<QString> fundedCaptions;
-    if (fundingActive) {
-        const QStringList ids = fundingSourceHelper->GetListOfContainedItems(
-            fundingSourceHelper->GetIndexesFromIDs(selectedFundingSources));
-        for (const QString& id : ids)
-            fundedCaptions.insert(qern::FullLower(id));
-    }
-    QSet<QString> excludedCaptions;
-    for (const QString& caption : m_currentExcludedHashes)
-        excludedCaptions.insert(qern::FullLower(caption));
+    TCaptionSet fundedCaptions;
+    if (fundingActive)
+        fundedCaptions.Fill(fundingSourceHelper->GetListOfContainedItems(
+            fundingSourceHelper->GetIndexesFromIDs(selectedFundingSources)));
+    TCaptionSet excludedCaptions;
+    excludedCaptions.Fill(m_currentExcludedHashes);
     UpdateFilterColumnValue(program);
     const QString filterValue = qern::FullLower(m_programFilterColumnValue);
 
@@ -279,9 +301,9 @@ void TAreaItemLookup::RebuildProgramStage(const TIBF_Program* program, bool useE
             continue;
         if (!(m_index->Item(i).isRecommendedItem ? useRecommendation : useExisting))
             continue;
-        if (!excludedCaptions.isEmpty() && excludedCaptions.contains(m_index->LowerCaption(i)))
+        if (!excludedCaptions.IsEmpty() && excludedCaptions.Contains(*m_index, i))
             continue;
-        if (fundingActive && !fundedCaptions.contains(m_index->LowerCaption(i)))
+        if (fundingActive && !fundedCaptions.Contains(*m_index, i))
             continue;
         if (!filterValue.isEmpty() && !m_index->LowerFilterProperty(i).isEmpty()
             && m_index->LowerFilterProperty(i) != filterValue)

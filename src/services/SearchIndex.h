@@ -8,10 +8,13 @@
 // double quote. Booleans are "0"/"-1" (or any number) or "True"/"False".
 //
 // The index keeps, beside each item, the forms the search compares: the
-// interned lower-case class, the lower-case caption and filter property, and
+// interned lower-case class and filter property, the hash of the lower-case
+// caption, and
 // the lower-case filter text as UTF-8 in one buffer, so a keystroke scans
 // bytes without allocating.
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -36,6 +39,7 @@ struct TBOSearchItem {
 
 // Reads one index line; false for a damaged line (fewer than eight fields, a
 // bad GUID or a bad Boolean).
+bool ParseSearchIndexLine(QByteArrayView utf8Line, TBOSearchItem& item);
 bool ParseSearchIndexLine(const QString& line, TBOSearchItem& item);
 
 class TSearchIndex {
@@ -43,6 +47,9 @@ public:
     TSearchIndex();
 
     void Append(TBOSearchItem item);
+    // Room for this many items with this many bytes of filter text.
+    void Reserve(size_t items, size_t textBytes);
+    size_t TextBytes() const { return m_textStart.back(); }
     void Clear();
     int Count() const { return int(m_items.size()); }
     const TBOSearchItem& Item(int index) const { return m_items[index]; }
@@ -50,24 +57,27 @@ public:
     // Compared forms of an item.
     int ClassIndex(int index) const { return m_classIndex[index]; }
     const QStringList& LowerClassNames() const { return m_lowerClassNames; }
-    const QString& LowerCaption(int index) const { return m_lowerCaption[index]; }
-    const QString& LowerFilterProperty(int index) const { return m_lowerFilterProperty[index]; }
+    size_t LowerCaptionHash(int index) const { return m_lowerCaptionHash[index]; }
+    const QString& LowerFilterProperty(int index) const { return m_lowerFilterValues[m_filterValueIndex[index]]; }
 
     // Appends to out the items of source whose lower-case filter text holds
     // every word (words already lower-case).
     void FilterByWords(const std::vector<int>& source, const QStringList& words, std::vector<int>& out) const;
 
-private:
-    std::string_view SearchText(int index) const
-    {
-        return std::string_view(m_searchText).substr(m_textStart[index], m_textStart[index + 1] - m_textStart[index]);
-    }
+    // The hash LowerCaptionHash gives for a lower-case text.
+    static size_t TextHash(const QString& lowerText);
 
+private:
     std::vector<TBOSearchItem> m_items;
     std::vector<int> m_classIndex;
     QStringList m_lowerClassNames;
-    std::vector<QString> m_lowerCaption;
-    std::vector<QString> m_lowerFilterProperty;
+    QHash<QString, int> m_classLookup; // class as written -> position in m_lowerClassNames
+    QHash<QString, int> m_filterValues; // filter value as written -> position in m_lowerFilterValues
+    QStringList m_lowerFilterValues;
+    std::vector<int> m_filterValueIndex;
+    std::vector<size_t> m_lowerCaptionHash;
+    // Filter texts back to back, followed by kSearchPadding zero bytes so a
+    // block compare may read past the last text.
     std::string m_searchText;
     std::vector<size_t> m_textStart; // one more than items: the end of the last
 };

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
+#include "shell/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,15 +29,13 @@ bool IsAreaItemCountedInStage(TIBF_AreaItem* item, TEnumFileType fileType, int s
         return false;
     if (TIBF_Area* area = item->Area(); area && !IsAreaNotDeleted(area))
         return false;
-    const auto history = qern::services::ReadAreaItemHistory(*item);
-    if (history->ItemState == JSONModel_AreaItemObjectState::iosDeleted)
+    const qern::services::THistoryDigest history = qern::services::ReadAreaItemHistory(*item);
+    if (history.itemState == int(JSONModel_AreaItemObjectState::iosDeleted))
         return false;
     using S = JSONModel_AreaItemHistoryItemState;
     auto stageIn = [&](std::initializer_list<S> states) {
-        for (const auto& stage : history->Stages)
-            if (stage->StageID == stageID)
-                return std::find(states.begin(), states.end(), stage->State) != states.end();
-        return false;
+        const qern::services::THistoryStageDigest* stage = history.FindStage(stageID);
+        return stage && std::find(states.begin(), states.end(), S(stage->state)) != states.end();
     };
     switch (fileType) {
     case TEnumFileType::InstallationDataNoTransformations:
@@ -53,9 +52,11 @@ bool IsAreaItemCountedInStage(TIBF_AreaItem* item, TEnumFileType fileType, int s
 
 TQXApplication* QXApplication() { return g_application; }
 
-TQXApplication::TQXApplication(std::unique_ptr<IStepTimer> navigationTimer)
-    : FStartupObject(std::make_unique<TStartupObject>()),
-      m_presentationController(std::make_unique<TPresentationController>(std::move(navigationTimer)))
+TQXApplication::TQXApplication(std::unique_ptr<IStepTimer> navigationTimer, std::unique_ptr<ISecretStore> secrets)
+    : m_secrets(secrets ? std::move(secrets) : std::make_unique<TKeychainSecretStore>()),
+      FStartupObject(std::make_unique<TStartupObject>(*this, *m_secrets)),
+      m_presentationController(std::make_unique<TPresentationController>(std::move(navigationTimer))),
+      m_areaItemlookup(std::make_unique<TAreaItemLookup>()), permissions(std::make_unique<TAreaItemPermissions>())
 {
     SetCurrentFile(nullptr);
     g_application = this;
@@ -189,7 +190,7 @@ void TQXApplication::SetCurrentProgram(TIBF_Program* value)
 
 void TQXApplication::RebuildPermissions(TIBF_Program* program)
 {
-    (void)program;
+    permissions->SetPermissionsForProgram(program);
     ++m_permissionsRebuilds;
 }
 
@@ -236,4 +237,39 @@ void TQXApplication::SendSignableDocumentReceived()
         return;
     }
     QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
+}
+
+void TQXApplication::Startup()
+{
+    m_presentationController->InitializeControllers();
+    FStartupObject->StartWorkingAction();
+    m_areaItemlookup->Initialize();
+    LoadProgramCaches();
+    InitCustomMeasureTemplates();
+}
+
+void TQXApplication::StartupForAccountChange()
+{
+    FStartupObject->ClearForAccountChange();
+    FStartupObject->StartWorkingAction();
+    m_areaItemlookup->Initialize();
+    LoadProgramCaches();
+}
+
+void TQXApplication::UpdateAreaItemLookup()
+{
+    m_areaItemlookup->Initialize();
+    LoadProgramCaches();
+}
+
+void TQXApplication::InitializeClassMappings()
+{
+    // The class-mapping registries are read from the database here once the
+    // services offer them.
+}
+
+void TQXApplication::InitCustomMeasureTemplates()
+{
+    // The built-in custom measures are filled here once the measure
+    // templates exist.
 }

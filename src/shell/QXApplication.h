@@ -7,6 +7,8 @@
 // services: constructing it installs it, destroying it uninstalls it.
 
 #include "model/ApplicationContext.h"
+#include "services/AreaItemLookup.h"
+#include "services/AreaItemPermissions.h"
 #include "shell/PresentationController.h"
 #include "shell/ProgramCaches.h"
 #include "shell/StartupObject.h"
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -30,6 +33,7 @@ class TIBF_ControlAreaItem;
 class TIBF_TieredCost;
 class TRESTServiceModel;
 class IViewHost;
+class ISecretStore;
 
 enum class TNoteTarget { FileTarget, AreaTarget, AreaItemTarget, AllInFileTarget };
 enum class TListViewStartupMode { default_, area };
@@ -45,7 +49,9 @@ public:
     // How messages reach the user; the default shows a message box.
     using TMessageSink = std::function<void(const QString&)>;
 
-    explicit TQXApplication(std::unique_ptr<IStepTimer> navigationTimer = nullptr);
+    // secrets: the password store (the system's secret service when null).
+    explicit TQXApplication(std::unique_ptr<IStepTimer> navigationTimer = nullptr,
+                            std::unique_ptr<ISecretStore> secrets = nullptr);
     ~TQXApplication() override;
     TQXApplication(const TQXApplication&) = delete;
     TQXApplication& operator=(const TQXApplication&) = delete;
@@ -69,7 +75,8 @@ public:
     double DefaultItemCostMargin() const override { return m_defaultItemCostMargin; }
     double DefaultLifetimeYears() const override { return m_defaultLifetimeYears; }
     std::shared_ptr<TMeasures> programMeasures(const QUuid& programId) const override;
-    void ShowMessage(const QString& text);
+    void ShowMessage(const QString& text) override;
+    TAreaItemPermissions* Permissions() const override { return permissions.get(); }
 
     // ---- start-up
     // Creates the one local database and installs it, then the photos folder
@@ -94,6 +101,8 @@ public:
     void ResetUsageCounter() { }
 
     TStartupObject* StartupObject() const { return FStartupObject.get(); }
+    // The catalog search list, kept for the whole run.
+    TAreaItemLookup* areaItemlookup() const { return m_areaItemlookup.get(); }
     TPresentationController* presentationController() const { return m_presentationController.get(); }
     TProgramCaches& programCaches() { return m_caches; }
     std::shared_ptr<ProgramReports> programReports(const QUuid& programId) const { return m_caches.Reports(programId); }
@@ -147,21 +156,68 @@ public:
     QWidget* popover = nullptr;
     double IdleTickTime = 0;
 
+    // ---- start-up
+    // Every controller's PrepareView, the start-up object's first screen, the
+    // catalog loader, the program caches and the built-in custom measures.
+    void Startup();
+    void StartupForAccountChange();
+    // After a synchronization replaced the catalog and the programs.
+    void UpdateAreaItemLookup();
+    // The value-list and catalog class mappings from the database.
+    void InitializeClassMappings();
+    void InitCustomMeasureTemplates();
+
     // ---- file bookkeeping
+    // Saves the settings row and the anchor (the files below it cascade).
+    void SaveAnchor() override;
+    void RefreshAnchor();
+    // Restamps every stored file, area and item and saves.
+    void RehashFiles() override;
+    void ReloadSettings() override { FStartupObject->ReloadSettings(); }
+    void CheckAnchorObject() override { FStartupObject->CheckAnchorObject(); }
+    TIBF_UserExtension* AnchorObject() const override { return FStartupObject->Anchor(); }
+    void RemoveFile(TIBF_File* theFile);
+    void RemoveArea(TIBF_File* theFile, TIBF_Area* theArea);
+    void RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaItem);
+    struct TChangedProperties {
+        QString name;
+        QString propertyName;
+        QString oldValue;
+        QString newValue;
+    };
+    // The item's columns that differ from their state as last loaded or saved.
+    std::vector<TChangedProperties> GetAreaItemChanges(TIBF_AreaItem* item) const;
+    // Records those changes in the current stage of the item's history.
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject);
+    // How long a database write waits for the catalog loader to stand aside.
+    int loaderWaitTimeoutMs = 30000;
     // Stamp the current stage of a file or an area (time, user) in its
     // configuration and history documents.
     void UpdateFileStageHistory(TIBF_File* file);
     void UpdateAreaStageHistory(TIBF_Area* area);
 
 private:
+    // Runs work while the catalog loader stands aside (see the .cpp).
+    template <typename F>
+    void WithLoaderPaused(F&& work);
+    bool PauseLoader();
+    void ResumeLoader();
+    // Runs work in one transaction with foreign keys off; a failure rolls back.
+    template <typename F>
+    void InRemovalTransaction(F&& work);
+    void DeleteControlLinks(TIBF_File* theFile, const std::function<bool(const QUuid&)>& namesRemoved);
+
     void OnObjectManagerReplaced();
     void RebuildPermissions(TIBF_Program* program);
 
+    std::unique_ptr<ISecretStore> m_secrets;
     std::unique_ptr<TStartupObject> FStartupObject;
     TIBF_Program* FCurrentProgram = nullptr;
     TIBF_File* FcurrentFile = nullptr;
     int FLastStageID = 0;
     std::unique_ptr<TPresentationController> m_presentationController;
+    std::unique_ptr<TAreaItemLookup> m_areaItemlookup;
+    std::unique_ptr<TAreaItemPermissions> permissions;
     TProgramCaches m_caches;
     double m_defaultInstallationCostMargin = 10.0;
     double m_defaultItemCostMargin = 10.0;
@@ -171,6 +227,10 @@ private:
     std::unique_ptr<TLocalDatabase> m_database;
     int m_replacedCallbackId = 0;
     int m_permissionsRebuilds = 0;
+    struct TStampBatch;
+    std::shared_ptr<TStampBatch> m_stampBatch;
+    // What a failed removal puts back in memory.
+    std::vector<std::function<void()>> m_undoSteps;
     TMessageSink m_messageSink;
     IApplicationContext* m_previousContext = nullptr;
 };

@@ -3,16 +3,48 @@
 
 #include "shell/QXApplication.h"
 
+#include "components/DrawingDTOs.h"
 #include "model/LocalDatabase.h"
+#include "model/ModelReflection.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/UAreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "platform/Log.h"
+#include "proposal/MeasuresEngine.h"
+#include "services/CaseHelpers.h"
 #include "services/FileStates.h"
+#include "services/UniqueAreas.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QThread>
+#include <unordered_map>
 
 namespace {
 
 QString TextOf(const Nullable<QString>& value) { return value.value_or(QString()); }
+
+qern::orm::TObjectManager& Manager()
+{
+    TLocalDatabase* database = LocalDatabase();
+    if (!database)
+        throw qern::Exception(QStringLiteral("The local database is not open"));
+    return *database->ObjectManager();
+}
+
+QString NewBracedGuid() { return qern::GuidToString(qern::NewGuid()); }
+
+// The drawings document without the links to the area.
+QString RemoveAreaLinksFromDrawings(const QString& drawingsText, const QString& areaCompareID)
+{
+    auto drawings = TDrawingDTOs::FromJSON(drawingsText);
+    for (auto& drawing : drawings->drawings)
+        std::erase_if(drawing->areaLinks, [&](const auto& link) { return link->areaCompareID == areaCompareID; });
+    return drawings->ToJSON();
+}
 
 bool IsObjectChanged(const TBOBaseObject* object)
 {
@@ -60,23 +92,83 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
     object->OnSaving();
 }
 
+// While RehashFiles stamps a whole file, the stage documents of the file and
+// its areas are parsed once and written back once, after the file's last
+// stamp: every item would otherwise parse and write them again, and nothing
+// reads them in between, so the text written is the same.
+struct TQXApplication::TStampBatch {
+    struct FileDocuments {
+        std::unique_ptr<JSONModel_FileConfigItems> configuration;
+        std::unique_ptr<JSONModel_FileHistoryItems> history;
+    };
+    struct AreaDocuments {
+        std::unique_ptr<JSONModel_AreaConfigItems> configuration;
+        std::unique_ptr<JSONModel_AreaHistoryItems> history;
+    };
+    std::unordered_map<TIBF_File*, FileDocuments> files;
+    std::unordered_map<TIBF_Area*, AreaDocuments> areas;
+
+    FileDocuments& Of(TIBF_File* file)
+    {
+        auto it = files.find(file);
+        if (it == files.end())
+            it = files
+                     .emplace(file,
+                              FileDocuments{JSONModel_FileConfigItems::FromString(TextOf(file->Configuration())),
+                                            JSONModel_FileHistoryItems::FromString(TextOf(file->History()))})
+                     .first;
+        return it->second;
+    }
+    AreaDocuments& Of(TIBF_Area* area)
+    {
+        auto it = areas.find(area);
+        if (it == areas.end())
+            it = areas
+                     .emplace(area,
+                              AreaDocuments{JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration())),
+                                            JSONModel_AreaHistoryItems::FromString(TextOf(area->History()))})
+                     .first;
+        return it->second;
+    }
+    // History first, then configuration, as each stamp writes them.
+    void WriteBack()
+    {
+        for (auto& [area, documents] : areas) {
+            area->SetHistory(documents.history->ToString());
+            area->SetConfiguration(documents.configuration->ToString());
+        }
+        for (auto& [file, documents] : files) {
+            file->SetHistory(documents.history->ToString());
+            file->SetConfiguration(documents.configuration->ToString());
+        }
+        areas.clear();
+        files.clear();
+    }
+};
+
 void TQXApplication::UpdateFileStageHistory(TIBF_File* file)
 {
     if (!file)
         return;
-    auto configuration = JSONModel_FileConfigItems::FromString(TextOf(file->Configuration()));
-    JSONModel_FileConfigItem* stage = configuration->GetLast();
+    TStampBatch::FileDocuments own;
+    TStampBatch::FileDocuments& documents = m_stampBatch ? m_stampBatch->Of(file) : own;
+    if (!m_stampBatch) {
+        own.configuration = JSONModel_FileConfigItems::FromString(TextOf(file->Configuration()));
+        own.history = JSONModel_FileHistoryItems::FromString(TextOf(file->History()));
+    }
+    JSONModel_FileConfigItem* stage = documents.configuration->GetLast();
     if (!stage) {
-        stage = configuration->GetEnsuredStage(1);
+        stage = documents.configuration->GetEnsuredStage(1);
         stage->FileType = file->FileType();
     }
-    auto history = JSONModel_FileHistoryItems::FromString(TextOf(file->History()));
-    JSONModel_FileHistoryItem* entry = history->GetEnsuredStage(stage->StageID);
+    JSONModel_FileHistoryItem* entry = documents.history->GetEnsuredStage(stage->StageID);
     entry->LastChanged = TDateTime{qern::Now()};
     entry->UserID = GetUserID();
     entry->FullName = GetUserFullname();
-    file->SetHistory(history->ToString());
-    file->SetConfiguration(configuration->ToString());
+    if (!m_stampBatch) {
+        file->SetHistory(documents.history->ToString());
+        file->SetConfiguration(documents.configuration->ToString());
+    }
 }
 
 void TQXApplication::UpdateAreaStageHistory(TIBF_Area* area)
@@ -86,14 +178,361 @@ void TQXApplication::UpdateAreaStageHistory(TIBF_Area* area)
     TIBF_File* file = area->File();
     if (!file)
         return;
-    const int stageID = GetFileLastStageID(file);
-    auto configuration = JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration()));
-    configuration->GetEnsuredStage(stageID);
-    auto history = JSONModel_AreaHistoryItems::FromString(TextOf(area->History()));
-    JSONModel_AreaHistoryItem* entry = history->GetEnsuredStage(stageID);
+    const int stageID
+        = m_stampBatch ? m_stampBatch->Of(file).configuration->GetLastStageID() : GetFileLastStageID(file);
+    TStampBatch::AreaDocuments own;
+    TStampBatch::AreaDocuments& documents = m_stampBatch ? m_stampBatch->Of(area) : own;
+    if (!m_stampBatch) {
+        own.configuration = JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration()));
+        own.history = JSONModel_AreaHistoryItems::FromString(TextOf(area->History()));
+    }
+    documents.configuration->GetEnsuredStage(stageID);
+    JSONModel_AreaHistoryItem* entry = documents.history->GetEnsuredStage(stageID);
     entry->LastChanged = TDateTime{qern::Now()};
     entry->UserID = GetUserID();
     entry->FullName = GetUserFullname();
-    area->SetHistory(history->ToString());
-    area->SetConfiguration(configuration->ToString());
+    if (!m_stampBatch) {
+        area->SetHistory(documents.history->ToString());
+        area->SetConfiguration(documents.configuration->ToString());
+    }
+}
+
+// ---- The pause protocol: a database write waits until the catalog loader
+// has read its index (or paused, or stopped), and lets it go on afterwards.
+// The loader's own flag says when its work ended, also while its completion
+// handler cannot run because this (the UI) thread is the one waiting; a
+// timeout keeps a stuck loader from freezing the application.
+
+bool TQXApplication::PauseLoader()
+{
+    TAreaItemLookup* lookup = m_areaItemlookup.get();
+    if (!lookup || lookup->IsListAvailable())
+        return false;
+    lookup->Pause();
+    QElapsedTimer waited;
+    waited.start();
+    while (lookup->IsInitializing() && !lookup->IsPaused() && !lookup->IsListAvailable()
+           && waited.elapsed() < loaderWaitTimeoutMs)
+        QThread::msleep(10);
+    return true;
+}
+
+void TQXApplication::ResumeLoader()
+{
+    TAreaItemLookup* lookup = m_areaItemlookup.get();
+    lookup->Resume();
+    QElapsedTimer waited;
+    waited.start();
+    while (lookup->IsInitializing() && lookup->IsPaused() && waited.elapsed() < loaderWaitTimeoutMs)
+        QThread::msleep(10);
+}
+
+template <typename F>
+void TQXApplication::WithLoaderPaused(F&& work)
+{
+    const bool paused = PauseLoader();
+    try {
+        work();
+    } catch (...) {
+        if (paused)
+            ResumeLoader();
+        throw;
+    }
+    if (paused)
+        ResumeLoader();
+}
+
+template <typename F>
+void TQXApplication::InRemovalTransaction(F&& work)
+{
+    qern::orm::TSqliteConnection& connection = Manager().Connection();
+    m_undoSteps.clear();
+    connection.DisableForeignKeys();
+    try {
+        connection.BeginTransaction();
+        work();
+        connection.Commit();
+    } catch (...) {
+        try {
+            connection.Rollback();
+        } catch (...) { }
+        // The lists in memory get back what the rolled-back removal took out.
+        for (auto step = m_undoSteps.rbegin(); step != m_undoSteps.rend(); ++step)
+            (*step)();
+        m_undoSteps.clear();
+        connection.EnableForeignKeys();
+        throw;
+    }
+    m_undoSteps.clear();
+    connection.EnableForeignKeys();
+}
+
+void TQXApplication::SaveAnchor()
+{
+    WithLoaderPaused([this] {
+        qern::orm::TObjectManager& manager = Manager();
+        if (TQXSettings* settings = FStartupObject->Settings())
+            manager.SaveOrUpdate(settings);
+        if (TIBF_UserExtension* anchor = FStartupObject->Anchor())
+            manager.SaveOrUpdate(anchor);
+        manager.Flush();
+    });
+    FStartupObject->ReleaseSavedParts();
+    FStartupObject->StoreSecrets();
+}
+
+void TQXApplication::RefreshAnchor()
+{
+    if (TIBF_UserExtension* anchor = FStartupObject->Anchor())
+        Manager().Refresh(anchor);
+}
+
+void TQXApplication::RehashFiles()
+{
+    WithLoaderPaused([this] {
+        qern::orm::TObjectManager& manager = Manager();
+        if (const qern::rtti::ClassInfo* anchorClass = FindAnchorEntityClass())
+            if (auto* anchor = dynamic_cast<TIBF_UserExtension*>(manager.FindFirst(*anchorClass)))
+                FStartupObject->anchorObject = anchor;
+        const std::vector<TIBF_File*> files = manager.FindAll<TIBF_File>();
+        TMeasuresEngine engine;
+        TAreaItemNoteHelper notes;
+        LogDebug(QStringLiteral("Rehash Files - Start"));
+        for (TIBF_File* file : files) {
+            // One utility per fuel type, the first one staying.
+            QSet<QString> fuels;
+            std::vector<TIBF_Utility*> duplicates;
+            for (TIBF_Utility* utility : file->Utilities()) {
+                const QString fuel = utility->FuelType().toLower();
+                if (fuels.contains(fuel))
+                    duplicates.push_back(utility);
+                else
+                    fuels.insert(fuel);
+            }
+            for (TIBF_Utility* utility : duplicates) {
+                file->Utilities().Remove(utility);
+                manager.Remove(utility);
+            }
+
+            engine.SetFile(file);
+            const TUniqueFileItems groups(file, true);
+            m_stampBatch = std::make_shared<TStampBatch>();
+            try {
+                for (const auto& group : groups.Items) {
+                    if (group->areaItems.isEmpty())
+                        continue;
+                    const QString oldHash = group->hash;
+                    for (TIBF_AreaItem* item : group->areaItems)
+                        UpdateHash(item, true, false);
+                    const QString newHash = group->areaItems.last()->AreaItemHashID();
+                    if (newHash == oldHash)
+                        continue;
+                    engine.ChangeHashInAllTransformations(oldHash, newHash);
+                    engine.UpdateFile();
+                    notes.FromJson(TextOf(file->AreaItemNotes()));
+                    notes.ChangeNotesHash(oldHash, newHash);
+                    file->SetAreaItemNotes(notes.ToJson());
+                    LogDebugFmt(QStringLiteral("Rehash - Hash Changed from %s to %s for %s"), oldHash, newHash,
+                                group->areaItems.first()->Name());
+                }
+                for (TIBF_Area* area : file->Areas())
+                    UpdateHash(area, true, false);
+                UpdateHash(file, true, false);
+            } catch (...) {
+                m_stampBatch->WriteBack();
+                m_stampBatch.reset();
+                throw;
+            }
+            m_stampBatch->WriteBack();
+            m_stampBatch.reset();
+        }
+        SaveAnchor();
+        LogDebug(QStringLiteral("Rehash Files - Done"));
+    });
+}
+
+void TQXApplication::RemoveFile(TIBF_File* theFile)
+{
+    if (!theFile)
+        return;
+    TIBF_UserExtension* anchor = FStartupObject->Anchor();
+    TQXFileState* state = nullptr;
+    InRemovalTransaction([&] {
+        qern::orm::TObjectManager& manager = Manager();
+        state = RemoveFileState(theFile);
+        if (anchor)
+            anchor->TransferFiles().Remove(theFile);
+        if (FcurrentFile == theFile)
+            SetCurrentFile(nullptr);
+        manager.Remove(theFile);
+        if (state)
+            manager.Remove(state);
+        if (TQXSettings* settings = FStartupObject->Settings())
+            manager.SaveOrUpdate(settings);
+        if (anchor)
+            manager.SaveOrUpdate(anchor);
+        manager.Flush();
+    });
+    SaveAnchor();
+}
+
+void TQXApplication::DeleteControlLinks(TIBF_File* theFile, const std::function<bool(const QUuid&)>& namesRemoved)
+{
+    qern::orm::TObjectManager& manager = Manager();
+    for (TIBF_Area* area : theFile->Areas())
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            std::vector<TIBF_ControlAreaItem*> links;
+            for (TIBF_ControlAreaItem* link : item->ControlledItems())
+                if (namesRemoved(link->AreaItemLinkID()))
+                    links.push_back(link);
+            for (TIBF_ControlAreaItem* link : links) {
+                item->ControlledItems().Remove(link);
+                m_undoSteps.push_back([item, link] { item->ControlledItems().Add(link); });
+                manager.Remove(link);
+            }
+        }
+}
+
+void TQXApplication::RemoveArea(TIBF_File* theFile, TIBF_Area* theArea)
+{
+    if (!theFile || !theArea)
+        return;
+    WithLoaderPaused([&] {
+        InRemovalTransaction([&] {
+            qern::orm::TObjectManager& manager = Manager();
+            QSet<QUuid> itemsOfArea;
+            for (TIBF_AreaItem* item : theArea->AreaItems())
+                itemsOfArea.insert(item->ID());
+            DeleteControlLinks(theFile, [&](const QUuid& id) { return itemsOfArea.contains(id); });
+
+            const QString drawings = TextOf(theFile->FileDrawings());
+            if (!drawings.isEmpty())
+                theFile->SetFileDrawings(
+                    RemoveAreaLinksFromDrawings(drawings, qern::GuidToString(theArea->CompareID().value_or(QUuid()))));
+
+            auto history = JSONModel_AreaHistoryItems::FromString(TextOf(theArea->History()));
+            JSONModel_AreaHistoryItem* stage = history->GetEnsuredStage(GetFileLastStageID(theFile));
+            const bool newlyCreated = history->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated;
+            const QString historyBefore = TextOf(theArea->History());
+            m_undoSteps.push_back([theArea, historyBefore] { theArea->SetHistory(historyBefore); });
+            if (newlyCreated) {
+                theFile->Areas().Remove(theArea);
+                m_undoSteps.push_back([theFile, theArea] { theFile->Areas().Add(theArea); });
+            } else {
+                history->ItemState = JSONModel_AreaItemObjectState::iosDeleted;
+                stage->State = JSONModel_AreaHistoryItemState::hisDeletedArea;
+                stage->LastChanged = TDateTime{qern::Now()};
+                stage->IsDeleted = true;
+                stage->UserID = GetUserID();
+                stage->FullName = GetUserFullname();
+                theArea->SetHistory(history->ToString());
+            }
+            if (currentArea == theArea && newlyCreated)
+                currentArea = nullptr;
+            UpdateHash(theFile, true, true);
+            if (newlyCreated)
+                manager.Remove(theArea);
+            if (TQXSettings* settings = FStartupObject->Settings())
+                manager.SaveOrUpdate(settings);
+            if (TIBF_UserExtension* anchor = FStartupObject->Anchor())
+                manager.SaveOrUpdate(anchor);
+            manager.Flush();
+        });
+    });
+    FStartupObject->StoreSecrets();
+}
+
+void TQXApplication::RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaItem)
+{
+    if (!theFile || !theAreaItem)
+        return;
+    WithLoaderPaused([&] {
+        InRemovalTransaction([&] {
+            qern::orm::TObjectManager& manager = Manager();
+            const QUuid itemID = theAreaItem->ID();
+            DeleteControlLinks(theFile, [&](const QUuid& id) { return id == itemID; });
+
+            TIBF_Area* area = theAreaItem->Area();
+            auto history = JSONModel_AreaItemHistoryItems::FromString(TextOf(theAreaItem->History()));
+            JSONModel_AreaItemHistoryStage* stage = history->GetEnsuredStage(GetFileLastStageID(theFile));
+            const QString historyBefore = TextOf(theAreaItem->History());
+            m_undoSteps.push_back([theAreaItem, historyBefore] { theAreaItem->SetHistory(historyBefore); });
+            if (history->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
+                if (area) {
+                    area->AreaItems().Remove(theAreaItem);
+                    m_undoSteps.push_back([area, theAreaItem] { area->AreaItems().Add(theAreaItem); });
+                }
+                if (currentAreaItem == theAreaItem)
+                    currentAreaItem = nullptr;
+                manager.Remove(theAreaItem);
+            } else {
+                history->ItemState = JSONModel_AreaItemObjectState::iosDeleted;
+                stage->State = JSONModel_AreaItemHistoryItemState::hisDeleted;
+                stage->LastChanged = TDateTime{qern::Now()};
+                stage->IsDeleted = true;
+                stage->UserID = GetUserID();
+                stage->FullName = GetUserFullname();
+                theAreaItem->SetHistory(history->ToString());
+            }
+            UpdateHash(area, true, true);
+            if (area)
+                UpdateHash(area->File(), true, true);
+            if (TQXSettings* settings = FStartupObject->Settings())
+                manager.SaveOrUpdate(settings);
+            if (TIBF_UserExtension* anchor = FStartupObject->Anchor())
+                manager.SaveOrUpdate(anchor);
+            manager.Flush();
+        });
+    });
+    FStartupObject->StoreSecrets();
+}
+
+std::vector<TQXApplication::TChangedProperties> TQXApplication::GetAreaItemChanges(TIBF_AreaItem* item) const
+{
+    std::vector<TChangedProperties> changes;
+    if (!item)
+        return changes;
+    for (const qern::orm::TColumnChange& change : Manager().GetChanges(item)) {
+        TChangedProperties entry{change.name, change.propertyName, change.oldValue, change.newValue};
+        if (entry.propertyName.startsWith(QLatin1Char('F')))
+            entry.propertyName.remove(0, 1);
+        changes.push_back(std::move(entry));
+    }
+    return changes;
+}
+
+void TQXApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject)
+{
+    if (!areaItemObject)
+        return;
+    static const QSet<QString> excluded{QStringLiteral("history"), QStringLiteral("configuration"),
+                                        QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate")};
+    const std::vector<TChangedProperties> changes = GetAreaItemChanges(areaItemObject);
+    auto history = JSONModel_AreaItemHistoryItems::FromString(TextOf(areaItemObject->History()));
+    JSONModel_AreaItemHistoryStage* stage = history->GetEnsuredStage(GetLastFileStageID());
+    for (const TChangedProperties& change : changes) {
+        if (excluded.contains(change.name.toLower()))
+            continue;
+        JSONModel_PropertyChangeItem* existing = nullptr;
+        for (const auto& item : stage->PropertyChangeItems)
+            if (item->PropertyName == change.name) {
+                existing = item.get();
+                break;
+            }
+        if (existing) {
+            existing->NewPropertyValue = change.newValue;
+            existing->LastChange = TDateTime{qern::Now()};
+            existing->UserID = GetUserID();
+            continue;
+        }
+        auto added = std::make_unique<JSONModel_PropertyChangeItem>();
+        added->ID = NewBracedGuid();
+        added->PropertyName = change.name;
+        added->OldPropertyValue = change.oldValue;
+        added->NewPropertyValue = change.newValue;
+        added->LastChange = TDateTime{qern::Now()};
+        added->UserID = GetUserID();
+        stage->PropertyChangeItems.push_back(std::move(added));
+    }
+    areaItemObject->SetHistory(history->ToString());
 }

@@ -1,16 +1,247 @@
 #include "shell/StartupObject.h"
 
+#include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/ModelReflection.h"
+#include "model/ObjectLoader.h"
+#include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "platform/Log.h"
+#include "shell/ConfigFile.h"
+#include "shell/QXApplication.h"
+#include "shell/SecretStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+qern::orm::TObjectManager& Manager()
+{
+    TLocalDatabase* database = LocalDatabase();
+    if (!database)
+        throw qern::Exception(QStringLiteral("The local database is not open"));
+    return *database->ObjectManager();
+}
+
+QString NewBracedGuid() { return qern::GuidToString(qern::NewGuid()); }
+
+} // namespace
+
+QString DefaultServiceAddress() { return QStringLiteral("https://portal.qern.app/"); }
+
+TStartupObject::TStartupObject(TQXApplication& application, ISecretStore& secrets)
+    : m_application(application), m_secrets(secrets)
+{ }
+
+TStartupObject::~TStartupObject() = default;
+
+void TStartupObject::StartWorkingAction()
+{
+    if (LoadSettings() && !settingsObject->AppID()) {
+        settingsObject->SetAppID(NewBracedGuid());
+        Manager().SaveOrUpdate(settingsObject);
+        Manager().Flush();
+        ReleaseSavedParts();
+    }
+    if (!settingsObject) {
+        CreateSettings();
+        return;
+    }
+    LoadSecrets();
+    TPresentationController* navigation = m_application.presentationController();
+    TQXSyncState* syncState = settingsObject->SyncState();
+    if (settingsObject->IsUserAndPasswordCorrect() && syncState && syncState->IsFirstSyncDone()
+        && CheckAnchorObject()) {
+        m_application.InitializeClassMappings();
+        m_application.RehashFiles();
+        if (settingsObject && settingsObject->AccountLocked().value_or(false))
+            navigation->PresentViewWithInsert(TViewEnum::Account, TViewEnum::Home);
+        else
+            navigation->PresentView(TViewEnum::Home);
+    } else {
+        navigation->PresentView(TViewEnum::Welcome);
+    }
+}
+
+bool TStartupObject::LoadSettings()
+{
+    if (!settingsObject)
+        settingsObject = Manager().FindFirst<TQXSettings>();
+    if (!settingsObject)
+        return false;
+    // A row written without its sub-records gets new ones; the next save stores them.
+    if (!settingsObject->SyncState()) {
+        auto syncState = std::make_unique<TQXSyncState>();
+        settingsObject->SetSyncState(syncState.get());
+        m_unsavedParts.push_back(std::move(syncState));
+    }
+    if (!settingsObject->UserData()) {
+        auto userData = std::make_unique<TQXUserData>();
+        settingsObject->SetUserData(userData.get());
+        m_unsavedParts.push_back(std::move(userData));
+    }
+    return true;
+}
+
+bool TStartupObject::CreateSettings()
+{
+    try {
+        auto settings = std::make_unique<TQXSettings>();
+        settings->SetIsPicklistLibraryDownloadCompleted(false);
+        settings->SetIsLODownloadCompleted(false);
+        settings->SetIsAnchorDownloadCompleted(false);
+        settings->SetUpdateLibraryRequested(false);
+        settings->SetCurrentPicklistLibraryClass(QString());
+        settings->SetAppID(NewBracedGuid());
+        settings->SetIsUserAndPasswordCorrect(false);
+        auto syncState = std::make_unique<TQXSyncState>();
+        auto userData = std::make_unique<TQXUserData>();
+        settings->SetSyncState(syncState.get());
+        settings->SetUserData(userData.get());
+        m_unsavedParts.push_back(std::move(syncState));
+        m_unsavedParts.push_back(std::move(userData));
+
+        QString url, name, pwd, company;
+        if (ReadConfigFile(url, name, pwd, company)) {
+            settings->SetDefaultURL(url);
+            settings->SetPortalURL(url);
+            settings->SetUsername(name);
+            settings->SetPassword(pwd);
+            settings->SetCompany(company);
+        } else {
+            settings->SetPortalURL(DefaultServiceAddress());
+        }
+        TQXSettings* row = settings.get();
+        Manager().SaveOrUpdate(row);
+        settings.release();
+        settingsObject = row;
+        Manager().Flush();
+        ReleaseSavedParts();
+        StoreSecrets();
+        m_application.presentationController()->PresentView(TViewEnum::Welcome);
+        return true;
+    } catch (const std::exception& e) {
+        const QString message = QStringLiteral("The settings could not be created: ") + qern::ExceptionMessage(e);
+        LogDebug(message);
+        m_application.ShowMessage(message);
+        return false;
+    }
+}
+
+bool TStartupObject::ReadConfigFile(QString& url, QString& name, QString& pwd, QString& company)
+{
+    try {
+        LogDebug(QStringLiteral("Appname: ") + QCoreApplication::applicationName());
+        const QString folder = GetDocumentsFolder();
+        const QString path = QDir(folder).filePath(QStringLiteral("config.xml"));
+        LogDebug(QStringLiteral("Config file: ") + path);
+        LogDebug(QStringLiteral("files: ") + QDir(folder).entryList(QDir::Files).join(QLatin1Char(',')));
+        QFile file(path);
+        if (!file.exists()) {
+            LogDebug(QStringLiteral("Config file does not exist!"));
+            return false;
+        }
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const TIniText ini(file.readAll());
+        url = ini.ReadString(QStringLiteral("user"), QStringLiteral("url"), QString());
+        name = ini.ReadString(QStringLiteral("user"), QStringLiteral("name"), QString());
+        pwd = ini.ReadString(QStringLiteral("user"), QStringLiteral("pwd"), QString());
+        company = ini.ReadString(QStringLiteral("user"), QStringLiteral("company"), QString());
+        LogDebug(QStringLiteral("url: ") + url);
+        LogDebug(QStringLiteral("user: ") + name);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TStartupObject::CheckAnchorObject()
+{
+    qern::orm::TObjectManager& manager = Manager();
+    anchorObject = nullptr;
+    if (const qern::rtti::ClassInfo* anchorClass = FindAnchorEntityClass())
+        anchorObject = dynamic_cast<TIBF_UserExtension*>(manager.FindFirst(*anchorClass));
+    if (!anchorObject) {
+        auto anchor = std::make_unique<TIBF_UserExtension>();
+        anchorObject = manager.Save(std::move(anchor));
+        manager.Flush();
+    }
+    TObjectLoader loader(anchorObject);
+    return true;
+}
 
 void TStartupObject::ReloadSettings()
 {
+    m_unsavedParts.clear();
     TLocalDatabase* database = LocalDatabase();
     settingsObject = database ? database->ObjectManager()->FindFirst<TQXSettings>() : nullptr;
+    if (settingsObject)
+        LoadSecrets();
 }
 
 void TStartupObject::ClearForAccountChange()
 {
     settingsObject = nullptr;
     anchorObject = nullptr;
+    m_unsavedParts.clear();
+    m_storedPassword.reset();
+    m_storedExternalPassword.reset();
+}
+
+void TStartupObject::ReleaseSavedParts()
+{
+    TLocalDatabase* database = LocalDatabase();
+    if (!database)
+        return;
+    for (auto& part : m_unsavedParts)
+        if (database->ObjectManager()->IsManaged(part.get()))
+            (void)part.release();
+    std::erase_if(m_unsavedParts, [](const auto& part) { return !part; });
+}
+
+QString TStartupObject::SecretKey(const QString& what) const
+{
+    return settingsObject->AppID().value_or(QString()) + QLatin1Char('/') + settingsObject->Username()
+        + QLatin1Char('/') + what;
+}
+
+void TStartupObject::LoadSecrets()
+{
+    if (!settingsObject)
+        return;
+    const QString passwordKey = SecretKey(QStringLiteral("password"));
+    const QString password = m_secrets.ReadSecret(passwordKey).value_or(QString());
+    settingsObject->SetPassword(password);
+    m_storedPassword = std::make_pair(passwordKey, password);
+    if (TQXUserData* userData = settingsObject->UserData()) {
+        const QString externalKey = SecretKey(QStringLiteral("externalSystemPassword"));
+        const std::optional<QString> external = m_secrets.ReadSecret(externalKey);
+        userData->SetexternalSystemUserPWD(external ? Nullable<QString>(*external) : Nullable<QString>());
+        m_storedExternalPassword = std::make_pair(externalKey, external.value_or(QString()));
+    }
+}
+
+void TStartupObject::StoreSecrets()
+{
+    if (!settingsObject)
+        return;
+    const auto store
+        = [this](const QString& key, const QString& value, std::optional<std::pair<QString, QString>>& known) {
+              if (known && known->first == key && known->second == value)
+                  return;
+              // Nothing to keep: an empty password that was never stored.
+              if (!known && value.isEmpty())
+                  return;
+              m_secrets.WriteSecret(key, value);
+              known = std::make_pair(key, value);
+          };
+    store(SecretKey(QStringLiteral("password")), settingsObject->Password(), m_storedPassword);
+    if (TQXUserData* userData = settingsObject->UserData())
+        store(SecretKey(QStringLiteral("externalSystemPassword")),
+              userData->externalSystemUserPWD().value_or(QString()), m_storedExternalPassword);
 }

@@ -2,24 +2,69 @@
 
 // The two persistent roots of the local database: the settings row and the
 // anchor entity, whose TransferFiles are the files on the device. At start-up
-// it loads or creates the settings row and chooses the first screen.
+// it loads or creates the settings row, reads "config.xml" once on the first
+// run and chooses the first screen.
 //
 // Both are references into the object manager: after it was cleared they are
 // gone and ReloadSettings / CheckAnchorObject must run again.
+//
+// The passwords of the settings (the server's and the external system's) are
+// held in memory only: they are read from the secret store after the settings
+// load and written to it when the settings are saved with a new value.
 
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TQXApplication;
 class TQXSettings;
 class TIBF_UserExtension;
+class TBOBaseObject;
+class ISecretStore;
+
+// The server's base address used until config.xml or the user gives one.
+QString DefaultServiceAddress();
 
 class TStartupObject {
 public:
+    TStartupObject(TQXApplication& application, ISecretStore& secrets);
+    ~TStartupObject();
+
     TQXSettings* Settings() const { return settingsObject; }
     TIBF_UserExtension* Anchor() const { return anchorObject; }
 
-    // The first settings row of the database, or null.
+    // The start-up step: settings row (created on the first run), then the
+    // first screen: Welcome until the credentials are correct and the first
+    // synchronization is done; then Home, with Account before it when the
+    // account is locked.
+    void StartWorkingAction();
+    // Makes sure the anchor exists and its whole graph is loaded.
+    bool CheckAnchorObject();
+    // The first settings row of the database (or null), passwords filled.
     void ReloadSettings();
     // Forgets the settings row and the anchor (the objects stay with the manager).
     void ClearForAccountChange();
+    // Writes changed passwords to the secret store; called when the settings are saved.
+    void StoreSecrets();
+    // Sub-records attached in memory that a save has taken over are let go.
+    void ReleaseSavedParts();
 
     TQXSettings* settingsObject = nullptr;
     TIBF_UserExtension* anchorObject = nullptr;
+
+private:
+    bool LoadSettings();
+    bool CreateSettings();
+    bool ReadConfigFile(QString& url, QString& name, QString& pwd, QString& company);
+    void LoadSecrets();
+    QString SecretKey(const QString& what) const;
+
+    TQXApplication& m_application;
+    ISecretStore& m_secrets;
+    // New sync state and user data attached to a loaded row until saved.
+    std::vector<std::unique_ptr<TBOBaseObject>> m_unsavedParts;
+    // What the store holds as far as this run knows, by key.
+    std::optional<std::pair<QString, QString>> m_storedPassword;
+    std::optional<std::pair<QString, QString>> m_storedExternalPassword;
 };

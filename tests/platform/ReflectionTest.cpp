@@ -88,6 +88,7 @@ const ClassInfo& TRChild::StaticClassInfo()
               .ReadOnlyProperty(QStringLiteral("Twice"), &C::Twice)
               .Method(QStringLiteral("OnSaving"), 0, [](C& c) { c.OnSaving(); })
               .Method(QStringLiteral("Resize"), 1)
+              .Method(QStringLiteral("IsWide"), [](const C& c) { return c.Width().value_or(0) > 10; })
               .Finish();
     return info;
 }
@@ -218,6 +219,11 @@ TEST(Reflection, NullObjectsAndParameterlessCalls)
     EXPECT_EQ(child.saved, 1);
     EXPECT_FALSE(TryCallParameterlessMethod(&child, QStringLiteral("Resize")));
     EXPECT_FALSE(TryCallParameterlessMethod(&child, QStringLiteral("Missing")));
+    // A procedure answers the null value, a function its result.
+    EXPECT_TRUE(GetMethod(&child, QStringLiteral("OnSaving"))->invoke(&child).IsNull());
+    child.SetWidth(11);
+    EXPECT_EQ(GetMethod(&child, QStringLiteral("IsWide"))->invoke(&child), qern::rtti::Value(true));
+    EXPECT_EQ(GetMethod(&child, QStringLiteral("IsWide"))->parameterCount, 0);
     const MemberInfo* m = nullptr;
     EXPECT_TRUE(TryGetMember(&child, QStringLiteral("FWidth"), m));
     EXPECT_EQ(m->name, QStringLiteral("FWidth"));

@@ -129,6 +129,31 @@ TEST(AreaItemLookup, LoadsTheIndexOnAWorkerThread)
     EXPECT_EQ(lookup.TotalTagAndProgramFilteredCount(), 5);
 }
 
+TEST(AreaItemLookup, Utf16IndexAndTextsLoweredAlike)
+{
+    TempDocuments documents;
+    FakeApplicationContext app;
+    const QString text = L("ÉCOLE superefficientballastretrofitkit,Lamp,{00000000-0000-0000-0000-000000000001},0,"
+                           "École,h1,0,\r\n"
+                           "plain kit,Lamp,{00000000-0000-0000-0000-000000000002},0,Plain,h2,0,\r\n");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    WriteIndex(utf16);
+    TAreaItemLookup lookup;
+    lookup.Initialize();
+    ASSERT_TRUE(SpinUntil([&] { return lookup.IsListAvailable(); }));
+    ASSERT_EQ(lookup.TotalCount(), 2);
+    struct Case {
+        const char* text;
+        int count;
+    };
+    const Case cases[] = {{"école", 1}, {"ÉCOLE", 1}, {"efficientballastretrofit", 1}, {"kit", 2}, {"kitx", 0}};
+    for (const Case& c : cases) {
+        lookup.Filter(L(c.text), nullptr, true, true, QString(), nullptr, nullptr, QString());
+        EXPECT_EQ(lookup.FilterCount(), c.count) << c.text;
+    }
+}
+
 TEST(AreaItemLookup, MissingIndexGivesAnAvailableEmptyList)
 {
     TempDocuments documents;
@@ -160,6 +185,7 @@ TEST(AreaItemLookup, TextStepsFollowTypingAndDeleting)
         {"lamp led ", {L("LED Lamp"), L("Lamp, \"big\" \"A\"")}, 2}, // same words: nothing changes
         {"lamp  led", {L("LED Lamp"), L("Lamp, \"big\" \"A\"")}, 2},
         {"\"x\"", {L("Lamp, \"big\" \"A\"")}, 1}, // ">><<" reads as a double quote
+        {"10wled", {}, 1}, // no match across the end of one text and the start of the next
         {"", all, 0},
     };
     for (const Step& s : steps) {

@@ -6,6 +6,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "shell/QXApplication.h"
+#include "shell/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ QString Configuration(std::initializer_list<int> stages)
 // An application with its database on a temporary documents folder.
 struct AppWithDatabase {
     TempDocuments docs;
-    TQXApplication app;
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
     AppWithDatabase()
     {
         app.setMessageSink([](const QString&) {});
@@ -55,7 +56,7 @@ struct AppWithDatabase {
 
 TEST(Application, StartsEmptyWithItsDefaults)
 {
-    TQXApplication app;
+    TQXApplication app(nullptr, std::make_unique<TInMemorySecretStore>());
     EXPECT_EQ(AppContext(), &app);
     EXPECT_EQ(QXApplication(), &app);
     EXPECT_EQ(app.CurrentFile(), nullptr);
@@ -73,7 +74,7 @@ TEST(Application, StartsEmptyWithItsDefaults)
 
 TEST(Application, CurrentFileSetsProgramStageAndProposalIndex)
 {
-    TQXApplication app;
+    TQXApplication app(nullptr, std::make_unique<TInMemorySecretStore>());
     TIBF_Program program;
     TIBF_File file;
     file.SetProgram(&program);
@@ -102,7 +103,7 @@ TEST(Application, CurrentFileSetsProgramStageAndProposalIndex)
 
 TEST(Application, CountsAreasAndItems)
 {
-    TQXApplication app;
+    TQXApplication app(nullptr, std::make_unique<TInMemorySecretStore>());
     TIBF_File file;
     auto area = std::make_unique<TIBF_Area>();
     area->SetAreaCount(3);
@@ -198,7 +199,7 @@ TEST(Application, PhotosFolderFailureIsLoggedAndStartupGoesOn)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     LogCapture log;
-    TQXApplication app;
+    TQXApplication app(nullptr, std::make_unique<TInMemorySecretStore>());
     app.InitializeMainView(nullptr);
     EXPECT_NE(app.Database(), nullptr);
     const QStringList lines = log.Lines().filter(QStringLiteral("photos directory"));
@@ -208,7 +209,7 @@ TEST(Application, PhotosFolderFailureIsLoggedAndStartupGoesOn)
 
 TEST(Application, SignableDocumentEventRunsOnTheUiThread)
 {
-    TQXApplication app;
+    TQXApplication app(nullptr, std::make_unique<TInMemorySecretStore>());
     Qt::HANDLE handlerThread = nullptr;
     TQXApplication* sender = nullptr;
     app.OnSignableDocumentReceived = [&](TQXApplication* s) {

@@ -5,6 +5,7 @@
 #include "platform/Base64.h"
 #include "platform/DelphiText.h"
 #include "shell/QXApplication.h"
+#include "shell/SecretStore.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -38,7 +39,7 @@ QString Reports(const QStringList& contents)
 TEST(ProgramCaches, LoadsEveryProgramsDocumentsAndSkipsBrokenOnes)
 {
     TempDocuments docs;
-    TQXApplication app;
+    TQXApplication app(nullptr, std::make_unique<TInMemorySecretStore>());
     app.InitializeMainView(nullptr);
     app.programCaches().reportSizeCap = 4096;
     auto& om = *app.Database()->ObjectManager();

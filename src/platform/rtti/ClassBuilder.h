@@ -160,7 +160,21 @@ public:
         m->name = name;
         m->parameterCount = parameterCount;
         if (invoke)
-            m->invoke = [invoke](TObject* o) { invoke(*static_cast<C*>(o)); };
+            m->invoke = [invoke](TObject* o) {
+                invoke(*static_cast<C*>(o));
+                return Value();
+            };
+        m->owner = m_info;
+        m_info->methods.push_back(std::move(m));
+        return *this;
+    }
+    // A parameterless function (a Boolean rule, for example): its result comes back as a value.
+    template <typename F>
+    requires(!std::is_void_v<std::invoke_result_t<F, C&>>) ClassBuilder& Method(const QString& name, F function)
+    {
+        auto m = std::make_unique<MethodInfo>();
+        m->name = name;
+        m->invoke = [function](TObject* o) { return Value(std::invoke(function, *static_cast<C*>(o))); };
         m->owner = m_info;
         m_info->methods.push_back(std::move(m));
         return *this;

@@ -126,7 +126,8 @@ struct PropertyInfo : MemberInfo {
 
 struct MethodInfo : MemberInfo {
     int parameterCount = 0;
-    std::function<void(TObject*)> invoke; // parameterless methods only
+    // Parameterless methods only; a procedure answers the null value.
+    std::function<Value(TObject*)> invoke;
 };
 
 struct ClassInfo {

@@ -1,0 +1,78 @@
+#include "shell/SecretStore.h"
+
+#include "platform/Log.h"
+
+#include <QEventLoop>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+// Runs a keychain job to its end (the jobs report through the event loop).
+QKeychain::Error RunJob(QKeychain::Job& job)
+{
+    job.setAutoDelete(false);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+    return job.error();
+}
+
+} // namespace
+
+std::optional<QString> TInMemorySecretStore::ReadSecret(const QString& key)
+{
+    auto it = m_secrets.constFind(key);
+    if (it == m_secrets.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool TInMemorySecretStore::WriteSecret(const QString& key, const QString& value)
+{
+    m_secrets.insert(key, value);
+    return false;
+}
+
+TKeychainSecretStore::TKeychainSecretStore(QString service) : m_service(std::move(service)) { }
+
+std::optional<QString> TKeychainSecretStore::ReadSecret(const QString& key)
+{
+    // A secret the service refused this run is only in memory.
+    if (auto kept = m_fallback.ReadSecret(key))
+        return kept;
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setKey(key);
+    const QKeychain::Error error = RunJob(job);
+    m_lastReachedService = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+    if (error != QKeychain::NoError) {
+        if (error != QKeychain::EntryNotFound)
+            LogDebug(QStringLiteral("Secret store: cannot read a password, ") + job.errorString());
+        return std::nullopt;
+    }
+    return job.textData();
+}
+
+bool TKeychainSecretStore::WriteSecret(const QString& key, const QString& value)
+{
+    QKeychain::WritePasswordJob job(m_service);
+    job.setKey(key);
+    job.setTextData(value);
+    const QKeychain::Error error = RunJob(job);
+    m_lastReachedService = error == QKeychain::NoError;
+    if (error != QKeychain::NoError) {
+        LogDebug(QStringLiteral("Secret store: password kept for this run only, ") + job.errorString());
+        m_fallback.WriteSecret(key, value);
+        return false;
+    }
+    m_fallback.DeleteSecret(key);
+    return true;
+}
+
+void TKeychainSecretStore::DeleteSecret(const QString& key)
+{
+    m_fallback.DeleteSecret(key);
+    QKeychain::DeletePasswordJob job(m_service);
+    job.setKey(key);
+    RunJob(job);
+}

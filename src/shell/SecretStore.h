@@ -1,0 +1,47 @@
+#pragma once
+
+// Where passwords live: never in the database or a log. The application uses
+// the system's secret service; where none runs, a password is kept in memory
+// for this run only and asked for again next time. Tests use the in-memory
+// store.
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+class ISecretStore {
+public:
+    virtual ~ISecretStore() = default;
+    // The stored secret; nullopt when there is none or the store cannot be read.
+    virtual std::optional<QString> ReadSecret(const QString& key) = 0;
+    // True when the secret outlives this run.
+    virtual bool WriteSecret(const QString& key, const QString& value) = 0;
+    virtual void DeleteSecret(const QString& key) = 0;
+};
+
+class TInMemorySecretStore : public ISecretStore {
+public:
+    std::optional<QString> ReadSecret(const QString& key) override;
+    bool WriteSecret(const QString& key, const QString& value) override;
+    void DeleteSecret(const QString& key) override { m_secrets.remove(key); }
+
+private:
+    QHash<QString, QString> m_secrets;
+};
+
+// The system's secret service through QtKeychain, under one service name.
+// Falls back to memory for a secret the service would not take.
+class TKeychainSecretStore : public ISecretStore {
+public:
+    explicit TKeychainSecretStore(QString service = QStringLiteral("QERN"));
+    std::optional<QString> ReadSecret(const QString& key) override;
+    bool WriteSecret(const QString& key, const QString& value) override;
+    void DeleteSecret(const QString& key) override;
+    // Whether the last operation reached the secret service.
+    bool LastReachedService() const { return m_lastReachedService; }
+
+private:
+    QString m_service;
+    TInMemorySecretStore m_fallback;
+    bool m_lastReachedService = false;
+};

@@ -1,0 +1,57 @@
+#include "shell/SecretStore.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+
+TEST(SecretStore, InMemoryKeepsSecretsForTheRunOnly)
+{
+    TInMemorySecretStore store;
+    EXPECT_EQ(store.ReadSecret(QStringLiteral("k")), std::nullopt);
+    EXPECT_FALSE(store.WriteSecret(QStringLiteral("k"), QStringLiteral("a,b;c")));
+    EXPECT_EQ(store.ReadSecret(QStringLiteral("k")), std::optional(QStringLiteral("a,b;c")));
+    store.DeleteSecret(QStringLiteral("k"));
+    EXPECT_EQ(store.ReadSecret(QStringLiteral("k")), std::nullopt);
+}
+
+// Runs against a real secret service: scripts/with-keyring.sh starts one in a
+// private session bus and sets QERN_KEYRING_TEST.
+TEST(SecretStore, KeyringRoundTrip)
+{
+    if (qEnvironmentVariableIsEmpty("QERN_KEYRING_TEST"))
+        GTEST_SKIP() << "no secret service started for this run (scripts/with-keyring.sh)";
+    const QString key = QStringLiteral("test/") + QUuid::createUuid().toString();
+    const QString password = QStringLiteral("p,a;ss \"w\\rd\u00e9");
+    {
+        TKeychainSecretStore store(QStringLiteral("QERN-test"));
+        EXPECT_TRUE(store.WriteSecret(key, password));
+        EXPECT_TRUE(store.LastReachedService());
+    }
+    // A new store (as in a new run) reads it from the service, not from memory.
+    TKeychainSecretStore store(QStringLiteral("QERN-test"));
+    EXPECT_EQ(store.ReadSecret(key), std::optional(password));
+    EXPECT_TRUE(store.LastReachedService());
+    store.DeleteSecret(key);
+    EXPECT_EQ(store.ReadSecret(key), std::nullopt);
+}
+
+TEST(SecretStore, WithoutASecretServiceThePasswordStaysInMemory)
+{
+    // No session bus: the service cannot be reached.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qern-test-bus");
+    {
+        TKeychainSecretStore store(QStringLiteral("QERN-test"));
+        const QString key = QStringLiteral("fallback/") + QUuid::createUuid().toString();
+        if (store.WriteSecret(key, QStringLiteral("kept"))) {
+            // An earlier test of this process keeps its bus connection open.
+            store.DeleteSecret(key);
+            GTEST_SKIP() << "the secret service stayed reachable";
+        }
+        EXPECT_FALSE(store.LastReachedService());
+        EXPECT_EQ(store.ReadSecret(key), std::optional(QStringLiteral("kept")));
+    }
+    if (bus.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+}

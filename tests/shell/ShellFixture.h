@@ -1,0 +1,44 @@
+#pragma once
+
+// An application on a temporary documents folder with its database open,
+// passwords in memory, a recording view host and do-nothing controllers for
+// the screens the start-up presents.
+
+#include "TempDocuments.h"
+#include "model/LocalDatabase.h"
+#include "shell/QXApplication.h"
+#include "shell/SecretStore.h"
+#include "shell/ViewHost.h"
+
+#include <QStringList>
+#include <map>
+
+class RecordingHost : public IViewHost {
+public:
+    void GotoView(TViewEnum view) override { shown.append(view); }
+    void ShowWaitMessage(const QString&) override { }
+    void HideWaitMessage() override { }
+    void ResetControlMover() override { }
+    QList<TViewEnum> shown;
+};
+
+struct ShellFixture {
+    TempDocuments docs;
+    TInMemorySecretStore* secrets = new TInMemorySecretStore;
+    TQXApplication app{nullptr, std::unique_ptr<ISecretStore>(secrets)};
+    RecordingHost host;
+    std::map<TViewEnum, std::unique_ptr<TViewControllerBaseImpl>> controllers;
+    QStringList messages;
+
+    ShellFixture()
+    {
+        app.setMessageSink([this](const QString& text) { messages << text; });
+        for (TViewEnum v : {TViewEnum::Welcome, TViewEnum::Home, TViewEnum::Account}) {
+            controllers[v] = std::make_unique<TViewControllerBaseImpl>();
+            app.presentationController()->RegisterViewController(v, controllers[v].get());
+        }
+    }
+    // Opens the database (after the test put what it needs into the folder).
+    void Open() { app.InitializeMainView(&host); }
+    qern::orm::TObjectManager& Om() { return *app.Database()->ObjectManager(); }
+};
