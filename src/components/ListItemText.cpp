@@ -181,9 +181,11 @@ void TQXListItemText::Render(QPainter& canvas, int, TQXListItemDrawStates drawSt
         m_layoutChanged = true;
     }
     TQXTextLayout& layout = *m_textLayout;
+    // A font size of 0 (never set) draws with the font's own size.
+    const double fontSize = m_fontSize > 0 ? m_fontSize : m_font.pointSizeF();
     if (!m_layoutChanged
         && (layout.MaxSize.width() != LocalRect.width()
-            || layout.MaxSize.height() != std::min(LocalRect.height(), 3.0 * m_fontSize)))
+            || layout.MaxSize.height() != std::min(LocalRect.height(), 3.0 * fontSize)))
         m_layoutChanged = true;
 
     TAlphaColor color = m_textColor;
@@ -202,9 +204,9 @@ void TQXListItemText::Render(QPainter& canvas, int, TQXListItemDrawStates drawSt
         layout.HorizontalAlign = m_textAlign;
         layout.VerticalAlign = m_textVertAlign;
         layout.Font = m_font;
-        layout.FontSize = m_fontSize;
+        layout.FontSize = fontSize;
         layout.Color = color;
-        layout.MaxSize = QSizeF(LocalRect.width(), std::min(LocalRect.height(), 3.0 * m_fontSize));
+        layout.MaxSize = QSizeF(LocalRect.width(), std::min(LocalRect.height(), 3.0 * fontSize));
         layout.Text = m_text;
         layout.Trimming = m_trimming;
         layout.WordWrap = m_wordWrap;

@@ -162,26 +162,30 @@ auto FilledRect(TAlphaColor fill)
     return Picture([](QPainter& p, const QRectF& rect, TAlphaColor tint) { p.fillRect(rect, Argb(tint)); }, fill);
 }
 
-auto CircleWith(TAlphaColor fill, bool plus)
+// A filled circle, with a white plus, a white minus or nothing on it.
+enum class Mark { None, Minus, Plus };
+auto CircleWith(TAlphaColor fill, Mark mark)
 {
     return Picture(
-        [plus](QPainter& p, const QRectF& rect, TAlphaColor tint) {
+        [mark](QPainter& p, const QRectF& rect, TAlphaColor tint) {
             const QRectF box = GlyphBox(rect, 0.55);
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(Argb(tint));
             p.drawEllipse(box);
+            if (mark == Mark::None)
+                return;
             p.setPen(QPen(Qt::white, std::max(1.5, box.width() / 8), Qt::SolidLine, Qt::RoundCap));
             const double inset = box.width() * 0.25;
             p.drawLine(QPointF(box.left() + inset, box.center().y()), QPointF(box.right() - inset, box.center().y()));
-            if (plus)
+            if (mark == Mark::Plus)
                 p.drawLine(QPointF(box.center().x(), box.top() + inset),
                            QPointF(box.center().x(), box.bottom() - inset));
         },
         fill);
 }
 
-// The glyph on the delete-item circle: a white bar, turned by the button's transition.
+// The glyph on the delete-item circle: a white minus, turned upright as the button is checked.
 auto DeleteGlyph()
 {
     return Picture(
@@ -190,7 +194,7 @@ auto DeleteGlyph()
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(QPen(Argb(tint), std::max(1.5, box.width() / 8), Qt::SolidLine, Qt::RoundCap));
             const double inset = box.width() * 0.25;
-            p.drawLine(QPointF(box.center().x(), box.top() + inset), QPointF(box.center().x(), box.bottom() - inset));
+            p.drawLine(QPointF(box.left() + inset, box.center().y()), QPointF(box.right() - inset, box.center().y()));
         },
         0xFFFFFFFF);
 }
@@ -247,15 +251,15 @@ TQXListStyle MakeDefaultListStyle()
     style.AddColor(QStringLiteral("deletebuttontext"), 0xFFFFFFFF);
     style.AddColor(QStringLiteral("deletebuttontextpressed"), 0xFFFFFFFF);
     style.AddFont(QStringLiteral("font"), StyleFont(14));
-    style.AddFont(QStringLiteral("detailfont"), StyleFont(12));
+    style.AddFont(QStringLiteral("detailfont"), StyleFont(14));
     style.AddFont(QStringLiteral("headerfont"), StyleFont(14, true));
     style.AddFont(QStringLiteral("buttonfont"), StyleFont(12));
     style.AddFont(QStringLiteral("deletebuttonfont"), StyleFont(14));
     style.AddStyleObject(QStringLiteral("selection"), FilledRect(0xFF2F86EB));
     style.AddStyleObject(QStringLiteral("header"), HeaderBand());
-    style.AddStyleObject(QStringLiteral("additembutton"), CircleWith(0xFF34C759, true));
-    style.AddStyleObject(QStringLiteral("additembuttonpressed"), CircleWith(0xFF248A3D, true));
-    style.AddStyleObject(QStringLiteral("deleteitembutton"), CircleWith(0xFFFF3B30, false));
+    style.AddStyleObject(QStringLiteral("additembutton"), CircleWith(0xFF34C759, Mark::Plus));
+    style.AddStyleObject(QStringLiteral("additembuttonpressed"), CircleWith(0xFF248A3D, Mark::Plus));
+    style.AddStyleObject(QStringLiteral("deleteitembutton"), CircleWith(0xFFFF3B30, Mark::None));
     style.AddStyleObject(QStringLiteral("deleteitembuttonglyph"), DeleteGlyph());
     style.AddStyleObject(QStringLiteral("button"), RoundButton(0xFFFFFFFF, 0xFF007AFF));
     style.AddStyleObject(QStringLiteral("buttonpressed"), RoundButton(0xFF007AFF, 0xFF007AFF));

@@ -185,9 +185,10 @@ void TQXListViewHost::RebuildObjectsOfPurposes(TQXPurposes purposes)
     if (!affected)
         return;
     ++m_appearanceRebuilds;
+    // Rows without drawables yet build them with the current appearance when first needed.
     const auto rows = m_items->All();
     for (TQXListViewItem* row : rows)
-        if (affected & PurposeBit(row->Purpose()))
+        if (row->HasObjects() && (affected & PurposeBit(row->Purpose())))
             RebuildRowObjects(*row);
     InvalidateRowTops();
     SyncScrollLimits();

@@ -47,6 +47,27 @@ public:
     std::array<TQXItemAppearanceProperties*, 4> GetAppearanceProperties() const;
     // The slot's current appearance, typed for the screens (ItemObjects ...).
     TQXItemAppearanceObjects* ItemObjects() const { return ItemAppearanceProperties().Objects(); }
+    TQXItemAppearanceObjects* ItemEditObjects() const { return ItemEditAppearanceProperties().Objects(); }
+    TQXItemAppearanceObjects* HeaderObjects() const { return HeaderAppearanceProperties().Objects(); }
+    TQXItemAppearanceObjects* FooterObjects() const { return FooterAppearanceProperties().Objects(); }
+    // The slots by class name, as forms store them ("TListItemAppearance", ...).
+    QString ItemAppearanceClassName() const { return ItemAppearanceProperties().AppearanceClassName(); }
+    void SetItemAppearanceClassName(const QString& value) { ItemAppearanceProperties().SetAppearanceClassName(value); }
+    QString ItemEditAppearanceClassName() const { return ItemEditAppearanceProperties().AppearanceClassName(); }
+    void SetItemEditAppearanceClassName(const QString& value)
+    {
+        ItemEditAppearanceProperties().SetAppearanceClassName(value);
+    }
+    QString HeaderAppearanceClassName() const { return HeaderAppearanceProperties().AppearanceClassName(); }
+    void SetHeaderAppearanceClassName(const QString& value)
+    {
+        HeaderAppearanceProperties().SetAppearanceClassName(value);
+    }
+    QString FooterAppearanceClassName() const { return FooterAppearanceProperties().AppearanceClassName(); }
+    void SetFooterAppearanceClassName(const QString& value)
+    {
+        FooterAppearanceProperties().SetAppearanceClassName(value);
+    }
 
     int ItemHeight() const { return ItemAppearanceProperties().Height(); }
     void SetItemHeight(int value) { ItemAppearanceProperties().SetHeight(value); }
@@ -117,7 +138,7 @@ public:
     virtual void NotifyItemChange(TQXListViewItem* item) { Q_UNUSED(item); }
     virtual void NotifyButtonClick(TQXListItemSimpleControl* control) { Q_UNUSED(control); }
     virtual void NotifyButtonChange(TQXListItemGlyphButton* button) { Q_UNUSED(button); }
-    // A row was inserted or deleted at Index (of all rows).
+    // A shown row was inserted or deleted at Index (of the active rows).
     virtual void ItemsInsertedOrDeleted(int index) { Q_UNUSED(index); }
     virtual bool IsDesigning() const { return false; }
 

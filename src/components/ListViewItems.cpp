@@ -300,7 +300,9 @@ TQXListViewItem* TQXListViewItems::AddItem(int index)
             m_unfiltered[i]->SetCachedIndex(-1);
     }
     ItemsChanged();
-    m_owner->ItemsInsertedOrDeleted(index);
+    // While filtered the new row is not shown yet, so no shown position moves.
+    if (!m_filtered)
+        m_owner->ItemsInsertedOrDeleted(index);
     Reselect(remembered);
     return row;
 }
@@ -315,8 +317,6 @@ void TQXListViewItems::Delete(int index)
     if (SelectedRow() == row)
         m_owner->SetItemIndex(-1);
     TQXListViewItem* remembered = SelectedRow();
-    const int allIndex
-        = static_cast<int>(std::find(m_unfiltered.begin(), m_unfiltered.end(), row) - m_unfiltered.begin());
     if (m_filtered)
         m_filtered->erase(m_filtered->begin() + index);
     std::erase(m_newItems, row);
@@ -326,7 +326,7 @@ void TQXListViewItems::Delete(int index)
     for (size_t i = static_cast<size_t>(index); i < active.size(); ++i)
         active[i]->SetCachedIndex(-1);
     ItemsChanged();
-    m_owner->ItemsInsertedOrDeleted(allIndex);
+    m_owner->ItemsInsertedOrDeleted(index);
     Reselect(remembered);
 }
 
@@ -403,6 +403,8 @@ void TQXListViewItems::SetFilter(TPredicate predicate)
     m_filterPredicate = std::move(predicate);
     const bool selectionChanged = RebuildFiltered();
     RenumberActiveItems();
+    // Shown positions change wholesale: a delete button or fade must not move to another row.
+    m_owner->ItemsInsertedOrDeleted(0);
     const int position = remembered ? remembered->Index() : -1;
     m_owner->SetItemIndexDirect(
         position >= 0 && position < Count() && Active()[static_cast<size_t>(position)] == remembered ? position : -1);
@@ -479,9 +481,10 @@ void TQXListViewItems::ResetObjectsOfPurposes(unsigned purposes)
 {
     if (!HasActiveAppearance())
         return;
+    // Rows without drawables yet build them with the current appearance when first needed.
     const auto rows = m_unfiltered;
     for (TQXListViewItem* row : rows)
-        if (purposes == 0 || (purposes & PurposeBit(row->Purpose())))
+        if (row->HasObjects() && (purposes == 0 || (purposes & PurposeBit(row->Purpose()))))
             m_owner->RebuildRowObjects(*row);
 }
 
@@ -491,7 +494,8 @@ void TQXListViewItems::UpdateEditObjects()
         return;
     const auto rows = m_unfiltered;
     for (TQXListViewItem* row : rows)
-        m_owner->ApplyItemEditAppearance(*row);
+        if (row->HasObjects())
+            m_owner->ApplyItemEditAppearance(*row);
 }
 
 bool TQXListViewItems::HasActiveAppearance() const

@@ -426,7 +426,7 @@ TEST(ListViewStyle, FallbacksAndReentry)
     list.SetStyle(nullptr); // back to the default style
     EXPECT_NE(list.SelectionStyleImage(), nullptr);
 
-    list.Items().Add();
+    list.Items().Add()->Objects(); // a row with drawables, rebuilt by a style change
     list.OnUpdateObjects = [&](TQXListViewHost*, TQXListViewItem*) { list.ApplyStyleAgain(); };
     EXPECT_THROW(list.ApplyStyleAgain(), EAssertionFailed);
     list.OnUpdateObjects = nullptr;

@@ -18,6 +18,12 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
+#ifdef QERN_TEST_WITH_WIDGETS
+    // Widget tests draw offscreen, also when CTest lists them (test discovery
+    // runs the executable without the tests' environment).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     TestApplication app(argc, argv);
 #ifdef QERN_TEST_WITH_MODEL
     RegisterModelClasses();
