@@ -2,6 +2,7 @@
 
 #include "platform/DelphiText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
@@ -202,4 +203,21 @@ QPainterPath TPathData::ToPainterPath() const
         }
     }
     return path;
+}
+
+bool TPathData::IsPolyline() const
+{
+    if (m_points.empty() || m_points.front().Kind != TPathPointKind::MoveTo)
+        return false;
+    return std::all_of(m_points.begin() + 1, m_points.end(),
+                       [](const TPathPoint& p) { return p.Kind == TPathPointKind::LineTo; });
+}
+
+QPolygonF TPathData::ToPolygon() const
+{
+    QPolygonF polygon;
+    polygon.reserve(qsizetype(m_points.size()));
+    for (const TPathPoint& p : m_points)
+        polygon.append(QPointF(p.Point.X, p.Point.Y));
+    return polygon;
 }

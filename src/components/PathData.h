@@ -6,6 +6,7 @@
 #include "components/DrawingDTOs.h"
 
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     void SetData(const QString& text);
 
     QPainterPath ToPainterPath() const;
+    // A move followed only by lines: drawn faster as a polyline.
+    bool IsPolyline() const;
+    QPolygonF ToPolygon() const;
 
 private:
     std::vector<TPathPoint> m_points;

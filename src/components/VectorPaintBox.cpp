@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -75,6 +76,13 @@ double SegmentDistanceSquared(const TPointF& p, const TPointF& a, const TPointF&
 }
 
 } // namespace
+
+std::uint64_t TPathDataEntry::NextSerial()
+{
+    // Entries live on the UI thread only.
+    static std::uint64_t next = 0;
+    return ++next;
+}
 
 std::vector<TPointF> DouglasPeucker(const std::vector<TPointF>& points, double tolerance)
 {
@@ -154,18 +162,42 @@ void TVectorPaintBox::SetBitmapStamp(const QImage& bitmap)
     m_bmpStamp = bitmap.copy();
 }
 
+QRect TVectorPaintBox::EntryBounds(const TPathDataEntry& entry)
+{
+    QRectF bounds;
+    if (entry.pathType == TPathDataEntryType::path) {
+        const auto& points = entry.pathData.Points();
+        if (points.empty())
+            return QRect();
+        TPointF low = points.front().Point, high = low;
+        for (const auto& p : points) {
+            low = TPointF{std::min(low.X, p.Point.X), std::min(low.Y, p.Point.Y)};
+            high = TPointF{std::max(high.X, p.Point.X), std::max(high.Y, p.Point.Y)};
+        }
+        bounds = QRectF(ToQPointF(low), ToQPointF(high));
+    } else {
+        bounds = ShapeRect(entry.BoundingRectangle);
+    }
+    const qreal margin = std::abs(qreal(entry.LineThickness)) / 2 + 2;
+    return bounds.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+}
+
 QRectF TVectorPaintBox::ControlRect() const { return QRectF(0, 0, width(), height()); }
 
 void TVectorPaintBox::NewBitmap()
 {
     const int w = int(std::lround(double(kBitmapScale) * width()));
     const int h = int(std::lround(double(kBitmapScale) * height()));
+    m_renderedEntries.clear();
     if (w <= 0 || h <= 0) {
-        m_drawBmp = QImage();
+        m_drawBmp = m_entriesBmp = QImage();
         return;
     }
     m_drawBmp = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     m_drawBmp.fill(ToQColor(m_bgColor));
+    m_viewStale += rect();
+    m_entriesBmp = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    m_entriesBmp.fill(ToQColor(kWhite));
 }
 
 void TVectorPaintBox::ResizeBitmap()
@@ -173,7 +205,7 @@ void TVectorPaintBox::ResizeBitmap()
     SetBackgroundColor(kWhite);
     SetForegroundColor(kBlack);
     NewBitmap();
-    update();
+    ImageChanged(rect());
 }
 
 void TVectorPaintBox::resizeEvent(QResizeEvent* event)
@@ -187,57 +219,166 @@ void TVectorPaintBox::resizeEvent(QResizeEvent* event)
     DrawPathes();
 }
 
-void TVectorPaintBox::RenderInto(QImage& image) const
+namespace {
+
+void RenderEntry(QPainter& painter, const TPathDataEntry& entry)
 {
-    image.fill(ToQColor(kWhite));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(kBitmapScale, kBitmapScale);
-    for (const auto& entry : FPathDataEntries) {
-        painter.setPen(StrokePen(entry->ForeGroundColor, entry->LineThickness));
-        const QBrush fill(ToQColor(entry->BackGroundColor));
-        const TRectF& r = entry->BoundingRectangle;
-        switch (entry->pathType) {
-        case TPathDataEntryType::path:
-            if (entry->pathData.Count() > 1) {
-                painter.setBrush(Qt::NoBrush);
-                if (IsSinglePoint(entry->pathData))
-                    painter.drawPoint(ToQPointF(entry->pathData.LastPoint()));
-                else
-                    painter.drawPath(entry->pathData.ToPainterPath());
+    painter.setPen(StrokePen(entry.ForeGroundColor, entry.LineThickness));
+    const TRectF& r = entry.BoundingRectangle;
+    const QBrush fill = entry.NoFill ? QBrush(Qt::NoBrush) : QBrush(ToQColor(entry.BackGroundColor));
+    switch (entry.pathType) {
+    case TPathDataEntryType::path:
+        if (entry.pathData.Count() > 1) {
+            painter.setBrush(Qt::NoBrush);
+            if (IsSinglePoint(entry.pathData))
+                painter.drawPoint(ToQPointF(entry.pathData.LastPoint()));
+            else if (entry.pathData.IsPolyline())
+                painter.drawPolyline(entry.pathData.ToPolygon());
+            else
+                painter.drawPath(entry.pathData.ToPainterPath());
+        }
+        break;
+    case TPathDataEntryType::line: painter.drawLine(ToQPointF(r.TopLeft()), ToQPointF(r.BottomRight())); break;
+    case TPathDataEntryType::rect:
+        painter.setBrush(fill);
+        painter.drawRect(ShapeRect(r));
+        break;
+    case TPathDataEntryType::ellipse:
+        painter.setBrush(fill);
+        painter.drawEllipse(ShapeRect(r));
+        break;
+    case TPathDataEntryType::text: break;
+    }
+}
+
+// A painter on one of the 4x images, drawing in control coordinates. The
+// entries are drawn without antialiasing: the image is four times the
+// control's size and is averaged down for the screen, which smooths their
+// edges as well and renders a large drawing about ten times faster.
+void BeginScaled(QPainter& painter, bool antialiased = false)
+{
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.scale(TVectorPaintBox::kBitmapScale, TVectorPaintBox::kBitmapScale);
+}
+
+// Averages blocks of factor x factor pixels of src into the pixels of
+// target inside area (premultiplied colours average correctly). Red and blue,
+// and alpha and green, are summed as pairs in one word each; a pair's
+// halves cannot overflow into each other for blocks of up to 16 x 16.
+void BoxDownscale(const QImage& src, QImage& target, const QRect& area, int factor)
+{
+    const QRect clipped = area & target.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const int sy0 = y * factor, sy1 = std::min(sy0 + factor, src.height());
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const int sx0 = x * factor, sx1 = std::min(sx0 + factor, src.width());
+            quint32 redBlue = 0, alphaGreen = 0;
+            for (int sy = sy0; sy < sy1; ++sy) {
+                const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+                for (int sx = sx0; sx < sx1; ++sx) {
+                    redBlue += in[sx] & 0x00FF00FFu;
+                    alphaGreen += (in[sx] >> 8) & 0x00FF00FFu;
+                }
             }
-            break;
-        case TPathDataEntryType::line: painter.drawLine(ToQPointF(r.TopLeft()), ToQPointF(r.BottomRight())); break;
-        case TPathDataEntryType::rect:
-            painter.setBrush(entry->NoFill ? QBrush(Qt::NoBrush) : fill);
-            painter.drawRect(ShapeRect(r));
-            break;
-        case TPathDataEntryType::ellipse:
-            painter.setBrush(entry->NoFill ? QBrush(Qt::NoBrush) : fill);
-            painter.drawEllipse(ShapeRect(r));
-            break;
-        case TPathDataEntryType::text: break;
+            const quint32 n = quint32(std::max(0, sy1 - sy0) * std::max(0, sx1 - sx0));
+            if (n == 0) { // beyond the image (a size change not yet followed): white
+                out[x] = 0xFFFFFFFFu;
+                continue;
+            }
+            const auto average
+                = [n](quint32 pair) { return (((pair >> 16) + n / 2) / n) << 16 | (((pair & 0xFFFFu) + n / 2) / n); };
+            out[x] = average(redBlue) | average(alphaGreen) << 8;
         }
     }
+}
+
+} // namespace
+
+bool TVectorPaintBox::RenderedAllBut(std::size_t count) const
+{
+    if (m_entriesBmp.isNull() || m_renderedEntries.size() + count != FPathDataEntries.size())
+        return false;
+    for (std::size_t i = 0; i < m_renderedEntries.size(); ++i)
+        if (m_renderedEntries[i] != FPathDataEntries[i]->Serial())
+            return false;
+    return true;
+}
+
+void TVectorPaintBox::RenderEntries()
+{
+    m_renderedEntries.clear();
+    if (m_entriesBmp.isNull())
+        return;
+    m_entriesBmp.fill(ToQColor(kWhite));
+    QPainter painter(&m_entriesBmp);
+    BeginScaled(painter);
+    for (const auto& entry : FPathDataEntries) {
+        RenderEntry(painter, *entry);
+        m_renderedEntries.push_back(entry->Serial());
+    }
+}
+
+void TVectorPaintBox::RenderNewEntries()
+{
+    // Only the entry just finished is new when nothing else touched the list.
+    if (!RenderedAllBut(1)) {
+        RenderEntries();
+        return;
+    }
+    QPainter painter(&m_entriesBmp);
+    BeginScaled(painter);
+    RenderEntry(painter, *FPathDataEntries.back());
+    m_renderedEntries.push_back(FPathDataEntries.back()->Serial());
+}
+
+void TVectorPaintBox::ComposeLinks()
+{
+    if (m_entriesBmp.isNull())
+        return;
+    // Copied into the image's own memory: a fresh image of this size costs
+    // far more to allocate than to fill.
+    if (m_drawBmp.size() != m_entriesBmp.size() || m_drawBmp.format() != m_entriesBmp.format())
+        m_drawBmp = QImage(m_entriesBmp.size(), m_entriesBmp.format());
+    std::memcpy(m_drawBmp.bits(), m_entriesBmp.constBits(), std::size_t(m_entriesBmp.sizeInBytes()));
+    QPainter painter(&m_drawBmp);
+    BeginScaled(painter, true);
     QFont font = painter.font();
     font.setPixelSize(kLinkFontPixelSize);
     painter.setFont(font);
+    m_linkBounds.clear();
     for (const auto& link : FLinkAreaEntries) {
         const QRectF marker = MarkerRect(link->position);
         painter.setPen(StrokePen(kLinkStroke, kLinkStrokeThickness));
         painter.setBrush(ToQColor(kLinkFill));
         painter.drawRect(marker);
         painter.setPen(ToQColor(kBlack));
+        QRectF textBounds;
         painter.drawText(marker.adjusted(kLinkTextInset, kLinkTextInset, -kLinkTextInset, -kLinkTextInset),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, link->name);
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, link->name, &textBounds);
+        const qreal margin = kLinkStrokeThickness / 2 + 1;
+        m_linkBounds.push_back(marker.adjusted(-margin, -margin, margin, margin) | textBounds);
     }
 }
 
 void TVectorPaintBox::DrawPathes()
 {
-    if (!m_drawBmp.isNull())
-        RenderInto(m_drawBmp);
-    update();
+    RenderEntries();
+    ComposeLinks();
+    ImageChanged(rect());
+}
+
+void TVectorPaintBox::Refresh(const QRect& changed)
+{
+    QRect area = changed;
+    if (RenderedAllBut(1)) {
+        RenderNewEntries();
+    } else if (!RenderedAllBut(0)) {
+        RenderEntries();
+        area = rect();
+    }
+    ComposeLinks();
+    ImageChanged(area);
 }
 
 void TVectorPaintBox::DrawSegment(const TPathDataEntry& entry, const TPointF& from, const TPointF& to)
@@ -246,8 +387,7 @@ void TVectorPaintBox::DrawSegment(const TPathDataEntry& entry, const TPointF& fr
         return;
     {
         QPainter painter(&m_drawBmp);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(kBitmapScale, kBitmapScale);
+        BeginScaled(painter);
         painter.setPen(StrokePen(entry.ForeGroundColor, entry.LineThickness));
         if (from == to)
             painter.drawPoint(ToQPointF(to));
@@ -257,7 +397,7 @@ void TVectorPaintBox::DrawSegment(const TPathDataEntry& entry, const TPointF& fr
     const double margin = std::abs(double(entry.LineThickness)) / 2 + 2;
     const QRectF touched
         = QRectF(ToQPointF(from), ToQPointF(to)).normalized().adjusted(-margin, -margin, margin, margin);
-    update(touched.toAlignedRect());
+    ImageChanged(touched.toAlignedRect());
 }
 
 void TVectorPaintBox::AddAreaLink(const QString& compareID, const QString& name, const TPointF& position,
@@ -269,7 +409,7 @@ void TVectorPaintBox::AddAreaLink(const QString& compareID, const QString& name,
     link->position = position;
     link->scale = scale;
     FLinkAreaEntries.push_back(std::move(link));
-    DrawPathes();
+    Refresh(rect());
 }
 
 bool TVectorPaintBox::IsAreaNameUnique(const QString& name) const
@@ -370,21 +510,25 @@ void TVectorPaintBox::LoadFromBitmap(const QImage& bitmap)
         QPainter painter(&m_drawBmp);
         painter.drawImage(QPointF(0, 0), bitmap);
     }
-    update();
+    ImageChanged(rect());
 }
 
 void TVectorPaintBox::StampBitmap(float x, float y, const QImage& bitmap)
 {
     if (m_drawBmp.isNull() || bitmap.isNull())
         return;
-    QPainter painter(&m_drawBmp);
-    painter.drawImage(QPointF(x, y), bitmap);
+    {
+        QPainter painter(&m_drawBmp);
+        painter.drawImage(QPointF(x, y), bitmap);
+    }
+    m_viewStale += rect(); // shown with the next repaint
 }
 
 void TVectorPaintBox::FillColor(TAlphaColor color)
 {
     if (!m_drawBmp.isNull())
         m_drawBmp.fill(ToQColor(color));
+    m_viewStale += rect(); // shown with the next repaint
 }
 
 void TVectorPaintBox::StartStroke(const TPointF& point)
@@ -454,11 +598,19 @@ void TVectorPaintBox::MouseMove(const TPointF& point)
         break;
     case fdMoveArea: {
         // The screen may have taken links away since the drag began.
-        const bool stillThere = std::any_of(FLinkAreaEntries.begin(), FLinkAreaEntries.end(),
-                                            [this](const auto& link) { return link.get() == m_areaLinkForMove; });
-        if (stillThere) {
-            m_areaLinkForMove->position = TPointF{point.X - m_moveOffset.X, point.Y - m_moveOffset.Y};
-            DrawPathes();
+        const auto found = std::find_if(FLinkAreaEntries.begin(), FLinkAreaEntries.end(),
+                                        [this](const auto& link) { return link.get() == m_areaLinkForMove; });
+        if (found == FLinkAreaEntries.end())
+            break;
+        m_areaLinkForMove->position = TPointF{point.X - m_moveOffset.X, point.Y - m_moveOffset.Y};
+        const std::size_t index = std::size_t(found - FLinkAreaEntries.begin());
+        if (RenderedAllBut(0) && index < m_linkBounds.size()) {
+            // Only the link's old and new place change on the screen.
+            const QRectF before = m_linkBounds[index];
+            ComposeLinks();
+            ImageChanged((before | m_linkBounds[index]).toAlignedRect());
+        } else {
+            Refresh(rect());
         }
         break;
     }
@@ -483,9 +635,14 @@ void TVectorPaintBox::FinishStroke(const TPointF& point)
     m_drawing = false;
     m_areaLinkForMove = nullptr;
     m_from = m_to = TPointF{-1, -1};
-    if (m_funcDraw == fdPen && last && last->pathType == TPathDataEntryType::path)
+    QRect changed;
+    if (last && m_funcDraw != fdLinkArea && m_funcDraw != fdMoveArea)
+        changed = EntryBounds(*last);
+    if (m_funcDraw == fdPen && last && last->pathType == TPathDataEntryType::path) {
         SmoothStroke(*last);
-    DrawPathes();
+        changed |= EntryBounds(*last);
+    }
+    Refresh(changed);
     if (m_funcDraw == fdLinkArea && m_onAddAreaLinkClick)
         m_onAddAreaLinkClick(this, Qt::LeftButton, Qt::NoModifier, point.X, point.Y);
     if (m_onChanged)
@@ -531,7 +688,7 @@ void TVectorPaintBox::MouseLeave()
     // The image shows what was recorded, also of a shape that was only
     // being dragged.
     if (wasDrawing)
-        DrawPathes();
+        Refresh(rect());
 }
 
 void TVectorPaintBox::SmoothStroke(TPathDataEntry& entry) const
@@ -557,15 +714,57 @@ void TVectorPaintBox::SmoothStroke(TPathDataEntry& entry) const
         entry.pathData.LineTo(kept[i]);
 }
 
-void TVectorPaintBox::paintEvent(QPaintEvent*)
+void TVectorPaintBox::ImageChanged(const QRect& area)
+{
+    m_viewStale += area;
+    update(area);
+}
+
+void TVectorPaintBox::RefreshView(const QRegion& stale)
+{
+    const double ratio = devicePixelRatioF();
+    const QSize viewSize(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    if (m_view.size() != viewSize) {
+        m_view = QImage(viewSize, QImage::Format_ARGB32_Premultiplied);
+        m_view.setDevicePixelRatio(ratio);
+        m_viewStale = rect();
+    }
+    const QRegion todo = m_viewStale & stale;
+    if (todo.isEmpty())
+        return;
+    m_viewStale -= todo;
+    const double factor = kBitmapScale / ratio;
+    const int wholeFactor = int(std::lround(factor));
+    for (const QRect& area : todo) {
+        const QRect viewArea
+            = QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio).toAlignedRect()
+            & m_view.rect();
+        if (wholeFactor >= 1 && std::abs(factor - wholeFactor) < 1e-9) {
+            BoxDownscale(m_drawBmp, m_view, viewArea, wholeFactor);
+        } else {
+            // A screen scale the image size is no multiple of.
+            const QRect source = QRectF(viewArea.x() * factor, viewArea.y() * factor, viewArea.width() * factor,
+                                        viewArea.height() * factor)
+                                     .toAlignedRect();
+            QPainter painter(&m_view);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(
+                QPointF(viewArea.topLeft()) / ratio,
+                m_drawBmp.copy(source).scaled(viewArea.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+    }
+}
+
+void TVectorPaintBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (m_drawBmp.isNull()) {
         painter.fillRect(rect(), ToQColor(kWhite));
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(ControlRect(), m_drawBmp);
+    // The image averaged down to the screen's pixels, kept between paints.
+    RefreshView(event->region());
+    painter.drawImage(QPointF(0, 0), m_view);
     if (!m_drawing || (m_funcDraw != fdRectangle && m_funcDraw != fdEllipse))
         return;
     // The shape being dragged; it reaches the image when the drag ends.

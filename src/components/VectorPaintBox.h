@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QPen>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -34,6 +35,13 @@ public:
     TAlphaColor BackGroundColor = 0;
     bool NoFill = false;
     TRectF BoundingRectangle;
+
+    // Tells this entry from one that later took its place in memory.
+    std::uint64_t Serial() const { return m_serial; }
+
+private:
+    std::uint64_t m_serial = NextSerial();
+    static std::uint64_t NextSerial();
 };
 
 // An area pinned on the drawing; position is the centre of its marker.
@@ -145,7 +153,20 @@ private:
     void StartStroke(const TPointF& point);
     void FinishStroke(const TPointF& point);
     void SmoothStroke(TPathDataEntry& entry) const;
-    void RenderInto(QImage& image) const;
+    // The image is composed of two layers: the entries (rendered once, and
+    // then one by one as strokes end) and the links drawn over them.
+    void RenderEntries();
+    void RenderNewEntries();
+    bool RenderedAllBut(std::size_t count) const;
+    void ComposeLinks();
+    // What DrawPathes shows, rendering only the entries the image lacks;
+    // changed is the part of the control that looks different.
+    void Refresh(const QRect& changed);
+    static QRect EntryBounds(const TPathDataEntry& entry);
+    // The image changed in this part of the control: the screen copy is
+    // stale there and is repainted.
+    void ImageChanged(const QRect& area);
+    void RefreshView(const QRegion& stale);
     void DrawSegment(const TPathDataEntry& entry, const TPointF& from, const TPointF& to);
     void NewBitmap();
     QRectF ControlRect() const;
@@ -155,6 +176,11 @@ private:
     QImage m_bmpStamp;
     TFunctionDraw m_funcDraw = fdPen;
     QImage m_drawBmp;
+    QImage m_entriesBmp;
+    std::vector<std::uint64_t> m_renderedEntries; // serials of what m_entriesBmp shows
+    std::vector<QRectF> m_linkBounds; // where each link was last drawn, in control coordinates
+    QImage m_view; // the image at the screen's resolution
+    QRegion m_viewStale; // control area where m_view lags behind the image
     TPointF m_from{-1, -1};
     TPointF m_to{-1, -1};
     float m_thickness = 1;

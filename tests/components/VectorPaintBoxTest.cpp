@@ -235,3 +235,28 @@ TEST_F(PaintBox, ExportsJpegAndThumbnail)
     box.SaveToBitmap(thumb, 100, 100);
     EXPECT_EQ(thumb.size(), QSize(100, 75));
 }
+
+TEST_F(PaintBox, ScreenShowsWhatTheImageHolds)
+{
+    box.SetThickness(4);
+    Drag(box, {{20, 150}, {100, 150}, {200, 150}});
+    QImage screen = box.grab().toImage();
+    EXPECT_EQ(screen.pixelColor(60, 150), QColor(0, 0, 0));
+
+    box.AddAreaLink(QString(), QStringLiteral("Attic"), {300, 60}, {1, 1});
+    screen = box.grab().toImage();
+    EXPECT_EQ(screen.pixelColor(300, 85), QColor(0xFF, 0xCD, 0x70)); // the marker's orange over white
+    box.SetFuncDraw(TVectorPaintBox::fdMoveArea);
+    Drag(box, {{300, 60}, {310, 200}, {320, 240}});
+    screen = box.grab().toImage();
+    EXPECT_EQ(screen.pixelColor(300, 85), QColor(255, 255, 255)); // the old place is clean
+    EXPECT_EQ(screen.pixelColor(320, 265), QColor(0xFF, 0xCD, 0x70));
+
+    // A stroke's raw segments give way to the smoothed stroke.
+    box.SetFuncDraw(TVectorPaintBox::fdPen);
+    box.SetFlatteningTolerance(10);
+    Drag(box, {{20, 250}, {60, 256}, {100, 250}});
+    screen = box.grab().toImage();
+    EXPECT_EQ(screen.pixelColor(60, 256), QColor(255, 255, 255));
+    EXPECT_EQ(screen.pixelColor(60, 250), QColor(0, 0, 0));
+}

@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""Builds the program's icon font "QERN" from the Material Design icons that
+Debian ships (fonts-material-design-icons-iconfont, Apache-2.0).
+
+The program draws single-character icons, up to three stacked on each other,
+so every glyph keeps the source's square design box: one advance width, the
+icon centred, identical metrics. The font is committed; run this only to
+change the set of icons:
+
+    sudo apt-get install fonts-material-design-icons-iconfont python3-fonttools
+    /usr/bin/python3 scripts/build-icon-font.py
+
+It writes src/components/resources/QERN.ttf and the table
+src/components/resources/QERN-glyphs.md.
+"""
+import os
+import re
+import sys
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont
+
+SOURCE_FONT = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
+SOURCE_CSS = "/usr/share/fonts-material-design-icons-iconfont/css/material-design-icons.css"
+SOURCE_NAME = "Material Design icons (fonts-material-design-icons-iconfont)"
+SOURCE_LICENCE = "Apache-2.0"
+
+# character, icon of the source, what the program means by it
+GLYPHS = [
+    ("C", "circle", "round button background"),
+    ("p", "square", "square tile behind side-bar, header and tool buttons"),
+    ("h", "check_box_outline_blank", "empty check box; frame of a tile"),
+    ("U", "check", "checked, done"),
+    ("%", "close", "failed"),
+    ("c", "add", "add"),
+    ("#", "more_horiz", "more..."),
+    ("Z", "swap_horiz", "replace"),
+    ("$", "autorenew", "replace, armed"),
+    ("q", "info", "information"),
+    ("t", "delete", "remove, delete"),
+    ("z", "photo_camera", "photos"),
+    ("D", "schedule", "schedules, time"),
+    ("M", "link", "controlled items"),
+    ("T", "arrow_back", "back"),
+    ("O", "lock", "locked"),
+    ("L", "notes", "notes"),
+    ("P", "text_snippet", "text note"),
+    ("o", "task_alt", "case complete"),
+    ("F", "checklist", "orphan checklist"),
+    ("-", "rule", "exit checklist"),
+    ("A", "fact_check", "measure qualifications"),
+    ("W", "content_copy", "clone, proposals"),
+    ("x", "receipt_long", "material list"),
+    ("w", "folder_open", "view file, new file"),
+    ("b", "note_add", "new file"),
+    ("a", "person", "account"),
+    ("s", "sync", "synchronize"),
+    ("k", "contacts", "client information"),
+    ("r", "format_list_bulleted", "inventory, view list"),
+    ("I", "directions", "directions"),
+    ("B", "edit", "view or edit, drawings"),
+    ("e", "room", "area on a drawing"),
+    ("X", "open_with", "move an area"),
+    ("[", "touch_app", "view, select"),
+    ("Q", "undo", "undo"),
+    ("&", "draw", "pen"),
+    ("=", "description", "document"),
+    ("0", "history", "used before"),
+    ("v", "layers", "several of an area"),
+    ("N", "fiber_manual_record", "status dot"),
+    ("u", "search", "search"),
+]
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out_dir = os.path.join(here, "..", "src", "components", "resources")
+    source = TTFont(SOURCE_FONT)
+    css = open(SOURCE_CSS, encoding="utf-8").read()
+    codepoints = {name: int(cp, 16) for name, cp in
+                  re.findall(r'material-icons\.([a-z0-9_]+):before \{\s*content: "\\([0-9a-f]+)"', css)}
+    cmap = source.getBestCmap()
+    source_glyphs = source.getGlyphSet()
+    upem = source["head"].unitsPerEm
+
+    glyph_order = [".notdef", "space"]
+    char_map = {0x20: "space"}
+    glyphs = {}
+    metrics = {}
+
+    empty = TTGlyphPen(None).glyph()
+    glyphs[".notdef"] = empty
+    glyphs["space"] = TTGlyphPen(None).glyph()
+    metrics[".notdef"] = (upem, 0)
+    metrics["space"] = (upem, 0)
+
+    seen = set()
+    for char, icon, _ in GLYPHS:
+        if char in seen:
+            sys.exit("character %r listed twice" % char)
+        seen.add(char)
+        if icon not in codepoints or codepoints[icon] not in cmap:
+            sys.exit("icon %r is not in the source font" % icon)
+        name = "icon%04X" % ord(char)
+        pen = TTGlyphPen(source_glyphs)
+        source_glyphs[cmap[codepoints[icon]]].draw(pen)
+        glyph = pen.glyph()
+        glyph.recalcBounds(None)
+        glyphs[name] = glyph
+        metrics[name] = (upem, getattr(glyph, "xMin", 0))
+        glyph_order.append(name)
+        char_map[ord(char)] = name
+
+    fb = FontBuilder(upem, isTTF=True)
+    fb.setupGlyphOrder(glyph_order)
+    fb.setupCharacterMap(char_map)
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics(metrics)
+    # The design box is the em square above the baseline, as in the source.
+    fb.setupHorizontalHeader(ascent=upem, descent=0)
+    fb.setupNameTable({
+        "familyName": "QERN",
+        "styleName": "Regular",
+        "uniqueFontIdentifier": "QERN icon font",
+        "fullName": "QERN",
+        "psName": "QERN-Regular",
+        "version": "Version 1.0",
+        "copyright": "Icons: Material Design icons by Google, Apache License 2.0",
+        "licenseDescription": "Apache License, Version 2.0",
+    })
+    fb.setupOS2(sTypoAscender=upem, sTypoDescender=0, usWinAscent=upem, usWinDescent=0)
+    fb.setupPost()
+    fb.save(os.path.join(out_dir, "QERN.ttf"))
+
+    with open(os.path.join(out_dir, "QERN-glyphs.md"), "w", encoding="utf-8") as table:
+        table.write("# Icon font QERN\n\n")
+        table.write("Built by scripts/build-icon-font.py from %s, licence %s.\n" % (SOURCE_NAME, SOURCE_LICENCE))
+        table.write("Every glyph has the same square design box (advance = em, ascent = em, descent 0), so\n")
+        table.write("glyphs drawn over each other in one rectangle line up.\n\n")
+        table.write("| character | meaning | source icon | licence |\n|---|---|---|---|\n")
+        for char, icon, meaning in GLYPHS:
+            shown = char.replace("|", "\\|")
+            table.write("| `%s` | %s | %s | %s |\n" % (shown, meaning, icon, SOURCE_LICENCE))
+
+
+if __name__ == "__main__":
+    main()

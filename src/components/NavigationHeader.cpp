@@ -1,0 +1,85 @@
+#include "components/NavigationHeader.h"
+
+#include "components/HeaderFrameParts.h"
+#include "components/QuendraButton.h"
+#include "components/RectangleShape.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitleFamily = QStringLiteral("Liberation Sans");
+
+} // namespace
+
+TNavigationHeader::TNavigationHeader(QWidget* owner) : QWidget(owner)
+{
+    resize(768, 64);
+    setFixedHeight(64);
+    auto* frame = new QHBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    Rectangle1 = new TRectangleShape(this);
+    Rectangle1->SetSides(TRectangleShape::Bottom);
+    Rectangle1->SetStrokeColor(0xFF287D25);
+    Rectangle1->SetFillColor(0xFF4FA64C);
+    frame->addWidget(Rectangle1);
+
+    auto* row = new QHBoxLayout(Rectangle1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    btnLeft = new TQuendraImageButton(Rectangle1);
+    btnLeft->setFixedSize(54, 64);
+    btnLeft->SetTextAlign(TTextAlign::Trailing);
+    btnLeft->SetTextColor(0xFFFFFFFF);
+    btnLeft->SetBackgroundColor(0);
+    btnLeft->SetBackGroundGlyph(QStringLiteral("p"));
+    btnLeft->SetBackgroundGlyphSize(48);
+    btnLeft->SetMiddleGlyph(QStringLiteral("h"));
+    btnLeft->SetMiddleGlyphSize(48);
+    btnLeft->SetForegoundGlyph(QStringLiteral("T"));
+    btnLeft->SetForegroundGlyphSize(30);
+    btnLeft->SetBackgroundGlyphColor(0xFF287D25);
+    btnLeft->SetMiddleGlyphColor(0); // the frame glyph is not seen here
+    btnLeft->SetForegroundColor(0xFFFFFFFF);
+
+    Layout1 = new QWidget(Rectangle1);
+    auto* titles = new QVBoxLayout(Layout1);
+    titles->setContentsMargins(0, 4, 0, 0);
+    titles->setSpacing(0);
+    lblTitle = MakeHeaderLabel(Layout1, QString(), 16, true, 0xFFFFFFFF, kTitleFamily);
+    lblSubTitle = MakeHeaderLabel(Layout1, QString(), 14, false, 0xFFC5DFC4, kTitleFamily);
+    lblSubSubTitle = MakeHeaderLabel(Layout1, QString(), 11, false, 0xFFC5DFC4, kTitleFamily);
+    for (QLabel* label : {lblTitle, lblSubTitle, lblSubSubTitle}) {
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        titles->addWidget(label);
+    }
+    titles->insertSpacing(2, 7);
+    titles->addStretch();
+    lblSubSubTitle->hide();
+
+    btnRight = new TQuendraImageButton(Rectangle1);
+    btnRight->setFixedSize(72, 64);
+    btnRight->setEnabled(false);
+    btnRight->setText(QStringLiteral("Why is this locked?"));
+    btnRight->SetTextAlign(TTextAlign::Trailing);
+    btnRight->SetTextColor(0xFFFFFFFF);
+    btnRight->SetBackgroundColor(0);
+    btnRight->SetBackGroundGlyph(QStringLiteral("p"));
+    btnRight->SetBackgroundGlyphSize(48);
+    btnRight->SetBackgroundGlyphColor(0xFFFF6347);
+    btnRight->SetMiddleGlyph(QStringLiteral("h"));
+    btnRight->SetMiddleGlyphSize(48);
+    btnRight->SetMiddleGlyphColor(0xFF000000);
+    btnRight->SetForegoundGlyph(QStringLiteral("O"));
+    btnRight->SetForegroundGlyphSize(24);
+    btnRight->SetForegroundColor(0xFF000000);
+    btnRight->SetGlyphMargins(TBounds{0, 0, 0, 20});
+    btnRight->hide();
+
+    row->addWidget(btnLeft);
+    row->addWidget(Layout1, 1);
+    row->addWidget(btnRight);
+}

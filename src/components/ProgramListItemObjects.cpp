@@ -1,0 +1,476 @@
+#include "components/ProgramListItemObjects.h"
+
+#include "components/ComponentExceptions.h"
+#include "components/ComponentFonts.h"
+#include "components/ItemAppearances.h"
+#include "components/ListViewItems.h"
+#include "components/TextLayout.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+QColor ToColor(TAlphaColor color) { return QColor::fromRgba(QRgb(color)); }
+
+// The owning row appearance must be one of the program's own.
+IQXProgramRowAppearance* ProgramOwner(TQXItemAppearanceObjects* owner, bool tag)
+{
+    auto* program = dynamic_cast<IQXProgramRowAppearance*>(owner);
+    QXAssert(program != nullptr && (!tag || program->AcceptsTags()),
+             "Invalid class typecast: the object appearance belongs to a row appearance of another class");
+    return program;
+}
+
+// Gives the row's value under the object's name to the drawable, unless the row appearance takes it.
+void PassValue(TQXItemAppearanceObjects* owner, TQXListViewItem& item, TQXListItemObject& object)
+{
+    QVariant value = item.Data(object.Name);
+    bool handled = false;
+    if (owner)
+        owner->HandleItemData(item, object.Name, value, handled);
+    if (!handled && value.isValid())
+        object.SetData(value);
+}
+
+// The edit-mode shift and cut-offs that tags and action buttons share.
+void PlaceShifted(TQXListItemObject& object, const QRectF& destRect, double sceneScale,
+                  TQXListItemDrawStates drawStates, QRectF& localRect)
+{
+    IQXListViewController* controller = object.Controller();
+    QRectF dest = destRect;
+    if (controller && drawStates.testFlag(TQXListItemDrawState::EditMode))
+        dest.setLeft(dest.left()
+                     + controller->GetItemEditOffset(object.Owner()) * controller->GetEditModeTransitionAlpha());
+    object.TQXListItemObject::CalculateLocalRect(dest, sceneScale, drawStates);
+    if (controller && drawStates.testFlag(TQXListItemDrawState::EditMode))
+        localRect.setRight(std::min(localRect.right(), controller->GetClientRect().right()));
+    if (controller && drawStates.testFlag(TQXListItemDrawState::Deleting))
+        localRect.setRight(std::min(localRect.right(), controller->GetItemDeleteCutoff(object.Owner())));
+}
+
+// Takes an instance-data object of type T out of value: none clears, the one
+// held already changes nothing, another type is left alone.
+template <typename T>
+void TakeOver(std::unique_ptr<T>& held, std::unique_ptr<QObject>& value)
+{
+    if (!value) {
+        held.reset();
+        return;
+    }
+    auto* data = dynamic_cast<T*>(value.get());
+    if (!data || data == held.get())
+        return;
+    value.release();
+    held.reset(data);
+}
+
+} // namespace
+
+// ---- tags
+
+std::vector<TQXTagPlacement> PlaceTags(double left, double right, const std::vector<TTextAlign>& aligns,
+                                       const std::function<TQXTagExtent(std::size_t, double)>& measure, double gap,
+                                       double radius)
+{
+    std::vector<TQXTagPlacement> placements(aligns.size());
+    double x = left + 6;
+    for (std::size_t i = 0; i < aligns.size(); ++i) {
+        if (aligns[i] != TTextAlign::Leading)
+            continue;
+        const double room = std::max(right - x, 1.0);
+        if (room <= 1)
+            continue;
+        const TQXTagExtent extent = measure(i, room);
+        TQXTagPlacement& p = placements[i];
+        p.Drawn = true;
+        if (extent.Picture) {
+            p.ChipLeft = p.TextX = x;
+            p.ChipRight = x + extent.Width;
+            x = p.ChipRight + gap;
+        } else {
+            p.TextX = x + radius;
+            p.ChipLeft = x;
+            p.ChipRight = x + extent.Width + 2 * radius;
+            x += extent.Width + gap + 2 * radius;
+        }
+    }
+    x = right;
+    for (std::size_t i = 0; i < aligns.size(); ++i) {
+        if (aligns[i] != TTextAlign::Trailing)
+            continue;
+        const double room = std::max(x - left, 1.0);
+        if (room <= 1)
+            continue;
+        const TQXTagExtent extent = measure(i, room);
+        TQXTagPlacement& p = placements[i];
+        p.Drawn = true;
+        if (extent.Picture) {
+            p.ChipRight = x;
+            p.ChipLeft = p.TextX = x - extent.Width;
+            x = p.ChipLeft - gap;
+        } else {
+            p.TextX = x - (extent.Width + radius);
+            p.ChipLeft = x - (extent.Width + 2 * radius);
+            p.ChipRight = x;
+            x -= extent.Width + gap + 2 * radius;
+        }
+    }
+    return placements;
+}
+
+TQXListItemTag::~TQXListItemTag() = default;
+
+void TQXListItemTag::TakeDataObject(std::unique_ptr<QObject>& value)
+{
+    TakeOver(m_instanceData, value);
+    Invalidate();
+}
+
+void TQXListItemTag::CalculateLocalRect(const QRectF& destRect, double sceneScale, TQXListItemDrawStates drawStates)
+{
+    PlaceShifted(*this, destRect, sceneScale, drawStates, LocalRect);
+    if (Controller())
+        LocalRect.setRight(Width());
+    LocalRect.setBottom(LocalRect.bottom() - 3);
+}
+
+void TQXListItemTag::Render(QPainter& canvas, int, TQXListItemDrawStates, int subPassNo)
+{
+    if (subPassNo != 0 || !m_appearanceData || !m_instanceData)
+        return;
+    if (!m_textLayout)
+        m_textLayout = std::make_unique<TQXTextLayout>();
+    TQXTextLayout& layout = *m_textLayout;
+    const double opacity = GetAbsoluteOpacity();
+    const double radius = m_appearanceData->EdgeRadius;
+    const auto& tags = m_instanceData->Items;
+
+    std::vector<TTextAlign> aligns;
+    for (const auto& tag : tags)
+        aligns.push_back(tag ? tag->align : TTextAlign::Center);
+    std::vector<double> textHeights(tags.size(), 0);
+    std::vector<double> rooms(tags.size(), 0);
+    std::vector<QRectF> pictureBoxes(tags.size());
+    const auto measure = [&](std::size_t i, double room) -> TQXTagExtent {
+        if (auto* picture = dynamic_cast<TQXTagInstanceDataImage*>(tags[i].get())) {
+            const QRectF box = LocalRect.adjusted(0, 4, 0, -4);
+            const QSizeF size = picture->Bitmap.size();
+            const double sx = size.width() > 0 ? box.width() / size.width() : 1;
+            const double sy = size.height() > 0 ? box.height() / size.height() : 1;
+            const double s = std::min(sx, sy);
+            pictureBoxes[i] = QRectF(0, box.top(), size.width() * s, size.height() * s);
+            return {pictureBoxes[i].width(), true};
+        }
+        auto* tag = static_cast<TQXTagInstanceDataTag*>(tags[i].get());
+        rooms[i] = room;
+        layout.BeginUpdate();
+        layout.HorizontalAlign = m_appearanceData->TextAlign;
+        layout.VerticalAlign = TTextAlign::Leading;
+        layout.Font = tag->FontOverride ? *tag->FontOverride : m_appearanceData->Font;
+        layout.FontSize = 10;
+        layout.Color = tag->TextColor;
+        layout.MaxSize = QSizeF(room, LocalRect.height());
+        layout.Text = tag->Text;
+        layout.Trimming = m_appearanceData->Trimming;
+        layout.WordWrap = m_appearanceData->WordWrap;
+        layout.Opacity = opacity;
+        layout.EndUpdate();
+        textHeights[i] = layout.TextSize().height();
+        return {layout.TextSize().width(), false};
+    };
+    const auto placements
+        = PlaceTags(LocalRect.left(), LocalRect.right(), aligns, measure, m_appearanceData->Gap, radius);
+
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const TQXTagPlacement& p = placements[i];
+        if (!p.Drawn)
+            continue;
+        if (auto* picture = dynamic_cast<TQXTagInstanceDataImage*>(tags[i].get())) {
+            QRectF target = pictureBoxes[i];
+            target.moveLeft(p.ChipLeft);
+            canvas.setOpacity(opacity);
+            canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            canvas.drawImage(target, picture->Bitmap);
+            continue;
+        }
+        auto* tag = static_cast<TQXTagInstanceDataTag*>(tags[i].get());
+        const QRectF chip = QRectF(QPointF(p.ChipLeft, LocalRect.top() + 4),
+                                   QPointF(p.ChipRight, LocalRect.top() + textHeights[i] - 4))
+                                .adjusted(-6, -4, 6, 6);
+        canvas.setOpacity(opacity);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(ToColor(tag->BackgroundColor));
+        canvas.drawRoundedRect(chip, radius, radius);
+        // The layout holds the last tag measured: this tag's caption again.
+        measure(i, rooms[i]);
+        layout.RenderLayout(canvas, QPointF(p.TextX, LocalRect.top()), opacity);
+    }
+    canvas.restore();
+}
+
+// ---- action buttons
+
+TQXListItemActionButton::~TQXListItemActionButton() = default;
+
+void TQXListItemActionButton::TakeDataObject(std::unique_ptr<QObject>& value)
+{
+    TakeOver(m_instanceData, value);
+    Invalidate();
+}
+
+bool TQXListItemActionButton::CanPress() const { return m_instanceData && m_instanceData->Visible; }
+
+void TQXListItemActionButton::CalculateLocalRect(const QRectF& destRect, double sceneScale,
+                                                 TQXListItemDrawStates drawStates)
+{
+    PlaceShifted(*this, destRect, sceneScale, drawStates, LocalRect);
+    LocalRect.setBottom(LocalRect.bottom() - 3);
+}
+
+QRectF TQXListItemActionButton::GlyphRect() const
+{
+    const QMarginsF m = m_appearanceData ? m_appearanceData->GlyphMargins : QMarginsF();
+    // Each margin is added to its edge (as coordinates), as the original does.
+    return QRectF(QPointF(LocalRect.left() + m.left(), LocalRect.top() + m.top()),
+                  QPointF(LocalRect.right() + m.right(), LocalRect.bottom() + m.bottom()));
+}
+
+QRectF TQXListItemActionButton::CaptionRect() const
+{
+    if (m_appearanceData && m_appearanceData->TextPosition == TQXActionButtonTextPosition::bottom)
+        return QRectF(LocalRect.left(), LocalRect.bottom(), LocalRect.width(), m_appearanceData->CTextHeightBottom);
+    if (m_appearanceData && m_appearanceData->TextPosition == TQXActionButtonTextPosition::right)
+        return QRectF(LocalRect.right(), LocalRect.top(), m_appearanceData->CTextWidthRight, LocalRect.height());
+    return LocalRect;
+}
+
+void TQXListItemActionButton::Render(QPainter& canvas, int, TQXListItemDrawStates, int subPassNo)
+{
+    if (subPassNo != 0 || !m_appearanceData || !m_instanceData || !m_instanceData->Visible)
+        return;
+    if (!m_textLayout)
+        m_textLayout = std::make_unique<TQXTextLayout>();
+    TQXTextLayout& layout = *m_textLayout;
+    const TQXActionButtonAppearanceData& look = *m_appearanceData;
+    const TQXActionButtonInstanceData& data = *m_instanceData;
+    const double opacity = GetAbsoluteOpacity();
+    QFont bold = look.Font;
+    bold.setBold(true);
+
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setOpacity(opacity);
+    if (look.ShowBackground) {
+        QPen pen(Qt::NoPen);
+        if (look.showBorder) {
+            pen = QPen(ToColor(look.borderColor));
+            static const Qt::PenStyle dashes[]
+                = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine, Qt::SolidLine};
+            pen.setStyle(dashes[int(look.borderStrokeDash)]);
+        }
+        canvas.setPen(pen);
+        canvas.setBrush(ToColor(look.BackgroundColor));
+        if (look.Shape == TQXActionButtonShape::Round)
+            canvas.drawEllipse(LocalRect);
+        else
+            canvas.drawRect(LocalRect);
+    }
+    const QRectF glyphs = GlyphRect();
+    const auto drawText = [&](const QFont& font, double size, TAlphaColor color, const QString& text, const QRectF& box,
+                              TTextAlign h, TTextAlign v, TTextTrimming trimming, bool wrap) {
+        layout.BeginUpdate();
+        layout.HorizontalAlign = h;
+        layout.VerticalAlign = v;
+        layout.Font = font;
+        layout.FontSize = size;
+        layout.Color = color;
+        layout.MaxSize = box.size();
+        layout.Text = text;
+        layout.Trimming = trimming;
+        layout.WordWrap = wrap;
+        layout.Opacity = opacity;
+        layout.EndUpdate();
+        layout.RenderLayout(canvas, box.topLeft(), opacity);
+    };
+    const QFont glyphFont(kIconFontFamily);
+    if (!data.BackgroundGlyph.isEmpty())
+        drawText(glyphFont, look.BackGroundGlyphSize, data.BackgroundGlyphColor, data.BackgroundGlyph, glyphs,
+                 TTextAlign::Center, TTextAlign::Center, TTextTrimming::None, false);
+    if (!data.ForegroundGlyph.isEmpty())
+        drawText(look.useStandardFontForForegroundGlyph ? bold : glyphFont,
+                 data.OverrideForegroundGlyphSize > 0 ? data.OverrideForegroundGlyphSize : look.ForeGroundGlyphSize,
+                 data.ForegroundGlyphColor, data.ForegroundGlyph, glyphs, TTextAlign::Center, TTextAlign::Center,
+                 TTextTrimming::None, false);
+    if (look.ShowText && !data.Text.isEmpty()) {
+        const double size = look.Font.pixelSize() > 0 ? look.Font.pixelSize() : look.Font.pointSizeF();
+        drawText(look.Font, size, data.IsOverrideTextColor ? data.TextColor : look.TextColor, data.Text, CaptionRect(),
+                 look.TextAlign, look.TextVertAlign, look.Trimming, look.WordWrap);
+    }
+    canvas.restore();
+}
+
+// ---- backgrounds
+
+TQXListItemBackground::~TQXListItemBackground() = default;
+
+void TQXListItemBackground::TakeDataObject(std::unique_ptr<QObject>& value)
+{
+    TakeOver(m_instanceData, value);
+    Invalidate();
+}
+
+void TQXListItemBackground::CalculateLocalRect(const QRectF& destRect, double sceneScale,
+                                               TQXListItemDrawStates drawStates)
+{
+    TQXListItemObject::CalculateLocalRect(destRect, sceneScale, drawStates);
+    if (IQXListViewController* controller = Controller()) {
+        // The background spans the list's whole width.
+        LocalRect.setLeft(0);
+        LocalRect.setRight(controller->GetClientRect().right());
+    }
+}
+
+std::pair<TAlphaColor, TAlphaColor> TQXListItemBackground::Colors(double s) const
+{
+    const TQXBackgroundInstanceData& d = *m_instanceData;
+    if (s >= 1)
+        return {d.SelectedColor, d.borderSelectedColor};
+    if (s > 0)
+        return {InterpolateColor(d.Color, d.SelectedColor, s),
+                InterpolateColor(d.borderColor, d.borderSelectedColor, s)};
+    return {d.Color, d.borderColor};
+}
+
+void TQXListItemBackground::Render(QPainter& canvas, int, TQXListItemDrawStates drawStates, int subPassNo)
+{
+    if (subPassNo != 0 || !m_appearanceData || !m_instanceData)
+        return;
+    const double s = drawStates.testFlag(TQXListItemDrawState::Selected) ? GetRowSelectionAlpha(Owner()) : 0;
+    const auto [fill, border] = Colors(s);
+    canvas.save();
+    canvas.setOpacity(GetAbsoluteOpacity());
+    canvas.fillRect(LocalRect, ToColor(fill));
+    const TSides sides = m_instanceData->borderSides;
+    if (sides != 0) {
+        canvas.setPen(QPen(ToColor(border), 1));
+        const QRectF r = LocalRect.adjusted(0.5, 0.5, -0.5, -0.5);
+        if (sides & sideTop)
+            canvas.drawLine(r.topLeft(), r.topRight());
+        if (sides & sideLeft)
+            canvas.drawLine(r.topLeft(), r.bottomLeft());
+        if (sides & sideBottom)
+            canvas.drawLine(r.bottomLeft(), r.bottomRight());
+        if (sides & sideRight)
+            canvas.drawLine(r.topRight(), r.bottomRight());
+    }
+    canvas.restore();
+}
+
+// ---- object appearances
+
+TQXTagObjectAppearance::TQXTagObjectAppearance() : m_data(std::make_unique<TQXTagAppearanceData>())
+{
+    m_data->Font = Font();
+}
+
+std::unique_ptr<TQXObjectAppearance> TQXTagObjectAppearance::CreateDefaultValues() const
+{
+    return std::make_unique<TQXTagObjectAppearance>();
+}
+
+void TQXTagObjectAppearance::ApplyTo(TQXListItemObject& object) const { TQXCommonObjectAppearance::ApplyTo(object); }
+
+void TQXTagObjectAppearance::CreateObject(TQXListViewItem& item)
+{
+    auto* tag = new TQXListItemTag(&item);
+    tag->BeginUpdate();
+    tag->Name = Name;
+    tag->SetAppearanceData(m_data.get());
+    if (item.HasData(Name)) {
+        ProgramOwner(Owner(), true);
+        PassValue(Owner(), item, *tag);
+    }
+    ApplyTo(*tag);
+    tag->EndUpdate();
+}
+
+void TQXTagObjectAppearance::ResetObject(TQXListViewItem& item)
+{
+    item.CreateObjects();
+    if (auto* tag = item.Objects()->FindObjectT<TQXListItemTag>(Name))
+        ApplyTo(*tag);
+}
+
+TQXActionButtonObjectAppearance::TQXActionButtonObjectAppearance()
+    : m_data(std::make_unique<TQXActionButtonAppearanceData>())
+{
+    m_data->Font = Font();
+}
+
+std::unique_ptr<TQXObjectAppearance> TQXActionButtonObjectAppearance::CreateDefaultValues() const
+{
+    return std::make_unique<TQXActionButtonObjectAppearance>();
+}
+
+void TQXActionButtonObjectAppearance::ApplyTo(TQXListItemObject& object) const
+{
+    TQXCommonObjectAppearance::ApplyTo(object);
+}
+
+void TQXActionButtonObjectAppearance::CreateObject(TQXListViewItem& item)
+{
+    auto* button = new TQXListItemActionButton(&item);
+    button->BeginUpdate();
+    button->Name = Name;
+    button->SetAppearanceData(m_data.get());
+    button->OnClick = [this](TQXListItemObject* sender) {
+        if (OnClick)
+            OnClick(sender);
+    };
+    ProgramOwner(Owner(), false);
+    PassValue(Owner(), item, *button);
+    ApplyTo(*button);
+    button->EndUpdate();
+}
+
+void TQXActionButtonObjectAppearance::ResetObject(TQXListViewItem& item)
+{
+    item.CreateObjects();
+    if (auto* button = item.Objects()->FindObjectT<TQXListItemActionButton>(Name))
+        ApplyTo(*button);
+}
+
+TQXBackgroundObjectAppearance::TQXBackgroundObjectAppearance() : m_data(std::make_unique<TQXBackgroundAppearanceData>())
+{ }
+
+std::unique_ptr<TQXObjectAppearance> TQXBackgroundObjectAppearance::CreateDefaultValues() const
+{
+    return std::make_unique<TQXBackgroundObjectAppearance>();
+}
+
+void TQXBackgroundObjectAppearance::ApplyTo(TQXListItemObject& object) const
+{
+    TQXCommonObjectAppearance::ApplyTo(object);
+}
+
+void TQXBackgroundObjectAppearance::CreateObject(TQXListViewItem& item)
+{
+    auto* background = new TQXListItemBackground(&item);
+    background->BeginUpdate();
+    background->Name = Name;
+    background->SetAppearanceData(m_data.get());
+    ProgramOwner(Owner(), false);
+    PassValue(Owner(), item, *background);
+    ApplyTo(*background);
+    background->EndUpdate();
+}
+
+void TQXBackgroundObjectAppearance::ResetObject(TQXListViewItem& item)
+{
+    item.CreateObjects();
+    if (auto* background = item.Objects()->FindObjectT<TQXListItemBackground>(Name))
+        ApplyTo(*background);
+}

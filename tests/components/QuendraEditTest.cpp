@@ -1,0 +1,65 @@
+#include "components/QuendraEdit.h"
+#include "components/QuendraNumberBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Key(QWidget& w, int key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&w, &release);
+}
+
+void Type(QWidget& w, const QString& text)
+{
+    for (QChar c : text)
+        Key(w, c.unicode(), QString(c));
+}
+
+} // namespace
+
+TEST(QuendraEdit, EnterGoesToTheHandlerWhenThereIsOne)
+{
+    TQuendraEdit edit;
+    int returns = 0, handled = 0;
+    QObject::connect(&edit, &QLineEdit::returnPressed, [&] { ++returns; });
+    Key(edit, Qt::Key_Return);
+    EXPECT_EQ(returns, 1); // a plain edit's Enter
+
+    edit.SetOnEnterPressed([&](QObject* sender) {
+        EXPECT_EQ(sender, &edit);
+        ++handled;
+    });
+    Key(edit, Qt::Key_Return);
+    Key(edit, Qt::Key_Enter);
+    EXPECT_EQ(handled, 2);
+    EXPECT_EQ(returns, 1); // the edit did not see the key
+    Type(edit, QStringLiteral("ab"));
+    EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+}
+
+TEST(QuendraNumberBox, ReadsWhatIsTypedAsADouble)
+{
+    TQuendraNumberBox box;
+    box.setValue(3);
+    box.selectAll();
+    Type(box, QStringLiteral("12.5"));
+    EXPECT_EQ(box.value(), 3); // not committed yet
+    EXPECT_EQ(box.GetRealValue(), 12.5);
+
+    box.selectAll();
+    Type(box, QStringLiteral("0.1"));
+    EXPECT_EQ(box.GetRealValue(), 0.1); // the double, not a single widened
+
+    int handled = 0;
+    box.SetOnEnterPressed([&](QObject*) { ++handled; });
+    Key(box, Qt::Key_Return);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(box.value(), 3);
+}
