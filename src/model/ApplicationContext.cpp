@@ -20,6 +20,17 @@ public:
     void UpdateHash(TBOBaseObject*, bool, bool) override { }
     const TProgramsLookupTables& programsLookupTables() const override { return m_noTables; }
     TFundingSources* programFundingSources(const QUuid&) const override { return nullptr; }
+    void ShowMessage(const QString&) override { }
+    TAreaItemPermissions* Permissions() const override { return nullptr; }
+    double DefaultInstallationCostMargin() const override { return 10.0; }
+    double DefaultItemCostMargin() const override { return 10.0; }
+    double DefaultLifetimeYears() const override { return 5.0; }
+    std::shared_ptr<TMeasures> programMeasures(const QUuid&) const override { return nullptr; }
+    void ReloadSettings() override { }
+    void CheckAnchorObject() override { }
+    TIBF_UserExtension* AnchorObject() const override { return nullptr; }
+    void SaveAnchor() override { }
+    void RehashFiles() override { }
 
 private:
     std::atomic<int> m_reads{0};

@@ -169,10 +169,13 @@ public:
 
     // ---- file bookkeeping
     // Saves the settings row and the anchor (the files below it cascade).
-    void SaveAnchor();
+    void SaveAnchor() override;
     void RefreshAnchor();
     // Restamps every stored file, area and item and saves.
-    void RehashFiles();
+    void RehashFiles() override;
+    void ReloadSettings() override { FStartupObject->ReloadSettings(); }
+    void CheckAnchorObject() override { FStartupObject->CheckAnchorObject(); }
+    TIBF_UserExtension* AnchorObject() const override { return FStartupObject->Anchor(); }
     void RemoveFile(TIBF_File* theFile);
     void RemoveArea(TIBF_File* theFile, TIBF_Area* theArea);
     void RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaItem);
