@@ -5,20 +5,20 @@
 #include "proposal/ProposalEngineErrors.h"
 #include "services/DetailPropertyNames.h"
 
-std::unique_ptr<TIBF_AreaItem> DecodeItem(const QString& itemJSON)
+qern::orm::TOwnedGraph<TIBF_AreaItem> DecodeItem(const QString& itemJSON)
 {
-    std::unique_ptr<TIBF_AreaItem> item = TryDecodeItem(itemJSON);
+    auto item = TryDecodeItem(itemJSON);
     if (!item)
         RaiseProposalEngineAssertion(QStringLiteral("the item text does not decode into an area item"));
     return item;
 }
 
-std::unique_ptr<TIBF_AreaItem> TryDecodeItem(const QString& itemJSON)
+qern::orm::TOwnedGraph<TIBF_AreaItem> TryDecodeItem(const QString& itemJSON)
 {
     try {
         return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(itemJSON);
     } catch (const std::exception&) {
-        return nullptr;
+        return {};
     }
 }
 
