@@ -3,6 +3,7 @@
 #include "components/ComponentFonts.h"
 #include "model/LocalDatabase.h"
 #include "model/QuendraMobileTypes.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "shell/ControlMover.h"
 #include "shell/ControllerMain.h"
@@ -11,6 +12,9 @@
 #include "shell/QXApplication.h"
 #include "shell/ViewControllerBaseImpl.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -169,6 +173,10 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
     m_controller->ControlMover()->FollowInputMethod();
     m_app.InitializeMainView(m_controller.get());
     m_app.popover = m_popAreaState;
+    // The moment the program last went idle.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { m_app.IdleTickTime = qern::Now(); });
     if (TLocalDatabase* database = LocalDatabase(); database && !database->MovedAsideFileName().isEmpty())
         m_app.ShowMessage(QStringLiteral("The local database could not be used and was kept as \"%1\": %2")
                               .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
@@ -275,6 +283,17 @@ void TViewMain::SetPartWidth(const QString& partClass, int width)
     ForEachPagePart(partClass, [width](QWidget* w) { w->setFixedWidth(width); });
 }
 
+void TViewMain::SetButtonFontFamily(const QString& family)
+{
+    const QString wanted = family.isEmpty() ? QApplication::font().family() : family;
+    for (int i = 0; i < m_tcMain->count(); ++i)
+        for (QAbstractButton* button : m_tcMain->widget(i)->findChildren<QAbstractButton*>()) {
+            QFont font = button->font();
+            font.setFamily(wanted);
+            button->setFont(font);
+        }
+}
+
 bool TViewMain::ApplyScreenMetrics(double screenScale, double pixelsPerInch, QSize physicalPixels)
 {
     LayoutScaleFactor = 1.0;
@@ -318,6 +337,7 @@ void TViewMain::showEvent(QShowEvent* event)
          {"TSidebar", "TSideBarAddItem", "TSideBarAddRemove", "TSideBarCaseData", "TSideBarHome", "TSideBarSimple",
           "TSidebarAddRemovePhoto", "TSidebarAreaItemDetail", "TSidebarMeasuresAndNotes"})
         SetPartWidth(QString::fromLatin1(part), 110);
+    SetButtonFontFamily(QString());
     m_timer1->start();
     m_lblBuildNumber->setText(GetBuildLabel());
 }

@@ -32,6 +32,9 @@ public:
     // every screen page; derived classes keep their size.
     void SetPartHeight(const QString& partClass, int height);
     void SetPartWidth(const QString& partClass, int width);
+    // Every button on every screen page, derived classes included, gets the
+    // family (the application's own when empty).
+    void SetButtonFontFamily(const QString& family);
     // The page that shows a view's screen (the placeholder until the screen
     // exists); null for a pop-over or None.
     QWidget* Page(TViewEnum view) const;

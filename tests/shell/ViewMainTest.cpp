@@ -126,6 +126,9 @@ TEST(ViewMain, LayoutPartSizesAndScaling)
     EXPECT_EQ(ownSidebar->maximumWidth(), 132);
     view.SetPartHeight(QStringLiteral("ttoolheader"), 48);
     EXPECT_EQ(header->maximumHeight(), 48);
+    auto* button = new QPushButton(QStringLiteral("Save"), frame);
+    view.SetButtonFontFamily(QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(button->font().family(), QStringLiteral("Liberation Sans"));
 
     struct Case {
         double scale, ppi;
