@@ -1,5 +1,7 @@
 #include "model/ApplicationContext.h"
 
+#include "platform/Log.h"
+
 #include <atomic>
 
 namespace {
@@ -20,12 +22,14 @@ public:
     void UpdateHash(TBOBaseObject*, bool, bool) override { }
     const TProgramsLookupTables& programsLookupTables() const override { return m_noTables; }
     TFundingSources* programFundingSources(const QUuid&) const override { return nullptr; }
-    void ShowMessage(const QString&) override { }
+    // Without an application nobody can be shown the text: it goes to the log.
+    void ShowMessage(const QString& text) override { LogDebug(QStringLiteral("Message: ") + text); }
     TAreaItemPermissions* Permissions() const override { return nullptr; }
     double DefaultInstallationCostMargin() const override { return 10.0; }
     double DefaultItemCostMargin() const override { return 10.0; }
     double DefaultLifetimeYears() const override { return 5.0; }
     std::shared_ptr<TMeasures> programMeasures(const QUuid&) const override { return nullptr; }
+    // No start-up object: there are no settings or anchor to keep.
     void ReloadSettings() override { }
     void CheckAnchorObject() override { }
     TIBF_UserExtension* AnchorObject() const override { return nullptr; }

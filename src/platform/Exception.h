@@ -36,6 +36,12 @@ public:
     using Exception::Exception;
 };
 
+// An index outside a list's bounds.
+class EArgumentOutOfRangeException : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Message text of any exception, standard or ours.
 QString ExceptionMessage(const std::exception& e);
 

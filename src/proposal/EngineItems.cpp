@@ -5,15 +5,15 @@
 #include "proposal/ProposalEngineErrors.h"
 #include "services/DetailPropertyNames.h"
 
-qern::orm::TOwnedGraph<TIBF_AreaItem> DecodeItem(const QString& itemJSON)
+TDecodedItem DecodeItem(const QString& itemJSON)
 {
-    auto item = TryDecodeItem(itemJSON);
+    TDecodedItem item = TryDecodeItem(itemJSON);
     if (!item)
         RaiseProposalEngineAssertion(QStringLiteral("the item text does not decode into an area item"));
     return item;
 }
 
-qern::orm::TOwnedGraph<TIBF_AreaItem> TryDecodeItem(const QString& itemJSON)
+TDecodedItem TryDecodeItem(const QString& itemJSON)
 {
     try {
         return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(itemJSON);

@@ -254,7 +254,7 @@ std::vector<TRecommendedNoteInfo> TMeasuresEngine::GetRecommendedNotes() const
                 continue;
             if (!transformation->actionV1 || transformation->actionV1->note.isEmpty())
                 continue;
-            auto item = TryDecodeItem(transformation->actionV1->jsonObject);
+            TDecodedItem item = TryDecodeItem(transformation->actionV1->jsonObject);
             result.push_back(
                 {measure->id, transformation->id, transformation->actionV1->note, item ? item->Name() : QString()});
         }
@@ -458,7 +458,7 @@ void TakeItemCosts(TransformationActionV1& action, const TIBF_AreaItem& item)
 std::unique_ptr<TransformationV1> TMeasuresEngine::NewItemTransformation(const QString& operation,
                                                                          const QString& itemJSON)
 {
-    auto item = DecodeItem(itemJSON);
+    TDecodedItem item = DecodeItem(itemJSON);
     auto transformation = std::make_unique<TransformationV1>();
     transformation->id = NewID();
     transformation->operation = operation;
@@ -525,7 +525,7 @@ void TMeasuresEngine::DeleteTransformation(const QString& itemID, const QString&
 QString TMeasuresEngine::ExchangeJSONItemInTransformation(const QString& itemJSON, const QString& measureID,
                                                           const QString& transformationID)
 {
-    auto item = DecodeItem(itemJSON);
+    TDecodedItem item = DecodeItem(itemJSON);
     TransformationV1* transformation = GetTransformation(measureID, transformationID);
     if (!transformation)
         return QString();

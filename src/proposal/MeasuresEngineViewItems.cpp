@@ -294,7 +294,7 @@ void TMeasuresEngine::ApplyNewItem(TransformationV1& transformation, const QStri
         || transformation.actionV1->targets.empty())
         return;
     const TransformationActionV1& action = *transformation.actionV1;
-    auto item = TryDecodeItem(action.jsonObject);
+    TDecodedItem item = TryDecodeItem(action.jsonObject);
     if (!item)
         return;
     const QStringList details = ItemDetailTexts(*item);
@@ -348,7 +348,7 @@ void TMeasuresEngine::ApplyExchange(TransformationV1& transformation, const QStr
     if (!transformation.actionV1 || transformation.actionV1->jsonObject.isEmpty())
         return;
     const TransformationActionV1& action = *transformation.actionV1;
-    auto item = TryDecodeItem(action.jsonObject);
+    TDecodedItem item = TryDecodeItem(action.jsonObject);
     if (!item)
         return;
     const QStringList details = ItemDetailTexts(*item);

@@ -6,6 +6,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Log.h"
+#include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
 #include "shell/SecretStore.h"
@@ -264,8 +265,9 @@ void TQXApplication::UpdateAreaItemLookup()
 
 void TQXApplication::InitializeClassMappings()
 {
-    // The class-mapping registries are read from the database here once the
-    // services offer them.
+    // The catalog mappings refer to the value lists, so those come first.
+    ValueListClassMappings().Initialize();
+    AreaItemClassMappings().Initialize();
 }
 
 void TQXApplication::InitCustomMeasureTemplates()

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "proposal/MeasuresEngine.h"
 #include "services/CaseHelpers.h"
+#include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/UniqueAreas.h"
 
@@ -492,10 +493,15 @@ std::vector<TQXApplication::TChangedProperties> TQXApplication::GetAreaItemChang
     std::vector<TChangedProperties> changes;
     if (!item)
         return changes;
+    const TAreaItemClassMappingAccessor mapping(item);
     for (const qern::orm::TColumnChange& change : Manager().GetChanges(item)) {
         TChangedProperties entry{change.name, change.propertyName, change.oldValue, change.newValue};
         if (entry.propertyName.startsWith(QLatin1Char('F')))
             entry.propertyName.remove(0, 1);
+        // A generic column is recorded under the name the catalog gives it.
+        const QString mapped = mapping.GetPropertyNameByColumnName(entry.name);
+        if (!mapped.isEmpty())
+            entry.name = mapped;
         changes.push_back(std::move(entry));
     }
     return changes;

@@ -139,6 +139,17 @@ TEST(Reflection, DelphiTypeNames)
     EXPECT_FALSE(c.FindProperty("Twice")->IsWritable());
 }
 
+TEST(Reflection, QualifiedTypeNames)
+{
+    const ClassInfo& c = TRChild::StaticClassInfo();
+    EXPECT_EQ(c.FindProperty("Width")->type.QualifiedName(), QStringLiteral("System.Nullable<System.Double>"));
+    EXPECT_EQ(c.FindProperty("Title")->type.QualifiedName(), QStringLiteral("System.string"));
+    EXPECT_EQ(c.FindProperty("Shade")->type.QualifiedName(), QStringLiteral("System.TShade"));
+    EXPECT_EQ(c.FindProperty("Partner")->type.QualifiedName(), QStringLiteral("UReflTest.TRBase"));
+    EXPECT_EQ(c.FindField("FPartner")->type.QualifiedName(), QStringLiteral("Proxy<UReflTest.TRBase>"));
+    EXPECT_EQ(c.FindProperty("Items")->type.QualifiedName(), QStringLiteral("System.TList<UReflTest.TRBase>"));
+}
+
 TEST(Reflection, ValuesThroughDescriptors)
 {
     TRChild child;

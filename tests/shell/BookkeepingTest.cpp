@@ -6,6 +6,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/UniqueAreas.h"
 
@@ -311,4 +312,37 @@ TEST(Bookkeeping, RehashWritesTheStagesAsStampingEachObjectWould)
     for (int i = 0; i < rehashed.size(); ++i)
         EXPECT_EQ(rehashed[i].toStdString(), stamped[i].toStdString()) << "document " << i;
     EXPECT_TRUE(rehashed[0].contains(QStringLiteral("\"stageID\":1")));
+}
+
+TEST(Bookkeeping, AChangedCatalogColumnIsRecordedUnderItsPropertyName)
+{
+    StoredFile f;
+    auto* module = new TIBF_AreaItemClassMappingModule;
+    auto* mapping = new TIBF_AreaItemClassMapping;
+    mapping->SetTargetType(QStringLiteral("IBF_AreaItem"));
+    mapping->SetClassIdentifier(QStringLiteral("LIGHT"));
+    auto* property = new TIBF_MappingProperty;
+    property->SetName(QStringLiteral("Watts"));
+    property->SetColumnName(QStringLiteral("F1"));
+    property->SetDataType(QStringLiteral("Nullable<System.Double>"));
+    mapping->Properties().Add(property);
+    module->ClassMappings().Add(mapping);
+    f.Om().Save(module);
+    f.item->SetClassIdentifier(QStringLiteral("LIGHT"));
+    f.app.UpdateHash(f.item, true, false);
+    f.app.SaveAnchor();
+    f.app.InitializeClassMappings();
+    f.app.SetCurrentFile(f.file);
+
+    const TAreaItemClassMappingAccessor accessor(f.item);
+    ASSERT_TRUE(accessor.IsValidMapping());
+    accessor.GetPropertyAccessorByString(QStringLiteral("Watts"))
+        ->SetValue(f.item, qern::rtti::ValueTraits<Nullable<double>>::To(Nullable<double>(60.0)));
+    f.app.UpdateAreaItemHistoryPropertyChanges(f.item);
+
+    auto history = JSONModel_AreaItemHistoryItems::FromString(Text(f.item->History()));
+    ASSERT_EQ(history->Stages.size(), 1u);
+    ASSERT_EQ(history->Stages[0]->PropertyChangeItems.size(), 1u);
+    EXPECT_EQ(history->Stages[0]->PropertyChangeItems[0]->PropertyName, QStringLiteral("Watts"));
+    EXPECT_EQ(history->Stages[0]->PropertyChangeItems[0]->NewPropertyValue, QStringLiteral("60"));
 }

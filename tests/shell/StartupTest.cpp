@@ -2,6 +2,8 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <functional>
@@ -206,4 +208,29 @@ TEST(Startup, SettingsThatCannotBeCreatedAreReported)
     EXPECT_EQ(f.app.presentationController()->CurrentView(), V::None);
     ASSERT_EQ(f.messages.size(), 1);
     EXPECT_TRUE(f.messages[0].startsWith(QStringLiteral("The settings could not be created: ")));
+}
+
+TEST(Startup, StartupPreparesEveryScreenThenShowsTheFirstOne)
+{
+    struct Counting : TViewControllerBaseImpl {
+        int prepared = 0;
+        int entered = 0;
+        void PrepareView() override { ++prepared; }
+        void AfterEnterView() override { ++entered; }
+    };
+    ShellFixture f;
+    Counting registration;
+    f.app.presentationController()->RegisterViewController(V::Registration, &registration);
+    f.Open();
+    f.app.Startup();
+    EXPECT_EQ(registration.prepared, 1);
+    EXPECT_EQ(registration.entered, 0);
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), V::Welcome);
+    EXPECT_EQ(f.host.shown, QList<V>({V::Welcome}));
+    // The catalog loader was started: without an index it ends with an empty list.
+    QElapsedTimer waited;
+    waited.start();
+    while (!f.app.areaItemlookup()->IsListAvailable() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(f.app.areaItemlookup()->IsListAvailable());
 }

@@ -36,6 +36,15 @@ QString TypeRef::Name() const
     return base;
 }
 
+QString TypeRef::QualifiedName() const
+{
+    if (explicitName.isEmpty() && kind == TypeKind::Class && classInfo && !nullable) {
+        const QString name = classInfo().QualifiedName();
+        return lazy ? QStringLiteral("Proxy<%1>").arg(name) : name;
+    }
+    return QStringLiteral("System.") + Name();
+}
+
 Value NormalizedValue(const TypeRef& type, const Value& value)
 {
     if (value.IsNull())

@@ -53,6 +53,10 @@ struct TypeRef {
     // "TDateTime", "TEnumFileType", "TIBF_Program", "TList<Unit.TIBF_Area>",
     // and for lazy holders "Proxy<...>".
     QString Name() const;
+    // The name with its scope: a class's unit-qualified name ("Unit.TIBF_Program",
+    // and the same for a lazy holder's class), else "System." + Name()
+    // ("System.string", "System.Nullable<System.Double>", "System.TDateTime").
+    QString QualifiedName() const;
     const ClassInfo* LinkedClass() const { return classInfo ? &classInfo() : nullptr; }
     bool IsObjectLike() const { return kind == TypeKind::Class || kind == TypeKind::List; }
 };

@@ -1,0 +1,930 @@
+#include "services/UExpressionEngine.h"
+
+#include "model/BOAttributes.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/DelphiText.h"
+#include "platform/Log.h"
+#include "platform/TextLists.h"
+#include "platform/json/JsonText.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "services/ClassMappingHelpers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+using qern::rtti::PropertyInfo;
+using qern::rtti::TypeKind;
+using qern::rtti::Value;
+
+// ---- Results
+
+TResult TResult::Double(double value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtDouble;
+    r.valueDouble = value;
+    return r;
+}
+
+TResult TResult::Boolean(bool value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtBoolean;
+    r.valueBoolean = value;
+    return r;
+}
+
+TResult TResult::String(const QString& value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtString;
+    r.valueString = value;
+    return r;
+}
+
+TResult TResult::Error(const QString& message)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtError;
+    r.valueError = message;
+    return r;
+}
+
+namespace {
+
+bool IsDouble(const TResult& r) { return r.dataType == TResultDatatype::rdtDouble; }
+bool IsBoolean(const TResult& r) { return r.dataType == TResultDatatype::rdtBoolean; }
+bool IsString(const TResult& r) { return r.dataType == TResultDatatype::rdtString; }
+
+TResult DatatypeError(const char* word)
+{
+    return TResult::Error(QStringLiteral("Invalid datatype in operator ") + QLatin1String(word));
+}
+
+// The floating-point faults the engine reports itself: the program keeps
+// IEEE infinities elsewhere, so no process-wide trap is used.
+double CheckedArithmetic(char op, double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    if (op == '/' && b == 0) {
+        if (a == 0)
+            throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+        throw EZeroDivide(QStringLiteral("Floating point division by zero"));
+    }
+    double result = 0;
+    switch (op) {
+    case '+': result = a + b; break;
+    case '-': result = a - b; break;
+    case '*': result = a * b; break;
+    default: result = a / b; break;
+    }
+    if (std::isnan(result))
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b))
+        throw EOverflow(QStringLiteral("Floating point overflow"));
+    return result;
+}
+
+// A property's value as a variable; none for types outside numbers, texts and Booleans.
+std::optional<TResult> ReadVariable(const PropertyInfo& property, const TObject* object)
+{
+    const TypeKind kind = property.type.kind;
+    if (kind != TypeKind::String && kind != TypeKind::Integer && kind != TypeKind::Double && kind != TypeKind::Currency
+        && kind != TypeKind::Boolean)
+        return std::nullopt;
+    if (!property.get)
+        return std::nullopt;
+    const Value value = property.get(object);
+    switch (kind) {
+    case TypeKind::String: return TResult::String(value.IsNull() ? QString() : value.ToString());
+    case TypeKind::Boolean: return TResult::Boolean(!value.IsNull() && value.ToBool());
+    default: return TResult::Double(value.IsNull() ? 0.0 : value.ToDouble());
+    }
+}
+
+bool IsExcludedAreaProperty(const QString& name)
+{
+    static const QStringList excluded{QStringLiteral("AreaHashID"),          QStringLiteral("Tags"),
+                                      QStringLiteral("LastModifiedDate"),    QStringLiteral("CompareID"),
+                                      QStringLiteral("AreaStatus"),          QStringLiteral("OverrideEnergyReduction"),
+                                      QStringLiteral("ProposedPowerDensity")};
+    return excluded.contains(name, Qt::CaseInsensitive);
+}
+
+// Shown in the detail view and not hidden on the device, whichever attribute comes first.
+bool IsVisibleAreaProperty(const PropertyInfo& property)
+{
+    for (const auto& attribute : property.attributes) {
+        if (dynamic_cast<const MobileHideAttribute*>(attribute.get()))
+            return false;
+        if (const auto* visible = dynamic_cast<const VisibleInDetailViewAttribute*>(attribute.get());
+            visible && visible->visible)
+            return true;
+    }
+    return false;
+}
+
+// Exact comparison with a short literal, inline: operand types and operator
+// keys are compared on every node.
+template <std::size_t N>
+bool SameText(const QString& text, const char16_t (&literal)[N])
+{
+    if (text.size() != qsizetype(N - 1))
+        return false;
+    const QChar* data = text.constData();
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (data[i].unicode() != literal[i])
+            return false;
+    return true;
+}
+
+bool SameText(const QString& a, const QString& b)
+{
+    const qsizetype size = a.size();
+    if (size != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < size; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
+// Literals are parsed on every fetch: the plain decimal form ("-12.5") is
+// read here without allocating; any other text goes to TryStrToFloat.
+bool ParsePlainNumber(const QString& text, double& value)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 40)
+        return false;
+    char buffer[41];
+    bool digits = false;
+    bool point = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point && digits)
+            point = true;
+        else if (!(c == u'-' && i == 0))
+            return false;
+        buffer[i] = char(c);
+    }
+    if (!digits || buffer[size - 1] == '.')
+        return false;
+    const auto [end, error] = std::from_chars(buffer, buffer + size, value);
+    return error == std::errc() && end == buffer + size;
+}
+
+QString OperandText(const Operand* operand)
+{
+    if (!operand)
+        return QStringLiteral("[Invalid operand : null]");
+    if (operand->_type == QStringLiteral("variable"))
+        return operand->_variable;
+    if (operand->_type == QStringLiteral("literal"))
+        return QLatin1Char('"') + operand->_literal + QLatin1Char('"');
+    if (operand->_type == QStringLiteral("expression"))
+        return operand->_expression ? TExpressionEngine::ExpressionToString(operand->_expression.get())
+                                    : QStringLiteral("Invalid expression: null]");
+    return QStringLiteral("[Invalid operand type: %1]").arg(operand->_type);
+}
+
+qint64 RoundToInteger(double value)
+{
+    // Round half to even, as the platform's Round does.
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= double(std::numeric_limits<qint32>::min())
+          && rounded <= double(std::numeric_limits<qint32>::max())))
+        throw qern::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(qern::FloatToStr(value)));
+    return qint64(rounded);
+}
+
+qint64 ParseInteger(const QString& text)
+{
+    qint64 value = 0;
+    if (!qern::TryStrToInt(text, value) || value < std::numeric_limits<qint32>::min()
+        || value > std::numeric_limits<qint32>::max())
+        throw qern::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+double ParseNumber(const QString& text)
+{
+    double value = 0;
+    if (!qern::TryStrToFloat(text, value))
+        throw qern::EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
+}
+
+bool ParseBoolean(const QString& text)
+{
+    bool value = false;
+    if (!qern::TryStrToBool(text, value))
+        throw qern::EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+    return value;
+}
+
+QString ResultText(const TResult& r)
+{
+    switch (r.dataType) {
+    case TResultDatatype::rdtDouble: return qern::FloatToStr(r.valueDouble);
+    case TResultDatatype::rdtBoolean: return qern::BoolToStr(r.valueBoolean);
+    case TResultDatatype::rdtString: return r.valueString;
+    case TResultDatatype::rdtError: return r.valueError;
+    }
+    return QString();
+}
+
+qint64 ResultInteger(const TResult& r)
+{
+    switch (r.dataType) {
+    case TResultDatatype::rdtDouble: return RoundToInteger(r.valueDouble);
+    case TResultDatatype::rdtBoolean: return r.valueBoolean ? 1 : 0;
+    case TResultDatatype::rdtString: return ParseInteger(r.valueString);
+    case TResultDatatype::rdtError: return 0;
+    }
+    return 0;
+}
+
+double ResultNumber(const TResult& r)
+{
+    switch (r.dataType) {
+    case TResultDatatype::rdtDouble: return r.valueDouble;
+    case TResultDatatype::rdtBoolean: return r.valueBoolean ? 1 : 0;
+    case TResultDatatype::rdtString: return ParseNumber(r.valueString);
+    case TResultDatatype::rdtError: return 0;
+    }
+    return 0;
+}
+
+bool ResultBoolean(const TResult& r)
+{
+    switch (r.dataType) {
+    case TResultDatatype::rdtDouble: return r.valueDouble != 0;
+    case TResultDatatype::rdtBoolean: return r.valueBoolean;
+    case TResultDatatype::rdtString: return ParseBoolean(r.valueString);
+    case TResultDatatype::rdtError: return false;
+    }
+    return false;
+}
+
+} // namespace
+
+Value ConvertResultForStoring(const TResult& result, const QString& dataType)
+{
+    const QString type = qern::FullLower(dataType);
+    if (type == QStringLiteral("string") || type == QStringLiteral("nullable<system.string>"))
+        return Value(ResultText(result));
+    if (type == QStringLiteral("integer") || type == QStringLiteral("nullable<system.integer>"))
+        return Value(ResultInteger(result));
+    if (type == QStringLiteral("double") || type == QStringLiteral("nullable<system.double>")
+        || type == QStringLiteral("operatingschedule"))
+        return Value(ResultNumber(result));
+    if (type == QStringLiteral("boolean") || type == QStringLiteral("nullable<system.boolean>"))
+        return Value(ResultBoolean(result));
+    if (type == QStringLiteral("date")) {
+        switch (result.dataType) {
+        case TResultDatatype::rdtDouble: return Value(result.valueDouble);
+        case TResultDatatype::rdtString: return Value(ParseNumber(result.valueString));
+        default: return Value(0.0);
+        }
+    }
+    return Value();
+}
+
+// ---- Engine
+
+TExpressionEngine::TExpressionEngine()
+{
+    // In the order of the operator table.
+    operators.emplace_back(QStringLiteral("and"), &TExpressionEngine::OpAnd);
+    operators.emplace_back(QStringLiteral("or"), &TExpressionEngine::OpOr);
+    operators.emplace_back(QStringLiteral("not"), &TExpressionEngine::OpNot);
+    operators.emplace_back(QStringLiteral("=="), &TExpressionEngine::OpEquals);
+    operators.emplace_back(QStringLiteral("<>"), &TExpressionEngine::OpNotEqual);
+    operators.emplace_back(QStringLiteral(">"), &TExpressionEngine::OpGreater);
+    operators.emplace_back(QStringLiteral("<"), &TExpressionEngine::OpLess);
+    operators.emplace_back(QStringLiteral(">="), &TExpressionEngine::OpGreaterOrEqual);
+    operators.emplace_back(QStringLiteral("<="), &TExpressionEngine::OpLessOrEqual);
+    operators.emplace_back(QStringLiteral("+"), &TExpressionEngine::OpAdd);
+    operators.emplace_back(QStringLiteral("-"), &TExpressionEngine::OpSubtract);
+    operators.emplace_back(QStringLiteral("*"), &TExpressionEngine::OpMultiply);
+    operators.emplace_back(QStringLiteral("/"), &TExpressionEngine::OpDivide);
+    operators.emplace_back(QStringLiteral("="), &TExpressionEngine::OpAssign);
+    operators.emplace_back(QStringLiteral("?"), &TExpressionEngine::OpIf);
+    operators.emplace_back(QStringLiteral("tl1"), &TExpressionEngine::OpLookup1);
+    operators.emplace_back(QStringLiteral("tl2"), &TExpressionEngine::OpLookup2);
+}
+
+TExpressionEngine::~TExpressionEngine() = default;
+
+const TVariables* TExpressionEngine::AreaVariables(const QUuid& areaID) const
+{
+    const auto found = areasData.find(areaID);
+    return found == areasData.end() ? nullptr : found->second.get();
+}
+
+const TVariables* TExpressionEngine::AreaItemVariables(const QUuid& itemID) const
+{
+    const auto found = areaItemsData.find(itemID);
+    return found == areaItemsData.end() ? nullptr : found->second.get();
+}
+
+// ---- Evaluation
+
+TResult TExpressionEngine::Evaluate(const Expression* ex)
+{
+    if (!ex)
+        return TResult::Error(QStringLiteral("Unassigned expression"));
+    // Seventeen short keys: a scan beats hashing the operator text on every node.
+    const QString& op = ex->_operator;
+    if (!op.isEmpty())
+        for (const auto& [key, function] : operators)
+            if (SameText(key, op))
+                return (this->*function)(*ex);
+    return TResult::Error(QStringLiteral("Invalid operator %1").arg(op));
+}
+
+TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
+{
+    if (!operand)
+        return TResult::Error(QStringLiteral("Operator not assigned"));
+    const QString& type = operand->_type;
+    if (SameText(type, u"variable")) {
+        for (const TVariables* variables : {static_cast<const TVariables*>(&fileData), areaData, areaItemData}) {
+            if (!variables || variables->isEmpty())
+                continue;
+            const auto found = variables->constFind(operand->_variable);
+            if (found != variables->constEnd())
+                return found.value();
+        }
+        return TResult::Error(QStringLiteral("Property not found %1").arg(operand->_variable));
+    }
+    if (SameText(type, u"literal")) {
+        const QString& literal = operand->_literal;
+        switch (wanted) {
+        case Wanted::Double: {
+            double value = 0;
+            if (LiteralNumber(literal, value))
+                return TResult::Double(value);
+            return TResult::String(literal);
+        }
+        case Wanted::Boolean: {
+            const QString lower = qern::AsciiLower(literal);
+            if (lower == QLatin1String("true"))
+                return TResult::Boolean(true);
+            if (lower == QLatin1String("false"))
+                return TResult::Boolean(false);
+            return TResult::Error(QStringLiteral("Could not convert %1 to required data type boolean.").arg(literal));
+        }
+        case Wanted::String: return TResult::String(literal);
+        }
+    }
+    if (SameText(type, u"expression"))
+        return Evaluate(operand->_expression.get());
+    return TResult::Error(QStringLiteral("Invalid operand type"));
+}
+
+bool TExpressionEngine::LiteralNumber(const QString& literal, double& value)
+{
+    // Documents are evaluated many times over: each literal text is parsed
+    // once per engine. The cache holds the text itself, so its buffer (the
+    // key) cannot be reused by another text while cached.
+    const void* key = literal.constData();
+    if (const auto found = m_literalNumbers.constFind(key); found != m_literalNumbers.constEnd()
+        && found->text.size() == literal.size() && found->text.constData() == literal.constData()) {
+        value = found->value;
+        return found->isNumber;
+    }
+    const bool isNumber = ParsePlainNumber(literal, value) || qern::TryStrToFloat(literal, value);
+    if (m_literalNumbers.size() >= 4096)
+        m_literalNumbers.clear();
+    if (!literal.isNull())
+        m_literalNumbers.insert(key, TLiteralNumber{literal, isNumber, value});
+    return isNumber;
+}
+
+TResult TExpressionEngine::Fetch(const Expression& ex, int n, Wanted wanted)
+{
+    const Operand* operand = n == 1 ? ex._operand1.get() : n == 2 ? ex._operand2.get() : ex._operand3.get();
+    return FetchOperand(operand, wanted);
+}
+
+TResult TExpressionEngine::OpAnd(const Expression& ex)
+{
+    const TResult a = Fetch(ex, 1, Wanted::Boolean);
+    const TResult b = Fetch(ex, 2, Wanted::Boolean);
+    if (!IsBoolean(a) || !IsBoolean(b))
+        return DatatypeError("and");
+    return TResult::Boolean(a.valueBoolean && b.valueBoolean);
+}
+
+TResult TExpressionEngine::OpOr(const Expression& ex)
+{
+    const TResult a = Fetch(ex, 1, Wanted::Boolean);
+    const TResult b = Fetch(ex, 2, Wanted::Boolean);
+    if (!IsBoolean(a) || !IsBoolean(b))
+        return DatatypeError("or");
+    return TResult::Boolean(a.valueBoolean || b.valueBoolean);
+}
+
+TResult TExpressionEngine::OpNot(const Expression& ex)
+{
+    const TResult a = Fetch(ex, 1, Wanted::Boolean);
+    if (!IsBoolean(a))
+        return DatatypeError("not");
+    return TResult::Boolean(!a.valueBoolean);
+}
+
+TResult TExpressionEngine::OpEquals(const Expression& ex)
+{
+    TResult a = Fetch(ex, 1, Wanted::Double);
+    TResult b = Fetch(ex, 2, Wanted::Double);
+    if (IsDouble(a) && IsDouble(b))
+        return TResult::Boolean(a.valueDouble == b.valueDouble);
+    a = Fetch(ex, 1, Wanted::Boolean);
+    b = Fetch(ex, 2, Wanted::Boolean);
+    if (IsBoolean(a) && IsBoolean(b))
+        return TResult::Boolean(a.valueBoolean == b.valueBoolean);
+    a = Fetch(ex, 1, Wanted::String);
+    b = Fetch(ex, 2, Wanted::String);
+    if (IsString(a) && IsString(b))
+        return TResult::Boolean(qern::FullLower(a.valueString) == qern::FullLower(b.valueString));
+    return DatatypeError("equals");
+}
+
+TResult TExpressionEngine::OpNotEqual(const Expression& ex)
+{
+    TResult a = Fetch(ex, 1, Wanted::Double);
+    TResult b = Fetch(ex, 2, Wanted::Double);
+    if (IsDouble(a) && IsDouble(b))
+        return TResult::Boolean(a.valueDouble != b.valueDouble);
+    a = Fetch(ex, 1, Wanted::Boolean);
+    b = Fetch(ex, 2, Wanted::Boolean);
+    if (IsBoolean(a) && IsBoolean(b))
+        return TResult::Boolean(a.valueBoolean != b.valueBoolean);
+    a = Fetch(ex, 1, Wanted::String);
+    b = Fetch(ex, 2, Wanted::String);
+    if (IsString(a) && IsString(b))
+        return TResult::Boolean(a.valueString != b.valueString);
+    return DatatypeError("not equal");
+}
+
+template <typename Compare>
+TResult TExpressionEngine::Comparison(const Expression& ex, const char* word, Compare compare)
+{
+    const TResult a = Fetch(ex, 1, Wanted::Double);
+    const TResult b = Fetch(ex, 2, Wanted::Double);
+    if (!IsDouble(a) || !IsDouble(b))
+        return DatatypeError(word);
+    return TResult::Boolean(compare(a.valueDouble, b.valueDouble));
+}
+
+TResult TExpressionEngine::OpGreater(const Expression& ex)
+{
+    return Comparison(ex, "greater than", [](double a, double b) { return a > b; });
+}
+
+TResult TExpressionEngine::OpLess(const Expression& ex)
+{
+    return Comparison(ex, "less than", [](double a, double b) { return a < b; });
+}
+
+TResult TExpressionEngine::OpGreaterOrEqual(const Expression& ex)
+{
+    return Comparison(ex, "greater or equal", [](double a, double b) { return a >= b; });
+}
+
+TResult TExpressionEngine::OpLessOrEqual(const Expression& ex)
+{
+    return Comparison(ex, "less or equal", [](double a, double b) { return a <= b; });
+}
+
+template <typename Arith>
+TResult TExpressionEngine::Arithmetic(const Expression& ex, const char* word, Arith arith)
+{
+    const TResult a = Fetch(ex, 1, Wanted::Double);
+    const TResult b = Fetch(ex, 2, Wanted::Double);
+    if (!IsDouble(a) || !IsDouble(b))
+        return DatatypeError(word);
+    return TResult::Double(arith(a.valueDouble, b.valueDouble));
+}
+
+TResult TExpressionEngine::OpAdd(const Expression& ex)
+{
+    return Arithmetic(ex, "add", [](double a, double b) { return CheckedArithmetic('+', a, b); });
+}
+
+TResult TExpressionEngine::OpSubtract(const Expression& ex)
+{
+    return Arithmetic(ex, "subtract", [](double a, double b) { return CheckedArithmetic('-', a, b); });
+}
+
+TResult TExpressionEngine::OpMultiply(const Expression& ex)
+{
+    return Arithmetic(ex, "multiply", [](double a, double b) { return CheckedArithmetic('*', a, b); });
+}
+
+TResult TExpressionEngine::OpDivide(const Expression& ex)
+{
+    return Arithmetic(ex, "divide", [](double a, double b) { return CheckedArithmetic('/', a, b); });
+}
+
+TResult TExpressionEngine::OpAssign(const Expression& ex)
+{
+    TResult a = Fetch(ex, 1, Wanted::Boolean);
+    if (IsBoolean(a))
+        return a;
+    a = Fetch(ex, 1, Wanted::Double);
+    if (IsDouble(a))
+        return a;
+    a = Fetch(ex, 1, Wanted::String);
+    if (IsString(a))
+        return a;
+    return DatatypeError("assign");
+}
+
+TResult TExpressionEngine::OpIf(const Expression& ex)
+{
+    const TResult condition = Fetch(ex, 1, Wanted::Boolean);
+    if (!IsBoolean(condition))
+        return DatatypeError("?");
+    return Fetch(ex, condition.valueBoolean ? 2 : 3, Wanted::String);
+}
+
+TResult TExpressionEngine::OpLookup1(const Expression& ex)
+{
+    const TResult table = Fetch(ex, 1, Wanted::String);
+    const TResult key = Fetch(ex, 2, Wanted::String);
+    if (!programLookupTables)
+        return TResult::Error(QStringLiteral("TL1: Lookup tables not loaded. SetupFileData needs to be included."));
+    if (!IsString(table))
+        return TResult::Error(QStringLiteral("TL1: operand1 must be a string"));
+    const auto found = programLookupTables->constFind(qern::FullLower(table.valueString));
+    if (found == programLookupTables->constEnd())
+        return TResult::Error(QStringLiteral("TL1: Lookup tables not found: ") + table.valueString);
+    const QString lookupKey = qern::FullLower(ResultToString(key));
+    const auto value = found->constFind(lookupKey);
+    if (value == found->constEnd())
+        return TResult::Error(QStringLiteral("TL1: Lookup value not found: ") + lookupKey);
+    return TResult::String(value.value());
+}
+
+TResult TExpressionEngine::OpLookup2(const Expression& ex)
+{
+    const TResult table = Fetch(ex, 1, Wanted::String);
+    const TResult primary = Fetch(ex, 2, Wanted::String);
+    const TResult secondary = Fetch(ex, 3, Wanted::String);
+    if (!programLookupTables)
+        return TResult::Error(QStringLiteral("TLDual: Lookup tables not loaded. SetupFileData needs to be included."));
+    if (!IsString(table))
+        return TResult::Error(QStringLiteral("TLDual: operand1 must be a string"));
+    const auto found = programLookupTables->constFind(qern::FullLower(table.valueString));
+    if (found == programLookupTables->constEnd())
+        return TResult::Error(QStringLiteral("TLDual: Lookup tables not found: ") + table.valueString);
+    const QString lookupKey
+        = qern::FullLower(ResultToString(primary)) + QStringLiteral("##") + qern::FullLower(ResultToString(secondary));
+    const auto value = found->constFind(lookupKey);
+    if (value == found->constEnd())
+        return TResult::Error(QStringLiteral("TLDual: Lookup value not found: ") + lookupKey);
+    return TResult::String(value.value());
+}
+
+TResult TExpressionEngine::CalculateExpression(const Expression* ex, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem)
+{
+    areaData = theArea ? AreaVariables(theArea->ID()) : nullptr;
+    areaItemData = theAreaItem ? AreaItemVariables(theAreaItem->ID()) : nullptr;
+    return Evaluate(ex);
+}
+
+TResult TExpressionEngine::CalculateExpressionLocalData(const Expression* ex, TIBF_Area* theArea,
+                                                        TIBF_AreaItem* theAreaItem)
+{
+    areasData.clear();
+    areaItemsData.clear();
+    TVariables itemVariables;
+    TVariables areaVariables;
+    if (theAreaItem)
+        BuildAreaItemVariables(itemVariables, theAreaItem);
+    if (theArea)
+        BuildAreaVariables(areaVariables, theArea);
+    // The temporaries are gone after the call: so are the pointers to them.
+    struct Reset {
+        TExpressionEngine& engine;
+        ~Reset()
+        {
+            engine.areaData = nullptr;
+            engine.areaItemData = nullptr;
+        }
+    } reset{*this};
+    areaItemData = theAreaItem ? &itemVariables : nullptr;
+    areaData = theArea ? &areaVariables : nullptr;
+    return Evaluate(ex);
+}
+
+QString TExpressionEngine::CalculateExpressions(const Expressions& exs, TIBF_File* theFile, TIBF_Area*,
+                                                TIBF_AreaItem* theAreaItem, TModifiedProperties& modifiedRTTIProperties)
+{
+    modifiedRTTIProperties.clear();
+    if (exs.importCompleteFileData && !isCompleteFileDataImported && theFile) {
+        SetupCompleteData(theFile);
+        isCompleteFileDataImported = true;
+        isFileDataImported = true;
+    }
+    if (exs.importBasicFileData && !isFileDataImported && theFile) {
+        SetupFileData(theFile);
+        isFileDataImported = true;
+    }
+    if (!isMinimalFileDataImported) {
+        AddMinimalFileData(theFile);
+        isMinimalFileDataImported = true;
+    }
+    if (theAreaItem && !areaItemData) {
+        m_keptAreaItemData = std::make_unique<TVariables>();
+        BuildAreaItemVariables(*m_keptAreaItemData, theAreaItem);
+        areaItemData = m_keptAreaItemData.get();
+    }
+
+    const bool store = exs.isStoreResultInItem;
+    if (store && !theAreaItem)
+        LogDebug(QStringLiteral("TExpressionEngine.CalculateExpressions: no item to store the results in"));
+    QStringList members;
+    for (const auto& ex : exs._expressions) {
+        const TResult result = Evaluate(ex.get());
+        const QString name = ex ? ex->resultStoragePropertyName : QString();
+        // Escaped, so a quote in a name or value keeps the text JSON.
+        members << QStringLiteral("\"%1\":\"%2\"")
+                       .arg(qern::json::EscapeJsonString(name), qern::json::EscapeJsonString(ResultToString(result)));
+        if (store && theAreaItem && !exs.isJSONResult)
+            StoreResult(theAreaItem, name, result, modifiedRTTIProperties);
+    }
+    const QString object = QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+    if (!exs.isJSONResult)
+        return object;
+    const QString text
+        = QStringLiteral("\"%1\":").arg(qern::json::EscapeJsonString(exs.jsonResultPropertyName)) + object;
+    if (store && theAreaItem)
+        StoreResult(theAreaItem, exs.jsonResultPropertyName, TResult::String(text), modifiedRTTIProperties);
+    return text;
+}
+
+void TExpressionEngine::StoreResult(TIBF_AreaItem* item, const QString& propertyName, const TResult& result,
+                                    TModifiedProperties& modified)
+{
+    const TAreaItemClassMappingAccessor accessor(item);
+    if (!accessor.IsValidMapping()) {
+        LogDebugFmt(QStringLiteral("Classmapping for %s is invalid"), item->GetClassIdentifier());
+        return;
+    }
+    const TAreaItemPropertyMappingAccessor* property = accessor.GetPropertyAccessorByString(propertyName);
+    if (!property) {
+        LogDebugFmt(QStringLiteral("No accessor for property %s in Classmapping %s"), propertyName,
+                    item->GetClassIdentifier());
+        return;
+    }
+    const Value value = ConvertResultForStoring(result, property->DataType());
+    if (value.IsNull() && !property->RTTIProperty()->type.nullable)
+        throw qern::EConvertError(
+            QStringLiteral("An empty value cannot be stored in property %1").arg(property->RTTIProperty()->name));
+    property->SetValue(item, value);
+    modified.push_back(property->RTTIProperty());
+}
+
+// ---- Texts and flags
+
+QString TExpressionEngine::ResultToString(const TResult& result)
+{
+    switch (result.dataType) {
+    case TResultDatatype::rdtDouble: return qern::FloatToStr(result.valueDouble);
+    case TResultDatatype::rdtBoolean: return result.valueBoolean ? QStringLiteral("true") : QStringLiteral("false");
+    case TResultDatatype::rdtString: return result.valueString;
+    case TResultDatatype::rdtError: return result.valueError;
+    }
+    return QString();
+}
+
+QString TExpressionEngine::ExpressionToString(const Expression* ex)
+{
+    if (!ex)
+        return QStringLiteral("true");
+    return OperandText(ex->_operand1.get()) + QLatin1Char(' ') + ex->_operator + QLatin1Char(' ')
+        + OperandText(ex->_operand2.get());
+}
+
+bool TExpressionEngine::IsEvaluateOnAddToArea(const Expressions& exs) { return exs.evaluateOnAddToArea; }
+bool TExpressionEngine::IsEvaluateOnItemInfoButton(const Expressions& exs) { return exs.evaluateOnItemInfoButton; }
+bool TExpressionEngine::IsEvaluateOnItemInfoClose(const Expressions& exs) { return exs.evaluateOnItemInfoClose; }
+bool TExpressionEngine::IsEvaluateOnItemInfoPropertyChange(const Expressions& exs)
+{
+    return exs.evaluateOnItemInfoPropertyChange;
+}
+bool TExpressionEngine::IsEvaluateOnProposalCalculation(const Expressions& exs)
+{
+    return exs.evaluateOnProposalCalculation;
+}
+
+// ---- Hooks
+
+QString TExpressionEngine::RunHook(const char* hookName, bool (*flag)(const Expressions&), TIBF_File* theFile,
+                                   TIBF_Area* theArea, TIBF_AreaItem* theAreaItem, TModifiedProperties& modified)
+{
+    modified.clear();
+    const QString prefix = QStringLiteral("TExpressionEngine.") + QLatin1String(hookName);
+    if (!theAreaItem) {
+        LogDebug(prefix + QStringLiteral(" missing data"));
+        return QString();
+    }
+    TExpressionEngine engine;
+    for (int n = 1; n <= 10; ++n) {
+        const QString text = theAreaItem->SExpressions(n).value_or(QString());
+        if (text.isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+            continue;
+        try {
+            Expressions document;
+            qern::dto::ReadDocument(document, text);
+            if (!flag(document))
+                continue;
+            TModifiedProperties written;
+            const QString result = engine.CalculateExpressions(document, theFile, theArea, theAreaItem, written);
+            modified.insert(modified.end(), written.begin(), written.end());
+            LogDebugFmt(prefix + QStringLiteral(" result: %s"), result);
+        } catch (const std::exception& e) {
+            LogDebugFmt(prefix + QStringLiteral(" exception %s in expression: %s"), qern::ExceptionMessage(e), text);
+        }
+    }
+    return QString();
+}
+
+QString TExpressionEngine::HandleOnAddAreaItem(TIBF_File* theFile, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem,
+                                               TModifiedProperties& modifiedRTTIProperties)
+{
+    return RunHook("HandleOnAddAreaItem", &IsEvaluateOnAddToArea, theFile, theArea, theAreaItem,
+                   modifiedRTTIProperties);
+}
+
+QString TExpressionEngine::HandleOnItemInfoClose(TIBF_File* theFile, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem,
+                                                 TModifiedProperties& modifiedRTTIProperties)
+{
+    return RunHook("HandleOnItemInfoClose", &IsEvaluateOnItemInfoClose, theFile, theArea, theAreaItem,
+                   modifiedRTTIProperties);
+}
+
+QString TExpressionEngine::HandleOnItemInfoPropertyChange(TIBF_File* theFile, TIBF_Area* theArea,
+                                                          TIBF_AreaItem* theAreaItem,
+                                                          TModifiedProperties& modifiedRTTIProperties)
+{
+    return RunHook("HandleOnItemInfoPropertyChange", &IsEvaluateOnItemInfoPropertyChange, theFile, theArea, theAreaItem,
+                   modifiedRTTIProperties);
+}
+
+// ---- Variables
+
+void TExpressionEngine::AddVariable(TVariables& variables, const QString& name, const TResult& value)
+{
+    // One lookup: a new slot means a new name.
+    const qsizetype before = variables.size();
+    TResult& slot = variables[name];
+    if (variables.size() != before) {
+        slot = value;
+        return;
+    }
+    // The first value stays; the user hears of each duplicate once per engine.
+    const QString text = QStringLiteral("Duplicates not allowed for property %1 in %2")
+                             .arg(name, identifierForDuplicatesNotAllowedException);
+    const QPair<QString, QString> key{identifierForDuplicatesNotAllowedException, name};
+    IApplicationContext* context = AppContext();
+    if (context && !m_shownDuplicates.contains(key)) {
+        m_shownDuplicates.insert(key);
+        context->ShowMessage(text);
+    } else {
+        LogDebug(text);
+    }
+}
+
+void TExpressionEngine::AddObjectVariables(TVariables& variables, const TBOBaseObject* object, const QString& prefix)
+{
+    if (!object)
+        return;
+    const TAreaItemClassMappingAccessor accessor(object);
+    identifierForDuplicatesNotAllowedException = object->GetClassIdentifier();
+    if (!accessor.IsValidMapping())
+        return;
+    for (const auto& property : accessor.Mapping()->Properties())
+        if (const auto value = ReadVariable(*property->RTTIProperty(), object))
+            AddVariable(variables, prefix + property->Name(), *value);
+}
+
+void TExpressionEngine::AddMinimalFileData(TIBF_File* theFile)
+{
+    TIBF_BuildingInfo* building = theFile ? theFile->BuildingInfo() : nullptr;
+    TIBF_ClientInfo* client = theFile ? theFile->ClientInfo() : nullptr;
+    AddVariable(fileData, QStringLiteral("File.BuildingType"),
+                TResult::String(building ? building->BuildingType() : QString()));
+    AddVariable(fileData, QStringLiteral("File.ZIP"), TResult::String(client ? client->Zip() : QString()));
+}
+
+void TExpressionEngine::SetupFileData(TIBF_File* theFile)
+{
+    fileData.clear();
+    if (!theFile)
+        return;
+    AddObjectVariables(fileData, theFile, QStringLiteral("File."));
+    AddObjectVariables(fileData, theFile->ClientInfo(), QStringLiteral("File.ClientInfo."));
+    AddObjectVariables(fileData, theFile->BuildingInfo(), QStringLiteral("File.BuildingInfo."));
+    for (TIBF_Utility* utility : theFile->Utilities())
+        if (utility)
+            AddObjectVariables(fileData, utility,
+                               QStringLiteral("File.Utility.") + utility->FuelType() + QLatin1Char('.'));
+    programLookupTables.reset();
+    if (IApplicationContext* context = AppContext(); context && theFile->Program()) {
+        const TProgramsLookupTables& tables = context->programsLookupTables();
+        const auto found = tables.constFind(theFile->Program()->ID());
+        if (found != tables.constEnd())
+            programLookupTables = found.value();
+    }
+    // The minimal variables stay available after a later import.
+    if (isMinimalFileDataImported)
+        AddMinimalFileData(theFile);
+}
+
+void TExpressionEngine::SetupCompleteData(TIBF_File* theFile)
+{
+    SetupFileData(theFile);
+    // A second call starts afresh; the pointers into the old dictionaries go.
+    areasData.clear();
+    areaItemsData.clear();
+    areaData = nullptr;
+    if (areaItemData != m_keptAreaItemData.get())
+        areaItemData = nullptr;
+    if (!theFile)
+        return;
+    for (TIBF_Area* area : theFile->Areas()) {
+        auto areaVariables = std::make_unique<TVariables>();
+        BuildAreaVariables(*areaVariables, area);
+        areasData[area->ID()] = std::move(areaVariables);
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            auto itemVariables = std::make_unique<TVariables>();
+            BuildAreaItemVariables(*itemVariables, item);
+            areaItemsData[item->ID()] = std::move(itemVariables);
+        }
+    }
+}
+
+void TExpressionEngine::SetupSpecificAreaItemData(TIBF_File* theFile, TIBF_AreaItem* theAreaItem)
+{
+    areasData.clear();
+    areaItemsData.clear();
+    areaData = nullptr;
+    if (areaItemData != m_keptAreaItemData.get())
+        areaItemData = nullptr;
+    SetupFileData(theFile);
+    if (!theAreaItem || !theAreaItem->Area())
+        return;
+    auto areaVariables = std::make_unique<TVariables>();
+    BuildAreaVariables(*areaVariables, theAreaItem->Area());
+    areasData[theAreaItem->Area()->ID()] = std::move(areaVariables);
+    auto itemVariables = std::make_unique<TVariables>();
+    BuildAreaItemVariables(*itemVariables, theAreaItem);
+    areaItemsData[theAreaItem->ID()] = std::move(itemVariables);
+}
+
+void TExpressionEngine::BuildAreaVariables(TVariables& variables, TIBF_Area* area)
+{
+    variables.clear();
+    identifierForDuplicatesNotAllowedException = QStringLiteral("Area");
+    if (!area)
+        return;
+    // The selection depends on the class only: made once.
+    static const std::vector<const PropertyInfo*> selected = [] {
+        std::vector<const PropertyInfo*> result;
+        for (const PropertyInfo* property : TIBF_Area::StaticClassInfo().AllProperties())
+            if (!IsExcludedAreaProperty(property->name) && IsVisibleAreaProperty(*property))
+                result.push_back(property);
+        return result;
+    }();
+    for (const PropertyInfo* property : selected)
+        if (const auto value = ReadVariable(*property, area))
+            AddVariable(variables, QStringLiteral("Area.") + property->name, *value);
+}
+
+void TExpressionEngine::BuildAreaItemVariables(TVariables& variables, TBOBaseObject* item)
+{
+    variables.clear();
+    if (!item)
+        return;
+    const TAreaItemClassMappingAccessor accessor(item);
+    identifierForDuplicatesNotAllowedException = item->GetClassIdentifier();
+    if (!accessor.IsValidMapping()) {
+        LogDebug(QStringLiteral("Expression Engine: invalid class mapping for ") + item->GetClassIdentifier());
+        return;
+    }
+    const auto& properties = accessor.Mapping()->Properties();
+    variables.reserve(qsizetype(properties.size()));
+    for (const auto& property : properties)
+        if (const auto value = ReadVariable(*property->RTTIProperty(), item))
+            AddVariable(variables, property->Name(), *value);
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+// Evaluates the catalog items' expression documents against the variables of
+// the open file, one area and one item, and optionally stores the results in
+// the item's mapped properties. Expression errors are results (rdtError), not
+// exceptions; arithmetic faults of "+", "-", "*" and "/" (division by zero,
+// overflow, invalid operations such as 0/0) raise EZeroDivide, EOverflow or
+// EInvalidOp, which the hooks catch per document.
+
+#include "model/ApplicationContext.h"
+#include "platform/Exception.h"
+#include "platform/rtti/Value.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+struct Expression;
+struct Expressions;
+struct Operand;
+class TObject;
+class TBOBaseObject;
+class TIBF_File;
+class TIBF_Area;
+class TIBF_AreaItem;
+namespace qern::rtti {
+struct PropertyInfo;
+}
+
+class EZeroDivide : public qern::Exception {
+public:
+    using Exception::Exception;
+};
+class EOverflow : public qern::Exception {
+public:
+    using Exception::Exception;
+};
+class EInvalidOp : public qern::Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class TResultDatatype { rdtDouble, rdtBoolean, rdtString, rdtError };
+
+struct TResult {
+    TResultDatatype dataType = TResultDatatype::rdtDouble;
+    double valueDouble = 0;
+    bool valueBoolean = false;
+    QString valueString;
+    QString valueError;
+
+    static TResult Double(double value);
+    static TResult Boolean(bool value);
+    static TResult String(const QString& value);
+    static TResult Error(const QString& message);
+};
+
+// Variable name -> value; names compare exactly.
+using TVariables = QHash<QString, TResult>;
+using TModifiedProperties = std::vector<const qern::rtti::PropertyInfo*>;
+
+class TExpressionEngine {
+public:
+    TExpressionEngine();
+    ~TExpressionEngine();
+    TExpressionEngine(const TExpressionEngine&) = delete;
+    TExpressionEngine& operator=(const TExpressionEngine&) = delete;
+
+    // ---- Variables
+    // The file's variables ("File.", "File.ClientInfo.", "File.BuildingInfo.",
+    // "File.Utility.<FuelType>.") and its program's lookup tables.
+    void SetupFileData(TIBF_File* theFile);
+    // File variables plus those of every area and item of the file.
+    void SetupCompleteData(TIBF_File* theFile);
+    // File variables plus those of one item and its area.
+    void SetupSpecificAreaItemData(TIBF_File* theFile, TIBF_AreaItem* theAreaItem);
+
+    // ---- Evaluation
+    // With the prepared variables of the area and item (none when not prepared).
+    TResult CalculateExpression(const Expression* ex, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem);
+    // With variables of the area and item built for this call only.
+    TResult CalculateExpressionLocalData(const Expression* ex, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem);
+    // Evaluates a whole document; returns the result text and lists the item
+    // properties written when the document stores its results.
+    QString CalculateExpressions(const Expressions& exs, TIBF_File* theFile, TIBF_Area* theArea,
+                                 TIBF_AreaItem* theAreaItem, TModifiedProperties& modifiedRTTIProperties);
+
+    // ---- Texts and flags
+    static QString ResultToString(const TResult& result);
+    static QString ExpressionToString(const Expression* ex);
+    static bool IsEvaluateOnAddToArea(const Expressions& exs);
+    static bool IsEvaluateOnItemInfoButton(const Expressions& exs);
+    static bool IsEvaluateOnItemInfoClose(const Expressions& exs);
+    static bool IsEvaluateOnItemInfoPropertyChange(const Expressions& exs);
+    static bool IsEvaluateOnProposalCalculation(const Expressions& exs);
+
+    // ---- Hooks over the item's SExpressions1..10 (the text returned is empty)
+    static QString HandleOnAddAreaItem(TIBF_File* theFile, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem,
+                                       TModifiedProperties& modifiedRTTIProperties);
+    static QString HandleOnItemInfoClose(TIBF_File* theFile, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem,
+                                         TModifiedProperties& modifiedRTTIProperties);
+    static QString HandleOnItemInfoPropertyChange(TIBF_File* theFile, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem,
+                                                  TModifiedProperties& modifiedRTTIProperties);
+
+    // The prepared variables (for tests and diagnostics).
+    const TVariables& FileData() const { return fileData; }
+    const TVariables* AreaVariables(const QUuid& areaID) const;
+    const TVariables* AreaItemVariables(const QUuid& itemID) const;
+
+private:
+    using TOperatorFunction = TResult (TExpressionEngine::*)(const Expression&);
+    enum class Wanted { Double, Boolean, String };
+    struct UuidHash {
+        size_t operator()(const QUuid& id) const { return qHash(id); }
+    };
+    using TVariablesById = std::unordered_map<QUuid, std::unique_ptr<TVariables>, UuidHash>;
+
+    TResult Evaluate(const Expression* ex);
+    TResult FetchOperand(const Operand* operand, Wanted wanted);
+    bool LiteralNumber(const QString& literal, double& value);
+    TResult Fetch(const Expression& ex, int n, Wanted wanted);
+
+    TResult OpAnd(const Expression& ex);
+    TResult OpOr(const Expression& ex);
+    TResult OpNot(const Expression& ex);
+    TResult OpEquals(const Expression& ex);
+    TResult OpNotEqual(const Expression& ex);
+    TResult OpGreater(const Expression& ex);
+    TResult OpLess(const Expression& ex);
+    TResult OpGreaterOrEqual(const Expression& ex);
+    TResult OpLessOrEqual(const Expression& ex);
+    TResult OpAdd(const Expression& ex);
+    TResult OpSubtract(const Expression& ex);
+    TResult OpMultiply(const Expression& ex);
+    TResult OpDivide(const Expression& ex);
+    TResult OpAssign(const Expression& ex);
+    TResult OpIf(const Expression& ex);
+    TResult OpLookup1(const Expression& ex);
+    TResult OpLookup2(const Expression& ex);
+    template <typename Compare>
+    TResult Comparison(const Expression& ex, const char* word, Compare compare);
+    template <typename Arith>
+    TResult Arithmetic(const Expression& ex, const char* word, Arith arith);
+
+    void AddVariable(TVariables& variables, const QString& name, const TResult& value);
+    void AddObjectVariables(TVariables& variables, const TBOBaseObject* object, const QString& prefix);
+    void BuildAreaVariables(TVariables& variables, TIBF_Area* area);
+    void BuildAreaItemVariables(TVariables& variables, TBOBaseObject* item);
+    void AddMinimalFileData(TIBF_File* theFile);
+    void StoreResult(TIBF_AreaItem* item, const QString& propertyName, const TResult& result,
+                     TModifiedProperties& modified);
+    static QString RunHook(const char* hookName, bool (*flag)(const Expressions&), TIBF_File* theFile,
+                           TIBF_Area* theArea, TIBF_AreaItem* theAreaItem, TModifiedProperties& modified);
+
+    // The operator table in its documented order; keys compare exactly.
+    std::vector<std::pair<QString, TOperatorFunction>> operators;
+    TVariables fileData;
+    const TVariables* areaData = nullptr;
+    const TVariables* areaItemData = nullptr;
+    TVariablesById areasData;
+    TVariablesById areaItemsData;
+    // The item variables CalculateExpressions builds and keeps.
+    std::unique_ptr<TVariables> m_keptAreaItemData;
+    // The file's program's tables (an implicitly shared copy), or none.
+    std::optional<QHash<QString, QHash<QString, QString>>> programLookupTables;
+    QString identifierForDuplicatesNotAllowedException;
+    bool isFileDataImported = false;
+    bool isCompleteFileDataImported = false;
+    bool isMinimalFileDataImported = false;
+    struct TLiteralNumber {
+        QString text; // holds the buffer the key points at
+        bool isNumber = false;
+        double value = 0;
+    };
+    QHash<const void*, TLiteralNumber> m_literalNumbers;
+    // (class identifier, variable name) pairs already shown to the user.
+    QSet<QPair<QString, QString>> m_shownDuplicates;
+};
+
+// Converts a result for storing into a property of the given data type name
+// (compared lower-cased): the value the property receives, or an empty value
+// for a type name the conversion does not know. Raises qern::EConvertError
+// for text that does not parse.
+qern::rtti::Value ConvertResultForStoring(const TResult& result, const QString& dataType);
