@@ -1,27 +1,39 @@
-#include "model/DataFolders.h"
+#include "components/ComponentFonts.h"
 #include "model/ModelReflection.h"
 #include "platform/Exception.h"
 #include "proposal/ProposalServices.h"
+#include "shell/QXApplication.h"
+#include "shell/QernApplication.h"
+#include "shell/SecretStore.h"
+#include "shell/StepTimer.h"
+#include "shell/ViewMain.h"
 
-#include <QCoreApplication>
+#include <QMessageBox>
 #include <QTextStream>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    TQernApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+    std::unique_ptr<TQXApplication> application;
+    std::unique_ptr<TViewMain> window;
     try {
         RegisterModelClasses();
         RegisterProposalServices();
-        const QString data = GetDataFolder();
-        GetCSVFolder();
-        GetLogosFolder();
-        GetHTMLTempFolder();
-        GetPhotosFolder();
-        QTextStream(stdout) << "QERN data folders are in " << data << Qt::endl;
-        return 0;
+        LoadComponentFonts();
+        application = std::make_unique<TQXApplication>();
+        window = std::make_unique<TViewMain>(*application);
     } catch (const std::exception& e) {
-        QTextStream(stderr) << "QERN: " << qern::ExceptionMessage(e) << Qt::endl;
+        // Without a database there is nothing to work on: say why and leave.
+        const QString text = qern::ExceptionMessage(e);
+        QTextStream(stderr) << "QERN: " << text << Qt::endl;
+        QMessageBox::critical(nullptr, QStringLiteral("QERN"), text);
         return 1;
     }
+    window->show();
+    const int result = app.exec();
+    window.reset();
+    application.reset();
+    return result;
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+class TNavigationHeader;
+
+// Title "Client" and the current file's client company as the subtitle.
+void SetClientNavigationHeader(TNavigationHeader* header);

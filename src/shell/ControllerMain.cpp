@@ -1,0 +1,47 @@
+#include "shell/ControllerMain.h"
+
+#include "platform/Exception.h"
+#include "shell/ControlMover.h"
+#include "shell/ViewMain.h"
+
+#include <QScrollArea>
+
+TControllerMain::TControllerMain(TViewMain* view) : m_view(view), m_mover(new TControlMover(view, view))
+{
+    m_mover->OnGetMoveControl = [this](QWidget* focused) { return GetMoveControl(focused); };
+}
+
+TControllerMain::~TControllerMain() = default;
+
+void TControllerMain::GotoView(TViewEnum view)
+{
+    ResetControlMover();
+    if (view == TViewEnum::None) {
+        m_view->rectGrayBackground()->show();
+        throw qern::Exception(QStringLiteral("View not registered"));
+    }
+    if (view == TViewEnum::PopOverrideControlEnergyReduction || view == TViewEnum::PopMeasureInfo) {
+        m_view->rectGrayBackground()->show();
+        m_view->rectGrayBackground()->raise();
+        m_view->ShowPopOverPage(view);
+        return;
+    }
+    m_view->rectGrayBackground()->hide();
+    m_view->ShowPage(view);
+}
+
+void TControllerMain::ShowWaitMessage(const QString& theMessage) { m_view->ShowWaitOverlay(theMessage); }
+
+void TControllerMain::HideWaitMessage() { m_view->rectWaitMessage()->hide(); }
+
+void TControllerMain::ResetControlMover() { m_mover->Reset(false); }
+
+bool TControllerMain::KeyboardVisible() const { return m_mover->KeyboardVisible(); }
+
+QWidget* TControllerMain::GetMoveControl(QWidget* focused) const
+{
+    for (QWidget* w = focused ? focused->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    return m_view->layoutScaling();
+}

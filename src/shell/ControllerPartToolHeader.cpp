@@ -1,0 +1,64 @@
+#include "shell/ControllerPartToolHeader.h"
+
+#include "components/QuendraButton.h"
+#include "components/RectangleShape.h"
+#include "components/ToolHeader.h"
+#include "components/ToolHeaderSimple.h"
+#include "model/entities/QERNSettings.h"
+#include "shell/PresentationController.h"
+#include "shell/QXApplication.h"
+
+#include <QLabel>
+
+namespace {
+constexpr quint32 kGreen = 0xFF3E943B;
+constexpr quint32 kSkyBlue = 0xFF87CEEB;
+constexpr quint32 kWhite = 0xFFFFFFFF;
+
+QString UserName()
+{
+    TQXApplication* app = QXApplication();
+    const TQXSettings* settings = app ? app->Settings() : nullptr;
+    return settings ? settings->Username() : QString();
+}
+
+void StyleHelp(TQuendraButton* help)
+{
+    help->SetBackgroundColor(kSkyBlue);
+    help->SetFontColor(kWhite);
+}
+} // namespace
+
+TControllerPartToolHeaderSimple::TControllerPartToolHeaderSimple(TToolHeaderSimple* view) : view(view) { }
+
+void TControllerPartToolHeaderSimple::Initialize()
+{
+    const QString user = UserName();
+    view->lblPrefix->setText(user.isEmpty() ? QStringLiteral("Not signed in") : QStringLiteral("Signed in as"));
+    view->lblUserName->setText(user);
+    QObject::connect(view->btnHelp, &QAbstractButton::clicked, view, [this] {
+        if (OnHelp)
+            OnHelp(this);
+    });
+    StyleHelp(view->btnHelp);
+    view->Rectangle1->SetFillColor(kGreen);
+}
+
+TControllerPartToolHeader::TControllerPartToolHeader(TToolHeader* view) : view(view) { }
+
+void TControllerPartToolHeader::Initialize()
+{
+    view->lblUserName->setText(UserName());
+    QObject::connect(view->btnHelp, &QAbstractButton::clicked, view, [this] {
+        if (OnHelp)
+            OnHelp(this);
+    });
+    StyleHelp(view->btnHelp);
+    view->btnSwitchCase->SetBackgroundColor(kGreen);
+    view->btnSwitchCase->SetFontColor(kWhite);
+    QObject::connect(view->btnSwitchCase, &QAbstractButton::clicked, view, [] {
+        if (TQXApplication* app = QXApplication())
+            app->presentationController()->Home();
+    });
+    view->Rectangle1->SetFillColor(kGreen);
+}

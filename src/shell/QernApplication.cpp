@@ -1,0 +1,26 @@
+#include "shell/QernApplication.h"
+
+#include "platform/Exception.h"
+
+#include <QMessageBox>
+
+TQernApplication::TQernApplication(int& argc, char** argv) : QApplication(argc, argv) { }
+
+bool TQernApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        const QString text = qern::ExceptionMessage(e);
+        if (errorSink)
+            errorSink(text);
+        else
+            QMessageBox::critical(nullptr, applicationName(), text);
+    } catch (...) {
+        if (errorSink)
+            errorSink(QStringLiteral("Unknown error"));
+        else
+            QMessageBox::critical(nullptr, applicationName(), QStringLiteral("Unknown error"));
+    }
+    return false;
+}

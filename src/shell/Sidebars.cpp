@@ -1,0 +1,76 @@
+#include "shell/Sidebars.h"
+
+#include "components/ImageButtonStyles.h"
+#include "components/QuendraButton.h"
+#include "model/QuendraMobileTypes.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TQuendraLogoSmall::TQuendraLogoSmall(QWidget* owner) : QWidget(owner)
+{
+    setFixedSize(110, 62);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lblBuildNumber = new QLabel(GetBuildLabel(), this);
+    lblBuildNumber->setFixedHeight(17);
+    lblBuildNumber->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
+    glyphLogoSmall = new QLabel(QStringLiteral("QERN"), this);
+    glyphLogoSmall->setAlignment(Qt::AlignCenter);
+    glyphLogoSmall->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    layout->addWidget(lblBuildNumber);
+    layout->addWidget(glyphLogoSmall, 1);
+}
+
+TSidebar::TSidebar(QWidget* owner, int width) : QWidget(owner)
+{
+    setFixedWidth(width);
+    setObjectName(QStringLiteral("rectBackground"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#rectBackground { background: #666666; border-left: 1px solid #4D4D4D; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_top = new QVBoxLayout;
+    m_bottom = new QVBoxLayout;
+    column->addLayout(m_top);
+    column->addStretch(1);
+    column->addLayout(m_bottom);
+    QuendraLogoSmall1 = new TQuendraLogoSmall(this);
+    column->addWidget(QuendraLogoSmall1, 0, Qt::AlignHCenter);
+}
+
+TQuendraImageButton* TSidebar::AddButton(const QString& caption, const QString& glyph, int height, bool atBottom)
+{
+    auto* button = new TQuendraImageButton(this);
+    button->setText(caption);
+    button->setFixedHeight(height);
+    StyleImageButtonDark(button);
+    if (!glyph.isEmpty())
+        button->SetForegoundGlyph(glyph);
+    (atBottom ? m_bottom : m_top)->addWidget(button);
+    return button;
+}
+
+TSideBarCaseData::TSideBarCaseData(QWidget* owner) : TSidebar(owner, 132)
+{
+    btnCaseComplete = AddButton(QStringLiteral("Case Complete"), QStringLiteral("o"), 100, false);
+    btnCreateProposal = AddButton(QStringLiteral("Create Proposal"), QStringLiteral("c"), 100, false);
+    btnCreateMeasure = AddButton(QStringLiteral("Measure Qualifications"), QStringLiteral("A"), 130, false);
+    // The material list keeps its own look.
+    btnMaterialList = new TQuendraImageButton(this);
+    btnMaterialList->setText(QStringLiteral("Material List"));
+    btnMaterialList->setFixedHeight(100);
+    btnMaterialList->SetForegoundGlyph(QStringLiteral("W"));
+    m_top->addWidget(btnMaterialList);
+    btnPhotoNotes = AddButton(QStringLiteral("Notes"), QStringLiteral("z"), 100, true);
+    btnOrphanChecklist = AddButton(QStringLiteral("Orphan Checklist"), QStringLiteral("F"), 100, true);
+    btnNotesAndMeasures = AddButton(QStringLiteral("Notes"), QStringLiteral("L"), 100, true);
+}
+
+TSideBarAddRemove::TSideBarAddRemove(QWidget* owner) : TSidebar(owner, 120)
+{
+    btnAdd = AddButton(QStringLiteral("Add"), QStringLiteral("c"), 90, false);
+    btnRemove = AddButton(QStringLiteral("Delete"), QStringLiteral("t"), 90, false);
+    btnClone = AddButton(QStringLiteral("Clone"), QStringLiteral("W"), 90, false);
+    btnNotesAndMeasures = AddButton(QStringLiteral("Notes & Measures"), QStringLiteral("L"), 100, true);
+}

@@ -1,0 +1,390 @@
+#include "shell/ViewMain.h"
+
+#include "components/ComponentFonts.h"
+#include "model/LocalDatabase.h"
+#include "model/QuendraMobileTypes.h"
+#include "platform/Clock.h"
+#include "platform/Exception.h"
+#include "shell/ControlMover.h"
+#include "shell/ControllerMain.h"
+#include "shell/LayoutScaling.h"
+#include "shell/PresentationController.h"
+#include "shell/QXApplication.h"
+#include "shell/ViewControllerBaseImpl.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace {
+
+struct TPageInfo {
+    TViewEnum view;
+    const char* title;
+};
+
+// The screens in page order.
+const TPageInfo kPages[] = {
+    {TViewEnum::Welcome, "Welcome"},
+    {TViewEnum::Home, "Home"},
+    {TViewEnum::CaseData, "Case Data"},
+    {TViewEnum::MeasuresAndNotes, "Measures and Notes"},
+    {TViewEnum::NotePhoto, "Note Photo"},
+    {TViewEnum::CaseComplete, "Case Complete"},
+    {TViewEnum::Synchronize, "Synchronize"},
+    {TViewEnum::Account, "Account"},
+    {TViewEnum::ClientInfo, "Client Info"},
+    {TViewEnum::OperatingSchedules, "Operating Schedules"},
+    {TViewEnum::NewOperatingSchedule, "New Operating Schedule"},
+    {TViewEnum::ViewEditOperatingSchedule, "Operating Schedule"},
+    {TViewEnum::PhotoDevice, "Photo"},
+    {TViewEnum::NewFileWithProgram, "New File"},
+    {TViewEnum::Registration, "Registration"},
+    {TViewEnum::NewTieredCost, "New Tiered Cost"},
+    {TViewEnum::ViewEditTieredCost, "Tiered Cost"},
+    {TViewEnum::BuildingInfo, "Building Info"},
+    {TViewEnum::Attachments, "Attachments"},
+    {TViewEnum::ListViewDisplay, "Inventory"},
+    {TViewEnum::EditProposalNew, "Proposal"},
+    {TViewEnum::Drawings, "Drawings"},
+};
+const TPageInfo kPopPages[] = {
+    {TViewEnum::PopOverrideControlEnergyReduction, "Control Energy Reduction"},
+    {TViewEnum::PopMeasureInfo, "Measure Info"},
+};
+
+// The dynamic class of a widget by its C++ name, so that frames without a
+// meta-object of their own still answer their own class.
+QString ClassNameOf(const QWidget* widget)
+{
+    const char* mangled = typeid(*widget).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    // Frames are named by their class alone, whatever namespace holds them.
+    const qsizetype colons = name.lastIndexOf(QStringLiteral("::"));
+    return colons < 0 ? name : name.mid(colons + 2);
+}
+
+QWidget* Placeholder(const QString& title)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(title, page);
+    label->setObjectName(QStringLiteral("lblPlaceholder"));
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSize(18);
+    label->setFont(font);
+    layout->addWidget(label);
+    return page;
+}
+
+QWidget* FilledRect(QWidget* parent, const QString& name, const QString& style)
+{
+    auto* rect = new QWidget(parent);
+    rect->setObjectName(name);
+    rect->setAttribute(Qt::WA_StyledBackground);
+    rect->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(name, style));
+    return rect;
+}
+
+} // namespace
+
+TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow(parent), m_app(application)
+{
+    setWindowTitle(QStringLiteral("QERN"));
+    resize(768, 1024);
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+    m_layoutScaling = new QWidget(m_client);
+    m_layoutScaling->setObjectName(QStringLiteral("layoutScaling"));
+    m_tcMain = new QStackedWidget(m_layoutScaling);
+    m_tcMain->setObjectName(QStringLiteral("TCMain"));
+
+    m_rectGrayBackground = FilledRect(m_layoutScaling, QStringLiteral("rectGrayBackground"),
+                                      QStringLiteral("background: rgba(0,0,0,128);"));
+    m_popAreaState = FilledRect(m_rectGrayBackground, QStringLiteral("popAreaState"),
+                                QStringLiteral("background: white; border-radius: 5px;"));
+    m_popAreaState->setGeometry(72, 80, 633, 689);
+    auto* popLayout = new QVBoxLayout(m_popAreaState);
+    popLayout->setContentsMargins(0, 11, 0, 0);
+    m_tcPopOver = new QStackedWidget(m_popAreaState);
+    popLayout->addWidget(m_tcPopOver);
+    m_rectGrayBackground->hide();
+
+    m_rectWaitMessage = FilledRect(m_layoutScaling, QStringLiteral("rectWaitMessage"),
+                                   QStringLiteral("background: rgba(0,0,0,128);"));
+    auto* waitBox = FilledRect(m_rectWaitMessage, QStringLiteral("Rectangle1"),
+                               QStringLiteral("background: white; border-radius: 5px;"));
+    waitBox->setFixedSize(338, 122);
+    auto* waitOuter = new QVBoxLayout(m_rectWaitMessage);
+    waitOuter->addWidget(waitBox, 0, Qt::AlignCenter);
+    auto* waitRow = new QHBoxLayout(waitBox);
+    auto* glyph = new QLabel(QStringLiteral("q"), waitBox);
+    glyph->setFixedWidth(50);
+    glyph->setFont(QFont(kIconFontFamily, 36));
+    m_lblWaitMessage = new QLabel(waitBox);
+    m_lblWaitMessage->setWordWrap(true);
+    QFont waitFont = m_lblWaitMessage->font();
+    waitFont.setPixelSize(18);
+    m_lblWaitMessage->setFont(waitFont);
+    waitRow->addWidget(glyph);
+    waitRow->addWidget(m_lblWaitMessage, 1);
+    m_rectWaitMessage->hide();
+
+    m_rectSplash = FilledRect(m_layoutScaling, QStringLiteral("rectSplash"), QStringLiteral("background: white;"));
+    auto* splashLayout = new QVBoxLayout(m_rectSplash);
+    auto* logo = new QLabel(QStringLiteral("QERN"), m_rectSplash);
+    logo->setAlignment(Qt::AlignCenter);
+    QFont logoFont = logo->font();
+    logoFont.setPixelSize(96);
+    logoFont.setBold(true);
+    logo->setFont(logoFont);
+    logo->setStyleSheet(QStringLiteral("color: #3E943B;"));
+    m_lblBuildNumber = new QLabel(QStringLiteral("Build ---"), m_rectSplash);
+    m_lblBuildNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblBuildNumber->setFixedHeight(18);
+    splashLayout->addWidget(logo, 1);
+    splashLayout->addWidget(m_lblBuildNumber);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setInterval(1000);
+    m_timer1->setSingleShot(true);
+    connect(m_timer1, &QTimer::timeout, this, &TViewMain::Timer1Timer);
+
+    BuildPages();
+
+    m_controller = std::make_unique<TControllerMain>(this);
+    m_controller->ControlMover()->FollowInputMethod();
+    m_app.InitializeMainView(m_controller.get());
+    m_app.popover = m_popAreaState;
+    // The moment the program last went idle.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { m_app.IdleTickTime = qern::Now(); });
+    if (TLocalDatabase* database = LocalDatabase(); database && !database->MovedAsideFileName().isEmpty())
+        m_app.ShowMessage(QStringLiteral("The local database could not be used and was kept as \"%1\": %2")
+                              .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+    FitOverlays();
+}
+
+TViewMain::~TViewMain()
+{
+    if (m_app.presentationController()->controllerMain == m_controller.get())
+        m_app.presentationController()->controllerMain = nullptr;
+    if (m_app.popover == m_popAreaState)
+        m_app.popover = nullptr;
+}
+
+void TViewMain::BuildPages()
+{
+    auto addPlaceholderController = [this](TViewEnum view) {
+        auto controller = std::make_unique<TViewControllerBaseImpl>();
+        try {
+            m_app.presentationController()->RegisterViewController(view, controller.get());
+            m_placeholders.push_back(std::move(controller));
+        } catch (const qern::Exception&) {
+            // The screen registered its own controller already.
+        }
+    };
+    for (const TPageInfo& info : kPages) {
+        QWidget* page = Placeholder(QString::fromLatin1(info.title));
+        m_tcMain->addWidget(page);
+        m_pages[info.view] = page;
+        addPlaceholderController(info.view);
+    }
+    for (const TPageInfo& info : kPopPages) {
+        QWidget* page = Placeholder(QString::fromLatin1(info.title));
+        m_tcPopOver->addWidget(page);
+        m_popPages[info.view] = page;
+        addPlaceholderController(info.view);
+    }
+    m_tcMain->setCurrentWidget(m_pages[TViewEnum::Home]);
+}
+
+QWidget* TViewMain::Page(TViewEnum view) const
+{
+    const auto it = m_pages.find(view);
+    return it == m_pages.end() ? nullptr : it->second;
+}
+
+void TViewMain::SetScreen(TViewEnum view, QWidget* frame)
+{
+    QWidget* page = Page(view);
+    if (!page)
+        return;
+    QLayout* layout = page->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+}
+
+void TViewMain::ShowPage(TViewEnum view)
+{
+    if (QWidget* page = Page(view); page && m_tcMain->currentWidget() != page)
+        m_tcMain->setCurrentWidget(page);
+}
+
+void TViewMain::ShowPopOverPage(TViewEnum view)
+{
+    const auto it = m_popPages.find(view);
+    if (it != m_popPages.end() && m_tcPopOver->currentWidget() != it->second)
+        m_tcPopOver->setCurrentWidget(it->second);
+}
+
+void TViewMain::ShowWaitOverlay(const QString& text)
+{
+    m_lblWaitMessage->setText(text);
+    m_rectWaitMessage->show();
+    m_rectWaitMessage->raise();
+    if (m_rectSplash->isVisible())
+        m_rectSplash->raise();
+    m_rectWaitMessage->repaint();
+}
+
+template <typename F>
+void TViewMain::ForEachPagePart(const QString& partClass, F&& apply)
+{
+    for (int i = 0; i < m_tcMain->count(); ++i) {
+        QWidget* page = m_tcMain->widget(i);
+        QList<QWidget*> all = page->findChildren<QWidget*>();
+        all.prepend(page);
+        for (QWidget* w : all)
+            if (ClassNameOf(w).compare(partClass, Qt::CaseInsensitive) == 0)
+                apply(w);
+    }
+}
+
+void TViewMain::SetPartHeight(const QString& partClass, int height)
+{
+    ForEachPagePart(partClass, [height](QWidget* w) { w->setFixedHeight(height); });
+}
+
+void TViewMain::SetPartWidth(const QString& partClass, int width)
+{
+    ForEachPagePart(partClass, [width](QWidget* w) { w->setFixedWidth(width); });
+}
+
+void TViewMain::SetButtonFontFamily(const QString& family)
+{
+    const QString wanted = family.isEmpty() ? QApplication::font().family() : family;
+    for (int i = 0; i < m_tcMain->count(); ++i)
+        for (QAbstractButton* button : m_tcMain->widget(i)->findChildren<QAbstractButton*>()) {
+            QFont font = button->font();
+            font.setFamily(wanted);
+            button->setFont(font);
+        }
+}
+
+bool TViewMain::ApplyScreenMetrics(double screenScale, double pixelsPerInch, QSize physicalPixels)
+{
+    LayoutScaleFactor = 1.0;
+    const std::optional<double> scale = ComputeLayoutScale(screenScale, pixelsPerInch, physicalPixels);
+    if (!scale)
+        return false;
+    LayoutScaleFactor = *scale;
+    m_layoutScale = *scale;
+    return true;
+}
+
+void TViewMain::FitOverlays()
+{
+    if (!m_controller || !m_controller->KeyboardVisible())
+        m_layoutScaling->setGeometry(m_client->rect());
+    const QRect all(QPoint(0, 0), m_layoutScaling->size());
+    m_tcMain->setGeometry(all);
+    m_rectGrayBackground->setGeometry(all);
+    m_rectWaitMessage->setGeometry(all);
+    m_rectSplash->setGeometry(all);
+    m_rectGrayBackground->raise();
+    m_rectWaitMessage->raise();
+    m_rectSplash->raise();
+}
+
+void TViewMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    for (const char* part : {"TToolHeaderSimple", "TToolHeader", "TDetail", "TContentHeader", "TNewAmount",
+                             "TSearchHeader", "TSearchInfoHeader", "TNavigationHeader", "TItemHeader"}) {
+        static const std::map<QString, int> heights
+            = {{"TToolHeaderSimple", 32}, {"TToolHeader", 32},       {"TDetail", 80},
+               {"TContentHeader", 81},    {"TNewAmount", 131},       {"TSearchHeader", 48},
+               {"TSearchInfoHeader", 32}, {"TNavigationHeader", 66}, {"TItemHeader", 32}};
+        SetPartHeight(QString::fromLatin1(part), heights.at(QString::fromLatin1(part)));
+    }
+    for (const char* part :
+         {"TSidebar", "TSideBarAddItem", "TSideBarAddRemove", "TSideBarCaseData", "TSideBarHome", "TSideBarSimple",
+          "TSidebarAddRemovePhoto", "TSidebarAreaItemDetail", "TSidebarMeasuresAndNotes"})
+        SetPartWidth(QString::fromLatin1(part), 110);
+    SetButtonFontFamily(QString());
+    m_timer1->start();
+    m_lblBuildNumber->setText(GetBuildLabel());
+}
+
+void TViewMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    LayoutScaleFactor = 1.0;
+    if (QScreen* screen = this->screen())
+        ApplyScreenMetrics(screen->devicePixelRatio(), screen->physicalDotsPerInch(),
+                           screen->size() * screen->devicePixelRatio());
+    FitOverlays();
+}
+
+void TViewMain::Timer1Timer()
+{
+    m_timer1->stop();
+    if (m_startupDone)
+        return;
+    m_startupDone = true;
+    try {
+        m_app.Startup();
+        m_rectSplash->hide();
+    } catch (const std::exception& e) {
+        // Without this the splash would hide the error and the app.
+        m_rectSplash->hide();
+        m_app.ShowMessage(qern::ExceptionMessage(e));
+    }
+}
+
+void TViewMain::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Back && !m_controller->KeyboardVisible()) {
+        event->accept();
+        m_app.presentationController()->Back();
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void TViewMain::closeEvent(QCloseEvent* event)
+{
+    TViewControllerBaseImpl* current = m_app.presentationController()->CurrentController();
+    if (m_app.isSynchronizing() || (current && !current->CanLeaveView())) {
+        event->ignore();
+        return;
+    }
+    m_app.presentationController()->Back();
+    event->accept();
+}

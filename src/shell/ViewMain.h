@@ -1,0 +1,100 @@
+#pragma once
+
+// The program's one window: every screen as a page of a stacked widget, the
+// two pop-over screens in a callout panel over a grey background, the wait
+// overlay and the splash. It starts the application one second after it is
+// first shown and turns the back key and closing into a step back.
+
+#include "shell/UQXInterfaces.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class TQXApplication;
+class TControllerMain;
+class TViewControllerBaseImpl;
+
+class TViewMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TViewMain(TQXApplication& application, QWidget* parent = nullptr);
+    ~TViewMain() override;
+
+    TControllerMain* Controller() const { return m_controller.get(); }
+
+    // Sizes every control of exactly that class (by class name, any case) on
+    // every screen page; derived classes keep their size.
+    void SetPartHeight(const QString& partClass, int height);
+    void SetPartWidth(const QString& partClass, int width);
+    // Every button on every screen page, derived classes included, gets the
+    // family (the application's own when empty).
+    void SetButtonFontFamily(const QString& family);
+    // The page that shows a view's screen (the placeholder until the screen
+    // exists); null for a pop-over or None.
+    QWidget* Page(TViewEnum view) const;
+    // Puts a screen's frame on its page in place of the placeholder.
+    void SetScreen(TViewEnum view, QWidget* frame);
+
+    // Takes the layout scale for a screen's metrics; false when it stays.
+    bool ApplyScreenMetrics(double screenScale, double pixelsPerInch, QSize physicalPixels);
+    double LayoutScale() const { return m_layoutScale; }
+
+    // The one-second start-up tick: runs the start-up once, then hides the
+    // splash; a failing step hides the splash and shows the error.
+    void Timer1Timer();
+    QTimer* StartupTimer() const { return m_timer1; }
+    bool StartupDone() const { return m_startupDone; }
+
+    // Parts the main-view controller drives.
+    QWidget* layoutScaling() const { return m_layoutScaling; }
+    QStackedWidget* TCMain() const { return m_tcMain; }
+    QStackedWidget* tcPopOver() const { return m_tcPopOver; }
+    QWidget* rectGrayBackground() const { return m_rectGrayBackground; }
+    QWidget* popAreaState() const { return m_popAreaState; }
+    QWidget* rectWaitMessage() const { return m_rectWaitMessage; }
+    QLabel* lblWaitMessage() const { return m_lblWaitMessage; }
+    QWidget* rectSplash() const { return m_rectSplash; }
+    QLabel* lblBuildNumber() const { return m_lblBuildNumber; }
+    void ShowPage(TViewEnum view);
+    void ShowPopOverPage(TViewEnum view);
+    // Shows the overlay and paints it at once, before the switch starts.
+    void ShowWaitOverlay(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildPages();
+    void FitOverlays();
+    template <typename F>
+    void ForEachPagePart(const QString& partClass, F&& apply);
+
+    TQXApplication& m_app;
+    std::unique_ptr<TControllerMain> m_controller;
+    std::vector<std::unique_ptr<TViewControllerBaseImpl>> m_placeholders;
+    std::map<TViewEnum, QWidget*> m_pages;
+    std::map<TViewEnum, QWidget*> m_popPages;
+    QWidget* m_client = nullptr;
+    QWidget* m_layoutScaling = nullptr;
+    QStackedWidget* m_tcMain = nullptr;
+    QWidget* m_rectGrayBackground = nullptr;
+    QWidget* m_popAreaState = nullptr;
+    QStackedWidget* m_tcPopOver = nullptr;
+    QWidget* m_rectWaitMessage = nullptr;
+    QLabel* m_lblWaitMessage = nullptr;
+    QWidget* m_rectSplash = nullptr;
+    QLabel* m_lblBuildNumber = nullptr;
+    QTimer* m_timer1 = nullptr;
+    bool m_shownOnce = false;
+    bool m_startupDone = false;
+    double m_layoutScale = 1.0;
+};

@@ -1,0 +1,243 @@
+#include "shell/ViewMain.h"
+#include "TempDocuments.h"
+#include "model/LocalDatabase.h"
+#include "platform/Exception.h"
+#include "shell/ControlMover.h"
+#include "shell/ControllerMain.h"
+#include "shell/LayoutScaling.h"
+#include "shell/PresentationController.h"
+#include "shell/QXApplication.h"
+#include "shell/SecretStore.h"
+#include "shell/ViewControllerBaseImpl.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MainWindowFixture {
+    TempDocuments docs;
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
+    QStringList messages;
+    MainWindowFixture()
+    {
+        app.setMessageSink([this](const QString& text) { messages << text; });
+    }
+};
+
+class ThrowingController : public TViewControllerBaseImpl {
+public:
+    void PrepareView() override { throw qern::Exception(QStringLiteral("catalog unreadable")); }
+};
+
+class StubbornController : public TViewControllerBaseImpl {
+public:
+    bool CanLeaveView() override { return false; }
+};
+
+// Frames sized by class name; the derived one keeps its own width.
+class TToolHeader : public QWidget { };
+class TSidebar : public QWidget { };
+class TSidebarOfMyOwn : public TSidebar { };
+
+} // namespace
+
+TEST(ViewMain, SplashThenStartupOnceOnTheTickThenWelcomeOnAnEmptyFolder)
+{
+    MainWindowFixture f;
+    TViewMain view(f.app);
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("QERN"));
+    EXPECT_FALSE(view.rectSplash()->isHidden());
+    EXPECT_FALSE(view.StartupTimer()->isActive());
+    view.show();
+    EXPECT_TRUE(view.lblBuildNumber()->text().startsWith(QStringLiteral("Build: ")));
+    // One tick, a second after the first show.
+    EXPECT_TRUE(view.StartupTimer()->isActive());
+    EXPECT_TRUE(view.StartupTimer()->isSingleShot());
+    EXPECT_EQ(view.StartupTimer()->interval(), 1000);
+    EXPECT_FALSE(view.StartupDone());
+
+    view.Timer1Timer();
+    EXPECT_TRUE(view.StartupDone());
+    EXPECT_FALSE(view.StartupTimer()->isActive());
+    EXPECT_TRUE(view.rectSplash()->isHidden());
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Welcome);
+    EXPECT_EQ(view.TCMain()->currentWidget(), view.Page(TViewEnum::Welcome));
+    const auto stack = f.app.presentationController()->ViewStack();
+    view.Timer1Timer();
+    EXPECT_EQ(f.app.presentationController()->ViewStack(), stack);
+    EXPECT_TRUE(f.messages.isEmpty());
+}
+
+TEST(ViewMain, AStartupStepThatThrowsHidesTheSplashAndShowsTheError)
+{
+    MainWindowFixture f;
+    ThrowingController throwing;
+    f.app.presentationController()->RegisterViewController(TViewEnum::Home, &throwing);
+    TViewMain view(f.app);
+    view.show();
+    view.Timer1Timer();
+    EXPECT_TRUE(view.rectSplash()->isHidden());
+    EXPECT_EQ(f.messages, QStringList{QStringLiteral("catalog unreadable")});
+}
+
+TEST(ViewMain, ADatabaseMovedAsideAtStartIsReported)
+{
+    MainWindowFixture f;
+    {
+        TLocalDatabase db;
+        // A table the mapping cannot repair: the file is kept aside and a new one made.
+        db.SQLiteAdapter()->Execute(QStringLiteral("DROP TABLE \"BOTableHash\""));
+        db.SQLiteAdapter()->Execute(QStringLiteral(
+            "CREATE TABLE \"BOTableHash\" (\"BOTableHash_ID\" CHAR(38) PRIMARY KEY, \"Legacy\" TEXT NOT NULL)"));
+    }
+    TViewMain view(f.app);
+    ASSERT_EQ(f.messages.size(), 1);
+    EXPECT_TRUE(f.messages[0].contains(LocalDatabase()->MovedAsideFileName()));
+    EXPECT_TRUE(f.messages[0].contains(QStringLiteral("Legacy")));
+}
+
+TEST(ViewMain, LayoutPartSizesAndScaling)
+{
+    MainWindowFixture f;
+    TViewMain view(f.app);
+    auto* header = new TToolHeader;
+    auto* sidebar = new TSidebar;
+    auto* ownSidebar = new TSidebarOfMyOwn;
+    ownSidebar->setFixedWidth(132);
+    auto* frame = new QWidget;
+    auto* layout = new QVBoxLayout(frame);
+    for (QWidget* w :
+         {static_cast<QWidget*>(header), static_cast<QWidget*>(sidebar), static_cast<QWidget*>(ownSidebar)})
+        layout->addWidget(w);
+    view.SetScreen(TViewEnum::CaseData, frame);
+    view.show();
+    // Sizes are fixed on every page, shown or not.
+    EXPECT_EQ(header->maximumHeight(), 32);
+    EXPECT_EQ(header->minimumHeight(), 32);
+    EXPECT_EQ(sidebar->maximumWidth(), 110);
+    EXPECT_EQ(ownSidebar->maximumWidth(), 132);
+    view.SetPartHeight(QStringLiteral("ttoolheader"), 48);
+    EXPECT_EQ(header->maximumHeight(), 48);
+    auto* button = new QPushButton(QStringLiteral("Save"), frame);
+    view.SetButtonFontFamily(QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(button->font().family(), QStringLiteral("Liberation Sans"));
+
+    struct Case {
+        double scale, ppi;
+        QSize physical;
+        bool scales;
+        double factor;
+    };
+    const Case cases[] = {
+        {2.0, 326, {1536, 2048}, false, 1.0}, // 7.85 inches
+        {2.0, 401, {1080, 1920}, true, 0.5}, // 5.49 inches
+        {1.0, 401, {1080, 1920}, false, 1.0}, // screen scale 1.0
+        {2.0, 0, {1080, 1920}, false, 1.0}, // no pixels per inch
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(view.ApplyScreenMetrics(c.scale, c.ppi, c.physical), c.scales) << c.ppi << " " << c.scale;
+        EXPECT_DOUBLE_EQ(LayoutScaleFactor, c.factor) << c.ppi << " " << c.scale;
+    }
+    LayoutScaleFactor = 1.0;
+}
+
+TEST(ViewMain, BackKeyGoesBackOnlyWithoutTheKeyboard)
+{
+    MainWindowFixture f;
+    TViewMain view(f.app);
+    view.show();
+    view.Timer1Timer();
+    TPresentationController* pc = f.app.presentationController();
+    pc->PresentView(TViewEnum::Account);
+    ASSERT_EQ(pc->CurrentView(), TViewEnum::Account);
+
+    auto* edit = new QLineEdit;
+    view.SetScreen(TViewEnum::Account, edit);
+    view.Controller()->ControlMover()->KeyboardShown(QRectF(0, 700, 768, 300), edit);
+    QKeyEvent back(QEvent::KeyRelease, Qt::Key_Back, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &back);
+    EXPECT_EQ(pc->CurrentView(), TViewEnum::Account);
+
+    view.Controller()->ControlMover()->KeyboardHidden();
+    QKeyEvent back2(QEvent::KeyRelease, Qt::Key_Back, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &back2);
+    EXPECT_EQ(pc->CurrentView(), TViewEnum::Welcome);
+}
+
+TEST(ViewMain, CloseIsRefusedWhileTheScreenRefusesToLeaveOrASyncRuns)
+{
+    MainWindowFixture f;
+    StubbornController stubborn;
+    f.app.presentationController()->RegisterViewController(TViewEnum::Account, &stubborn);
+    TViewMain view(f.app);
+    view.show();
+    view.Timer1Timer();
+    f.app.presentationController()->PresentView(TViewEnum::Account);
+    EXPECT_FALSE(view.close());
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
+}
+
+TEST(ViewMain, CloseDuringSynchronizationIsRefusedOtherwiseStepsBack)
+{
+    MainWindowFixture f;
+    TViewMain view(f.app);
+    view.show();
+    view.Timer1Timer();
+    f.app.presentationController()->PresentView(TViewEnum::Account);
+    f.app.setSynchronizing(true);
+    EXPECT_FALSE(view.close());
+    f.app.setSynchronizing(false);
+    EXPECT_TRUE(view.close());
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Welcome);
+}
+
+TEST(ViewMain, GotoViewShowsPagesPopOversAndRefusesNone)
+{
+    MainWindowFixture f;
+    TViewMain view(f.app);
+    view.show();
+    TControllerMain* controller = view.Controller();
+    controller->GotoView(TViewEnum::PopMeasureInfo);
+    EXPECT_FALSE(view.rectGrayBackground()->isHidden());
+    controller->GotoView(TViewEnum::Drawings);
+    EXPECT_TRUE(view.rectGrayBackground()->isHidden());
+    EXPECT_EQ(view.TCMain()->currentWidget(), view.Page(TViewEnum::Drawings));
+    try {
+        controller->GotoView(TViewEnum::None);
+        FAIL() << "no exception";
+    } catch (const qern::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("View not registered"));
+    }
+    EXPECT_FALSE(view.rectGrayBackground()->isHidden());
+}
+
+TEST(ViewMain, WaitOverlayTakesTheClicks)
+{
+    MainWindowFixture f;
+    TViewMain view(f.app);
+    view.show();
+    view.Timer1Timer();
+    auto* button = new QPushButton(QStringLiteral("Press"));
+    view.SetScreen(TViewEnum::Welcome, button);
+    QCoreApplication::processEvents();
+    const QPoint centre = button->mapTo(&view, button->rect().center());
+    ASSERT_EQ(view.childAt(centre), button);
+    view.Controller()->ShowWaitMessage(QStringLiteral("Saving"));
+    EXPECT_EQ(view.lblWaitMessage()->text(), QStringLiteral("Saving"));
+    // A click there lands on the overlay, not on the screen below.
+    QWidget* hit = view.childAt(centre);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == view.rectWaitMessage() || view.rectWaitMessage()->isAncestorOf(hit));
+    view.Controller()->HideWaitMessage();
+    EXPECT_EQ(view.childAt(centre), button)
+        << view.childAt(centre)->metaObject()->className() << " " << view.childAt(centre)->objectName().toStdString();
+}
