@@ -6,6 +6,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Log.h"
+#include "proposal/MeasureHelper.h"
 #include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
@@ -270,8 +271,4 @@ void TQXApplication::InitializeClassMappings()
     AreaItemClassMappings().Initialize();
 }
 
-void TQXApplication::InitCustomMeasureTemplates()
-{
-    // The built-in custom measures are filled here once the measure
-    // templates exist.
-}
+void TQXApplication::InitCustomMeasureTemplates() { ::InitCustomMeasureTemplates(); }

@@ -5,6 +5,7 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "proposal/MeasureHelper.h"
 #include "shell/QXApplication.h"
 #include "shell/SecretStore.h"
 
@@ -226,4 +227,12 @@ TEST(Application, SignableDocumentEventRunsOnTheUiThread)
     service.join();
     EXPECT_EQ(sender, &app);
     EXPECT_EQ(handlerThread, QThread::currentThreadId());
+}
+
+TEST(Application, StartUpFillsTheCustomMeasureTemplates)
+{
+    TQXApplication app(nullptr, std::make_unique<TInMemorySecretStore>());
+    app.InitCustomMeasureTemplates();
+    ASSERT_NE(GlobalCustomMeasures(), nullptr);
+    EXPECT_EQ(GlobalCustomMeasures()->items.size(), 4u);
 }
