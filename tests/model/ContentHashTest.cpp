@@ -1,10 +1,10 @@
 #include "model/ContentHash.h"
+#include "FakeApplicationContext.h"
+#include "LogCapture.h"
 #include "RecordingAdapter.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
-#include "FakeApplicationContext.h"
-#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 

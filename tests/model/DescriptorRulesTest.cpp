@@ -3,6 +3,7 @@
 // descriptor says, names of identifier, join and list columns follow the
 // naming rule, and mapped-by fields exist on the child with the right type.
 
+#include "FakeApplicationContext.h"
 #include "RecordingAdapter.h"
 #include "model/BOBaseObject.h"
 #include "model/ModelReflection.h"
@@ -10,7 +11,6 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/orm/Mapping.h"
 #include "platform/rtti/Reflection.h"
-#include "FakeApplicationContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Behaviour of the entity classes beyond plain storage: computed properties,
 // per-fuel arrays, class identifiers, constructors and generic columns.
 
+#include "FakeApplicationContext.h"
 #include "RecordingAdapter.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
 #include "platform/orm/Mapping.h"
-#include "FakeApplicationContext.h"
 
 #include <gtest/gtest.h>
 

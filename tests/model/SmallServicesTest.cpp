@@ -1,6 +1,6 @@
 #include "TempDocuments.h"
-#include "model/BuildInfo.h"
 #include "ThrownMessage.h"
+#include "model/BuildInfo.h"
 #include "model/DataFolders.h"
 #include "model/ModelReflection.h"
 #include "model/PerformanceMeter.h"

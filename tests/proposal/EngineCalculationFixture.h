@@ -5,7 +5,7 @@
 
 #include "EngineFixture.h"
 
-struct TargetSpec {
+struct TargetValues {
     QString areaID;
     int count = 0;
     bool used = true;
@@ -14,7 +14,7 @@ struct TargetSpec {
 inline std::unique_ptr<TransformationV1> NewTransformation(const QString& id, const QString& operation,
                                                            const QString& filterMode, const QString& filterValue,
                                                            const QString& itemText,
-                                                           const std::vector<TargetSpec>& targets)
+                                                           const std::vector<TargetValues>& targets)
 {
     auto t = std::make_unique<TransformationV1>();
     t->id = id;
@@ -29,24 +29,24 @@ inline std::unique_ptr<TransformationV1> NewTransformation(const QString& id, co
     }
     t->actionV1 = std::make_unique<TransformationActionV1>();
     t->actionV1->jsonObject = itemText;
-    for (const TargetSpec& spec : targets) {
+    for (const TargetValues& wanted : targets) {
         auto target = std::make_unique<AreaTarget>();
-        target->areaCompareID = spec.areaID;
-        target->count = spec.count;
-        target->usedInProposal = spec.used;
+        target->areaCompareID = wanted.areaID;
+        target->count = wanted.count;
+        target->usedInProposal = wanted.used;
         t->actionV1->targets.push_back(std::move(target));
     }
     return t;
 }
 
 inline std::unique_ptr<TransformationV1> Exchange(const QString& id, const QString& hash, const QString& itemText,
-                                                  const std::vector<TargetSpec>& targets)
+                                                  const std::vector<TargetValues>& targets)
 {
     return NewTransformation(id, "exchange", "hash", hash, itemText, targets);
 }
 
 inline std::unique_ptr<TransformationV1> Add(const QString& id, const QString& itemText,
-                                             const std::vector<TargetSpec>& targets)
+                                             const std::vector<TargetValues>& targets)
 {
     return NewTransformation(id, "add", "", "", itemText, targets);
 }

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-struct ItemSpec {
+struct ItemValues {
     QString hash;
     Nullable<int> count;
     Nullable<double> schedule;
@@ -49,15 +49,15 @@ public:
         return area;
     }
 
-    TIBF_AreaItem* AddItem(TIBF_Area* area, const ItemSpec& spec)
+    TIBF_AreaItem* AddItem(TIBF_Area* area, const ItemValues& wanted)
     {
         items.push_back(std::make_unique<TIBF_AreaItem>());
         TIBF_AreaItem* item = items.back().get();
-        item->SetAreaItemHashID(spec.hash);
-        item->SetItemCount(spec.count);
-        item->SetOperating_Schedule(spec.schedule);
-        item->SetOperating_ScheduleInPeak(spec.inPeak);
-        item->SetLastModifiedDate(TDateTime{spec.date});
+        item->SetAreaItemHashID(wanted.hash);
+        item->SetItemCount(wanted.count);
+        item->SetOperating_Schedule(wanted.schedule);
+        item->SetOperating_ScheduleInPeak(wanted.inPeak);
+        item->SetLastModifiedDate(TDateTime{wanted.date});
         item->SetArea(area);
         area->AreaItems().Add(item);
         return item;
