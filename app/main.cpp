@@ -4,6 +4,7 @@
 #include "proposal/ProposalServices.h"
 #include "shell/QXApplication.h"
 #include "shell/QernApplication.h"
+#include "shell/ScreenKit.h"
 #include "shell/SecretStore.h"
 #include "shell/StepTimer.h"
 #include "shell/ViewMain.h"
@@ -18,12 +19,16 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("QERN"));
     std::unique_ptr<TQXApplication> application;
     std::unique_ptr<TViewMain> window;
+    std::unique_ptr<TScreenKit> screens;
     try {
         RegisterModelClasses();
         RegisterProposalServices();
         LoadComponentFonts();
         application = std::make_unique<TQXApplication>();
         window = std::make_unique<TViewMain>(*application);
+        screens = std::make_unique<TScreenKit>(*application, *window);
+        // Each screens library registers its screens here, in order, with
+        // screens->Registration(); a view without one keeps its placeholder.
     } catch (const std::exception& e) {
         // Without a database there is nothing to work on: say why and leave.
         const QString text = qern::ExceptionMessage(e);
@@ -34,6 +39,7 @@ int main(int argc, char* argv[])
     window->show();
     const int result = app.exec();
     window.reset();
+    screens.reset();
     application.reset();
     return result;
 }

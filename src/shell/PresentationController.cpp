@@ -19,6 +19,13 @@ void TPresentationController::RegisterViewController(TViewEnum view, TViewContro
     viewControllers.insert(view, controller);
 }
 
+void TPresentationController::ReplaceViewController(TViewEnum view, TViewControllerBaseImpl* controller)
+{
+    if (currentController && view == currentView)
+        throw qern::Exception(QStringLiteral("The controller of the current view cannot be replaced"));
+    viewControllers.insert(view, controller);
+}
+
 void TPresentationController::InitializeControllers()
 {
     for (TViewControllerBaseImpl* controller : std::as_const(viewControllers))

@@ -33,6 +33,10 @@ public:
 
     // The controller is not owned. A view registered twice raises.
     void RegisterViewController(TViewEnum view, TViewControllerBaseImpl* controller);
+    // Hands a view to a screen's controller in place of the one registered
+    // before (the main window's placeholder), or registers it. The current
+    // view keeps its controller: replacing it raises.
+    void ReplaceViewController(TViewEnum view, TViewControllerBaseImpl* controller);
     // PrepareView on every registered controller.
     void InitializeControllers();
 

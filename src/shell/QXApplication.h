@@ -9,6 +9,7 @@
 #include "model/ApplicationContext.h"
 #include "services/AreaItemLookup.h"
 #include "services/AreaItemPermissions.h"
+#include "shell/CurrentSelection.h"
 #include "shell/PresentationController.h"
 #include "shell/ProgramCaches.h"
 #include "shell/StartupObject.h"
@@ -44,7 +45,7 @@ struct TListViewStartup {
     QString areaName;
 };
 
-class TQXApplication : public IApplicationContext {
+class TQXApplication : public IApplicationContext, public ICurrentSelection {
 public:
     // How messages reach the user; the default shows a message box.
     using TMessageSink = std::function<void(const QString&)>;
@@ -86,8 +87,16 @@ public:
     TLocalDatabase* Database() const { return m_database.get(); }
     void LoadProgramCaches();
 
-    // ---- context
-    void SetCurrentFile(TIBF_File* value);
+    // ---- context; the selection part is what the screens get
+    void SetCurrentFile(TIBF_File* value) override;
+    TIBF_Area* CurrentArea() const override { return currentArea; }
+    void SetCurrentArea(TIBF_Area* value) override { currentArea = value; }
+    TIBF_AreaItem* CurrentAreaItem() const override { return currentAreaItem; }
+    void SetCurrentAreaItem(TIBF_AreaItem* value) override { currentAreaItem = value; }
+    int CurrentProposalIndex() const override { return currentProposalIndex; }
+    void SetCurrentProposalIndex(int value) override { currentProposalIndex = value; }
+    QString CurrentProposalID() const override { return currentProposalID; }
+    void SetCurrentProposalID(const QString& value) override { currentProposalID = value; }
     TIBF_Program* CurrentProgram() const { return FCurrentProgram; }
     void SetCurrentProgram(TIBF_Program* value);
     void setSynchronizing(bool value) { m_isSynchronizing = value; }

@@ -223,11 +223,19 @@ QWidget* TViewMain::Page(TViewEnum view) const
     return it == m_pages.end() ? nullptr : it->second;
 }
 
-void TViewMain::SetScreen(TViewEnum view, QWidget* frame)
+QWidget* TViewMain::ScreenPage(TViewEnum view) const
 {
-    QWidget* page = Page(view);
+    if (QWidget* page = Page(view))
+        return page;
+    const auto it = m_popPages.find(view);
+    return it == m_popPages.end() ? nullptr : it->second;
+}
+
+bool TViewMain::SetScreen(TViewEnum view, QWidget* frame)
+{
+    QWidget* page = ScreenPage(view);
     if (!page)
-        return;
+        return false;
     QLayout* layout = page->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
@@ -235,6 +243,7 @@ void TViewMain::SetScreen(TViewEnum view, QWidget* frame)
     }
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
+    return true;
 }
 
 void TViewMain::ShowPage(TViewEnum view)

@@ -38,8 +38,12 @@ public:
     // The page that shows a view's screen (the placeholder until the screen
     // exists); null for a pop-over or None.
     QWidget* Page(TViewEnum view) const;
-    // Puts a screen's frame on its page in place of the placeholder.
-    void SetScreen(TViewEnum view, QWidget* frame);
+    // The page of a view's screen, pop-over pages included; null for None.
+    QWidget* ScreenPage(TViewEnum view) const;
+    // Puts a screen's frame on its page (pop-over pages included) in place of
+    // the placeholder; the page owns it. False, and nothing changes, for a
+    // view without a page.
+    bool SetScreen(TViewEnum view, QWidget* frame);
 
     // Takes the layout scale for a screen's metrics; false when it stays.
     bool ApplyScreenMetrics(double screenScale, double pixelsPerInch, QSize physicalPixels);

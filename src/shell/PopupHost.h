@@ -1,0 +1,134 @@
+#pragma once
+
+// The base of every popup controller (TSubController...): a plain class that
+// owns its data object, is opened over a parent control with Present and
+// reports its end through OnClose.
+//
+// The opener fills the data object, sets OnClose and calls Present, which
+// returns at once: a grey cover fills the parent and the popup's frame sits
+// on it, centred, at 0.9 of the parent's width and height unless the popup
+// asks for another size. Done and Cancel (from the frame's buttons, or a tap
+// on the cover, whichever the popup chose) end in OnClose. The opener reads
+// the data object back in OnClose and frees the popup on a later tick,
+// through TPopupPtr. Destroying a popup removes its cover and frame and never
+// calls OnClose.
+
+#include "platform/Exception.h"
+#include "shell/PopupCover.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QObject;
+class QWidget;
+
+// Present of a popup that is shown already.
+class EPopupAlreadyPresented : public qern::Exception {
+public:
+    using Exception::Exception;
+};
+
+// What a tap on the cover does.
+enum class TPopupCoverAction { Done, Cancel };
+
+class TPopupHost {
+public:
+    using TNotifyEvent = std::function<void(TPopupHost* sender)>;
+
+    TPopupHost(const TPopupHost&) = delete;
+    TPopupHost& operator=(const TPopupHost&) = delete;
+
+    // Called once, after Done or Cancel has finished; sender is the popup.
+    // The popup must not be freed from here directly: free it on a later
+    // tick (a free from here is held until the handler has returned).
+    TNotifyEvent OnClose;
+
+    // Puts the cover on parent and the frame on the cover and returns at once.
+    // Raises EPopupAlreadyPresented when the popup is shown already.
+    void Present(QWidget* parent);
+    bool IsPresented() const { return !m_cover.isNull(); }
+    // True once OnClose has been called; the popup takes no more input.
+    bool IsClosed() const { return m_closed; }
+    QWidget* Cover() const;
+    QWidget* Frame() const { return m_frame; }
+    TPopupCoverAction CoverAction() const { return m_coverAction; }
+    QSizeF SizeFraction() const { return m_sizeFraction; }
+
+    // The user's ways out; the frame's buttons are wired to these.
+    // Done disables the Done button and the cover, runs DoDone and calls
+    // OnClose when it succeeded; a failed validation (DoDone false) or an
+    // error enables both again and keeps the popup open.
+    void Done();
+    void Cancel();
+    // A tap on the cover: Done or Cancel, as the popup chose.
+    void CoverTapped();
+
+    // Frees the popup now, or, while one of its handlers is running, as soon
+    // as that handler has returned.
+    void Free();
+
+protected:
+    explicit TPopupHost(TPopupCoverAction coverAction, QSizeF sizeFraction = QSizeF(0.9, 0.9));
+    virtual ~TPopupHost();
+
+    // Builds the frame with the cover as its parent.
+    virtual QWidget* CreateFrame(QWidget* cover) = 0;
+    // The frame's size on a cover (the parent's size); by default the
+    // popup's fraction of it.
+    virtual QSize FrameSize(QSize coverSize) const;
+    // After the frame is shown: fill it from the data object.
+    virtual void AfterPresent() { }
+    // Validates, writes and saves; false after a failed validation whose
+    // message has been shown. Sets the data object's doChange where it has one.
+    virtual bool DoDone() { return true; }
+    virtual void DoCancel() { }
+
+    // The button Done disables while it runs.
+    void SetDoneButton(QAbstractButton* button);
+    // Connects the usual buttons to Done and Cancel; either may be null.
+    void ConnectButtons(QAbstractButton* done, QAbstractButton* cancel);
+    // The context object for connections to the frame's widgets: they end
+    // with the popup.
+    QObject* Receiver() const { return m_receiver.get(); }
+
+private:
+    template <typename F>
+    void Guarded(F&& handler);
+    void SetBusy(bool busy);
+    void CallOnClose();
+
+    TPopupCoverAction m_coverAction;
+    QSizeF m_sizeFraction;
+    std::unique_ptr<QObject> m_receiver;
+    // Owned, deleted with the popup; guarded because a parent destroyed
+    // before the popup takes its children with it.
+    QPointer<TPopupCover> m_cover;
+    QPointer<QWidget> m_frame; // owned by the cover
+    QPointer<QAbstractButton> m_doneButton;
+    int m_handlerDepth = 0;
+    bool m_freePending = false;
+    bool m_busy = false; // Done is validating and saving
+    bool m_closed = false;
+};
+
+// Frees a popup the safe way (see TPopupHost::Free).
+struct TPopupDeleter {
+    void operator()(TPopupHost* popup) const
+    {
+        if (popup)
+            popup->Free();
+    }
+};
+
+template <typename T>
+using TPopupPtr = std::unique_ptr<T, TPopupDeleter>;
+
+template <typename T, typename... Args>
+TPopupPtr<T> MakePopup(Args&&... args)
+{
+    return TPopupPtr<T>(new T(std::forward<Args>(args)...));
+}

@@ -1,0 +1,33 @@
+#include "shell/ScreenKit.h"
+
+#include "platform/Exception.h"
+#include "shell/PresentationController.h"
+#include "shell/QXApplication.h"
+#include "shell/ViewMain.h"
+
+TScreenKit::TScreenKit(TQXApplication& application, TViewMain& window)
+    : m_app(application), m_window(window), m_prompts(&window)
+{
+    if (!m_app.Database())
+        throw qern::Exception(QStringLiteral("The screens need the local database, which is not open"));
+}
+
+TScreenKit::~TScreenKit() = default;
+
+TScreenContext TScreenKit::Context()
+{
+    return TScreenContext{m_app, *m_app.Database(), *m_app.presentationController(), m_prompts, m_scheduler};
+}
+
+TScreenRegistration TScreenKit::Registration() { return TScreenRegistration{Context(), *this}; }
+
+void TScreenKit::AddScreen(TViewEnum view, std::unique_ptr<QWidget> frame, TViewControllerBaseImpl& controller)
+{
+    if (m_screens.count(view))
+        throw qern::Exception(QStringLiteral("Duplicates not allowed"));
+    if (!frame || !m_window.ScreenPage(view))
+        throw qern::Exception(QStringLiteral("View has no screen page: ") + QString::number(ViewOrdinal(view)));
+    m_app.presentationController()->ReplaceViewController(view, &controller);
+    m_window.SetScreen(view, frame.release());
+    m_screens.insert(view);
+}

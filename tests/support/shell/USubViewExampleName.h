@@ -1,0 +1,16 @@
+#pragma once
+
+// The example popup's frame: the shared popup look with one edit.
+
+#include "shell/PopupFrame.h"
+
+class QLineEdit;
+
+class TSubViewExampleName : public TPopupFrame {
+public:
+    explicit TSubViewExampleName(QWidget* parent);
+    QLineEdit* edtName() const { return m_edit; }
+
+private:
+    QLineEdit* m_edit;
+};
