@@ -224,6 +224,29 @@ TEST(ScreenRegistration, AViewTakenTwiceOrWithoutAPageIsRefused)
     } catch (const qern::Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("View has no screen page: 0"));
     }
+
+    // The view on screen keeps its controller until it is left.
+    TPresentationController& presentation = *c.app.presentationController();
+    presentation.PresentView(TViewEnum::Home);
+    TViewControllerBaseImpl* placeholder = presentation.CurrentController();
+    auto home = std::make_unique<TExample>(c.screens.Context());
+    EXPECT_THROW(c.screens.AddScreen(TViewEnum::Home, std::move(home), c.Frame()->Controller()), qern::Exception);
+    EXPECT_EQ(presentation.CurrentController(), placeholder);
+    EXPECT_NE(c.window.Page(TViewEnum::Home)->findChild<QLabel*>(QStringLiteral("lblPlaceholder")), nullptr);
+}
+
+TEST(ScreenRegistration, APopOverScreenGoesOnItsPopOverPage)
+{
+    MainWindowComposition c;
+    auto frame = std::make_unique<TExample>(c.screens.Context());
+    TExample* raw = frame.get();
+    c.screens.AddScreen(TViewEnum::PopMeasureInfo, std::move(frame), raw->Controller());
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::PopMeasureInfo));
+    EXPECT_EQ(c.app.presentationController()->CurrentController(), &raw->Controller());
+    EXPECT_EQ(c.window.tcPopOver()->currentWidget(), c.window.ScreenPage(TViewEnum::PopMeasureInfo));
+    EXPECT_EQ(raw->parentWidget(), c.window.ScreenPage(TViewEnum::PopMeasureInfo));
+    EXPECT_TRUE(raw->isVisible());
 }
 
 // The example screen with its popup open, as the user sees it. With
