@@ -386,8 +386,10 @@ void TViewMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     LayoutScaleFactor = 1.0;
+    // Qt gives the density in device-independent dots: both the density and
+    // the size go in as device pixels.
     if (QScreen* screen = this->screen())
-        ApplyScreenMetrics(screen->devicePixelRatio(), screen->physicalDotsPerInch(),
+        ApplyScreenMetrics(screen->devicePixelRatio(), screen->physicalDotsPerInch() * screen->devicePixelRatio(),
                            screen->size() * screen->devicePixelRatio());
     FitOverlays();
 }
