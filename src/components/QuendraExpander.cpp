@@ -25,6 +25,7 @@ TQuendraExpander::TQuendraExpander(QWidget* owner)
     : QWidget(owner), m_content(new QWidget(this)), m_button(new QToolButton(this)), m_check(new QCheckBox(this)),
       m_image(new QLabel(this)), m_validationBadge(new QLabel(this)), m_listBadge(new QLabel(this))
 {
+    m_expandedPolicy = sizePolicy();
     m_content->move(0, kContentTop);
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setAutoRaise(true);
@@ -81,21 +82,31 @@ void TQuendraExpander::SetIsExpanded(bool value)
 
 void TQuendraExpander::RestoreExpanded() { ApplyExpanded(); }
 
+int TQuendraExpander::CollapsedHeight() const { return m_button->height() + kButtonTop; }
+
 void TQuendraExpander::ApplyExpanded()
 {
     if (m_isExpanded) {
         m_content->show();
-        setMaximumHeight(QWIDGETSIZE_MAX);
+        setSizePolicy(m_expandedPolicy);
+        // The height from before the collapse, or the one set while collapsed;
+        // once restored, the height set from then on is the group's own.
         if (m_oldHeight != 0)
             resize(width(), m_oldHeight);
+        m_oldHeight = 0;
         PlaceContent();
     } else {
-        m_oldHeight = height();
+        // Collapsed already (applied again): the remembered height stays.
+        if (height() != CollapsedHeight())
+            m_oldHeight = height();
         m_content->hide();
-        // Only the header's button row stays.
-        const int collapsed = m_button->height() + kButtonTop;
-        setMaximumHeight(collapsed);
-        resize(width(), collapsed);
+        // Only the header's button row stays; layouts keep it at that height.
+        if (sizePolicy().verticalPolicy() != QSizePolicy::Fixed)
+            m_expandedPolicy = sizePolicy();
+        QSizePolicy collapsed = m_expandedPolicy;
+        collapsed.setVerticalPolicy(QSizePolicy::Fixed);
+        setSizePolicy(collapsed);
+        resize(width(), CollapsedHeight());
     }
     updateGeometry();
     update();
@@ -237,6 +248,12 @@ void TQuendraExpander::LayoutHeader()
 void TQuendraExpander::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (!m_isExpanded && height() != CollapsedHeight()) {
+        // A height given while collapsed is the height to expand to.
+        m_oldHeight = height();
+        resize(width(), CollapsedHeight());
+        return;
+    }
     PlaceContent();
     LayoutHeader();
 }

@@ -82,6 +82,7 @@ private:
     void UpdateBadges();
     void UpdatePicture();
     void ApplyExpanded();
+    int CollapsedHeight() const;
     void PlaceContent();
 
     QWidget* m_content;
@@ -95,7 +96,10 @@ private:
     bool m_isChecked = true;
     TNotifyEvent m_onCheckChange;
     QImage m_bitmap;
+    // The height to expand to: kept from the collapse (or given while
+    // collapsed) until the next expand; 0 when the current height holds.
     int m_oldHeight = 0;
+    QSizePolicy m_expandedPolicy;
     bool m_isExpanded = true;
     bool m_showValidation = false;
     TAlphaColor m_validationColor = 0;

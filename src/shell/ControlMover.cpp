@@ -43,6 +43,12 @@ TScrollMove ScrollAreaMove(double controlAbsoluteY, double pageY, double viewpor
 
 TControlMover::TControlMover(QWidget* form, QObject* parent) : QObject(parent), m_form(form) { }
 
+double TControlMover::AbsoluteTop(const QWidget* control) const
+{
+    // Through the screen, as the layout may be drawn scaled in a view of its own.
+    return m_form->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))).y();
+}
+
 int TControlMover::FindSaved(const QWidget* control) const
 {
     for (size_t i = 0; i < m_saved.size(); ++i)
@@ -119,8 +125,8 @@ void TControlMover::SlideControl(QWidget* focused)
         }
         const double contentHeight = area->widget() ? area->widget()->height() : area->height();
         const auto move = ControlMoverGeometry::ScrollAreaMove(
-            focused->mapTo(m_form, QPoint(0, 0)).y(), page->y(), area->verticalScrollBar()->value(),
-            area->mapTo(page, QPoint(0, 0)).y(), contentHeight, area->height(), m_keyboard.height(), scale);
+            AbsoluteTop(focused), page->y(), area->verticalScrollBar()->value(), area->mapTo(page, QPoint(0, 0)).y(),
+            contentHeight, area->height(), m_keyboard.height(), scale);
         MoveTo(page, int(std::lround(move.pageY)), animated);
         area->verticalScrollBar()->setValue(int(std::lround(move.viewportY)));
         return;
@@ -131,7 +137,7 @@ void TControlMover::SlideControl(QWidget* focused)
             viewportY = area->verticalScrollBar()->value();
             break;
         }
-    const double top = focused->mapTo(m_form, QPoint(0, 0)).y();
+    const double top = AbsoluteTop(focused);
     const double overlap = ControlMoverGeometry::Overlap(top, focused->height(), m_form->height(), m_keyboard.height(),
                                                          scale, viewportY);
     MoveTo(control, int(std::lround(control->y() - overlap)), animated);

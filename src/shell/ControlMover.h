@@ -72,6 +72,8 @@ private:
         bool isScrollArea = false;
     };
     int FindSaved(const QWidget* control) const;
+    // The control's top in the form's coordinates, as drawn.
+    double AbsoluteTop(const QWidget* control) const;
     void SlideControl(QWidget* focused);
     void MoveTo(QWidget* control, int y, bool slide);
 

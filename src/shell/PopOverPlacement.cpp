@@ -1,5 +1,6 @@
 #include "shell/PopOverPlacement.h"
 
+#include "shell/CalloutPanel.h"
 #include "shell/QXApplication.h"
 
 #include <QWidget>
@@ -61,8 +62,10 @@ TPopOverPlacement PlacePopOver(const TPopOverInfo& info, QPointF target, QSizeF 
         }
         if (target.y() > Y + H)
             Y = target.y() - H + 20;
+        // Measured as above and below, so that the callout's middle is at the
+        // target's height on either side.
         p.calloutOffset
-            = FH / 2 > target.y() ? target.y() - (Y + H) - kCalloutWidth / 2 : target.y() - Y - kCalloutWidth / 2;
+            = FH / 2 > target.y() ? target.y() - (Y + H) + kCalloutWidth / 2 : target.y() - Y - kCalloutWidth / 2;
     }
     p.bounds = QRectF(X, Y, W, H);
     return p;
@@ -77,6 +80,8 @@ void PositionPopOver(const TPopOverInfo& info, QPointF target)
     const QWidget* form = panel->window();
     const TPopOverPlacement p = PlacePopOver(info, target, form->size());
     panel->setGeometry(p.bounds.toRect());
+    if (auto* callout = qobject_cast<TCalloutPanel*>(panel))
+        callout->SetCallout(p.calloutPosition, p.calloutLength, p.calloutOffset);
     panel->setProperty("calloutLength", p.calloutLength);
     panel->setProperty("calloutOffset", p.calloutOffset);
     panel->setProperty("calloutPosition", int(p.calloutPosition));

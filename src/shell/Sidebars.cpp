@@ -3,7 +3,9 @@
 #include "components/ImageButtonStyles.h"
 #include "components/QuendraButton.h"
 #include "model/QuendraMobileTypes.h"
+#include "shell/QernLogo.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -15,9 +17,11 @@ TQuendraLogoSmall::TQuendraLogoSmall(QWidget* owner) : QWidget(owner)
     lblBuildNumber = new QLabel(GetBuildLabel(), this);
     lblBuildNumber->setFixedHeight(17);
     lblBuildNumber->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
-    glyphLogoSmall = new QLabel(QStringLiteral("QERN"), this);
+    glyphLogoSmall = new QLabel(this);
     glyphLogoSmall->setAlignment(Qt::AlignCenter);
-    glyphLogoSmall->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    // The picture at the screen's density, so it stays sharp on high-density screens.
+    glyphLogoSmall->setPixmap(
+        QernLogoPixmap(QSize(98, 26), qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, TQernLogoLayout::Inline, Qt::white));
     layout->addWidget(lblBuildNumber);
     layout->addWidget(glyphLogoSmall, 1);
 }

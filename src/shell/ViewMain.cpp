@@ -5,17 +5,21 @@
 #include "model/QuendraMobileTypes.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "shell/CalloutPanel.h"
 #include "shell/ControlMover.h"
 #include "shell/ControllerMain.h"
 #include "shell/LayoutScaling.h"
 #include "shell/PresentationController.h"
 #include "shell/QXApplication.h"
+#include "shell/QernLogo.h"
 #include "shell/ViewControllerBaseImpl.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -118,11 +122,12 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
 
     m_rectGrayBackground = FilledRect(m_layoutScaling, QStringLiteral("rectGrayBackground"),
                                       QStringLiteral("background: rgba(0,0,0,128);"));
-    m_popAreaState = FilledRect(m_rectGrayBackground, QStringLiteral("popAreaState"),
-                                QStringLiteral("background: white; border-radius: 5px;"));
+    // The callout on top, 11 long: the content starts 11 below the panel's top.
+    m_popAreaState = new TCalloutPanel(m_rectGrayBackground);
+    m_popAreaState->setObjectName(QStringLiteral("popAreaState"));
     m_popAreaState->setGeometry(72, 80, 633, 689);
     auto* popLayout = new QVBoxLayout(m_popAreaState);
-    popLayout->setContentsMargins(0, 11, 0, 0);
+    popLayout->setContentsMargins(0, 0, 0, 0);
     m_tcPopOver = new QStackedWidget(m_popAreaState);
     popLayout->addWidget(m_tcPopOver);
     m_rectGrayBackground->hide();
@@ -149,13 +154,8 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
 
     m_rectSplash = FilledRect(m_layoutScaling, QStringLiteral("rectSplash"), QStringLiteral("background: white;"));
     auto* splashLayout = new QVBoxLayout(m_rectSplash);
-    auto* logo = new QLabel(QStringLiteral("QERN"), m_rectSplash);
-    logo->setAlignment(Qt::AlignCenter);
-    QFont logoFont = logo->font();
-    logoFont.setPixelSize(96);
-    logoFont.setBold(true);
-    logo->setFont(logoFont);
-    logo->setStyleSheet(QStringLiteral("color: #3E943B;"));
+    auto* logo = new TQernLogoPicture(TQernLogoLayout::Stacked, kQernLogoGreen, QSize(550, 550), m_rectSplash);
+    logo->setObjectName(QStringLiteral("ImageControl1"));
     m_lblBuildNumber = new QLabel(QStringLiteral("Build ---"), m_rectSplash);
     m_lblBuildNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblBuildNumber->setFixedHeight(18);
@@ -310,14 +310,47 @@ bool TViewMain::ApplyScreenMetrics(double screenScale, double pixelsPerInch, QSi
     if (!scale)
         return false;
     LayoutScaleFactor = *scale;
-    m_layoutScale = *scale;
+    if (*scale != m_layoutScale) {
+        m_layoutScale = *scale;
+        ScaleLayout();
+    }
     return true;
+}
+
+void TViewMain::ScaleLayout()
+{
+    // Widgets cannot draw themselves scaled: the layout moves into a graphics
+    // view that shows it at the scale, laid out on the window's size divided
+    // by the scale.
+    if (!m_scaledView) {
+        m_scaledView = new QGraphicsView(m_client);
+        m_scaledView->setObjectName(QStringLiteral("layoutScalingView"));
+        m_scaledView->setFrameShape(QFrame::NoFrame);
+        m_scaledView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scaledView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scaledView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_scaledView->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                                     | QPainter::SmoothPixmapTransform);
+        auto* scene = new QGraphicsScene(m_scaledView);
+        m_scaledView->setScene(scene);
+        m_layoutScaling->setParent(nullptr);
+        scene->addWidget(m_layoutScaling);
+        m_scaledView->show();
+    }
+    m_scaledView->setTransform(QTransform::fromScale(m_layoutScale, m_layoutScale));
+    FitOverlays();
 }
 
 void TViewMain::FitOverlays()
 {
+    QSize layoutSize = m_client->size();
+    if (m_scaledView) {
+        m_scaledView->setGeometry(m_client->rect());
+        layoutSize = (QSizeF(layoutSize) / m_layoutScale).toSize();
+        m_scaledView->setSceneRect(QRectF(QPointF(0, 0), QSizeF(layoutSize)));
+    }
     if (!m_controller || !m_controller->KeyboardVisible())
-        m_layoutScaling->setGeometry(m_client->rect());
+        m_layoutScaling->setGeometry(QRect(QPoint(0, 0), layoutSize));
     const QRect all(QPoint(0, 0), m_layoutScaling->size());
     m_tcMain->setGeometry(all);
     m_rectGrayBackground->setGeometry(all);
@@ -334,6 +367,13 @@ void TViewMain::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // The design size, or less on a screen that has less room.
+    if (QScreen* screen = this->screen()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        const QSize room = screen->availableGeometry().size() - frame;
+        if (!room.isEmpty() && (width() > room.width() || height() > room.height()))
+            resize(size().boundedTo(room));
+    }
     for (const char* part : {"TToolHeaderSimple", "TToolHeader", "TDetail", "TContentHeader", "TNewAmount",
                              "TSearchHeader", "TSearchInfoHeader", "TNavigationHeader", "TItemHeader"}) {
         static const std::map<QString, int> heights
@@ -355,8 +395,10 @@ void TViewMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     LayoutScaleFactor = 1.0;
+    // Qt gives the density in device-independent dots: both the density and
+    // the size go in as device pixels.
     if (QScreen* screen = this->screen())
-        ApplyScreenMetrics(screen->devicePixelRatio(), screen->physicalDotsPerInch(),
+        ApplyScreenMetrics(screen->devicePixelRatio(), screen->physicalDotsPerInch() * screen->devicePixelRatio(),
                            screen->size() * screen->devicePixelRatio());
     FitOverlays();
 }

@@ -13,9 +13,11 @@
 #include <memory>
 #include <vector>
 
+class QGraphicsView;
 class QLabel;
 class QStackedWidget;
 class QTimer;
+class TCalloutPanel;
 class TQXApplication;
 class TControllerMain;
 class TViewControllerBaseImpl;
@@ -45,7 +47,8 @@ public:
     // view without a page.
     bool SetScreen(TViewEnum view, QWidget* frame);
 
-    // Takes the layout scale for a screen's metrics; false when it stays.
+    // Takes the layout scale for a screen's metrics and draws the screens at
+    // that scale; false when the layout keeps its scale.
     bool ApplyScreenMetrics(double screenScale, double pixelsPerInch, QSize physicalPixels);
     double LayoutScale() const { return m_layoutScale; }
 
@@ -60,7 +63,7 @@ public:
     QStackedWidget* TCMain() const { return m_tcMain; }
     QStackedWidget* tcPopOver() const { return m_tcPopOver; }
     QWidget* rectGrayBackground() const { return m_rectGrayBackground; }
-    QWidget* popAreaState() const { return m_popAreaState; }
+    TCalloutPanel* popAreaState() const { return m_popAreaState; }
     QWidget* rectWaitMessage() const { return m_rectWaitMessage; }
     QLabel* lblWaitMessage() const { return m_lblWaitMessage; }
     QWidget* rectSplash() const { return m_rectSplash; }
@@ -79,6 +82,7 @@ protected:
 private:
     void BuildPages();
     void FitOverlays();
+    void ScaleLayout();
     template <typename F>
     void ForEachPagePart(const QString& partClass, F&& apply);
 
@@ -89,9 +93,10 @@ private:
     std::map<TViewEnum, QWidget*> m_popPages;
     QWidget* m_client = nullptr;
     QWidget* m_layoutScaling = nullptr;
+    QGraphicsView* m_scaledView = nullptr; // shows the layout when it is scaled
     QStackedWidget* m_tcMain = nullptr;
     QWidget* m_rectGrayBackground = nullptr;
-    QWidget* m_popAreaState = nullptr;
+    TCalloutPanel* m_popAreaState = nullptr;
     QStackedWidget* m_tcPopOver = nullptr;
     QWidget* m_rectWaitMessage = nullptr;
     QLabel* m_lblWaitMessage = nullptr;

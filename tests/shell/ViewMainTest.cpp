@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +59,10 @@ TEST(ViewMain, SplashThenStartupOnceOnTheTickThenWelcomeOnAnEmptyFolder)
     EXPECT_FALSE(view.rectSplash()->isHidden());
     EXPECT_FALSE(view.StartupTimer()->isActive());
     view.show();
+    // 768 x 1024, or what the screen has room for, frame included.
+    const QSize room = view.screen()->availableGeometry().size();
+    EXPECT_EQ(view.width(), 768);
+    EXPECT_EQ(view.height(), std::min(1024, room.height() - (view.frameGeometry().height() - view.height())));
     EXPECT_TRUE(view.lblBuildNumber()->text().startsWith(QStringLiteral("Build: ")));
     // One tick, a second after the first show.
     EXPECT_TRUE(view.StartupTimer()->isActive());
@@ -146,6 +152,49 @@ TEST(ViewMain, LayoutPartSizesAndScaling)
         EXPECT_EQ(view.ApplyScreenMetrics(c.scale, c.ppi, c.physical), c.scales) << c.ppi << " " << c.scale;
         EXPECT_DOUBLE_EQ(LayoutScaleFactor, c.factor) << c.ppi << " " << c.scale;
     }
+    LayoutScaleFactor = 1.0;
+}
+
+// On a small high-density screen the screens are laid out on twice the room
+// and drawn at half the size.
+TEST(ViewMain, ASmallHighDensityScreenDrawsTheScreensSmaller)
+{
+    MainWindowFixture f;
+    TViewMain view(f.app);
+    auto* frame = new QWidget;
+    auto* block = new QWidget(frame);
+    block->setGeometry(0, 0, 200, 200);
+    block->setAutoFillBackground(true);
+    QPalette red = block->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    block->setPalette(red);
+    view.SetScreen(TViewEnum::Welcome, frame);
+    view.show();
+    view.Timer1Timer();
+    ASSERT_EQ(view.TCMain()->currentWidget(), view.Page(TViewEnum::Welcome));
+
+    const auto redArea = [&view] {
+        const QImage shot = view.grab().toImage();
+        QRect area;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == qRgb(255, 0, 0))
+                    area |= QRect(x, y, 1, 1);
+        return area;
+    };
+    EXPECT_EQ(redArea(), QRect(0, 0, 200, 200));
+    const QSize client = view.centralWidget()->size();
+    ASSERT_TRUE(view.ApplyScreenMetrics(2.0, 401, {1080, 1920}));
+    EXPECT_DOUBLE_EQ(LayoutScaleFactor, 0.5);
+    EXPECT_EQ(view.layoutScaling()->size(), client * 2);
+    EXPECT_EQ(view.TCMain()->size(), client * 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redArea(), QRect(0, 0, 100, 100));
+    // Still laid out and drawn so after the window is resized.
+    view.resize(600, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.layoutScaling()->size(), view.centralWidget()->size() * 2);
+    EXPECT_EQ(redArea(), QRect(0, 0, 100, 100));
     LayoutScaleFactor = 1.0;
 }
 

@@ -6,7 +6,11 @@
 #include "model/ModelReflection.h"
 #endif
 
-#ifdef QERN_TEST_WITH_WIDGETS
+#if defined(QERN_TEST_APPLICATION_HEADER)
+// A layer that tests its own application class runs every test under it.
+#include QERN_TEST_APPLICATION_HEADER
+using TestApplication = QERN_TEST_APPLICATION_CLASS;
+#elif defined(QERN_TEST_WITH_WIDGETS)
 #include <QApplication>
 using TestApplication = QApplication;
 #else
