@@ -1,4 +1,5 @@
 #include "components/ComponentFonts.h"
+#include "components/MultiDetailAppearances.h"
 #include "model/ModelReflection.h"
 #include "platform/Exception.h"
 #include "proposal/ProposalServices.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
         RegisterModelClasses();
         RegisterProposalServices();
         LoadComponentFonts();
+        RegisterMultiDetailAppearances();
         application = std::make_unique<TQXApplication>();
         window = std::make_unique<TViewMain>(*application);
         screens = std::make_unique<TScreenKit>(*application, *window);
