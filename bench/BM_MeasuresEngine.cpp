@@ -1,4 +1,5 @@
 #include "BenchSizes.h"
+#include "FakeApplicationContext.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
@@ -129,5 +130,32 @@ static void BM_MeasuresEngineCalculateSavingsAndCost(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MeasuresEngineCalculateSavingsAndCost)
+    ->ArgsProduct({BenchSizes({30, 300})})
+    ->Unit(benchmark::kMillisecond);
+
+// The inventory's file view of every item with its options, on a freshly
+// bound engine as a screen has it (target: under 250 ms at 300 areas x 20
+// items, 10 measures).
+static void BM_CollectItemsAndReplacementOptionsForFile(benchmark::State& state)
+{
+    FakeApplicationContext app;
+    EngineWorkload workload(int(state.range(0)));
+    size_t kinds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<TMeasuresEngine>();
+        engine->SetFile(&workload.file);
+        state.ResumeTiming();
+        auto view = engine->CollectItemsAndReplacementOptionsForFile(true, QStringLiteral("P"), false);
+        kinds = view->itemsAndOptions.size();
+        benchmark::DoNotOptimize(view.get());
+        state.PauseTiming();
+        view.reset();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["kinds"] = double(kinds);
+}
+BENCHMARK(BM_CollectItemsAndReplacementOptionsForFile)
     ->ArgsProduct({BenchSizes({30, 300})})
     ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "model/documents/JSONModelHistory.h"
 #include "platform/DelphiText.h"
+#include "proposal/OptionItemCache.h"
 #include "proposal/ProposalEngineErrors.h"
 
 namespace {
@@ -21,7 +22,10 @@ bool HasCompareID(const TIBF_Area* area, const QUuid& guid) { return area->Compa
 
 } // namespace
 
-TMeasuresEngine::TMeasuresEngine() : resultProjections(std::make_unique<ProposalResultProjections>()) { }
+TMeasuresEngine::TMeasuresEngine()
+    : resultProjections(std::make_unique<ProposalResultProjections>()),
+      optionItems(std::make_unique<TOptionItemCache>())
+{ }
 
 TMeasuresEngine::~TMeasuresEngine() = default;
 

@@ -9,6 +9,7 @@
 // an id that matches nothing makes an operation do nothing and a lookup return
 // null, false or empty text.
 
+#include "proposal/ItemsAndOptions.h"
 #include "proposal/ProposalViewItems.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "proposal_dto/UMeasureResultDTOs.h"
@@ -25,6 +26,7 @@ class TAreaItemNoteHelper;
 class TExpressionEngine;
 class JSONModel_FileConfigItems;
 class JSONModel_FileConfigItem;
+class TOptionItemCache;
 
 // One recommendation carrying a note (see GetRecommendedNotes).
 struct TRecommendedNoteInfo {
@@ -234,6 +236,49 @@ public:
                                         AutomaticAreaItemReplacement*& replacementItem);
     bool CheckProgramHasAutomaticReplacementItemsForAreaItem(TIBF_AreaItem* testItem);
 
+    // ---- items and replacement options
+    //
+    // The measure set of these views is the proposal's measures (with their
+    // dependencies) when useProposalMeasures is true, else the collector
+    // measures. Each view is new and owned by the caller.
+
+    // Every existing item of the area that takes part, with its replacements,
+    // then one entry per addition; empty when no area has the id or the area is deleted.
+    std::unique_ptr<TAreaItemsAndOptions> CollectItemsAndReplacementOptionsForArea(const QString& areaID,
+                                                                                   bool useProposalMeasures,
+                                                                                   const QString& proposalID);
+    // Display rows of an area view; they point into aio, which must outlive them.
+    TFlattenedAreaItemsAndOptionsList FlattenItemsAndReplacementOptionsForArea(TAreaItemsAndOptions& aio) const;
+    // Items with the same options merged across areas; additions after the existing items.
+    std::unique_ptr<TFileItemsAndOptionsForProposal> CollectItemsAndReplacementOptionsForFile(bool useProposalMeasures,
+                                                                                              const QString& proposalID,
+                                                                                              bool deleteExistingOnly);
+    std::unique_ptr<TFileTransformationItems> CollectTransformationItemsForFile(bool useProposalMeasures,
+                                                                                const QString& proposalID);
+    void CollectInstallationProgressForFile(bool useProposalMeasures, const QString& proposalID, int& installedCount,
+                                            int& totalCount);
+    // Whether any measure of the file filters on the hash: the first such
+    // measure and how many there are.
+    bool TryGetMeasureForAreaItem(const QString& areaItemHash, QString& measureID, int& measureCount) const;
+    // The measure's first transformation filtering on the hash (any filter mode).
+    bool TryGetTransformationForAreaItem(const QString& measureID, const QString& areaItemHash,
+                                         QString& transformationID) const;
+
+    // ---- proposal maintenance
+
+    // Brings the proposal's copies in step with the collector measures,
+    // keeping what the proposal decides for itself (used occurrences, unit
+    // costs, prices, taxes, maintenance, funding source, lifetime, incentives).
+    void EqualizeProposalMeasures(const QString& proposalID);
+    // The unit costs and prices of every transformation, from one proposal's
+    // copies to the other's copies of the same collector measures.
+    void CopyProposalCostAndPricing(const QString& fromProposalID, const QString& toProposalID);
+    // Marks every occurrence of the first option of each item as used.
+    void UseAllFirstOptionsInProposal(const QString& proposalID);
+    // Appends one merged row for each transformation of the measure that no
+    // row of items refers to (rows made here are owned by items).
+    void CalculateUnresolvedMeasureItems(TFileVIDProjection& items, const QString& measureID);
+
     // ---- document text
 
     static std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text);
@@ -272,6 +317,13 @@ private:
     void CollectDependencies(const QString& measureID, std::vector<Measure*>& result,
                              std::vector<const Measure*>& path) const;
 
+    std::vector<Measure*> OptionMeasureSet(bool useProposalMeasures, const QString& proposalID) const;
+    std::unique_ptr<TAreaItemsAndOptions> CollectAreaOptions(const QString& areaID,
+                                                             const std::vector<Measure*>& measures);
+    std::unique_ptr<TOptionalReplacement> NewOption(const Measure& measure, const TransformationV1& transformation,
+                                                    const AreaTarget& target, TProposalViewItemType itemType);
+    bool TakesPartInOptions(TIBF_AreaItem* item) const;
+
     std::unique_ptr<TMeasures> fileMeasures;
     std::unique_ptr<Proposals> fileProposals;
     TIBF_File* fileRef = nullptr;
@@ -282,4 +334,5 @@ private:
     std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
     JSONModel_FileConfigItem* configItem = nullptr;
     int lastFileStageID = 0;
+    std::unique_ptr<TOptionItemCache> optionItems; // by item text; kept across bindings
 };

@@ -4,6 +4,7 @@
 #include "model/ItemTransport.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "proposal/DocumentLookups.h"
 #include "proposal/EngineItems.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalEngineErrors.h"
@@ -19,15 +20,6 @@ const QString kUsageProposal = QStringLiteral("Proposal");
 const QString kUsageCollection = QStringLiteral("Collection");
 
 QString NewID() { return qern::GuidToString(qern::NewGuid()); }
-
-template <typename T>
-T* FindByID(const TDtoList<T>& list, const QString& id)
-{
-    for (const auto& entry : list)
-        if (entry->id == id)
-            return entry.get();
-    return nullptr;
-}
 
 template <typename T>
 bool RemoveByID(TDtoList<T>& list, const QString& id)
@@ -50,14 +42,6 @@ bool Accompanies(const TransformationV1& transformation, const QString& transfor
     return transformation.operation == kAssociated && transformation.filter
         && transformation.filter->filterMode == kTransformationMode
         && transformation.filter->transformationID == transformationID;
-}
-
-AreaTarget* FindTarget(const TransformationActionV1& action, const QString& areaID)
-{
-    for (const auto& target : action.targets)
-        if (target->areaCompareID == areaID)
-            return target.get();
-    return nullptr;
 }
 
 } // namespace

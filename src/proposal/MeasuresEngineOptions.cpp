@@ -1,0 +1,537 @@
+// Items with their replacement options: per area, per file and per
+// transformation, the installation progress, and the measures that name an
+// item's hash.
+
+#include "model/documents/JSONModelHistory.h"
+#include "model/documents/UInstallationJSONClasses.h"
+#include "platform/DelphiText.h"
+#include "proposal/DocumentLookups.h"
+#include "proposal/EngineItems.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal/OptionItemCache.h"
+#include "proposal_dto/DocumentText.h"
+#include "services/CaseHelpers.h"
+#include "services/FileStates.h"
+#include "services/HistoryDigest.h"
+
+#include <QHash>
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+const QString kAdditionalRecommendation = QStringLiteral("--Additional Recommendation--");
+const QString kExchange = QStringLiteral("exchange");
+const QString kAdd = QStringLiteral("add");
+const QString kAssociated = QStringLiteral("associated");
+const QString kHash = QStringLiteral("hash");
+
+int AtLeastOne(int value) { return value < 1 ? 1 : value; }
+
+QString SecondDetail(const TIBF_AreaItem& item)
+{
+    const QStringList details = ItemDetailTexts(item);
+    return details.size() > 1 ? details[1] : QString();
+}
+
+using S = JSONModel_AreaItemHistoryItemState;
+
+// Whether the history has the stage in one of the states.
+bool StageIn(const qern::services::THistoryDigest& history, int stageID, std::initializer_list<S> states)
+{
+    const qern::services::THistoryStageDigest* stage = history.FindStage(stageID);
+    if (!stage)
+        return false;
+    return std::any_of(states.begin(), states.end(), [&](S state) { return stage->state == int(state); });
+}
+
+// What an option takes from its transformation's action, its area target and
+// its item (costs of 0 fall back to the item's own).
+template <typename Option>
+void FillOption(Option& option, const Measure& measure, const TransformationV1& transformation,
+                const AreaTarget& target, TOptionItemCache& items)
+{
+    option.count = target.count;
+    option.usedInProposal = target.usedInProposal;
+    option.responsibleMeasureID = measure.id;
+    option.transformationID = transformation.id;
+    const TransformationActionV1& action = *transformation.actionV1;
+    option.costMaterial = action.unitItemCost;
+    option.costLabor = action.unitInstallationCost;
+    option.priceMaterial = action.unitItemPrice;
+    option.priceLabor = action.unitInstallationPrice;
+    option.taxMaterial = action.unitMaterialTax;
+    option.taxInstallation = action.unitInstallationTax;
+    option.fundingSourceName = action.selectedFundingSourceName;
+    const TOptionItemSummary item = items.Get(action.jsonObject);
+    if (!item.decoded)
+        return;
+    option.title = item.name;
+    option.classIdentifier = item.classIdentifier;
+    option.itemHash = item.itemHash;
+    if (option.costMaterial == 0)
+        option.costMaterial = item.materialCost;
+    if (option.costLabor == 0)
+        option.costLabor = item.laborCost;
+}
+
+template <typename Similar, typename Option>
+void CopyPricing(Similar& similar, const Option& option)
+{
+    similar.title = option.title;
+    similar.classIdentifier = option.classIdentifier;
+    similar.costMaterial = option.costMaterial;
+    similar.costLabor = option.costLabor;
+    similar.priceMaterial = option.priceMaterial;
+    similar.priceLabor = option.priceLabor;
+    similar.taxMaterial = option.taxMaterial;
+    similar.taxInstallation = option.taxInstallation;
+    similar.fundingSourceName = option.fundingSourceName;
+    similar.measureID = option.responsibleMeasureID;
+    similar.transformationID = option.transformationID;
+}
+
+std::unique_ptr<TOptionalFileReplacementSimilarityItem> NewSimilarityItem(const TOptionalReplacement& option,
+                                                                          bool withAssociatedItems)
+{
+    auto similar = std::make_unique<TOptionalFileReplacementSimilarityItem>();
+    CopyPricing(*similar, option);
+    similar->itemType = option.itemType;
+    similar->replacementHash = option.itemHash;
+    if (withAssociatedItems)
+        for (const auto& associated : option.associatedItems) {
+            auto item = std::make_unique<TAssociationSimilarityItem>();
+            CopyPricing(*item, *associated);
+            similar->associatedItems.push_back(std::move(item));
+        }
+    return similar;
+}
+
+// The instance of one area: one item per option of the entry, in its order.
+// Existing items count themselves and their associated items; additions do not.
+std::unique_ptr<TOptionalFileReplacementSimilarityInstance> NewInstance(const TAreaItemWithOptions& entry,
+                                                                        bool existing)
+{
+    auto instance = std::make_unique<TOptionalFileReplacementSimilarityInstance>();
+    instance->areaID = entry.areaID;
+    for (const auto& option : entry.optionalReplacements) {
+        auto item = std::make_unique<TOptionalFileReplacementSimilarityInstanceItem>();
+        item->areaID = entry.areaID;
+        item->count = option->count;
+        item->areaMultiplicity = entry.areaMultiplicity;
+        item->existingItemCount = existing ? AtLeastOne(entry.areaItem->ItemCount().value_or(0)) : 0;
+        item->responsibleMeasureID = option->responsibleMeasureID;
+        item->transformationID = option->transformationID;
+        item->usedInProposal = option->usedInProposal;
+        if (existing)
+            for (const auto& associated : option->associatedItems) {
+                auto counted = std::make_unique<TAssociationSimilarityInstance>();
+                counted->areaID = entry.areaID;
+                counted->areaMultiplicity = entry.areaMultiplicity;
+                counted->count = associated->count;
+                counted->usedInProposal = associated->usedInProposal;
+                counted->responsibleMeasureID = associated->responsibleMeasureID;
+                counted->transformationID = associated->transformationID;
+                item->associatedItems.push_back(std::move(counted));
+            }
+        instance->items.push_back(std::move(item));
+    }
+    return instance;
+}
+
+bool SameOption(const TOptionalFileReplacementSimilarityItem& similar, const TOptionalReplacement& option)
+{
+    return similar.replacementHash == option.itemHash && similar.itemType == option.itemType;
+}
+
+bool HasOption(const TAreaItemWithOptions& entry, const TOptionalFileReplacementSimilarityItem& similar)
+{
+    return std::any_of(entry.optionalReplacements.begin(), entry.optionalReplacements.end(),
+                       [&](const auto& option) { return SameOption(similar, *option); });
+}
+
+// An existing item joins a kind with as many options of which one is its own.
+bool SharesAnOption(const TFileItemWithOptions& kind, const TAreaItemWithOptions& entry)
+{
+    const auto& group = kind.similarityGroup->items;
+    return group.size() == entry.optionalReplacements.size()
+        && std::any_of(group.begin(), group.end(), [&](const auto& similar) { return HasOption(entry, *similar); });
+}
+
+// An addition joins a kind only when every option of the kind is its own.
+bool MatchesEveryOption(const TFileItemWithOptions& kind, const TAreaItemWithOptions& entry)
+{
+    const auto& group = kind.similarityGroup->items;
+    return group.size() == entry.optionalReplacements.size()
+        && std::all_of(group.begin(), group.end(), [&](const auto& similar) { return HasOption(entry, *similar); });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- per area
+
+std::vector<Measure*> TMeasuresEngine::OptionMeasureSet(bool useProposalMeasures, const QString& proposalID) const
+{
+    return useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures();
+}
+
+bool TMeasuresEngine::TakesPartInOptions(TIBF_AreaItem* item) const
+{
+    if (!item)
+        return false;
+    const qern::services::THistoryDigest history
+        = qern::services::ReadAreaItemHistoryDigest(item->History().value_or(QString()));
+    if (history.itemState == int(JSONModel_AreaItemObjectState::iosDeleted))
+        return false;
+    // Files that carry no recommendations list only the items their stage handles.
+    switch (fileRef ? fileRef->FileType() : TEnumFileType::SiteAssessmentData) {
+    case TEnumFileType::SiteAssessmentDataNoTransformations: return true;
+    case TEnumFileType::InstallationDataNoTransformations:
+        return StageIn(history, lastFileStageID, {S::hisNotInstalled, S::hisInstalled, S::hisInstallFailed});
+    case TEnumFileType::VerificationDataNoTransformations:
+        return StageIn(history, lastFileStageID, {S::hisNotInspected, S::hisInspected, S::hisInspectFailed});
+    case TEnumFileType::CallbackNoTransformations:
+        return StageIn(history, lastFileStageID,
+                       {S::hisNotInstalledCallback, S::hisInstalledCallback, S::hisInstallCallbackFailed});
+    default: return true;
+    }
+}
+
+std::unique_ptr<TOptionalReplacement> TMeasuresEngine::NewOption(const Measure& measure,
+                                                                 const TransformationV1& transformation,
+                                                                 const AreaTarget& target,
+                                                                 TProposalViewItemType itemType)
+{
+    auto option = std::make_unique<TOptionalReplacement>();
+    FillOption(*option, measure, transformation, target, *optionItems);
+    option->itemType = itemType;
+    if (itemType != TProposalViewItemType::exchanged)
+        return option;
+    const QString& areaID = target.areaCompareID;
+    for (TransformationV1* companion : FindAssociatedItems(measure.id, transformation.id, areaID)) {
+        if (!companion->actionV1)
+            continue;
+        for (const auto& companionTarget : companion->actionV1->targets) {
+            if (companionTarget->areaCompareID != areaID)
+                continue;
+            auto associated = std::make_unique<TAssociatedItem>();
+            FillOption(*associated, measure, *companion, *companionTarget, *optionItems);
+            associated->itemType = TProposalViewItemType::associated;
+            option->associatedItems.push_back(std::move(associated));
+        }
+    }
+    return option;
+}
+
+std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(const QString& areaID,
+                                                                          const std::vector<Measure*>& measures)
+{
+    auto result = std::make_unique<TAreaItemsAndOptions>();
+    result->areaID = areaID;
+    TIBF_Area* area = GetAreaForID(areaID);
+    if (!area || !IsAreaNotDeleted(area))
+        return result;
+    const int multiplicity = AtLeastOne(area->AreaCount().value_or(1));
+
+    for (TIBF_AreaItem* item : area->AreaItems()) {
+        if (!TakesPartInOptions(item))
+            continue;
+        auto entry = std::make_unique<TAreaItemWithOptions>();
+        entry->areaItem = item;
+        entry->itemHash = item->AreaItemHashID();
+        entry->areaID = areaID;
+        entry->areaMultiplicity = multiplicity;
+        for (Measure* measure : measures)
+            for (const auto& transformation : measure->transformations) {
+                if (transformation->operation != kExchange || !transformation->filter || !transformation->actionV1
+                    || transformation->filter->filterMode != kHash
+                    || transformation->filter->filterHash != entry->itemHash)
+                    continue;
+                for (const auto& target : transformation->actionV1->targets)
+                    if (target->areaCompareID == areaID)
+                        entry->optionalReplacements.push_back(
+                            NewOption(*measure, *transformation, *target, TProposalViewItemType::exchanged));
+            }
+        result->itemsAndOptions.push_back(std::move(entry));
+    }
+
+    for (Measure* measure : measures)
+        for (const auto& transformation : measure->transformations) {
+            if (transformation->operation != kAdd || !transformation->actionV1)
+                continue;
+            for (const auto& target : transformation->actionV1->targets) {
+                if (target->areaCompareID != areaID)
+                    continue;
+                auto entry = std::make_unique<TAreaItemWithOptions>();
+                entry->areaID = areaID;
+                entry->areaMultiplicity = multiplicity;
+                entry->optionalReplacements.push_back(
+                    NewOption(*measure, *transformation, *target, TProposalViewItemType::added));
+                result->itemsAndOptions.push_back(std::move(entry));
+            }
+        }
+    return result;
+}
+
+std::unique_ptr<TAreaItemsAndOptions>
+TMeasuresEngine::CollectItemsAndReplacementOptionsForArea(const QString& areaID, bool useProposalMeasures,
+                                                          const QString& proposalID)
+{
+    return CollectAreaOptions(areaID, OptionMeasureSet(useProposalMeasures, proposalID));
+}
+
+TFlattenedAreaItemsAndOptionsList
+TMeasuresEngine::FlattenItemsAndReplacementOptionsForArea(TAreaItemsAndOptions& aio) const
+{
+    using K = TFlattenedAreaItemsAndOptionsType;
+    TFlattenedAreaItemsAndOptionsList rows;
+    const bool flattenedFile = configItem && configItem->IsFlattenedFile;
+    for (const auto& entryPointer : aio.itemsAndOptions) {
+        TAreaItemWithOptions& entry = *entryPointer;
+        auto newRow = [&](K kind) {
+            auto row = std::make_unique<TFlattenedAreaItemsAndOptions>();
+            row->kind = kind;
+            row->itemLink = &entry;
+            row->optionIndex = 0;
+            rows.push_back(std::move(row));
+            return rows.back().get();
+        };
+        auto appendAssociatedRows = [&](const TOptionalReplacement& option) {
+            for (size_t j = 0; j < option.associatedItems.size(); ++j) {
+                const TAssociatedItem& associated = *option.associatedItems[j];
+                TFlattenedAreaItemsAndOptions* row = newRow(K::isAssociated);
+                row->name = associated.title;
+                row->itemCount = AtLeastOne(associated.count);
+                row->associationIndex = int(j);
+                row->classIdentifier = associated.classIdentifier;
+            }
+        };
+
+        if (!entry.areaItem) {
+            const TOptionalReplacement& option = OptionListAt(entry.optionalReplacements, 0);
+            TFlattenedAreaItemsAndOptions* row = newRow(K::isAdded);
+            row->name = option.title;
+            row->itemCount = AtLeastOne(option.count);
+            row->classIdentifier = option.classIdentifier;
+            appendAssociatedRows(option);
+            continue;
+        }
+
+        const TIBF_AreaItem& item = *entry.areaItem;
+        const bool recommended = !entry.optionalReplacements.empty();
+        TFlattenedAreaItemsAndOptions* row = newRow(recommended ? K::isExistingWithRecommendation : K::isExisting);
+        row->name = item.Name();
+        row->itemCount = AtLeastOne(item.ItemCount().value_or(0));
+        row->operatingSchedule = item.Operating_Schedule().value_or(0);
+        row->operatingScheduleInPeak = item.Operating_ScheduleInPeak().value_or(0);
+        row->classIdentifier = item.ClassIdentifier();
+        if (!recommended) {
+            // A flattened file keeps the name the item had before in its note.
+            const QString note = item.AdditionalNote().value_or(QString());
+            if (flattenedFile && !note.isEmpty()) {
+                row->originalName = qern::dto::ParseDocument<JSONModel_AdditionalNote>(note)->Name;
+                row->hasOriginalName = true;
+            }
+            continue;
+        }
+        const TOptionalReplacement& first = *entry.optionalReplacements.front();
+        row->detail = SecondDetail(item);
+        row->recommendationName = first.title;
+        row->recommendationCount = int(entry.optionalReplacements.size());
+        appendAssociatedRows(first);
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------- per file
+
+std::unique_ptr<TFileItemsAndOptionsForProposal>
+TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasures, const QString& proposalID,
+                                                          bool deleteExistingOnly)
+{
+    auto result = std::make_unique<TFileItemsAndOptionsForProposal>();
+    result->proposalID = proposalID;
+    if (!fileRef)
+        return result;
+
+    const std::vector<Measure*> measures = OptionMeasureSet(useProposalMeasures, proposalID);
+    std::vector<std::unique_ptr<TAreaItemsAndOptions>> areaViews;
+    for (TIBF_Area* area : fileRef->Areas()) {
+        if (!IsAreaNotDeleted(area))
+            continue;
+        auto view = CollectAreaOptions(qern::GuidToString(area->CompareID().value_or(QUuid())), measures);
+        if (deleteExistingOnly) {
+            std::erase_if(view->itemsAndOptions, [](const auto& entry) { return entry->optionalReplacements.empty(); });
+            if (view->itemsAndOptions.empty())
+                continue;
+        }
+        areaViews.push_back(std::move(view));
+    }
+
+    // The kinds of each hash in the order they were made (the first is the first in the result).
+    QHash<QString, std::vector<TFileItemWithOptions*>> kindsByHash;
+    auto appendKind = [&](std::unique_ptr<TFileItemWithOptions> kind) {
+        TFileItemWithOptions* added = kind.get();
+        kindsByHash[added->areaItemHash].push_back(added);
+        result->itemsAndOptions.push_back(std::move(kind));
+        return added;
+    };
+
+    for (const auto& view : areaViews)
+        for (const auto& entry : view->itemsAndOptions) {
+            if (!entry->areaItem)
+                continue;
+            TFileItemWithOptions* kind = nullptr;
+            if (auto found = kindsByHash.constFind(entry->itemHash); found != kindsByHash.constEnd())
+                for (TFileItemWithOptions* candidate : *found)
+                    if (SharesAnOption(*candidate, *entry)) {
+                        kind = candidate;
+                        break;
+                    }
+            if (!kind) {
+                auto created = std::make_unique<TFileItemWithOptions>();
+                created->areaItemTitle = entry->areaItem->Name();
+                created->areaItemDetail = SecondDetail(*entry->areaItem);
+                created->areaItemHash = entry->itemHash;
+                for (const auto& option : entry->optionalReplacements)
+                    created->similarityGroup->items.push_back(NewSimilarityItem(*option, true));
+                kind = appendKind(std::move(created));
+            }
+            kind->similarityInstances.push_back(NewInstance(*entry, true));
+        }
+
+    for (const auto& view : areaViews)
+        for (const auto& entry : view->itemsAndOptions) {
+            if (entry->areaItem)
+                continue;
+            const TOptionalReplacement& option = OptionListAt(entry->optionalReplacements, 0);
+            TFileItemWithOptions* kind = nullptr;
+            if (auto found = kindsByHash.constFind(option.itemHash); found != kindsByHash.constEnd())
+                kind = found->front();
+            if (!kind || !MatchesEveryOption(*kind, *entry)) {
+                auto created = std::make_unique<TFileItemWithOptions>();
+                created->areaItemTitle = kAdditionalRecommendation;
+                created->areaItemHash = option.itemHash;
+                for (const auto& own : entry->optionalReplacements)
+                    created->similarityGroup->items.push_back(NewSimilarityItem(*own, false));
+                kind = appendKind(std::move(created));
+            }
+            kind->similarityInstances.push_back(NewInstance(*entry, false));
+        }
+    return result;
+}
+
+// ---------------------------------------------------------------- per transformation
+
+namespace {
+
+// Calls visit(measure, transformation, product) for each target of each
+// item-carrying transformation, with the target's count times its area's count.
+template <typename Visit>
+void ForEachCountedTarget(const TMeasuresEngine& engine, const std::vector<Measure*>& measures, Visit visit)
+{
+    QHash<QString, int> areaCounts; // one area lookup per area id
+    for (Measure* measure : measures)
+        for (const auto& transformation : measure->transformations) {
+            const QString& operation = transformation->operation;
+            if ((operation != kAdd && operation != kAssociated && operation != kExchange) || !transformation->actionV1
+                || transformation->actionV1->jsonObject.isEmpty())
+                continue;
+            visit.begin(*measure, *transformation);
+            for (const auto& target : transformation->actionV1->targets) {
+                auto found = areaCounts.constFind(target->areaCompareID);
+                if (found == areaCounts.constEnd()) {
+                    TIBF_Area* area = engine.GetAreaForID(target->areaCompareID);
+                    found = areaCounts.insert(target->areaCompareID, GetAreaCount(engine.FileRef(), area));
+                }
+                visit.target(*target, target->count * *found);
+            }
+            visit.end(*measure, *transformation);
+        }
+}
+
+} // namespace
+
+std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformationItemsForFile(bool useProposalMeasures,
+                                                                                             const QString& proposalID)
+{
+    auto result = std::make_unique<TFileTransformationItems>();
+    struct Visit {
+        TFileTransformationItems& result;
+        TOptionItemCache& items;
+        int totalCount = 0;
+        void begin(const Measure&, const TransformationV1&) { totalCount = 0; }
+        void target(const AreaTarget&, int product) { totalCount += product; }
+        void end(const Measure& measure, const TransformationV1& transformation)
+        {
+            const TOptionItemSummary item = items.Get(transformation.actionV1->jsonObject);
+            if (!item.decoded)
+                return;
+            auto entry = std::make_unique<TFileTransformationItem>();
+            entry->title = item.name;
+            entry->totalCount = totalCount;
+            entry->measureID = measure.id;
+            entry->transformationID = transformation.id;
+            result.items.push_back(std::move(entry));
+        }
+    };
+    ForEachCountedTarget(*this, OptionMeasureSet(useProposalMeasures, proposalID), Visit{*result, *optionItems});
+    return result;
+}
+
+void TMeasuresEngine::CollectInstallationProgressForFile(bool useProposalMeasures, const QString& proposalID,
+                                                         int& installedCount, int& totalCount)
+{
+    installedCount = 0;
+    totalCount = 0;
+    struct Visit {
+        int& installed;
+        int& total;
+        void begin(const Measure&, const TransformationV1&) { }
+        void target(const AreaTarget& target, int product)
+        {
+            total += product;
+            if (target.availableIndicator > 0)
+                installed += product;
+        }
+        void end(const Measure&, const TransformationV1&) { }
+    };
+    ForEachCountedTarget(*this, OptionMeasureSet(useProposalMeasures, proposalID), Visit{installedCount, totalCount});
+}
+
+// ---------------------------------------------------------------- lookups by hash
+
+bool TMeasuresEngine::TryGetMeasureForAreaItem(const QString& areaItemHash, QString& measureID, int& measureCount) const
+{
+    measureID.clear();
+    measureCount = 0;
+    if (!fileMeasures)
+        return false;
+    for (const auto& measure : fileMeasures->items) {
+        const bool names = std::any_of(
+            measure->transformations.begin(), measure->transformations.end(), [&](const auto& transformation) {
+                return transformation->filter && transformation->filter->filterHash == areaItemHash;
+            });
+        if (!names)
+            continue;
+        if (measureCount == 0)
+            measureID = measure->id;
+        ++measureCount;
+    }
+    return measureCount > 0;
+}
+
+bool TMeasuresEngine::TryGetTransformationForAreaItem(const QString& measureID, const QString& areaItemHash,
+                                                      QString& transformationID) const
+{
+    transformationID.clear();
+    Measure* measure = GetMeasure(measureID);
+    if (!measure)
+        return false;
+    for (const auto& transformation : measure->transformations)
+        if (transformation->filter && transformation->filter->filterHash == areaItemHash) {
+            transformationID = transformation->id;
+            return true;
+        }
+    return false;
+}

@@ -1,0 +1,26 @@
+#include "proposal/OptionItemCache.h"
+
+#include "model/ApplicationContext.h"
+#include "proposal/EngineItems.h"
+
+TOptionItemSummary TOptionItemCache::Get(const QString& jsonObject)
+{
+    auto found = m_summaries.constFind(jsonObject);
+    if (found != m_summaries.constEnd())
+        return *found;
+    TOptionItemSummary summary;
+    if (TDecodedItem item = TryDecodeItem(jsonObject)) {
+        // The hash stored in the text may be stale: the application recomputes
+        // it on the free-standing item, leaving every file state alone.
+        if (IApplicationContext* app = AppContext())
+            app->UpdateHash(item.get(), true, false);
+        summary.decoded = true;
+        summary.name = item->Name();
+        summary.classIdentifier = item->ClassIdentifier();
+        summary.itemHash = item->AreaItemHashID();
+        summary.materialCost = item->MaterialCost().value_or(0);
+        summary.laborCost = item->LaborCost().value_or(0);
+    }
+    m_summaries.insert(jsonObject, summary);
+    return summary;
+}
