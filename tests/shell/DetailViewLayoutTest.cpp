@@ -58,10 +58,12 @@ protected:
     void MapItemInfo()
     {
         Map({{"Label", "S100_1"},
+             {"Color", "S100_2", "", "Colors"},
              {"Watts", "F1", "Light"},
              {"Count", "I1", "Light", "", false, true},
+             {"Dimmable", "B1", "Light"},
              {"Operating_Schedule", "Operating_Schedule", "Schedule"}});
-        Allow({"Label", "Watts", "Operating_Schedule"}, {{"Count", kFailingRule}});
+        Allow({"Label", "Color", "Watts", "Dimmable", "Operating_Schedule"}, {{"Count", kFailingRule}});
     }
 };
 
@@ -133,8 +135,19 @@ TEST_F(DetailViewLayoutTest, ItemInfoLayout)
     view.layoutParent->setContentsMargins(0, 4, 0, 6);
     auto* background = new QWidget(view.layoutParent);
     SetAlign(background, TAlignLayout::Contents);
+    item.SetS100(1, QStringLiteral("Hall lamp"));
+    item.SetS100(2, QStringLiteral("green"));
+    item.SetF(1, 60.0);
+    item.SetI(1, 4);
+    item.SetB(1, true);
+    item.SetOperating_Schedule(2500.0);
     generator.GenerateLayout(&item, view.layoutParent, false);
     view.scrollBox.show();
+    // QERN_DETAIL_VIEW_PICTURE=<file.png> keeps a picture of the view.
+    if (const QString picture = qEnvironmentVariable("QERN_DETAIL_VIEW_PICTURE"); !picture.isEmpty()) {
+        view.scrollBox.resize(640, 900);
+        view.scrollBox.grab().save(picture);
+    }
 
     const auto groups = GroupsOf(view.layoutParent);
     ASSERT_EQ(groups.size(), 3u);
@@ -169,7 +182,8 @@ TEST_F(DetailViewLayoutTest, ItemInfoLayout)
     const int lightHeight = groups[1]->height();
     LineOf("Watts")->hide();
     generator.GetBOEditorAdapter()->ApplyConditionalAppearance();
-    EXPECT_EQ(count->y(), 0);
+    EXPECT_EQ(LineOf("Dimmable")->y(), 0);
+    EXPECT_EQ(count->y(), LineOf("Dimmable")->height());
     EXPECT_EQ(groups[1]->height(), lightHeight - LineOf("Watts")->height());
 
     generator.ClearLayout(&item, view.layoutParent);
