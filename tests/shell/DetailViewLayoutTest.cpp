@@ -11,9 +11,11 @@
 #include "shell/LayoutStrategyOneColumn.h"
 #include "shell/UQuendraOperatingScheduleEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -315,12 +317,32 @@ TEST_F(DetailViewLayoutTest, EditsAreWrittenOnEveryKeystroke)
     schedule->numberEdit->setText(QStringLiteral("2600"));
     EXPECT_EQ(schedule->comboBox->currentText(), kManualEntry);
 
-    // Reloading the editors from another object of the class.
+    // Enter moves on to the next text or number editor (the combo boxes and check boxes are passed over).
+    parent.show();
+    QApplication::setActiveWindow(&parent);
+    EditorOf("Label")->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(EditorOf("Label"), &enter);
+    EXPECT_TRUE(EditorOf("Watts")->hasFocus());
+
+    auto* color = qobject_cast<QComboBox*>(EditorOf("Color"));
+    ASSERT_NE(color, nullptr);
+    color->setCurrentText(QStringLiteral("red"));
+    EXPECT_EQ(item.S100(2), QStringLiteral("red"));
+    static_cast<QCheckBox*>(EditorOf("Dimmable"))->setChecked(true);
+    EXPECT_EQ(item.B(1), true);
+
+    // Reloading the editors from another object of the class; the schedule editor keeps what it shows.
     TIBF_AreaItem other;
     other.SetClassIdentifier(item.ClassIdentifier());
     other.SetS100(1, QStringLiteral("other"));
+    other.SetOperating_Schedule(4000.0);
     generator.UpdateLayout(&other, &parent);
     EXPECT_EQ(static_cast<QLineEdit*>(EditorOf("Label"))->text(), QStringLiteral("other"));
+    EXPECT_EQ(color->currentIndex(), -1);
+    EXPECT_FALSE(static_cast<QCheckBox*>(EditorOf("Dimmable"))->isChecked());
+    EXPECT_EQ(schedule->numberEdit->text(), QStringLiteral("2600"));
+    EXPECT_EQ(item.Adapter(), nullptr); // the object shown before lets go of the view
     static_cast<QLineEdit*>(EditorOf("Label"))->setText(QStringLiteral("typed"));
     EXPECT_EQ(other.S100(1), QStringLiteral("typed"));
     EXPECT_EQ(item.S100(1), std::nullopt);
