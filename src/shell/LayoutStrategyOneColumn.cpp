@@ -410,9 +410,13 @@ QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(const TAreaItemProperty
         switch (kind) {
         case TDetailEditorKind::IntegerValueList:
         case TDetailEditorKind::NullableIntegerValueList:
-        case TDetailEditorKind::NullableDoubleValueList:
             SetFilterCharacters(edit, QStringLiteral("0123456789-+"));
             edit->setInputMethodHints(Qt::ImhDigitsOnly);
+            break;
+        case TDetailEditorKind::NullableDoubleValueList:
+            // Its values may have decimals, so the point may be typed too.
+            SetFilterCharacters(edit, QStringLiteral("0123456789.-+"));
+            edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             break;
         case TDetailEditorKind::DoubleValueList:
             SetFilterCharacters(edit, QStringLiteral("0123456789.,-+"));
