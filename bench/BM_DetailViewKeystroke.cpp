@@ -94,6 +94,8 @@ static void BM_DetailViewKeystroke(benchmark::State& state)
             int n = 0;
             for (auto _ : state)
                 edit->setText(QString::number(++n % 1000)); // one keystroke's change
+            if (item.F(1).value_or(-1) != double(n % 1000))
+                state.SkipWithError("the keystroke was not written");
         }
         state.counters["rules"] = double((count + 2) / 3);
         generator.ClearLayout(&item, &parent);
