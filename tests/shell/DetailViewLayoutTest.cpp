@@ -348,3 +348,31 @@ TEST_F(DetailViewLayoutTest, EditsAreWrittenOnEveryKeystroke)
     EXPECT_EQ(item.S100(1), std::nullopt);
     generator.ClearLayout(&other, &parent);
 }
+
+TEST_F(DetailViewLayoutTest, ChangeExpressionsRunOnTheShownObject)
+{
+    MapItemInfo();
+    // The item's program expression: every property change stores 7 in Watts.
+    const QString storeWatts = QStringLiteral(
+        R"({"evaluateOnItemInfoPropertyChange":true,"isStoreResultInItem":true,"_expressions":[)"
+        R"({"_operator":"=","_operand1":{"_type":"literal","_literal":"7"},"resultStoragePropertyName":"Watts"}]})");
+    item.SetSExpressions(1, storeWatts);
+    QWidget parent;
+    parent.resize(600, 100);
+    generator.GenerateLayout(&item, &parent, false);
+    static_cast<QLineEdit*>(EditorOf("Label"))->setText(QStringLiteral("typed"));
+    EXPECT_EQ(item.F(1), 7.0);
+    EXPECT_EQ(static_cast<QLineEdit*>(EditorOf("Watts"))->text(), QStringLiteral("7"));
+
+    // Shown in the same editors, another object gets the expression's result, not the first one.
+    TIBF_AreaItem other;
+    other.SetClassIdentifier(item.ClassIdentifier());
+    other.SetArea(&area);
+    other.SetSExpressions(1, storeWatts);
+    item.SetF(1, 1.0);
+    generator.UpdateLayout(&other, &parent);
+    EXPECT_EQ(other.F(1), 7.0);
+    EXPECT_EQ(item.F(1), 1.0);
+    EXPECT_EQ(static_cast<QLineEdit*>(EditorOf("Watts"))->text(), QStringLiteral("7"));
+    generator.ClearLayout(&other, &parent);
+}
