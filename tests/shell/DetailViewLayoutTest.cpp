@@ -202,7 +202,10 @@ TEST_F(DetailViewLayoutTest, LayingOutTwiceOpensEveryGroupAtTheTop)
     ScrolledLayout first;
     generator.GenerateLayout(&item, first.layoutParent, false);
     first.scrollBox.show();
-    GroupsOf(first.layoutParent)[1]->SetIsExpanded(false);
+    const auto firstGroups = GroupsOf(first.layoutParent);
+    firstGroups[1]->SetIsExpanded(false); // as the user folds it: the next group moves up
+    EXPECT_EQ(firstGroups[2]->y(), firstGroups[1]->y() + firstGroups[1]->height() + 20);
+    EXPECT_LT(firstGroups[1]->height(), TQuendraExpander::kContentTop);
     first.scrollBox.verticalScrollBar()->setValue(120);
 
     ScrolledLayout second;
