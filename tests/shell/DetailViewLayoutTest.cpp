@@ -379,3 +379,36 @@ TEST_F(DetailViewLayoutTest, ChangeExpressionsRunOnTheShownObject)
     EXPECT_EQ(static_cast<QLineEdit*>(EditorOf("Watts"))->text(), QStringLiteral("7"));
     generator.ClearLayout(&other, &parent);
 }
+
+TEST_F(DetailViewLayoutTest, MarkersFollowTheShownObject)
+{
+    Map({{"Label", "S100_1"}, {"Watts", "F1"}});
+    const QString labelIsOk
+        = QStringLiteral(R"({"_operator":"==","_operand1":{"_type":"variable","_variable":"Label"},)"
+                         R"("_operand2":{"_type":"literal","_literal":"ok"}})");
+    Allow({"Watts"}, {{"Label", labelIsOk}});
+    item.SetS100(1, QStringLiteral("bad"));
+    QWidget parent;
+    parent.resize(600, 100);
+    generator.GenerateLayout(&item, &parent, false);
+    TValidationMarker* marker = LineOf("Label")->Marker();
+    EXPECT_FALSE(marker->isHidden());
+
+    // Another object whose label passes: the marker goes, and a click explains nothing.
+    TIBF_AreaItem other;
+    other.SetClassIdentifier(item.ClassIdentifier());
+    other.SetS100(1, QStringLiteral("ok"));
+    generator.UpdateLayout(&other, &parent);
+    EXPECT_TRUE(marker->isHidden());
+    const auto shown = app.messages.size();
+    marker->Click();
+    EXPECT_EQ(app.messages.size(), shown);
+
+    // Typed into the other object: the marker returns and its click explains the rule.
+    static_cast<QLineEdit*>(EditorOf("Label"))->setText(QStringLiteral("nope"));
+    EXPECT_FALSE(marker->isHidden());
+    marker->Click();
+    ASSERT_EQ(app.messages.size(), shown + 1);
+    EXPECT_TRUE(app.messages.last().startsWith(QStringLiteral("Label is required\n\r")));
+    generator.ClearLayout(&other, &parent);
+}
