@@ -1,0 +1,30 @@
+#include "shell/UQuendraOperatingScheduleEditor.h"
+
+#include "components/QuendraEdit.h"
+
+#include <QComboBox>
+#include <QRegularExpressionValidator>
+
+TOperatingScheduleEditor::TOperatingScheduleEditor(QWidget* owner)
+    : QWidget(owner), comboBox(new QComboBox(this)), numberEdit(new TQuendraEdit(this))
+{
+    comboBox->resize(20, 20);
+    numberEdit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    numberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0123456789\\-.]*")), numberEdit));
+    Arrange();
+}
+
+int TOperatingScheduleEditor::ContentHeight() const { return comboBox->height() + kGap + numberEdit->height(); }
+
+void TOperatingScheduleEditor::Arrange()
+{
+    comboBox->setGeometry(0, 0, width(), comboBox->height());
+    numberEdit->setGeometry(0, comboBox->height() + kGap, width(), numberEdit->height());
+}
+
+void TOperatingScheduleEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Arrange();
+}
