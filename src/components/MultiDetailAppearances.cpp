@@ -48,17 +48,20 @@ void ProgramLayout(TPresetBase& row, F layout)
     row.EndUpdate();
 }
 
-const auto kSize = [](float width, float height) {
-    return [width, height](TQXActionButtonObjectAppearance& a) {
-        a.SetWidth(width);
-        a.SetHeight(height);
-    };
-};
-
 void DetailText(TQXCustomTextObjectAppearance& a, float height)
 {
     a.SetHeight(height);
     a.SetIsDetailText(true);
+}
+
+// The main text of the one-line rows: 60 high, centred.
+void CenteredMainText(TQXObjectAppearance& twin)
+{
+    auto& t = dynamic_cast<TQXTextObjectAppearance&>(twin);
+    t.SetHeight(60);
+    t.SetInternalHeight(60);
+    t.SetVertAlign(TQXListItemAlign::Center);
+    t.SetTextVertAlign(TTextAlign::Center);
 }
 
 } // namespace
@@ -85,6 +88,37 @@ T* TQXProgramRowAppearance::NewObject(const TQXObjectAppearance& from, const QSt
     return appearance;
 }
 
+TQXBackgroundObjectAppearance* TQXProgramRowAppearance::NewBackground(float height)
+{
+    return NewObject<TQXBackgroundObjectAppearance>(*Text(), QStringLiteral("Background"), QStringLiteral("Background"),
+                                                    [height](TQXBackgroundObjectAppearance& a) {
+                                                        DetailText(a, height);
+                                                        a.SetVisible(true);
+                                                    });
+}
+
+TQXActionButtonObjectAppearance* TQXProgramRowAppearance::NewButton(const TQXObjectAppearance& from,
+                                                                    const QString& name, float width, float height)
+{
+    return NewObject<TQXActionButtonObjectAppearance>(from, name, name,
+                                                      [width, height](TQXActionButtonObjectAppearance& a) {
+                                                          a.SetWidth(width);
+                                                          a.SetHeight(height);
+                                                      });
+}
+
+void TQXProgramRowAppearance::AddObjects(std::initializer_list<TQXCommonObjectAppearance*> objects)
+{
+    for (TQXCommonObjectAppearance* object : objects)
+        AddObject(object, true);
+}
+
+void TQXProgramRowAppearance::ForwardClicks(std::initializer_list<TQXActionButtonObjectAppearance*> buttons)
+{
+    for (TQXActionButtonObjectAppearance* button : buttons)
+        button->OnClick = TextButton()->OnControlClick;
+}
+
 double TQXProgramRowAppearance::SpacesHeight() const
 {
     const QMarginsF spaces = Owner()->GetItemSpacesRect(true);
@@ -105,25 +139,9 @@ TQXMultiDetailItemAppearance::TQXMultiDetailItemAppearance()
     m_groupClass = &TQXMultiDetailItemAppearance::StaticClass();
 }
 
-TQXMultiDetailDeleteAppearance::TQXMultiDetailDeleteAppearance()
-{
-    m_isItemEdit = true;
-    m_glyph = TQXGlyphButtonType::Delete;
-}
-
-TMultiDetailShowCheckAppearance::TMultiDetailShowCheckAppearance()
-{
-    m_isItemEdit = true;
-    m_glyph = TQXGlyphButtonType::Checkbox;
-}
-
 void TQXMultiDetailItemAppearance::SetupPreset()
 {
-    m_background = NewObject<TQXBackgroundObjectAppearance>(
-        *Text(), QStringLiteral("Background"), QStringLiteral("Background"), [](TQXBackgroundObjectAppearance& a) {
-            DetailText(a, 90);
-            a.SetVisible(true);
-        });
+    m_background = NewBackground(90);
     ShowByDefault(Text(), [](TQXObjectAppearance& twin) {
         auto& t = dynamic_cast<TQXTextObjectAppearance&>(twin);
         t.SetVertAlign(TQXListItemAlign::Trailing);
@@ -141,17 +159,11 @@ void TQXMultiDetailItemAppearance::SetupPreset()
     Twin(Text()).SetTrimming(TTextTrimming::Character);
     m_tag = NewObject<TQXTagObjectAppearance>(*m_multiDetail1, QStringLiteral("TagObject"), QStringLiteral("TagObject"),
                                               [](TQXTagObjectAppearance& a) { a.SetHeight(22); });
-    using Button = TQXActionButtonObjectAppearance;
-    m_actionButtonLeft
-        = NewObject<Button>(*m_multiDetail1, QStringLiteral("ButtonLeft"), QStringLiteral("ButtonLeft"), kSize(69, 69));
-    m_actionButtonRight = NewObject<Button>(*m_multiDetail1, QStringLiteral("ButtonRight"),
-                                            QStringLiteral("ButtonRight"), kSize(65, 65));
-    m_actionButtonMiddleRight = NewObject<Button>(*m_multiDetail1, QStringLiteral("ButtonMiddleRight"),
-                                                  QStringLiteral("ButtonMiddleRight"), kSize(65, 65));
-    m_actionButtonMiddleLeft = NewObject<Button>(*m_multiDetail1, QStringLiteral("ButtonMiddleLeft"),
-                                                 QStringLiteral("ButtonMiddleLeft"), kSize(65, 65));
-    m_checkBox
-        = NewObject<Button>(*m_multiDetail1, QStringLiteral("Checkbox"), QStringLiteral("Checkbox"), kSize(36, 36));
+    m_actionButtonLeft = NewButton(*m_multiDetail1, QStringLiteral("ButtonLeft"), 69, 69);
+    m_actionButtonRight = NewButton(*m_multiDetail1, QStringLiteral("ButtonRight"), 65, 65);
+    m_actionButtonMiddleRight = NewButton(*m_multiDetail1, QStringLiteral("ButtonMiddleRight"), 65, 65);
+    m_actionButtonMiddleLeft = NewButton(*m_multiDetail1, QStringLiteral("ButtonMiddleLeft"), 65, 65);
+    m_checkBox = NewButton(*m_multiDetail1, QStringLiteral("Checkbox"), 36, 36);
     m_checkBox->SetVisible(false); // its default values stay visible
     Twin(Image()).SetWidth(65);
     Twin(Image()).SetHeight(65);
@@ -162,14 +174,11 @@ void TQXMultiDetailItemAppearance::SetupPreset()
     GlyphButton()->RestoreDefaults();
     SetupGlyph();
 
-    for (TQXCommonObjectAppearance* object : std::initializer_list<TQXCommonObjectAppearance*>{
-             m_background, Text(), m_multiDetail1, m_multiDetail2, m_tag, m_actionButtonLeft, m_actionButtonRight,
-             m_actionButtonMiddleRight, m_actionButtonMiddleLeft, m_checkBox, Image()})
-        AddObject(object, true);
+    AddObjects({m_background, Text(), m_multiDetail1, m_multiDetail2, m_tag, m_actionButtonLeft, m_actionButtonRight,
+                m_actionButtonMiddleRight, m_actionButtonMiddleLeft, m_checkBox, Image()});
     // Both the base's own and this class's buttons reach the list view through one handler.
-    for (TQXActionButtonObjectAppearance* button :
-         {m_actionButtonLeft, m_actionButtonRight, m_actionButtonMiddleRight, m_actionButtonMiddleLeft, m_checkBox})
-        button->OnClick = TextButton()->OnControlClick;
+    ForwardClicks(
+        {m_actionButtonLeft, m_actionButtonRight, m_actionButtonMiddleRight, m_actionButtonMiddleLeft, m_checkBox});
 }
 
 void TQXMultiDetailItemAppearance::UpdateSizes()
@@ -209,11 +218,7 @@ TQXHomeListItemAppearance::TQXHomeListItemAppearance() { m_groupClass = &TQXHome
 
 void TQXHomeListItemAppearance::SetupPreset()
 {
-    m_background = NewObject<TQXBackgroundObjectAppearance>(
-        *Text(), QStringLiteral("Background"), QStringLiteral("Background"), [](TQXBackgroundObjectAppearance& a) {
-            DetailText(a, 120);
-            a.SetVisible(true);
-        });
+    m_background = NewBackground(120);
     ShowByDefault(Text(), [](TQXObjectAppearance& twin) {
         auto& t = dynamic_cast<TQXTextObjectAppearance&>(twin);
         t.SetVertAlign(TQXListItemAlign::Trailing);
@@ -230,27 +235,19 @@ void TQXHomeListItemAppearance::SetupPreset()
                                                       [](TQXTextObjectAppearance& a) { a.SetHeight(30); });
     m_tag = NewObject<TQXTagObjectAppearance>(*m_multiDetail1, QStringLiteral("TagObject"), QStringLiteral("TagObject"),
                                               [](TQXTagObjectAppearance& a) { a.SetHeight(48); });
-    using Button = TQXActionButtonObjectAppearance;
-    m_actionButtonRight = NewObject<Button>(*m_multiDetail1, QStringLiteral("ButtonRight"),
-                                            QStringLiteral("ButtonRight"), kSize(65, 65));
-    m_actionButtonMiddleRight = NewObject<Button>(*m_multiDetail1, QStringLiteral("ButtonMiddleRight"),
-                                                  QStringLiteral("ButtonMiddleRight"), kSize(65, 65));
-    m_actionButtonMiddleLeft = NewObject<Button>(*m_multiDetail1, QStringLiteral("ButtonMiddleLeft"),
-                                                 QStringLiteral("ButtonMiddleLeft"), kSize(65, 65));
+    m_actionButtonRight = NewButton(*m_multiDetail1, QStringLiteral("ButtonRight"), 65, 65);
+    m_actionButtonMiddleRight = NewButton(*m_multiDetail1, QStringLiteral("ButtonMiddleRight"), 65, 65);
+    m_actionButtonMiddleLeft = NewButton(*m_multiDetail1, QStringLiteral("ButtonMiddleLeft"), 65, 65);
     Twin(Image()).SetWidth(65);
     Twin(Image()).SetHeight(65);
     Image()->RestoreDefaults();
     Twin(GlyphButton()).SetVertAlign(TQXListItemAlign::Center);
     GlyphButton()->RestoreDefaults();
 
-    for (TQXCommonObjectAppearance* object : std::initializer_list<TQXCommonObjectAppearance*>{
-             m_background, Text(), m_multiDetail1, m_multiDetail2, m_textBottom, m_tag, m_actionButtonRight,
-             m_actionButtonMiddleRight, m_actionButtonMiddleLeft, Image()})
-        AddObject(object, true);
+    AddObjects({m_background, Text(), m_multiDetail1, m_multiDetail2, m_textBottom, m_tag, m_actionButtonRight,
+                m_actionButtonMiddleRight, m_actionButtonMiddleLeft, Image()});
     AddObject(GlyphButton(), IsItemEdit());
-    for (TQXActionButtonObjectAppearance* button :
-         {m_actionButtonRight, m_actionButtonMiddleRight, m_actionButtonMiddleLeft})
-        button->OnClick = TextButton()->OnControlClick;
+    ForwardClicks({m_actionButtonRight, m_actionButtonMiddleRight, m_actionButtonMiddleLeft});
 }
 
 void TQXHomeListItemAppearance::UpdateSizes()
@@ -284,18 +281,8 @@ TQXUpdateItemCountAppearance::TQXUpdateItemCountAppearance()
 
 void TQXUpdateItemCountAppearance::SetupPreset()
 {
-    m_background = NewObject<TQXBackgroundObjectAppearance>(
-        *Text(), QStringLiteral("Background"), QStringLiteral("Background"), [](TQXBackgroundObjectAppearance& a) {
-            DetailText(a, 90);
-            a.SetVisible(true);
-        });
-    ShowByDefault(Text(), [](TQXObjectAppearance& twin) {
-        auto& t = dynamic_cast<TQXTextObjectAppearance&>(twin);
-        t.SetHeight(60);
-        t.SetInternalHeight(60);
-        t.SetVertAlign(TQXListItemAlign::Center);
-        t.SetTextVertAlign(TTextAlign::Center);
-    });
+    m_background = NewBackground(90);
+    ShowByDefault(Text(), CenteredMainText);
     m_itemCount = NewObject<TQXTextObjectAppearance>(*Text(), QStringLiteral("itemcount"), QStringLiteral("itemcount"),
                                                      [](TQXTextObjectAppearance& a) {
                                                          a.SetHeight(29);
@@ -304,25 +291,15 @@ void TQXUpdateItemCountAppearance::SetupPreset()
                                                          a.SetTextVertAlign(TTextAlign::Center);
                                                          a.SetTextAlign(TTextAlign::Center);
                                                      });
-    using Button = TQXActionButtonObjectAppearance;
-    m_actionButtonMultiplicity = NewObject<Button>(*Text(), QStringLiteral("ButtonMultiplicity"),
-                                                   QStringLiteral("ButtonMultiplicity"), kSize(19, 29));
-    m_actionButtonLeft
-        = NewObject<Button>(*Text(), QStringLiteral("ButtonLeft"), QStringLiteral("ButtonLeft"), kSize(29, 29));
-    m_actionButtonMiddleLeft = NewObject<Button>(*Text(), QStringLiteral("ButtonMiddleLeft"),
-                                                 QStringLiteral("ButtonMiddleLeft"), kSize(19, 29));
-    m_actionButtonMiddleRight = NewObject<Button>(*Text(), QStringLiteral("ButtonMiddleRight"),
-                                                  QStringLiteral("ButtonMiddleRight"), kSize(19, 29));
-    m_actionButtonRight
-        = NewObject<Button>(*Text(), QStringLiteral("ButtonRight"), QStringLiteral("ButtonRight"), kSize(29, 29));
-    for (TQXCommonObjectAppearance* object : std::initializer_list<TQXCommonObjectAppearance*>{
-             m_background, Text(), m_itemCount, m_actionButtonMultiplicity, m_actionButtonLeft,
-             m_actionButtonMiddleLeft, m_actionButtonMiddleRight, m_actionButtonRight})
-        AddObject(object, true);
-    for (TQXActionButtonObjectAppearance* button :
-         {m_actionButtonMultiplicity, m_actionButtonLeft, m_actionButtonMiddleLeft, m_actionButtonMiddleRight,
-          m_actionButtonRight})
-        button->OnClick = TextButton()->OnControlClick;
+    m_actionButtonMultiplicity = NewButton(*Text(), QStringLiteral("ButtonMultiplicity"), 19, 29);
+    m_actionButtonLeft = NewButton(*Text(), QStringLiteral("ButtonLeft"), 29, 29);
+    m_actionButtonMiddleLeft = NewButton(*Text(), QStringLiteral("ButtonMiddleLeft"), 19, 29);
+    m_actionButtonMiddleRight = NewButton(*Text(), QStringLiteral("ButtonMiddleRight"), 19, 29);
+    m_actionButtonRight = NewButton(*Text(), QStringLiteral("ButtonRight"), 29, 29);
+    AddObjects({m_background, Text(), m_itemCount, m_actionButtonMultiplicity, m_actionButtonLeft,
+                m_actionButtonMiddleLeft, m_actionButtonMiddleRight, m_actionButtonRight});
+    ForwardClicks({m_actionButtonMultiplicity, m_actionButtonLeft, m_actionButtonMiddleLeft, m_actionButtonMiddleRight,
+                   m_actionButtonRight});
 }
 
 void TQXUpdateItemCountAppearance::UpdateSizes()
@@ -356,28 +333,13 @@ TQXAssignToAreaAppearance::TQXAssignToAreaAppearance() { m_groupClass = &TQXAssi
 
 void TQXAssignToAreaAppearance::SetupPreset()
 {
-    m_background = NewObject<TQXBackgroundObjectAppearance>(
-        *Text(), QStringLiteral("Background"), QStringLiteral("Background"), [](TQXBackgroundObjectAppearance& a) {
-            DetailText(a, 90);
-            a.SetVisible(true);
-        });
-    ShowByDefault(Text(), [](TQXObjectAppearance& twin) {
-        auto& t = dynamic_cast<TQXTextObjectAppearance&>(twin);
-        t.SetHeight(60);
-        t.SetInternalHeight(60);
-        t.SetVertAlign(TQXListItemAlign::Center);
-        t.SetTextVertAlign(TTextAlign::Center);
-    });
-    using Button = TQXActionButtonObjectAppearance;
-    m_checkBox = NewObject<Button>(*Text(), QStringLiteral("Checkbox"), QStringLiteral("Checkbox"), kSize(36, 36));
+    m_background = NewBackground(90);
+    ShowByDefault(Text(), CenteredMainText);
+    m_checkBox = NewButton(*Text(), QStringLiteral("Checkbox"), 36, 36);
     m_checkBox->SetVisible(false);
-    m_actionButtonMultiplicity = NewObject<Button>(*Text(), QStringLiteral("ButtonMultiplicity"),
-                                                   QStringLiteral("ButtonMultiplicity"), kSize(19, 29));
-    for (TQXCommonObjectAppearance* object : std::initializer_list<TQXCommonObjectAppearance*>{
-             m_background, Text(), m_checkBox, m_actionButtonMultiplicity})
-        AddObject(object, true);
-    for (TQXActionButtonObjectAppearance* button : {m_checkBox, m_actionButtonMultiplicity})
-        button->OnClick = TextButton()->OnControlClick;
+    m_actionButtonMultiplicity = NewButton(*Text(), QStringLiteral("ButtonMultiplicity"), 19, 29);
+    AddObjects({m_background, Text(), m_checkBox, m_actionButtonMultiplicity});
+    ForwardClicks({m_checkBox, m_actionButtonMultiplicity});
 }
 
 void TQXAssignToAreaAppearance::UpdateSizes()

@@ -23,6 +23,16 @@ protected:
     template <typename T>
     T* NewObject(const TQXObjectAppearance& from, const QString& name, const QString& dataMember,
                  const std::function<void(T&)>& change);
+    // The row's background (a copy of the main text's defaults, shown, as a
+    // detail text of the given height).
+    TQXBackgroundObjectAppearance* NewBackground(float height);
+    // An action button named after its row data member, its default size given.
+    TQXActionButtonObjectAppearance* NewButton(const TQXObjectAppearance& from, const QString& name, float width,
+                                               float height);
+    // Publishes the objects in this order.
+    void AddObjects(std::initializer_list<TQXCommonObjectAppearance*> objects);
+    // The buttons' clicks reach the list view through the text button's handler.
+    void ForwardClicks(std::initializer_list<TQXActionButtonObjectAppearance*> buttons);
     // The layout's start: the background spans the item spaces.
     void PlaceBackground(TQXCommonObjectAppearance* background, double avail, double height);
     double SpacesHeight() const;
@@ -63,17 +73,8 @@ private:
     TQXBackgroundObjectAppearance* m_background = nullptr;
 };
 
-class TQXMultiDetailDeleteAppearance : public TQXMultiDetailItemAppearance {
-    QX_APPEARANCE_CLASS
-public:
-    TQXMultiDetailDeleteAppearance();
-};
-
-class TMultiDetailShowCheckAppearance : public TQXMultiDetailItemAppearance {
-    QX_APPEARANCE_CLASS
-public:
-    TMultiDetailShowCheckAppearance();
-};
+QX_PRESET_VARIANT(TQXMultiDetailDeleteAppearance, TQXMultiDetailItemAppearance, TQXGlyphButtonType::Delete)
+QX_PRESET_VARIANT(TMultiDetailShowCheckAppearance, TQXMultiDetailItemAppearance, TQXGlyphButtonType::Checkbox)
 
 class TQXHomeListItemAppearance : public TQXProgramRowAppearance {
     QX_APPEARANCE_CLASS

@@ -98,6 +98,12 @@ void TQXObjectAppearance::ResetObject(TQXListViewItem&)
     throw EAssertionFailed(QStringLiteral("Assertion failure: abstract object appearance"));
 }
 
+TQXListItemObject* TQXObjectAppearance::FindRowObject(TQXListViewItem& item) const
+{
+    item.CreateObjects();
+    return item.Objects()->FindObject(Name);
+}
+
 void TQXObjectAppearance::AssignError(const char* source, const char* destination)
 {
     throw qern::EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
@@ -240,13 +246,6 @@ void PassItemData(TQXItemAppearanceObjects* owner, TQXListViewItem& item, TQXLis
         object.SetData(value);
 }
 
-template <typename TObject>
-TObject* RowObject(TQXListViewItem& item, const QString& name)
-{
-    item.CreateObjects();
-    return item.Objects()->FindObjectT<TObject>(name);
-}
-
 } // namespace
 
 // ---- text
@@ -263,10 +262,6 @@ QX_APPEARANCE_SETTER(TQXCustomTextObjectAppearance, Font, const QFont&, m_font)
 std::unique_ptr<TQXObjectAppearance> TQXCustomTextObjectAppearance::CreateDefaultValues() const
 {
     return std::make_unique<TQXCustomTextObjectAppearance>();
-}
-std::unique_ptr<TQXObjectAppearance> TQXTextObjectAppearance::CreateDefaultValues() const
-{
-    return std::make_unique<TQXTextObjectAppearance>();
 }
 
 void TQXCustomTextObjectAppearance::AssignTo(TQXObjectAppearance& destination) const
@@ -324,7 +319,7 @@ void TQXCustomTextObjectAppearance::CreateObject(TQXListViewItem& item)
 
 void TQXCustomTextObjectAppearance::ResetObject(TQXListViewItem& item)
 {
-    if (auto* text = RowObject<TQXListItemText>(item, Name))
+    if (auto* text = RowObject<TQXListItemText>(item))
         ApplyTo(*text);
 }
 
@@ -335,10 +330,6 @@ QX_APPEARANCE_SETTER(TQXCustomImageObjectAppearance, ScalingMode, TQXImageScalin
 std::unique_ptr<TQXObjectAppearance> TQXCustomImageObjectAppearance::CreateDefaultValues() const
 {
     return std::make_unique<TQXCustomImageObjectAppearance>();
-}
-std::unique_ptr<TQXObjectAppearance> TQXImageObjectAppearance::CreateDefaultValues() const
-{
-    return std::make_unique<TQXImageObjectAppearance>();
 }
 
 void TQXCustomImageObjectAppearance::AssignTo(TQXObjectAppearance& destination) const
@@ -380,7 +371,7 @@ void TQXCustomImageObjectAppearance::CreateObject(TQXListViewItem& item)
 
 void TQXCustomImageObjectAppearance::ResetObject(TQXListViewItem& item)
 {
-    if (auto* image = RowObject<TQXListItemImage>(item, Name))
+    if (auto* image = RowObject<TQXListItemImage>(item))
         ApplyTo(*image);
 }
 
@@ -391,10 +382,6 @@ QX_APPEARANCE_SETTER(TQXCustomAccessoryObjectAppearance, AccessoryType, TQXAcces
 std::unique_ptr<TQXObjectAppearance> TQXCustomAccessoryObjectAppearance::CreateDefaultValues() const
 {
     return std::make_unique<TQXCustomAccessoryObjectAppearance>();
-}
-std::unique_ptr<TQXObjectAppearance> TQXAccessoryObjectAppearance::CreateDefaultValues() const
-{
-    return std::make_unique<TQXAccessoryObjectAppearance>();
 }
 
 void TQXCustomAccessoryObjectAppearance::AssignTo(TQXObjectAppearance& destination) const
@@ -430,7 +417,7 @@ void TQXCustomAccessoryObjectAppearance::CreateObject(TQXListViewItem& item)
 
 void TQXCustomAccessoryObjectAppearance::ResetObject(TQXListViewItem& item)
 {
-    if (auto* accessory = RowObject<TQXListItemAccessory>(item, Name))
+    if (auto* accessory = RowObject<TQXListItemAccessory>(item))
         ApplyTo(*accessory);
 }
 
@@ -452,10 +439,6 @@ QX_APPEARANCE_SETTER(TQXCustomTextButtonObjectAppearance, Enabled, bool, m_enabl
 std::unique_ptr<TQXObjectAppearance> TQXCustomTextButtonObjectAppearance::CreateDefaultValues() const
 {
     return std::make_unique<TQXCustomTextButtonObjectAppearance>();
-}
-std::unique_ptr<TQXObjectAppearance> TQXTextButtonObjectAppearance::CreateDefaultValues() const
-{
-    return std::make_unique<TQXTextButtonObjectAppearance>();
 }
 
 void TQXCustomTextButtonObjectAppearance::AssignTo(TQXObjectAppearance& destination) const
@@ -525,7 +508,7 @@ void TQXCustomTextButtonObjectAppearance::CreateObject(TQXListViewItem& item)
 
 void TQXCustomTextButtonObjectAppearance::ResetObject(TQXListViewItem& item)
 {
-    auto* button = RowObject<TQXListItemTextButton>(item, Name);
+    auto* button = RowObject<TQXListItemTextButton>(item);
     if (!button)
         return;
     // A caption the row gave its standard button survives the reset.
@@ -548,10 +531,6 @@ QX_APPEARANCE_SETTER(TQXCustomGlyphButtonObjectAppearance, ClickOnSelect, bool, 
 std::unique_ptr<TQXObjectAppearance> TQXCustomGlyphButtonObjectAppearance::CreateDefaultValues() const
 {
     return std::make_unique<TQXCustomGlyphButtonObjectAppearance>();
-}
-std::unique_ptr<TQXObjectAppearance> TQXGlyphButtonObjectAppearance::CreateDefaultValues() const
-{
-    return std::make_unique<TQXGlyphButtonObjectAppearance>();
 }
 
 void TQXCustomGlyphButtonObjectAppearance::AssignTo(TQXObjectAppearance& destination) const
@@ -599,6 +578,6 @@ void TQXCustomGlyphButtonObjectAppearance::CreateObject(TQXListViewItem& item)
 
 void TQXCustomGlyphButtonObjectAppearance::ResetObject(TQXListViewItem& item)
 {
-    if (auto* button = RowObject<TQXListItemGlyphButton>(item, Name))
+    if (auto* button = RowObject<TQXListItemGlyphButton>(item))
         ApplyTo(*button);
 }

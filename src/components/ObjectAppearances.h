@@ -61,6 +61,14 @@ public:
 
 protected:
     virtual std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const { return nullptr; }
+    // The row's object named like this appearance (its objects made first),
+    // when it is a TObject; nullptr otherwise.
+    template <typename TObject>
+    TObject* RowObject(TQXListViewItem& item) const
+    {
+        return dynamic_cast<TObject*>(FindRowObject(item));
+    }
+    TQXListItemObject* FindRowObject(TQXListViewItem& item) const;
     void Changed();
     void AfterConstruction();
     [[noreturn]] static void AssignError(const char* source, const char* destination);
@@ -122,6 +130,14 @@ private:
     float m_opacity = 1;
 };
 
+// The published class of an appearance kind: the same settings, its twin made
+// of its own class.
+template <typename TKind, typename TSelf>
+class TQXPublishedAppearance : public TKind {
+protected:
+    std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override { return std::make_unique<TSelf>(); }
+};
+
 // The font an appearance starts with; a copy onto a row object passes only
 // what differs from it (family, size, style).
 const QFont& DefaultAppearanceFont();
@@ -165,9 +181,7 @@ private:
     bool m_isDetailText = false;
     float m_fontSize = 0;
 };
-class TQXTextObjectAppearance : public TQXCustomTextObjectAppearance {
-protected:
-    std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override;
+class TQXTextObjectAppearance : public TQXPublishedAppearance<TQXCustomTextObjectAppearance, TQXTextObjectAppearance> {
 };
 
 class TQXCustomImageObjectAppearance : public TQXCommonObjectAppearance {
@@ -187,10 +201,8 @@ protected:
 private:
     TQXImageScalingMode m_scalingMode = TQXImageScalingMode::StretchWithAspect;
 };
-class TQXImageObjectAppearance : public TQXCustomImageObjectAppearance {
-protected:
-    std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override;
-};
+class TQXImageObjectAppearance
+    : public TQXPublishedAppearance<TQXCustomImageObjectAppearance, TQXImageObjectAppearance> { };
 
 class TQXCustomAccessoryObjectAppearance : public TQXCommonObjectAppearance {
 public:
@@ -209,10 +221,8 @@ protected:
 private:
     TQXAccessoryType m_accessoryType = TQXAccessoryType::More;
 };
-class TQXAccessoryObjectAppearance : public TQXCustomAccessoryObjectAppearance {
-protected:
-    std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override;
-};
+class TQXAccessoryObjectAppearance
+    : public TQXPublishedAppearance<TQXCustomAccessoryObjectAppearance, TQXAccessoryObjectAppearance> { };
 
 class TQXCustomTextButtonObjectAppearance : public TQXCommonObjectAppearance {
 public:
@@ -268,10 +278,8 @@ private:
     bool m_enabled = true;
     mutable bool m_hasButtonText = false;
 };
-class TQXTextButtonObjectAppearance : public TQXCustomTextButtonObjectAppearance {
-protected:
-    std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override;
-};
+class TQXTextButtonObjectAppearance
+    : public TQXPublishedAppearance<TQXCustomTextButtonObjectAppearance, TQXTextButtonObjectAppearance> { };
 
 class TQXCustomGlyphButtonObjectAppearance : public TQXCommonObjectAppearance {
 public:
@@ -299,7 +307,5 @@ private:
     bool m_enabled = true;
     bool m_clickOnSelect = true;
 };
-class TQXGlyphButtonObjectAppearance : public TQXCustomGlyphButtonObjectAppearance {
-protected:
-    std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override;
-};
+class TQXGlyphButtonObjectAppearance
+    : public TQXPublishedAppearance<TQXCustomGlyphButtonObjectAppearance, TQXGlyphButtonObjectAppearance> { };

@@ -31,6 +31,7 @@ protected:
     std::optional<TQXGlyphButtonType> m_glyph;
 };
 
+// An edit-mode variant of a preset: the same rows with the given glyph button.
 #define QX_PRESET_VARIANT(Name, Base, Glyph) \
     class Name : public Base {               \
         QX_APPEARANCE_CLASS                  \
@@ -135,8 +136,6 @@ public:
 protected:
     void SetupPreset() override;
 };
-
-#undef QX_PRESET_VARIANT
 
 // Registers the presets in their fixed order (once; the registry calls it on first use).
 void RegisterPresetAppearances();

@@ -371,17 +371,12 @@ void TQXListItemBackground::Render(QPainter& canvas, int, TQXListItemDrawStates 
 
 // ---- object appearances
 
-TQXTagObjectAppearance::TQXTagObjectAppearance() : m_data(std::make_unique<TQXTagAppearanceData>())
-{
-    m_data->Font = Font();
-}
+TQXTagObjectAppearance::TQXTagObjectAppearance() { m_data->Font = Font(); }
 
 std::unique_ptr<TQXObjectAppearance> TQXTagObjectAppearance::CreateDefaultValues() const
 {
     return std::make_unique<TQXTagObjectAppearance>();
 }
-
-void TQXTagObjectAppearance::ApplyTo(TQXListItemObject& object) const { TQXCommonObjectAppearance::ApplyTo(object); }
 
 void TQXTagObjectAppearance::CreateObject(TQXListViewItem& item)
 {
@@ -397,27 +392,11 @@ void TQXTagObjectAppearance::CreateObject(TQXListViewItem& item)
     tag->EndUpdate();
 }
 
-void TQXTagObjectAppearance::ResetObject(TQXListViewItem& item)
-{
-    item.CreateObjects();
-    if (auto* tag = item.Objects()->FindObjectT<TQXListItemTag>(Name))
-        ApplyTo(*tag);
-}
-
-TQXActionButtonObjectAppearance::TQXActionButtonObjectAppearance()
-    : m_data(std::make_unique<TQXActionButtonAppearanceData>())
-{
-    m_data->Font = Font();
-}
+TQXActionButtonObjectAppearance::TQXActionButtonObjectAppearance() { m_data->Font = Font(); }
 
 std::unique_ptr<TQXObjectAppearance> TQXActionButtonObjectAppearance::CreateDefaultValues() const
 {
     return std::make_unique<TQXActionButtonObjectAppearance>();
-}
-
-void TQXActionButtonObjectAppearance::ApplyTo(TQXListItemObject& object) const
-{
-    TQXCommonObjectAppearance::ApplyTo(object);
 }
 
 void TQXActionButtonObjectAppearance::CreateObject(TQXListViewItem& item)
@@ -436,24 +415,9 @@ void TQXActionButtonObjectAppearance::CreateObject(TQXListViewItem& item)
     button->EndUpdate();
 }
 
-void TQXActionButtonObjectAppearance::ResetObject(TQXListViewItem& item)
-{
-    item.CreateObjects();
-    if (auto* button = item.Objects()->FindObjectT<TQXListItemActionButton>(Name))
-        ApplyTo(*button);
-}
-
-TQXBackgroundObjectAppearance::TQXBackgroundObjectAppearance() : m_data(std::make_unique<TQXBackgroundAppearanceData>())
-{ }
-
 std::unique_ptr<TQXObjectAppearance> TQXBackgroundObjectAppearance::CreateDefaultValues() const
 {
     return std::make_unique<TQXBackgroundObjectAppearance>();
-}
-
-void TQXBackgroundObjectAppearance::ApplyTo(TQXListItemObject& object) const
-{
-    TQXCommonObjectAppearance::ApplyTo(object);
 }
 
 void TQXBackgroundObjectAppearance::CreateObject(TQXListViewItem& item)
@@ -466,11 +430,4 @@ void TQXBackgroundObjectAppearance::CreateObject(TQXListViewItem& item)
     PassValue(Owner(), item, *background);
     ApplyTo(*background);
     background->EndUpdate();
-}
-
-void TQXBackgroundObjectAppearance::ResetObject(TQXListViewItem& item)
-{
-    item.CreateObjects();
-    if (auto* background = item.Objects()->FindObjectT<TQXListItemBackground>(Name))
-        ApplyTo(*background);
 }

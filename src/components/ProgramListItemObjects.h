@@ -217,52 +217,53 @@ private:
 
 // ---- Their object appearances
 
-class TQXTagObjectAppearance : public TQXCustomTextObjectAppearance {
+// What the program's drawables share: their text settings stay on the
+// appearance (copied between appearances), a row object takes only the
+// placement, all row objects of one appearance share its appearance data,
+// and a reset applies the placement again to the row's object of that name.
+template <typename TObject, typename TData>
+class TQXProgramObjectAppearance : public TQXCustomTextObjectAppearance {
+public:
+    TData* AppearanceData() const { return m_data.get(); }
+
+    void ApplyTo(TQXListItemObject& object) const override { TQXCommonObjectAppearance::ApplyTo(object); }
+    void ResetObject(TQXListViewItem& item) override
+    {
+        if (auto* object = RowObject<TObject>(item))
+            ApplyTo(*object);
+    }
+
+protected:
+    const std::unique_ptr<TData> m_data = std::make_unique<TData>();
+};
+
+class TQXTagObjectAppearance : public TQXProgramObjectAppearance<TQXListItemTag, TQXTagAppearanceData> {
 public:
     TQXTagObjectAppearance();
-    TQXTagAppearanceData* AppearanceData() const { return m_data.get(); }
-
-    void ApplyTo(TQXListItemObject& object) const override;
     void CreateObject(TQXListViewItem& item) override;
-    void ResetObject(TQXListViewItem& item) override;
 
 protected:
     std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override;
-
-private:
-    std::unique_ptr<TQXTagAppearanceData> m_data;
 };
 
-class TQXActionButtonObjectAppearance : public TQXCustomTextObjectAppearance {
+class TQXActionButtonObjectAppearance
+    : public TQXProgramObjectAppearance<TQXListItemActionButton, TQXActionButtonAppearanceData> {
 public:
     TQXActionButtonObjectAppearance();
-    TQXActionButtonAppearanceData* AppearanceData() const { return m_data.get(); }
     // Raised with the pressed button as sender.
     TQXNotifyEvent OnClick;
 
-    void ApplyTo(TQXListItemObject& object) const override;
     void CreateObject(TQXListViewItem& item) override;
-    void ResetObject(TQXListViewItem& item) override;
 
 protected:
     std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override;
-
-private:
-    std::unique_ptr<TQXActionButtonAppearanceData> m_data;
 };
 
-class TQXBackgroundObjectAppearance : public TQXCustomTextObjectAppearance {
+class TQXBackgroundObjectAppearance
+    : public TQXProgramObjectAppearance<TQXListItemBackground, TQXBackgroundAppearanceData> {
 public:
-    TQXBackgroundObjectAppearance();
-    TQXBackgroundAppearanceData* AppearanceData() const { return m_data.get(); }
-
-    void ApplyTo(TQXListItemObject& object) const override;
     void CreateObject(TQXListViewItem& item) override;
-    void ResetObject(TQXListViewItem& item) override;
 
 protected:
     std::unique_ptr<TQXObjectAppearance> CreateDefaultValues() const override;
-
-private:
-    std::unique_ptr<TQXBackgroundAppearanceData> m_data;
 };

@@ -287,8 +287,9 @@ public:
     static QString ProposalsToJSON(const Proposals* proposals);
 
 private:
-    // Appends the transformation to the measure (nothing when the measure is null).
-    void AppendTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation);
+    // Appends the transformation to the measure (nothing when the measure is
+    // null) and returns the transformation's id either way.
+    QString AppendTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation);
     // A new transformation carrying the item: action costs and filter class from the decoded item.
     std::unique_ptr<TransformationV1> NewItemTransformation(const QString& operation, const QString& itemJSON);
     // Deletes the gathered companions from the measure, then the measure when it is left empty.

@@ -21,6 +21,16 @@ const QString kUsageCollection = QStringLiteral("Collection");
 
 QString NewID() { return qern::GuidToString(qern::NewGuid()); }
 
+// A new entry with a fresh id at the end of list.
+template <typename T>
+T* AppendNew(TDtoList<T>& list)
+{
+    auto entry = std::make_unique<T>();
+    entry->id = NewID();
+    list.push_back(std::move(entry));
+    return list.back().get();
+}
+
 template <typename T>
 bool RemoveByID(TDtoList<T>& list, const QString& id)
 {
@@ -321,12 +331,7 @@ void TMeasuresEngine::UpdateLastChanged(const QString& proposalID)
 AdditionalCostItem* TMeasuresEngine::AddAddtionalProposalItem(const QString& proposalID)
 {
     Proposal* proposal = GetProposal(proposalID);
-    if (!proposal)
-        return nullptr;
-    auto item = std::make_unique<AdditionalCostItem>();
-    item->id = NewID();
-    proposal->additionalCosts.push_back(std::move(item));
-    return proposal->additionalCosts.back().get();
+    return proposal ? AppendNew(proposal->additionalCosts) : nullptr;
 }
 
 void TMeasuresEngine::DeleteAddtionalProposalItem(const QString& proposalID, const QString& itemID)
@@ -338,12 +343,7 @@ void TMeasuresEngine::DeleteAddtionalProposalItem(const QString& proposalID, con
 ManualIncentive* TMeasuresEngine::AddAdditionalProposalIncentive(const QString& proposalID)
 {
     Proposal* proposal = GetProposal(proposalID);
-    if (!proposal)
-        return nullptr;
-    auto incentive = std::make_unique<ManualIncentive>();
-    incentive->id = NewID();
-    proposal->additionalProposalIncentives.push_back(std::move(incentive));
-    return proposal->additionalProposalIncentives.back().get();
+    return proposal ? AppendNew(proposal->additionalProposalIncentives) : nullptr;
 }
 
 void TMeasuresEngine::DeleteAdditionalProposalIncentive(const QString& proposalID, const QString& itemID)
@@ -392,12 +392,7 @@ void TMeasuresEngine::DeleteMeasure(const QString& measureID)
 ManualIncentive* TMeasuresEngine::AddMeasureIncentive(const QString& measureID)
 {
     Measure* measure = GetMeasure(measureID);
-    if (!measure)
-        return nullptr;
-    auto incentive = std::make_unique<ManualIncentive>();
-    incentive->id = NewID();
-    measure->manualIncentives.push_back(std::move(incentive));
-    return measure->manualIncentives.back().get();
+    return measure ? AppendNew(measure->manualIncentives) : nullptr;
 }
 
 void TMeasuresEngine::DeleteMeasureIncentive(const QString& measureID, const QString& itemID)
@@ -409,13 +404,17 @@ void TMeasuresEngine::DeleteMeasureIncentive(const QString& measureID, const QSt
 
 // ---------------------------------------------------------------- transformations
 
-void TMeasuresEngine::AppendTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation)
+QString TMeasuresEngine::AppendTransformation(Measure* measure, std::unique_ptr<TransformationV1> transformation)
 {
-    if (!measure || !transformation)
-        return;
-    if (FindByID(measure->transformations, transformation->id))
+    if (!transformation)
+        return QString();
+    const QString id = transformation->id;
+    if (!measure)
+        return id;
+    if (FindByID(measure->transformations, id))
         throw EProposalEngineError(QStringLiteral("Transformation with same id detected"));
     measure->transformations.push_back(std::move(transformation));
+    return id;
 }
 
 namespace {
@@ -460,9 +459,7 @@ std::unique_ptr<TransformationV1> TMeasuresEngine::NewItemTransformation(const Q
 QString TMeasuresEngine::AppendAddItem(const QString& itemJSON, const QString& measureID)
 {
     std::unique_ptr<TransformationV1> transformation = NewItemTransformation(QStringLiteral("add"), itemJSON);
-    const QString id = transformation->id;
-    AppendTransformation(GetMeasure(measureID), std::move(transformation));
-    return id;
+    return AppendTransformation(GetMeasure(measureID), std::move(transformation));
 }
 
 QString TMeasuresEngine::AppendExchangeItem(const QString& itemHash, const QString& itemJSON, const QString& measureID)
@@ -470,9 +467,7 @@ QString TMeasuresEngine::AppendExchangeItem(const QString& itemHash, const QStri
     std::unique_ptr<TransformationV1> transformation = NewItemTransformation(QStringLiteral("exchange"), itemJSON);
     transformation->filter->filterMode = kHash;
     transformation->filter->filterHash = itemHash;
-    const QString id = transformation->id;
-    AppendTransformation(GetMeasure(measureID), std::move(transformation));
-    return id;
+    return AppendTransformation(GetMeasure(measureID), std::move(transformation));
 }
 
 QString TMeasuresEngine::AppendAssociateItem(const QString& associatedItemTransformationID, const QString& itemJSON,
@@ -481,9 +476,7 @@ QString TMeasuresEngine::AppendAssociateItem(const QString& associatedItemTransf
     std::unique_ptr<TransformationV1> transformation = NewItemTransformation(kAssociated, itemJSON);
     transformation->filter->filterMode = kTransformationMode;
     transformation->filter->transformationID = associatedItemTransformationID;
-    const QString id = transformation->id;
-    AppendTransformation(GetMeasure(measureID), std::move(transformation));
-    return id;
+    return AppendTransformation(GetMeasure(measureID), std::move(transformation));
 }
 
 QString TMeasuresEngine::AppendChangeCountItem(const QString& itemHash, const QString& measureID)
@@ -495,9 +488,7 @@ QString TMeasuresEngine::AppendChangeCountItem(const QString& itemHash, const QS
     transformation->filter->filterMode = kHash;
     transformation->filter->filterHash = itemHash;
     transformation->actionV1 = std::make_unique<TransformationActionV1>();
-    const QString id = transformation->id;
-    AppendTransformation(GetMeasure(measureID), std::move(transformation));
-    return id;
+    return AppendTransformation(GetMeasure(measureID), std::move(transformation));
 }
 
 void TMeasuresEngine::DeleteTransformation(const QString& itemID, const QString& measureID)

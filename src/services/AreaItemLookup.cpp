@@ -68,10 +68,14 @@ void TAreaItemLookup::WatchDatabase()
 
 TAreaItemLookup::~TAreaItemLookup()
 {
-    // A running loader stops at its next line; its completion finds this
-    // object gone and does nothing.
-    if (m_job)
+    // A running loader stops at its next line (also when paused) and is
+    // waited for, so the job it reads into goes with this object; the
+    // completion that follows finds this object gone and does nothing.
+    if (m_threadReference) {
         m_job->control.wantTerminate = true;
+        m_job->control.wantResume = true;
+        m_threadReference->wait();
+    }
 }
 
 void TAreaItemLookup::ResetLists()
@@ -117,9 +121,11 @@ void TAreaItemLookup::StartLoader()
     m_isInFindStage = true;
     m_currentItem = 0;
     m_totalItems = 1;
-    auto job = std::make_shared<LoadJob>();
-    job->filename = QDir(GetCSVFolder()).filePath(QStringLiteral("searchIndex.csv"));
-    m_job = job;
+    m_job = std::make_unique<LoadJob>();
+    m_job->filename = QDir(GetCSVFolder()).filePath(QStringLiteral("searchIndex.csv"));
+    // This object owns the job and outlives the worker (the destructor waits
+    // for it), so the worker and its completion need only its address.
+    LoadJob* job = m_job.get();
     std::weak_ptr<int> alive = m_alive;
     m_threadReference = TWorkerThreads::ScheduleThread([job](TWorkerThread*) { RunLoader(*job); },
                                                        [this, alive, job](TWorkerThread*) {
@@ -134,7 +140,7 @@ void TAreaItemLookup::RunLoader(LoadJob& job)
 {
     struct FinishedMark {
         std::atomic<bool>& finished;
-        ~FinishedMark() { finished = true; }
+        ~FinishedMark() { finished.store(true, std::memory_order_release); }
     } mark{job.finished};
     LogDebug(QStringLiteral("TAreaItemLookup.Initialize: start"));
     const TSearchIndexLoadResult result = LoadSearchIndex(job.filename, *job.index, &job.control);
@@ -144,12 +150,18 @@ void TAreaItemLookup::RunLoader(LoadJob& job)
     LogDebug(QStringLiteral("TAreaItemLookup.Initialize: end"));
 }
 
-void TAreaItemLookup::OnLoaderEnd(const std::shared_ptr<LoadJob>& job)
+void TAreaItemLookup::OnLoaderEnd(LoadJob* ended)
 {
-    if (job != m_job)
+    if (ended != m_job.get())
         return;
     m_threadReference = nullptr;
-    m_job.reset();
+    const std::unique_ptr<LoadJob> job = std::move(m_job);
+    // The worker's last write to the job is the release of "finished": this
+    // acquire orders everything it wrote into the index before the take-over
+    // below (the completion's queued call alone says nothing to the memory
+    // model). The worker has ended, so this never waits.
+    while (!job->finished.load(std::memory_order_acquire))
+        QThread::yieldCurrentThread();
     // A stopped load leaves the list unavailable, as a reset does.
     if (m_wantReset || job->control.wantTerminate.load()) {
         ResetLists();

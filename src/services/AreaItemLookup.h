@@ -90,7 +90,7 @@ private:
 
     static void RunLoader(LoadJob& job);
     void StartLoader();
-    void OnLoaderEnd(const std::shared_ptr<LoadJob>& job);
+    void OnLoaderEnd(LoadJob* ended);
     void ResetLists();
     void RequireAvailable() const;
     bool ProgramStageDiffers(const TIBF_Program* program, bool useExisting, bool useRecommendation,
@@ -106,9 +106,11 @@ private:
     TTextFilterSteps m_steps;
     bool m_isListAvailable = false;
 
-    // The running load; the worker shares the job, so this object may go first.
+    // The running load: the worker reads into the job this object owns; the
+    // thread object is valid while m_threadReference is set (until the
+    // completion has run).
     TWorkerThread* m_threadReference = nullptr;
-    std::shared_ptr<LoadJob> m_job;
+    std::unique_ptr<LoadJob> m_job;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_wantReset = false;
     bool m_wantInitialize = false;

@@ -9,6 +9,7 @@
 #include <QThreadStorage>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 
 namespace {
 
@@ -207,6 +208,11 @@ void TQRXRestClient::Run(const TQRXRestRequest& request, TQRXRestResponse& respo
     if (response.StatusText.isEmpty())
         response.StatusText = StandardStatusText(response.StatusCode);
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    // Without a content encoding the announced length counts the bytes we
+    // read; a connection that closes short of it leaves a cut-off body.
+    const QVariant announcedLength = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 announced
+        = reply->hasRawHeader("Content-Encoding") || !announcedLength.isValid() ? -1 : announcedLength.toLongLong();
     reply->deleteLater();
     if (file.isOpen())
         file.close();
@@ -227,10 +233,15 @@ void TQRXRestClient::Run(const TQRXRestRequest& request, TQRXRestResponse& respo
     response.Content = DecodeBody(body, contentType);
     response.StreamedToFile = toFile;
     response.StreamedBytes = toFile ? received : 0;
-    if (error != QNetworkReply::NoError && !(response.StatusCode > 0 && IsStatusError(error))) {
+    const bool failed = error != QNetworkReply::NoError && !(response.StatusCode > 0 && IsStatusError(error));
+    const bool cutOff = !failed && announced >= 0 && received < announced;
+    if (failed || cutOff) {
         if (toFile)
             QFile::remove(*filePath);
-        throw ERESTException(errorText);
+        throw ERESTException(
+            failed
+                ? errorText
+                : QStringLiteral("Connection closed after %1 of %2 bytes of the reply").arg(received).arg(announced));
     }
     if (!toFile && !body.isEmpty()) {
         try {

@@ -12,6 +12,8 @@
 bool SendAndJudge(TQRXToken& token, int& responseCode, QString& errorString, TQRXExceptionText form);
 
 // A GET list route: on 200 with a JSON array every element is read into list.
+// An array that cannot be read fails the call as a transport failure does
+// (list left empty).
 template <typename T>
 bool GetListRoute(TQRXToken& token, int& responseCode, QString& errorString, TQRXExceptionText form,
                   std::vector<std::unique_ptr<T>>& list)
@@ -21,6 +23,11 @@ bool GetListRoute(TQRXToken& token, int& responseCode, QString& errorString, TQR
     const auto& reply = token.restResponse;
     if (!reply.HasJson || !reply.JSONValue.is_array())
         return false;
-    ReadObjectArray(reply.JSONValue, list);
+    try {
+        ReadObjectArray(reply.JSONValue, list);
+    } catch (const qern::Exception& e) {
+        list.clear();
+        return token.ReportFailure(e.Message(), errorString, form);
+    }
     return true;
 }

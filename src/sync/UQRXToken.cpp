@@ -57,12 +57,18 @@ bool TQRXToken::SendImpl(const QString* filePath, QString& errorString, TQRXExce
             restClient->Execute(restRequest, restResponse);
         return true;
     } catch (const ERESTException& e) {
-        QString text = prefix + e.Message();
-        if (form == TQRXExceptionText::MessageAndContent)
-            text += restResponse.Content;
-        errorString = Redact(text);
-        return false;
+        return ReportFailure(e.Message(), errorString, form, prefix);
     }
+}
+
+bool TQRXToken::ReportFailure(const QString& message, QString& errorString, TQRXExceptionText form,
+                              const QString& prefix) const
+{
+    QString text = prefix + message;
+    if (form == TQRXExceptionText::MessageAndContent)
+        text += restResponse.Content;
+    errorString = Redact(text);
+    return false;
 }
 
 void TQRXToken::JudgeStatus(QString& errorString) const

@@ -63,6 +63,11 @@ public:
     bool Send(QString& errorString, TQRXExceptionText form, const QString& prefix = QStringLiteral("Exception: "));
     // As Send, a 200 body streamed to filePath.
     bool SendToFile(const QString& filePath, QString& errorString, TQRXExceptionText form);
+    // Writes a failure the way Send writes a transport failure (prefix +
+    // message (+ raw content), secrets redacted) and returns false. Also for
+    // a reply that arrived but cannot be read.
+    bool ReportFailure(const QString& message, QString& errorString, TQRXExceptionText form,
+                       const QString& prefix = QStringLiteral("Exception: ")) const;
     // The texts of a status other than 200: 401, 500, anything else empty.
     void JudgeStatus(QString& errorString) const;
     // Removes the access token (its value after "accessToken=" and the token

@@ -52,6 +52,16 @@ const char* const kIndex = "\xEF\xBB\xBF"
                            "led strip,lamp,{00000000-0000-0000-0000-000000000004},0,LED Strip,h4,0,\n"
                            "ledger sheet,Paper,{00000000-0000-0000-0000-000000000005},0,Ledger,h5,0,school\n";
 
+// Long enough that a load is still running when the test acts on it.
+QByteArray LargeIndex()
+{
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += QByteArray("item ") + QByteArray::number(i) + ",Lamp,{00000000-0000-0000-0000-000000000001},0,Item "
+            + QByteArray::number(i) + ",h,0,\n";
+    return big;
+}
+
 struct Loaded {
     TempDocuments documents;
     FakeApplicationContext app;
@@ -319,11 +329,7 @@ TEST(AreaItemLookup, PauseResumeAndTerminateDuringALoad)
 {
     TempDocuments documents;
     FakeApplicationContext app;
-    QByteArray big;
-    for (int i = 0; i < 200000; ++i)
-        big += QByteArray("item ") + QByteArray::number(i) + ",Lamp,{00000000-0000-0000-0000-000000000001},0,Item "
-            + QByteArray::number(i) + ",h,0,\n";
-    WriteIndex(big);
+    WriteIndex(LargeIndex());
 
     TAreaItemLookup lookup;
     lookup.Initialize();
@@ -371,12 +377,20 @@ TEST(AreaItemLookup, DestroyedDuringALoad)
 {
     TempDocuments documents;
     FakeApplicationContext app;
-    WriteIndex(kIndex);
+    WriteIndex(LargeIndex());
     {
         TAreaItemLookup lookup;
         lookup.Initialize();
     }
-    // The completion finds the lookup gone (run under AddressSanitizer to see it).
+    {
+        // A paused loader too: the destructor releases it and waits for it.
+        TAreaItemLookup lookup;
+        lookup.Initialize();
+        lookup.Pause();
+        ASSERT_TRUE(SpinUntil([&] { return lookup.IsPaused() || !lookup.IsInitializing(); }));
+    }
+    // Both completions run now and find their lookup gone; under
+    // AddressSanitizer nothing of the loads is left behind.
     for (int i = 0; i < 50; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -112,7 +112,9 @@ TEST_F(QRXLibraryRoutes, WrongShapesAndOversizedReplies)
 {
     server.Route("GET", "ValueListTypes", {FakeReply::Json("[1]"), FakeReply::Json("{}"), FakeReply::Json("[]")});
     TQRXValueListTypes types(token.get());
-    EXPECT_THROW(types.GetValueListTypes(code, error), qern::EConvertError);
+    EXPECT_FALSE(types.GetValueListTypes(code, error));
+    EXPECT_EQ(error, "Exception: Reply element is not an object[1]");
+    EXPECT_TRUE(types.data.empty());
     EXPECT_FALSE(types.GetValueListTypes(code, error));
     EXPECT_EQ(error, "");
     EXPECT_TRUE(types.GetValueListTypes(code, error));

@@ -83,11 +83,6 @@ TEST(QRXToken, TokenWithQueryCharactersReachesTheServerUnchanged)
 
 TEST(QRXToken, TransportFailureTextHidesTheToken)
 {
-    // The fake server's mid-body drop races the client: about one run in six
-    // the whole body arrives and the array of strings is read as a reply
-    // instead of failing in transport. Skipped until the drop is made
-    // deterministic.
-    GTEST_SKIP() << "mid-body drop of the fake server is not deterministic yet";
     const QString secret = "a&b=c+d/e%";
     FakeServer server;
     auto token = SignedIn(server, secret);
@@ -143,6 +138,9 @@ TEST(QRXToken, TransportFailuresBecomeExceptionTexts)
     dropped.drop = FakeReply::Drop::BeforeReply;
     FakeReply slow = FakeReply::Json("{}");
     slow.delayMs = 2000;
+    // The half that arrives is a whole JSON object, but the reply is cut off.
+    FakeReply cutOff = FakeReply::Json(R"({"userName":"pat"})" + QByteArray(100, ' '));
+    cutOff.drop = FakeReply::Drop::MidBody;
     struct Case {
         const char* name;
         QString url;
@@ -152,6 +150,7 @@ TEST(QRXToken, TransportFailuresBecomeExceptionTexts)
         {"refused", RefusingURL(), FakeReply::Json("{}")},
         {"dropped", server.BaseURL(), dropped},
         {"timed out", server.BaseURL(), slow},
+        {"cut off", server.BaseURL(), cutOff},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

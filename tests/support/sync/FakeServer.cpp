@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -115,13 +114,11 @@ struct FakeServer::Core {
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         head += "Connection: keep-alive\r\n\r\n";
         if (reply.drop == FakeReply::Drop::MidBody) {
+            // The head announces the whole body; half of it goes out, then
+            // the connection closes (after the pending bytes are written).
+            // The client sees fewer bytes than announced every time.
             socket->write(head + reply.body.left(reply.body.size() / 2));
-            socket->flush();
-            QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(50, socket, [guard] {
-                if (guard)
-                    guard->disconnectFromHost();
-            });
+            socket->disconnectFromHost();
             return;
         }
         if (reply.trickleBytes <= 0 && reply.body.size() <= kChunk) {
