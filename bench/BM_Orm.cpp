@@ -145,25 +145,26 @@ static void BM_OrmOneEditSave(benchmark::State& state)
     const QUuid itemId = manager.IdOf(item);
 
     // The raw limit: the same one-column UPDATE of the same row, prepared
-    // once, in a transaction of its own, timed in the same run.
+    // once, in a transaction of its own, timed in the same run. The mean of
+    // many rounds, as for the save: the commit's wait on the disk varies a lot.
     const TClassMapping& cls = db.mapping->Get(TIBF_AreaItem::StaticClassInfo());
     int nameColumn = -1;
     for (std::size_t i = 0; i < cls.columns.size(); ++i)
         if (cls.columns[i].field && cls.columns[i].field->name == QLatin1String("FName"))
             nameColumn = int(i);
     const QString updateSql = cls.UpdateSql({nameColumn});
-    double rawSeconds = 1e9;
-    for (int round = 0; round < 20; ++round) { // the fastest of a few rounds
-        QElapsedTimer raw;
-        raw.start();
+    constexpr int kRawRounds = 50;
+    QElapsedTimer raw;
+    raw.start();
+    for (int round = 0; round < kRawRounds; ++round) {
         TTransaction transaction(*db.connection);
         auto st = db.connection->Prepare(updateSql);
         st->BindText(1, QStringLiteral("Raw %1").arg(round));
         st->BindText(2, GuidColumnText(itemId));
         st->Execute();
         transaction.Commit();
-        rawSeconds = std::min(rawSeconds, double(raw.nsecsElapsed()) / 1e9);
     }
+    const double rawSeconds = double(raw.nsecsElapsed()) / 1e9 / kRawRounds;
 
     int edit = 0;
     QElapsedTimer own;
