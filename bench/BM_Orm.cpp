@@ -2,9 +2,11 @@
 #include "MemoryUsage.h"
 #include "OrmWorkload.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/orm/ColumnValues.h"
 #include "platform/orm/DatabaseManager.h"
 #include "platform/orm/ObjectManager.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -140,13 +142,44 @@ static void BM_OrmOneEditSave(benchmark::State& state)
     const int loaded = LoadGraph(*db.mapping, anchor);
     TIBF_File* file = anchor->TransferFiles()[files / 2];
     TIBF_AreaItem* item = file->Areas()[kAreasPerFile / 2]->AreaItems()[kItemsPerArea / 2];
+    const QUuid itemId = manager.IdOf(item);
+
+    // The raw limit: the same one-column UPDATE of the same row, prepared
+    // once, in a transaction of its own, timed in the same run. The mean of
+    // many rounds, as for the save: the commit's wait on the disk varies a lot.
+    const TClassMapping& cls = db.mapping->Get(TIBF_AreaItem::StaticClassInfo());
+    int nameColumn = -1;
+    for (std::size_t i = 0; i < cls.columns.size(); ++i)
+        if (cls.columns[i].field && cls.columns[i].field->name == QLatin1String("FName"))
+            nameColumn = int(i);
+    const QString updateSql = cls.UpdateSql({nameColumn});
+    constexpr int kRawRounds = 50;
+    QElapsedTimer raw;
+    raw.start();
+    for (int round = 0; round < kRawRounds; ++round) {
+        TTransaction transaction(*db.connection);
+        auto st = db.connection->Prepare(updateSql);
+        st->BindText(1, QStringLiteral("Raw %1").arg(round));
+        st->BindText(2, GuidColumnText(itemId));
+        st->Execute();
+        transaction.Commit();
+    }
+    const double rawSeconds = double(raw.nsecsElapsed()) / 1e9 / kRawRounds;
+
     int edit = 0;
+    QElapsedTimer own;
+    qint64 ownNanoseconds = 0;
     for (auto _ : state) {
+        own.start();
         item->SetName(QStringLiteral("Edited %1").arg(++edit));
         manager.SaveOrUpdate(anchor);
         manager.Flush();
+        ownNanoseconds += own.nsecsElapsed();
     }
     state.counters["objects"] = loaded;
     state.counters["rss_MB"] = MB(ResidentBytes());
+    state.counters["raw_ms"] = rawSeconds * 1e3;
+    // Target: under 5 ms at every size (the work follows the change, not the graph).
+    state.counters["ratio_to_raw"] = double(ownNanoseconds) / 1e9 / double(state.iterations()) / rawSeconds;
 }
-BENCHMARK(BM_OrmOneEditSave)->ArgsProduct({BenchSizes({1, 20})})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrmOneEditSave)->ArgsProduct({BenchSizes({1, 20, 80})})->Unit(benchmark::kMillisecond);

@@ -21,6 +21,9 @@ public:
 
     static const ClassInfo& StaticClassInfo();
     const ClassInfo& ClassType() const override { return StaticClassInfo(); }
+    // Every persisted member is written through a setter, a descriptor, a
+    // link holder or a list, and each of them marks the object changed.
+    bool TracksChanges() const override { return true; }
 
     // The change hook: marks the open file changed (unless synchronizing) and
     // ors the flag into the editor row of that property.
@@ -46,6 +49,7 @@ protected:
     {
         NotifyPropertyChanged(propertyName, !(field == value));
         field = value;
+        MarkChanged();
     }
     // Notifying setter of a lazy link: the current link is loaded to compare.
     template <typename T>
@@ -53,6 +57,7 @@ protected:
     {
         NotifyPropertyChanged(propertyName, link.Get(this) != value);
         link.Set(value);
+        MarkChanged();
     }
 
     TDetailViewBOEditorAdapterBase* boEditorAdapter = nullptr;

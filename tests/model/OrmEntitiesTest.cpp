@@ -2,6 +2,7 @@
 
 #include "DescriptorAccess.h"
 #include "model/ModelReflection.h"
+#include "model/entities/BOTableHash.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "model/entities/QuendraFramework.h"
@@ -11,6 +12,7 @@
 #include "platform/orm/OrmExceptions.h"
 
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qern::orm;
@@ -436,4 +438,191 @@ TEST(OrmEntities, ValueListOrganizationIsReadWithTheRow)
     TIBF_ValueList* back = m.Find<TIBF_ValueList>(id);
     ASSERT_NE(back->Organization(), nullptr);
     EXPECT_EQ(back->Organization()->Name(), "Org");
+}
+
+namespace {
+
+// Loads every link and list of the graph (what the screens end up reading).
+void LoadAll(TObject* root, const TObjectManager& m)
+{
+    QStringList ignored;
+    Dump(root, m, ignored);
+}
+
+int Writes(const ModelDb& db) { return db.Count("UPDATE") + db.Count("INSERT") + db.Count("DELETE"); }
+
+} // namespace
+
+TEST(OrmEntities, UnchangedGraphIsNotWritten)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    TObjectManager& m = db.Reopen();
+    auto* anchor = m.FindFirst<TIBF_UserExtension>();
+    LoadAll(anchor, m);
+    db.statements.clear();
+    m.SaveOrUpdate(anchor);
+    m.Flush();
+    EXPECT_EQ(Writes(db), 0) << db.statements.join('\n').toStdString();
+
+    // Written once, an edit is not written again; a value set to what it holds writes nothing new either.
+    TIBF_AreaItem* item = anchor->TransferFiles()[0]->Areas()[1]->AreaItems()[2];
+    item->SetName(QStringLiteral("Edited"));
+    m.Flush();
+    item->SetName(QStringLiteral("Edited"));
+    db.statements.clear();
+    m.SaveOrUpdate(anchor);
+    m.Flush();
+    EXPECT_EQ(Writes(db), 0) << db.statements.join('\n').toStdString();
+}
+
+// Every way an edit reaches an entity is written by the next save of the
+// anchor, however little else changed.
+TEST(OrmEntities, EveryKindOfEditIsWritten)
+{
+    using Anchor = TIBF_UserExtension;
+    struct Case {
+        const char* name;
+        std::function<void(Anchor*)> edit;
+        std::function<void(Anchor*)> check;
+    };
+    const auto file = [](Anchor* a) { return a->TransferFiles()[0]; };
+    const auto item = [&](Anchor* a) { return file(a)->Areas()[1]->AreaItems()[2]; };
+    const std::vector<Case> cases{
+        {"notifying setter", [&](Anchor* a) { item(a)->SetName(QStringLiteral("Renamed")); },
+         [&](Anchor* a) { EXPECT_EQ(item(a)->Name(), "Renamed"); }},
+        {"nullable set to null",
+         [&](Anchor* a) {
+             ASSERT_TRUE(file(a)->Areas()[0]->Depth().has_value());
+             file(a)->Areas()[0]->SetDepth(std::nullopt);
+         },
+         [&](Anchor* a) { EXPECT_FALSE(file(a)->Areas()[0]->Depth().has_value()); }},
+        {"generic column", [&](Anchor* a) { item(a)->SetF(5, 1.25); },
+         [&](Anchor* a) { EXPECT_EQ(item(a)->F(5), 1.25); }},
+        {"generic column set to null",
+         [&](Anchor* a) {
+             ASSERT_TRUE(item(a)->F(3).has_value());
+             item(a)->SetF(3, std::nullopt);
+         },
+         [&](Anchor* a) { EXPECT_FALSE(item(a)->F(3).has_value()); }},
+        {"link set to a new object",
+         [&](Anchor* a) {
+             auto* program = new TIBF_Program;
+             program->SetTitle(QStringLiteral("New program"));
+             file(a)->SetProgram(program);
+         },
+         [&](Anchor* a) { EXPECT_EQ(file(a)->Program()->Title(), "New program"); }},
+        {"link cleared", [&](Anchor* a) { file(a)->SetProgram(nullptr); },
+         [&](Anchor* a) { EXPECT_EQ(file(a)->Program(), nullptr); }},
+        {"link set to a managed object", [&](Anchor* a) { item(a)->SetArea(file(a)->Areas()[0]); },
+         [&](Anchor* a) { EXPECT_EQ(file(a)->Areas()[0]->AreaItems().Count(), 4); }},
+        {"new object in the list of an otherwise unchanged owner",
+         [&](Anchor* a) {
+             auto* added = new TIBF_AreaItem; // no link to the area: the list gives it
+             added->SetName(QStringLiteral("Added"));
+             file(a)->Areas()[0]->AreaItems().Add(added);
+         },
+         [&](Anchor* a) {
+             TIBF_Area* area = file(a)->Areas()[0];
+             ASSERT_EQ(area->AreaItems().Count(), 4);
+             EXPECT_EQ(area->AreaItems()[3]->Name(), "Added");
+             EXPECT_EQ(area->AreaItems()[3]->Area(), area);
+         }},
+        {"list member taken out", [&](Anchor* a) { a->TransferFiles().Delete(0); },
+         [&](Anchor* a) { EXPECT_EQ(a->TransferFiles().Count(), 0); }},
+        {"list member added",
+         [&](Anchor* a) {
+             auto* second = new TIBF_File;
+             second->SetFileID(QStringLiteral("Second"));
+             a->TransferFiles().Add(second);
+         },
+         [&](Anchor* a) {
+             ASSERT_EQ(a->TransferFiles().Count(), 2);
+             EXPECT_EQ(a->TransferFiles()[1]->FileID(), "Second");
+         }},
+        {"field set through the descriptor",
+         [&](Anchor* a) { SetField(item(a), QStringLiteral("FName"), Value(QStringLiteral("By field"))); },
+         [&](Anchor* a) { EXPECT_EQ(item(a)->Name(), "By field"); }},
+        {"property set through the descriptor",
+         [&](Anchor* a) {
+             PropertyOf(item(a)->ClassType(), QStringLiteral("F7")).set(item(a), Value(7.5));
+             PropertyOf(file(a)->ClassType(), QStringLiteral("GoogleAddress"))
+                 .set(file(a), Value(QStringLiteral("By property")));
+         },
+         [&](Anchor* a) {
+             EXPECT_EQ(item(a)->F(7), 7.5);
+             EXPECT_EQ(file(a)->GoogleAddress(), "By property");
+         }},
+        {"generic field set through the descriptor",
+         [&](Anchor* a) { SetField(item(a), QStringLiteral("FI2"), Value(qint64(42))); },
+         [&](Anchor* a) { EXPECT_EQ(item(a)->I(2), 42); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelDb db;
+        ModelGraph graph(*db.manager);
+        TObjectManager& m = db.Reopen();
+        auto* anchor = m.FindFirst<Anchor>();
+        LoadAll(anchor, m);
+        c.edit(anchor);
+        m.SaveOrUpdate(anchor);
+        m.Flush();
+        db.statements.clear();
+        m.Flush();
+        EXPECT_EQ(Writes(db), 0) << "written twice";
+        TObjectManager& reopened = db.Reopen();
+        auto* back = reopened.FindFirst<Anchor>();
+        c.check(back);
+    }
+}
+
+TEST(OrmEntities, PlainSettersOfStandAloneRecordsAreWritten)
+{
+    ModelDb db;
+    auto* hash = new TBOTableHash;
+    hash->SetTypeName(QStringLiteral("TIBF_File"));
+    db.manager->Save(hash);
+    auto* settings = new TQXSettings;
+    db.manager->SaveOrUpdate(settings);
+    db.manager->Flush();
+
+    TObjectManager& m = db.Reopen();
+    m.FindFirst<TBOTableHash>()->SetHash(QStringLiteral("ABC"));
+    m.FindFirst<TQXSettings>()->SetUsageCounter(3);
+    m.FindFirst<TQXSettings>()->SetSyncState(new TQXSyncState);
+    m.Flush();
+    TObjectManager& back = db.Reopen();
+    EXPECT_EQ(back.FindFirst<TBOTableHash>()->Hash(), "ABC");
+    EXPECT_EQ(back.FindFirst<TQXSettings>()->UsageCounter(), 3);
+    EXPECT_NE(back.FindFirst<TQXSettings>()->SyncState(), nullptr);
+}
+
+// A flush that fails writes nothing and forgets nothing: the next one writes every edit.
+TEST(OrmEntities, EditsOfAFailedFlushAreWrittenByTheNext)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    db.connection->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"IBF_AreaItem\" "
+                                          "WHEN NEW.\"Name\" = 'refused' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    TObjectManager& m = db.Reopen();
+    auto* anchor = m.FindFirst<TIBF_UserExtension>();
+    LoadAll(anchor, m);
+    TIBF_File* file = anchor->TransferFiles()[0];
+    TIBF_AreaItem* refused = file->Areas()[1]->AreaItems()[2];
+    file->SetGoogleAddress(QStringLiteral("Kept"));
+    refused->SetName(QStringLiteral("refused"));
+    auto* added = new TIBF_Area;
+    added->SetName(QStringLiteral("Added"));
+    file->Areas().Add(added);
+    EXPECT_THROW(m.Flush(), EDatabaseError);
+    EXPECT_EQ(db.Rows("IBF_Area"), 2);
+
+    refused->SetName(QStringLiteral("Accepted"));
+    m.Flush();
+    TObjectManager& back = db.Reopen();
+    TIBF_File* stored = back.Find<TIBF_File>(graph.fileId);
+    EXPECT_EQ(stored->GoogleAddress(), "Kept");
+    EXPECT_EQ(back.Find<TIBF_AreaItem>(graph.itemId)->Name(), "Accepted");
+    ASSERT_EQ(stored->Areas().Count(), 3);
+    EXPECT_EQ(stored->Areas()[2]->Name(), "Added");
 }

@@ -416,7 +416,11 @@ class TIBF_LibrarySyncClassState : public TBOBaseObject {
     // The `ClassName` property; named apart in C++ so that TObject::ClassName
     // stays reachable on this class.
     const QString& SyncClassName() const { return FClassName; }
-    void SetClassName(const QString& value) { FClassName = value; }
+    void SetClassName(const QString& value)
+    {
+        FClassName = value;
+        MarkChanged();
+    }
 
 private:
     QString FClassName;

@@ -19,13 +19,17 @@ public:                                                                         
 private:                                                                                    \
     Type F##Name{};
 
-// A value property with a plain setter: store only.
-#define QERN_VALUE_P(Type, Name)                           \
-public:                                                    \
-    const Type& Name() const { return F##Name; }           \
-    void Set##Name(const Type& value) { F##Name = value; } \
-                                                           \
-private:                                                   \
+// A value property with a plain setter: store only (and mark the object changed).
+#define QERN_VALUE_P(Type, Name)                 \
+public:                                          \
+    const Type& Name() const { return F##Name; } \
+    void Set##Name(const Type& value)            \
+    {                                            \
+        F##Name = value;                         \
+        MarkChanged();                           \
+    }                                            \
+                                                 \
+private:                                         \
     Type F##Name{};
 
 // A lazily loaded to-one link with a notifying setter (the current link is

@@ -62,6 +62,7 @@ void Store(TBOBaseObject& owner, SparseValues& store, const TGenericColumnLayout
     const std::uint16_t index = IndexOf(layout, family, n);
     owner.NotifyPropertyChanged(PropertyName(family, n), !(store.Get(index) == value));
     store.Set(index, value);
+    owner.MarkChanged();
 }
 
 TypeRef TypeOf(TGenericFamily family)

@@ -15,13 +15,21 @@ class TQXFileState;
 #define QERN_PLAIN_ACCESSORS(Type, Name, Field) \
 public:                                         \
     const Type& Name() const { return Field; }  \
-    void Set##Name(const Type& value) { Field = value; }
+    void Set##Name(const Type& value)           \
+    {                                           \
+        Field = value;                          \
+        MarkChanged();                          \
+    }
 
 class TQXSettings : public TBOBaseObject {
     QERN_DESCRIBED_CLASS
     QUuid ID() const { return FID; }
     // Sets the identifier to the empty GUID.
-    void ClearID() { FID = QUuid(); }
+    void ClearID()
+    {
+        FID = QUuid();
+        MarkChanged();
+    }
 
     QERN_PLAIN_ACCESSORS(QString, PortalURL, FPortalURL)
     QERN_PLAIN_ACCESSORS(QString, DefaultURL, FDefaultURL)

@@ -54,7 +54,8 @@ QString Describe(const TObject* object, const QUuid& id)
 
 // ---- Internal records
 
-struct TObjectManager::Entry {
+struct TObjectManager::Entry final : rtti::IChangeTracker {
+    TObjectManager* manager = nullptr;
     std::unique_ptr<TObject> object;
     const TClassMapping* cls = nullptr;
     QUuid id;
@@ -64,6 +65,16 @@ struct TObjectManager::Entry {
     std::vector<Value> state; // per slot: the column values as stored
     std::vector<SparseValues> sparseState; // per sparse group: the values as stored
     QHash<int, QList<QUuid>> listState; // foreign-join lists: the member ids as stored
+    quint64 arrival = 0; // order of arrival in the manager
+    bool tracked = false; // the object reports its changes
+    bool changed = false; // written since the last flush (tracked objects)
+    quint64 takenMark = 0; // the flush that last took it
+
+    void ObjectChanged() override
+    {
+        if (!changed)
+            manager->EntryChanged(this);
+    }
 };
 
 // How a child is reached when it is inserted by the cascade of a list.
@@ -92,6 +103,28 @@ struct TObjectManager::Operation {
     std::vector<Entry*> removed;
     std::vector<StateBackup> backups;
     QSet<Entry*> backedUp;
+    std::vector<Entry*> taken; // changed entries this flush took: marked again when it fails
+};
+
+// Stores made while loading (columns, links, lists) are the stored state,
+// not changes: marks raised on the loading thread are ignored meanwhile.
+class TObjectManager::MarkSuppression {
+public:
+    explicit MarkSuppression(TObjectManager& manager) : m_manager(manager)
+    {
+        if (m_manager.m_loadDepth++ == 0)
+            m_manager.m_loadingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    ~MarkSuppression()
+    {
+        if (--m_manager.m_loadDepth == 0)
+            m_manager.m_loadingThread.store(std::thread::id(), std::memory_order_relaxed);
+    }
+    MarkSuppression(const MarkSuppression&) = delete;
+    MarkSuppression& operator=(const MarkSuppression&) = delete;
+
+private:
+    TObjectManager& m_manager;
 };
 
 class TObjectManager::Loader final : public rtti::ILazyLoader {
@@ -151,6 +184,13 @@ void TObjectManager::Attach(std::unique_ptr<Entry> entry, TObject* object)
 {
     entry->object.reset(object);
     Entry* e = entry.get();
+    e->manager = this;
+    e->arrival = ++m_arrivals;
+    e->tracked = object->TracksChanges();
+    if (e->tracked)
+        SetTrackers(e, e);
+    else
+        ++m_untracked;
     m_byObject.insert(object, e);
     m_byId[e->cls->table->index].insert(e->id, e);
     m_entries.push_back(std::move(entry));
@@ -158,10 +198,26 @@ void TObjectManager::Attach(std::unique_ptr<Entry> entry, TObject* object)
 
 void TObjectManager::Detach(Entry* entry)
 {
+    if (entry->tracked)
+        SetTrackers(entry, nullptr);
+    else
+        --m_untracked;
     m_byObject.remove(entry->object.get());
     if (!entry->removed)
         m_byId[entry->cls->table->index].remove(entry->id);
     (void)entry->object.release(); // the caller owns it again
+}
+
+// The object, its link holders and its lists report to the tracker.
+void TObjectManager::SetTrackers(Entry* entry, rtti::IChangeTracker* tracker)
+{
+    TObject* object = entry->object.get();
+    object->SetChangeTracker(tracker);
+    for (const auto& a : entry->cls->associations)
+        if (a.HasHolder())
+            a.field->holder(object)->SetChangeTracker(tracker);
+    for (const auto& l : entry->cls->lists)
+        ListOf(object, l)->SetChangeTracker(tracker);
 }
 
 void TObjectManager::Clear()
@@ -170,7 +226,112 @@ void TObjectManager::Clear()
     for (auto& ids : m_byId)
         ids.clear();
     m_byObject.clear();
+    {
+        std::lock_guard changedLock(m_changedMutex);
+        m_changed.clear();
+    }
+    m_untracked = 0;
     m_entries.clear();
+}
+
+// ---- Change tracking
+
+void TObjectManager::EntryChanged(Entry* entry)
+{
+    if (m_loadingThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
+        return;
+    std::lock_guard lock(m_changedMutex);
+    if (entry->changed)
+        return;
+    entry->changed = true;
+    m_changed.push_back(entry);
+}
+
+// Whether a changed object leads the cascades somewhere: a new (or detached)
+// object in one of its cascading links or lists, a child of its mapped-by
+// lists without its link to the owner, a cleared link (the list that still
+// holds the object gives it back), or no stored state at all. Unchanged
+// objects lead nowhere: every new object enters through a written link or list.
+bool TObjectManager::ChangesNeedCascade() const
+{
+    std::lock_guard lock(m_changedMutex);
+    for (const Entry* e : m_changed) {
+        if (!e->changed || e->removed)
+            continue;
+        if (!e->hasState)
+            return true;
+        TObject* object = e->object.get();
+        const TClassMapping& cls = *e->cls;
+        for (const auto& a : cls.associations) {
+            if (!LinkLoaded(object, a))
+                continue;
+            if (TObject* target = PeekLink(object, a)) {
+                if (a.Cascades(TCascadeType::SaveUpdate) && !EntryOf(target))
+                    return true;
+            } else if (!e->state[cls.columns[a.classColumn].slot].IsNull()) {
+                return true;
+            }
+        }
+        for (const auto& l : cls.lists) {
+            if (!l.Cascades(TCascadeType::SaveUpdate) || !ListLoaded(object, l))
+                continue;
+            const TObjectListBase* items = ListOf(object, l);
+            for (int i = 0; i < items->Count(); ++i) {
+                TObject* item = items->GetItem(i);
+                if (!item)
+                    continue;
+                if (!EntryOf(item))
+                    return true;
+                if (l.kind == TListKind::MappedBy && LinkLoaded(item, *l.backLink) && !PeekLink(item, *l.backLink))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The entries a flush compares and writes, in order of arrival: the changed
+// ones, those that do not track, and the rows this operation inserted.
+std::vector<TObjectManager::Entry*> TObjectManager::TakeChanged(Operation& op)
+{
+    std::vector<Entry*> work;
+    const auto take = [&](Entry* e) {
+        if (e->takenMark == op.mark)
+            return;
+        e->takenMark = op.mark;
+        work.push_back(e);
+    };
+    {
+        std::lock_guard lock(m_changedMutex);
+        for (Entry* e : m_changed) {
+            if (!e->changed)
+                continue;
+            e->changed = false;
+            op.taken.push_back(e);
+            take(e);
+        }
+        m_changed.clear();
+    }
+    if (m_untracked > 0)
+        for (const auto& e : m_entries)
+            if (!e->tracked)
+                take(e.get());
+    for (Entry* e : op.attached)
+        take(e);
+    std::sort(work.begin(), work.end(), [](const Entry* a, const Entry* b) { return a->arrival < b->arrival; });
+    return work;
+}
+
+void TObjectManager::RestoreTaken(Operation& op)
+{
+    std::lock_guard lock(m_changedMutex);
+    for (Entry* e : op.taken) {
+        if (e->changed)
+            continue;
+        e->changed = true;
+        m_changed.push_back(e);
+    }
+    op.taken.clear();
 }
 
 bool TObjectManager::IsManaged(const TObject* object) const
@@ -219,11 +380,14 @@ void TObjectManager::Run(bool transactional, F&& body)
         TObjectManager& manager;
         Operation& op;
         bool undo = false;
+        bool failed = true;
         ~OperationScope()
         {
             manager.m_operation = nullptr;
             if (undo)
                 manager.Undo(op);
+            if (failed) // what the flush took is still to be written
+                manager.RestoreTaken(op);
         }
     } scope{*this, op};
     std::optional<TTransaction> transaction;
@@ -238,6 +402,7 @@ void TObjectManager::Run(bool transactional, F&& body)
     if (transaction)
         transaction->Commit();
     scope.undo = false;
+    scope.failed = false;
 }
 
 void TObjectManager::Backup(Operation& op, Entry* entry)
@@ -266,6 +431,12 @@ void TObjectManager::Undo(Operation& op)
         for (Entry* e : op.attached) {
             Detach(e);
             detached.insert(e);
+        }
+        const auto gone = [&](Entry* e) { return detached.contains(e); };
+        std::erase_if(op.taken, gone);
+        {
+            std::lock_guard lock(m_changedMutex);
+            std::erase_if(m_changed, gone);
         }
         std::erase_if(m_entries, [&](const std::unique_ptr<Entry>& e) { return detached.contains(e.get()); });
     }
@@ -316,6 +487,7 @@ TObject* TObjectManager::FindFirst(const ClassInfo& cls)
 
 TObject* TObjectManager::Materialize(TSqliteStatement& st, const TClassMapping& queried)
 {
+    MarkSuppression loading(*this);
     const TTableInfo& table = *queried.table;
     const QUuid id = ReadGuidColumn(st, table.idColumn);
     if (id.isNull())
@@ -440,6 +612,7 @@ void TObjectManager::EnsureLoaded(TObject* owner, LazyHolderBase* holder)
 void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, LazyHolderBase* holder)
 {
     std::lock_guard lock(m_mutex);
+    MarkSuppression loading(*this);
     const Entry* e = EntryOf(owner);
     TObject* target = nullptr;
     if (e && e->hasState) {
@@ -453,11 +626,13 @@ void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, L
 void TObjectManager::LoadList(TObject* owner, const TListMapping& list, LazyHolderBase* holder)
 {
     std::lock_guard lock(m_mutex);
+    MarkSuppression loading(*this);
     FillList(owner, list, holder->PeekList());
 }
 
 void TObjectManager::FillList(TObject* owner, const TListMapping& list, TObjectListBase* items)
 {
+    MarkSuppression loading(*this);
     items->Clear();
     Entry* e = EntryOf(owner);
     if (!e)
@@ -500,8 +675,11 @@ void TObjectManager::Refresh(TObject* object)
     if (!st->Step())
         throw EObjectNotFound(
             QStringLiteral("Cannot refresh %1: its row no longer exists").arg(Describe(object, e->id)));
+    MarkSuppression loading(*this);
     LoadColumns(*e, object, *st, false);
     LoadEagerMembers(e);
+    std::lock_guard changedLock(m_changedMutex);
+    e->changed = false; // as stored now
 }
 
 // ---- Saving
@@ -606,8 +784,12 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         e = entry.get();
         Attach(std::move(entry), object);
         op.attached.push_back(e);
+        EntryChanged(e);
+        CascadeManaged(op, e);
+        return;
     }
-    if (e->visitMark != op.mark)
+    // A managed object leads to new objects only through changed ones.
+    if (e->visitMark != op.mark && (!e->tracked || m_untracked > 0 || ChangesNeedCascade()))
         CascadeManaged(op, e);
 }
 
@@ -810,19 +992,24 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
 void TObjectManager::Flush()
 {
     Run(true, [&](Operation& op) {
-        // New objects reachable from managed ones are inserted first.
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            Entry* e = m_entries[i].get();
-            if (!e->removed && e->visitMark != op.mark)
-                CascadeManaged(op, e);
+        // New objects reachable from managed ones are inserted first (only
+        // changed objects can lead to one).
+        if (m_untracked > 0 || ChangesNeedCascade()) {
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                Entry* e = m_entries[i].get();
+                if (!e->removed && e->visitMark != op.mark)
+                    CascadeManaged(op, e);
+            }
         }
         ApplyPendingLinks(op);
-        for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (!m_entries[i]->removed)
-                SyncListMembership(op, m_entries[i].get());
-        for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (!m_entries[i]->removed)
-                WriteChanges(op, m_entries[i].get());
+        // Unchanged objects have nothing to write.
+        const std::vector<Entry*> work = TakeChanged(op);
+        for (Entry* e : work)
+            if (!e->removed)
+                SyncListMembership(op, e);
+        for (Entry* e : work)
+            if (!e->removed)
+                WriteChanges(op, e);
     });
 }
 

@@ -14,6 +14,11 @@
 //   cascades through its links and lists; Flush writes every change of every
 //   managed object in one transaction: new reachable objects are inserted,
 //   list columns follow list membership and only changed columns are updated.
+// - Change tracking: a managed object whose class tracks its changes
+//   (TObject::TracksChanges) reports every write of a value, link or list.
+//   Flush compares and writes only the objects written since the last flush,
+//   and the cascades look for new objects only when a written object holds
+//   one. Objects of classes that do not track are compared on every flush.
 // - Remove deletes at once, cascading to owned parts. A removed object stays
 //   readable until Clear (or the manager's end) frees it.
 // - Lazy links and lists load on first read through the holders' loader.
@@ -30,8 +35,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -144,6 +151,7 @@ private:
     struct Operation;
     struct ListVia;
     class Loader;
+    class MarkSuppression;
     struct ClassLoaders {
         std::vector<std::unique_ptr<Loader>> links; // by association
         std::vector<std::unique_ptr<Loader>> lists; // by list
@@ -159,6 +167,13 @@ private:
     Entry* FindEntry(const TTableInfo& table, const QUuid& id) const;
     void Attach(std::unique_ptr<Entry> entry, TObject* object);
     void Detach(Entry* entry);
+    void SetTrackers(Entry* entry, rtti::IChangeTracker* tracker);
+
+    // Change tracking.
+    void EntryChanged(Entry* entry);
+    bool ChangesNeedCascade() const;
+    std::vector<Entry*> TakeChanged(Operation& op);
+    void RestoreTaken(Operation& op);
 
     TObject* FindInternal(const TClassMapping& cls, const QUuid& id);
     TObject* Materialize(TSqliteStatement& st, const TClassMapping& queried);
@@ -193,6 +208,16 @@ private:
     std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
     Operation* m_operation = nullptr;
     quint64 m_visitMark = 0;
+    quint64 m_arrivals = 0; // numbers entries in order of arrival
+    // Entries marked changed since the last flush (an entry found clean
+    // again, by a refresh, stays listed with its flag cleared).
+    std::vector<Entry*> m_changed;
+    mutable std::mutex m_changedMutex;
+    int m_untracked = 0; // entries of classes that do not track their changes
+    // Loads store into managed objects without marking them: the thread that
+    // loads, and how deep (under m_mutex).
+    std::atomic<std::thread::id> m_loadingThread;
+    int m_loadDepth = 0;
 };
 
 } // namespace qern::orm

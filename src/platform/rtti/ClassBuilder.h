@@ -41,6 +41,7 @@ public:
     }
 
     // A stored field: plain values, Nullable<...>, Proxy<T> or ProxyList<T>.
+    // Writes through the descriptor mark the object changed.
     template <typename T>
     ClassBuilder& Field(const QString& name, T C::*member, AttributeList attributes = {})
     {
@@ -56,6 +57,7 @@ public:
             };
             f->set = [member](TObject* o, const Value& v) {
                 (static_cast<C*>(o)->*member).Set(ValueTraits<Item*>::From(v));
+                o->MarkChanged();
             };
             f->holder = [member](TObject* o) -> LazyHolderBase* { return &(static_cast<C*>(o)->*member); };
         } else if constexpr (IsProxyList<T>::value) {
@@ -75,15 +77,20 @@ public:
             using Item = std::remove_pointer_t<T>;
             f->type = ValueTraits<Item*>::Type();
             f->get = [member](const TObject* o) { return ValueTraits<Item*>::To(static_cast<const C*>(o)->*member); };
-            f->set
-                = [member](TObject* o, const Value& v) { static_cast<C*>(o)->*member = ValueTraits<Item*>::From(v); };
+            f->set = [member](TObject* o, const Value& v) {
+                static_cast<C*>(o)->*member = ValueTraits<Item*>::From(v);
+                o->MarkChanged();
+            };
         } else {
             f->type = ValueTraits<T>::Type();
             f->get = [member](const TObject* o) { return ValueTraits<T>::To(static_cast<const C*>(o)->*member); };
             f->equals = [member](const TObject* o, const Value& v) {
                 return ValueEquals(static_cast<const C*>(o)->*member, v);
             };
-            f->set = [member](TObject* o, const Value& v) { static_cast<C*>(o)->*member = ValueTraits<T>::From(v); };
+            f->set = [member](TObject* o, const Value& v) {
+                static_cast<C*>(o)->*member = ValueTraits<T>::From(v);
+                o->MarkChanged();
+            };
         }
         AddField(std::move(f));
         return *this;
@@ -100,7 +107,11 @@ public:
         p->setterKind = kind;
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             using Arg = std::remove_cvref_t<typename SetterArg<S>::type>;
-            p->set = [setter](TObject* o, const Value& v) { (static_cast<C*>(o)->*setter)(ValueTraits<Arg>::From(v)); };
+            // Marked here too: a setter of a class of our own may store without marking.
+            p->set = [setter](TObject* o, const Value& v) {
+                (static_cast<C*>(o)->*setter)(ValueTraits<Arg>::From(v));
+                o->MarkChanged();
+            };
         } else {
             p->setterKind = SetterKind::ReadOnly;
         }
@@ -128,6 +139,7 @@ public:
         f->get = [store, index](const TObject* o) { return (static_cast<const C*>(o)->*store).Get(index); };
         f->set = [store, index, type](TObject* o, const Value& v) {
             (static_cast<C*>(o)->*store).Set(index, NormalizedValue(type, v));
+            o->MarkChanged();
         };
         f->sparseStore = [store](const TObject* o) { return &(static_cast<const C*>(o)->*store); };
         f->sparseStoreId = StoreId(store);
@@ -148,6 +160,7 @@ public:
             const bool differs = !((c->*store).Get(index) == stored);
             c->NotifyPropertyChanged(propertyName, differs);
             (c->*store).Set(index, stored);
+            c->MarkChanged();
         };
         m_info->properties.push_back(std::move(p));
         return *this;

@@ -19,8 +19,35 @@ public:
     virtual void Load(TObject* owner, LazyHolderBase* holder) = 0;
 };
 
-// A list of entities that owns none of them.
-class TObjectListBase {
+// Where a holder or list reports writes: the tracker of the object that
+// holds it (set by the object manager; none on a copy).
+class TChangeReporter {
+public:
+    void SetChangeTracker(IChangeTracker* tracker) { m_tracker = tracker; }
+    IChangeTracker* ChangeTracker() const { return m_tracker; }
+
+protected:
+    TChangeReporter() = default;
+    TChangeReporter(const TChangeReporter&) { }
+    TChangeReporter& operator=(const TChangeReporter&)
+    {
+        ReportChange();
+        return *this;
+    }
+    ~TChangeReporter() = default;
+    void ReportChange() const
+    {
+        if (m_tracker)
+            m_tracker->ObjectChanged();
+    }
+
+private:
+    IChangeTracker* m_tracker = nullptr;
+};
+
+// A list of entities that owns none of them. Every change of membership or
+// order is reported to the owner's tracker.
+class TObjectListBase : public TChangeReporter {
 public:
     virtual ~TObjectListBase() = default;
     virtual const ClassInfo& ItemClass() const = 0;
@@ -46,17 +73,41 @@ public:
     int Count() const override { return int(m_items.size()); }
     TObject* GetItem(int index) const override { return m_items.at(index); }
     void AddObject(TObject* item) override;
-    void Clear() override { m_items.clear(); }
-    void Delete(int index) override { m_items.removeAt(index); }
+    void Clear() override
+    {
+        ReportChange();
+        m_items.clear();
+    }
+    void Delete(int index) override
+    {
+        ReportChange();
+        m_items.removeAt(index);
+    }
 
     T* operator[](int index) const { return m_items.at(index); }
     T* At(int index) const { return m_items.at(index); }
-    void Add(T* item) { m_items.append(item); }
-    void Insert(int index, T* item) { m_items.insert(index, item); }
-    bool Remove(T* item) { return m_items.removeOne(item); }
+    void Add(T* item)
+    {
+        ReportChange();
+        m_items.append(item);
+    }
+    void Insert(int index, T* item)
+    {
+        ReportChange();
+        m_items.insert(index, item);
+    }
+    bool Remove(T* item)
+    {
+        ReportChange();
+        return m_items.removeOne(item);
+    }
     int IndexOf(const T* item) const { return int(m_items.indexOf(const_cast<T*>(item))); }
     bool Contains(const T* item) const { return IndexOf(item) >= 0; }
-    void Move(int from, int to) { m_items.move(from, to); }
+    void Move(int from, int to)
+    {
+        ReportChange();
+        m_items.move(from, to);
+    }
     bool IsEmpty() const { return m_items.isEmpty(); }
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
@@ -67,8 +118,9 @@ private:
 };
 
 // Common part of the lazy holders: while a loader is set the holder is not
-// loaded; the first read asks the loader and forgets it.
-class LazyHolderBase {
+// loaded; the first read asks the loader and forgets it. A link's holder
+// reports every store to the owner's tracker.
+class LazyHolderBase : public TChangeReporter {
 public:
     bool IsLoaded() const { return m_loader == nullptr; }
     void SetLoader(ILazyLoader* loader) { m_loader = loader; }
@@ -86,6 +138,13 @@ public:
 
 protected:
     LazyHolderBase() = default;
+    LazyHolderBase(const LazyHolderBase& other) : TChangeReporter(other), m_loader(other.m_loader) { }
+    LazyHolderBase& operator=(const LazyHolderBase& other)
+    {
+        TChangeReporter::operator=(other);
+        m_loader = other.m_loader;
+        return *this;
+    }
     ~LazyHolderBase() = default;
     void EnsureLoaded(const TObject* owner) const
     {
@@ -116,6 +175,7 @@ public:
     }
     void Set(T* value)
     {
+        ReportChange();
         m_value = value;
         MarkLoaded();
     }
@@ -155,6 +215,7 @@ void TObjectList<T>::AddObject(TObject* item)
     T* typed = dynamic_cast<T*>(item);
     if (item && !typed)
         ThrowWrongItemClass(ItemClass(), item);
+    ReportChange();
     m_items.append(typed);
 }
 
