@@ -10,45 +10,12 @@
 #include "services/ClassMappingHelpers.h"
 
 #include <cmath>
+#include <deque>
 #include <limits>
 
 using qern::rtti::PropertyInfo;
 using qern::rtti::TypeKind;
 using qern::rtti::Value;
-
-// ---- Results
-
-TResult TResult::Double(double value)
-{
-    TResult r;
-    r.dataType = TResultDatatype::rdtDouble;
-    r.valueDouble = value;
-    return r;
-}
-
-TResult TResult::Boolean(bool value)
-{
-    TResult r;
-    r.dataType = TResultDatatype::rdtBoolean;
-    r.valueBoolean = value;
-    return r;
-}
-
-TResult TResult::String(const QString& value)
-{
-    TResult r;
-    r.dataType = TResultDatatype::rdtString;
-    r.valueString = value;
-    return r;
-}
-
-TResult TResult::Error(const QString& message)
-{
-    TResult r;
-    r.dataType = TResultDatatype::rdtError;
-    r.valueError = message;
-    return r;
-}
 
 namespace {
 
@@ -282,6 +249,15 @@ const TVariables* TExpressionEngine::AreaItemVariables(const QUuid& itemID) cons
 
 // ---- Prepared expressions
 
+// A variable named in a prepared tree, looked up once per generation of the
+// variables in use (resolved null: not found). A name used several times in
+// one tree is looked up once.
+struct TExpressionEngine::TPreparedVariable {
+    QString name;
+    mutable quint64 resolvedGeneration = 0;
+    mutable const TResult* resolved = nullptr;
+};
+
 // An operand as the engine evaluates it. It holds copies of the texts it was
 // made from: while a copy is held, the document's text cannot change in place
 // (a change detaches it), so the same buffer means the same text.
@@ -291,14 +267,12 @@ struct TExpressionEngine::TPreparedOperand {
     Kind kind = Kind::Missing;
     QString type;
     QString text; // the variable's name or the literal
+    QString Operand::*textField = nullptr; // where the text came from
+    const TPreparedVariable* variable = nullptr;
     // A literal read as a number and as a Boolean.
     bool isNumber = false;
     double number = 0;
     std::optional<bool> boolean;
-    // A variable's lookup, good for one generation of the variables in use
-    // (null: not found).
-    mutable quint64 resolvedGeneration = 0;
-    mutable const TResult* resolved = nullptr;
     std::unique_ptr<TPreparedNode> nested;
 };
 
@@ -307,6 +281,12 @@ struct TExpressionEngine::TPreparedNode {
     QString operatorText;
     TOperatorFunction function = nullptr; // none: an invalid operator
     TPreparedOperand operands[3];
+};
+
+struct TExpressionEngine::TPreparedTree {
+    std::unique_ptr<TPreparedNode> root;
+    std::deque<TPreparedVariable> variables; // stays in place as it grows
+    QHash<QString, const TPreparedVariable*> variablesByName;
 };
 
 namespace {
@@ -324,23 +304,25 @@ const TExpressionEngine::TPreparedNode* TExpressionEngine::Prepared(const Expres
     if (!ex)
         return nullptr;
     auto found = m_prepared.find(ex);
-    if (found != m_prepared.end() && StillMatches(*found->second, *ex))
-        return found->second.get();
+    if (found != m_prepared.end() && StillMatches(*found->second->root, *ex))
+        return found->second->root.get();
     // Trees of documents long gone are dropped now and then.
     if (found == m_prepared.end() && m_prepared.size() >= 1024) {
         m_prepared.clear();
         found = m_prepared.end();
     }
-    auto prepared = Prepare(*ex);
-    const TPreparedNode* result = prepared.get();
+    auto tree = std::make_unique<TPreparedTree>();
+    tree->root = Prepare(*ex, *tree);
+    const TPreparedNode* result = tree->root.get();
     if (found != m_prepared.end())
-        found->second = std::move(prepared);
+        found->second = std::move(tree);
     else
-        m_prepared.emplace(ex, std::move(prepared));
+        m_prepared.emplace(ex, std::move(tree));
     return result;
 }
 
-std::unique_ptr<TExpressionEngine::TPreparedNode> TExpressionEngine::Prepare(const Expression& ex) const
+std::unique_ptr<TExpressionEngine::TPreparedNode> TExpressionEngine::Prepare(const Expression& ex,
+                                                                             TPreparedTree& tree) const
 {
     auto node = std::make_unique<TPreparedNode>();
     node->source = &ex;
@@ -350,13 +332,13 @@ std::unique_ptr<TExpressionEngine::TPreparedNode> TExpressionEngine::Prepare(con
             node->function = function;
             break;
         }
-    PrepareOperand(node->operands[0], ex._operand1.get());
-    PrepareOperand(node->operands[1], ex._operand2.get());
-    PrepareOperand(node->operands[2], ex._operand3.get());
+    PrepareOperand(node->operands[0], ex._operand1.get(), tree);
+    PrepareOperand(node->operands[1], ex._operand2.get(), tree);
+    PrepareOperand(node->operands[2], ex._operand3.get(), tree);
     return node;
 }
 
-void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand* operand) const
+void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand* operand, TPreparedTree& tree) const
 {
     using Kind = TPreparedOperand::Kind;
     prepared.source = operand;
@@ -368,9 +350,15 @@ void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand
     if (operand->_type == QLatin1String("variable")) {
         prepared.kind = Kind::Variable;
         prepared.text = operand->_variable;
+        prepared.textField = &Operand::_variable;
+        const TPreparedVariable*& variable = tree.variablesByName[prepared.text];
+        if (!variable)
+            variable = &tree.variables.emplace_back(TPreparedVariable{prepared.text});
+        prepared.variable = variable;
     } else if (operand->_type == QLatin1String("literal")) {
         prepared.kind = Kind::Literal;
         prepared.text = operand->_literal;
+        prepared.textField = &Operand::_literal;
         prepared.isNumber = qern::TryStrToFloat(prepared.text, prepared.number);
         const QString lower = qern::AsciiLower(prepared.text);
         if (lower == QLatin1String("true"))
@@ -380,7 +368,7 @@ void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand
     } else if (operand->_type == QLatin1String("expression")) {
         prepared.kind = Kind::Nested;
         if (operand->_expression)
-            prepared.nested = Prepare(*operand->_expression);
+            prepared.nested = Prepare(*operand->_expression, tree);
     } else {
         prepared.kind = Kind::InvalidType;
     }
@@ -388,32 +376,27 @@ void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand
 
 bool TExpressionEngine::StillMatches(const TPreparedNode& prepared, const Expression& ex)
 {
-    return prepared.source == &ex && SameBuffer(prepared.operatorText, ex._operator)
-        && StillMatches(prepared.operands[0], ex._operand1.get())
-        && StillMatches(prepared.operands[1], ex._operand2.get())
-        && StillMatches(prepared.operands[2], ex._operand3.get());
-}
-
-bool TExpressionEngine::StillMatches(const TPreparedOperand& prepared, const Operand* operand)
-{
-    using Kind = TPreparedOperand::Kind;
-    if (prepared.source != operand)
+    if (prepared.source != &ex || !SameBuffer(prepared.operatorText, ex._operator))
         return false;
-    if (!operand)
-        return true;
-    if (!SameBuffer(prepared.type, operand->_type))
-        return false;
-    switch (prepared.kind) {
-    case Kind::Variable: return SameBuffer(prepared.text, operand->_variable);
-    case Kind::Literal: return SameBuffer(prepared.text, operand->_literal);
-    case Kind::Nested:
-        if (!prepared.nested || !operand->_expression)
-            return !prepared.nested && !operand->_expression;
-        return StillMatches(*prepared.nested, *operand->_expression);
-    case Kind::Missing:
-    case Kind::InvalidType: return true;
+    const Operand* operands[] = {ex._operand1.get(), ex._operand2.get(), ex._operand3.get()};
+    for (int i = 0; i < 3; ++i) {
+        const TPreparedOperand& held = prepared.operands[i];
+        const Operand* operand = operands[i];
+        if (held.source != operand)
+            return false;
+        if (!operand)
+            continue;
+        if (!SameBuffer(held.type, operand->_type))
+            return false;
+        if (held.textField && !SameBuffer(held.text, operand->*held.textField))
+            return false;
+        if (held.kind == TPreparedOperand::Kind::Nested) {
+            const Expression* nested = operand->_expression.get();
+            if (held.nested ? !nested || !StillMatches(*held.nested, *nested) : nested != nullptr)
+                return false;
+        }
     }
-    return false;
+    return true;
 }
 
 void TExpressionEngine::UseVariables(const TVariables* area, const TVariables* item)
@@ -441,23 +424,24 @@ TResult TExpressionEngine::FetchOperand(const TPreparedOperand& operand, Wanted 
     switch (operand.kind) {
     case Kind::Missing: return TResult::Error(QStringLiteral("Operator not assigned"));
     case Kind::Variable: {
-        // Looked up once per generation: file, then area, then item variables.
-        if (operand.resolvedGeneration != m_variablesGeneration) {
-            operand.resolved = nullptr;
+        // File, then area, then item variables.
+        const TPreparedVariable& variable = *operand.variable;
+        if (variable.resolvedGeneration != m_variablesGeneration) {
+            variable.resolved = nullptr;
             for (const TVariables* variables : {static_cast<const TVariables*>(&fileData), areaData, areaItemData}) {
                 if (!variables)
                     continue;
-                const auto found = variables->constFind(operand.text);
+                const auto found = variables->constFind(variable.name);
                 if (found != variables->constEnd()) {
-                    operand.resolved = &found.value();
+                    variable.resolved = &found.value();
                     break;
                 }
             }
-            operand.resolvedGeneration = m_variablesGeneration;
+            variable.resolvedGeneration = m_variablesGeneration;
         }
-        if (operand.resolved)
-            return *operand.resolved;
-        return TResult::Error(QStringLiteral("Property not found %1").arg(operand.text));
+        if (variable.resolved)
+            return *variable.resolved;
+        return TResult::Error(QStringLiteral("Property not found %1").arg(variable.name));
     }
     case Kind::Literal:
         switch (wanted) {

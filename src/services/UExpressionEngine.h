@@ -60,6 +60,39 @@ struct TResult {
     static TResult Error(const QString& message);
 };
 
+// Made on every step of an evaluation: inline.
+inline TResult TResult::Double(double value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtDouble;
+    r.valueDouble = value;
+    return r;
+}
+
+inline TResult TResult::Boolean(bool value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtBoolean;
+    r.valueBoolean = value;
+    return r;
+}
+
+inline TResult TResult::String(const QString& value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtString;
+    r.valueString = value;
+    return r;
+}
+
+inline TResult TResult::Error(const QString& message)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtError;
+    r.valueError = message;
+    return r;
+}
+
 // Variable name -> value; names compare exactly.
 using TVariables = QHash<QString, TResult>;
 using TModifiedProperties = std::vector<const qern::rtti::PropertyInfo*>;
@@ -115,6 +148,8 @@ public:
 private:
     struct TPreparedNode;
     struct TPreparedOperand;
+    struct TPreparedTree;
+    struct TPreparedVariable;
     using TOperatorFunction = TResult (TExpressionEngine::*)(const TPreparedNode&);
     enum class Wanted { Double, Boolean, String };
     struct UuidHash {
@@ -125,10 +160,9 @@ private:
     // The engine's form of an expression tree, made on its first evaluation
     // and made again when the document changed.
     const TPreparedNode* Prepared(const Expression* ex);
-    std::unique_ptr<TPreparedNode> Prepare(const Expression& ex) const;
-    void PrepareOperand(TPreparedOperand& prepared, const Operand* operand) const;
+    std::unique_ptr<TPreparedNode> Prepare(const Expression& ex, TPreparedTree& tree) const;
+    void PrepareOperand(TPreparedOperand& prepared, const Operand* operand, TPreparedTree& tree) const;
     static bool StillMatches(const TPreparedNode& prepared, const Expression& ex);
-    static bool StillMatches(const TPreparedOperand& prepared, const Operand* operand);
     // The variables in use changed: every variable is looked up again.
     void ForgetResolvedVariables() { ++m_variablesGeneration; }
     void UseVariables(const TVariables* area, const TVariables* item);
@@ -185,9 +219,9 @@ private:
     bool isCompleteFileDataImported = false;
     bool isMinimalFileDataImported = false;
     // Prepared trees by the document node they were made from.
-    std::unordered_map<const Expression*, std::unique_ptr<TPreparedNode>> m_prepared;
-    // Counts the changes of the variables in use; a prepared variable operand
-    // keeps its lookup for one generation.
+    std::unordered_map<const Expression*, std::unique_ptr<TPreparedTree>> m_prepared;
+    // Counts the changes of the variables in use; a prepared variable keeps
+    // its lookup for one generation.
     quint64 m_variablesGeneration = 1;
     // (class identifier, variable name) pairs already shown to the user.
     QSet<QPair<QString, QString>> m_shownDuplicates;
