@@ -463,15 +463,10 @@ TResult TExpressionEngine::FetchOperand(const TPreparedOperand& operand, Wanted 
     return TResult::Error(QStringLiteral("Invalid operand type"));
 }
 
-TResult TExpressionEngine::Fetch(const TPreparedNode& node, int n, Wanted wanted)
-{
-    return FetchOperand(node.operands[n - 1], wanted);
-}
-
 TResult TExpressionEngine::OpAnd(const TPreparedNode& node)
 {
-    const TResult a = Fetch(node, 1, Wanted::Boolean);
-    const TResult b = Fetch(node, 2, Wanted::Boolean);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Boolean);
+    const TResult b = FetchOperand(node.operands[1], Wanted::Boolean);
     if (!IsBoolean(a) || !IsBoolean(b))
         return DatatypeError("and");
     return TResult::Boolean(a.valueBoolean && b.valueBoolean);
@@ -479,8 +474,8 @@ TResult TExpressionEngine::OpAnd(const TPreparedNode& node)
 
 TResult TExpressionEngine::OpOr(const TPreparedNode& node)
 {
-    const TResult a = Fetch(node, 1, Wanted::Boolean);
-    const TResult b = Fetch(node, 2, Wanted::Boolean);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Boolean);
+    const TResult b = FetchOperand(node.operands[1], Wanted::Boolean);
     if (!IsBoolean(a) || !IsBoolean(b))
         return DatatypeError("or");
     return TResult::Boolean(a.valueBoolean || b.valueBoolean);
@@ -488,7 +483,7 @@ TResult TExpressionEngine::OpOr(const TPreparedNode& node)
 
 TResult TExpressionEngine::OpNot(const TPreparedNode& node)
 {
-    const TResult a = Fetch(node, 1, Wanted::Boolean);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Boolean);
     if (!IsBoolean(a))
         return DatatypeError("not");
     return TResult::Boolean(!a.valueBoolean);
@@ -496,16 +491,16 @@ TResult TExpressionEngine::OpNot(const TPreparedNode& node)
 
 TResult TExpressionEngine::OpEquals(const TPreparedNode& node)
 {
-    TResult a = Fetch(node, 1, Wanted::Double);
-    TResult b = Fetch(node, 2, Wanted::Double);
+    TResult a = FetchOperand(node.operands[0], Wanted::Double);
+    TResult b = FetchOperand(node.operands[1], Wanted::Double);
     if (IsDouble(a) && IsDouble(b))
         return TResult::Boolean(a.valueDouble == b.valueDouble);
-    a = Fetch(node, 1, Wanted::Boolean);
-    b = Fetch(node, 2, Wanted::Boolean);
+    a = FetchOperand(node.operands[0], Wanted::Boolean);
+    b = FetchOperand(node.operands[1], Wanted::Boolean);
     if (IsBoolean(a) && IsBoolean(b))
         return TResult::Boolean(a.valueBoolean == b.valueBoolean);
-    a = Fetch(node, 1, Wanted::String);
-    b = Fetch(node, 2, Wanted::String);
+    a = FetchOperand(node.operands[0], Wanted::String);
+    b = FetchOperand(node.operands[1], Wanted::String);
     if (IsString(a) && IsString(b))
         return TResult::Boolean(qern::FullLower(a.valueString) == qern::FullLower(b.valueString));
     return DatatypeError("equals");
@@ -513,16 +508,16 @@ TResult TExpressionEngine::OpEquals(const TPreparedNode& node)
 
 TResult TExpressionEngine::OpNotEqual(const TPreparedNode& node)
 {
-    TResult a = Fetch(node, 1, Wanted::Double);
-    TResult b = Fetch(node, 2, Wanted::Double);
+    TResult a = FetchOperand(node.operands[0], Wanted::Double);
+    TResult b = FetchOperand(node.operands[1], Wanted::Double);
     if (IsDouble(a) && IsDouble(b))
         return TResult::Boolean(a.valueDouble != b.valueDouble);
-    a = Fetch(node, 1, Wanted::Boolean);
-    b = Fetch(node, 2, Wanted::Boolean);
+    a = FetchOperand(node.operands[0], Wanted::Boolean);
+    b = FetchOperand(node.operands[1], Wanted::Boolean);
     if (IsBoolean(a) && IsBoolean(b))
         return TResult::Boolean(a.valueBoolean != b.valueBoolean);
-    a = Fetch(node, 1, Wanted::String);
-    b = Fetch(node, 2, Wanted::String);
+    a = FetchOperand(node.operands[0], Wanted::String);
+    b = FetchOperand(node.operands[1], Wanted::String);
     if (IsString(a) && IsString(b))
         return TResult::Boolean(a.valueString != b.valueString);
     return DatatypeError("not equal");
@@ -531,8 +526,8 @@ TResult TExpressionEngine::OpNotEqual(const TPreparedNode& node)
 template <typename Compare>
 TResult TExpressionEngine::Comparison(const TPreparedNode& node, const char* word, Compare compare)
 {
-    const TResult a = Fetch(node, 1, Wanted::Double);
-    const TResult b = Fetch(node, 2, Wanted::Double);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Double);
+    const TResult b = FetchOperand(node.operands[1], Wanted::Double);
     if (!IsDouble(a) || !IsDouble(b))
         return DatatypeError(word);
     return TResult::Boolean(compare(a.valueDouble, b.valueDouble));
@@ -561,8 +556,8 @@ TResult TExpressionEngine::OpLessOrEqual(const TPreparedNode& node)
 template <typename Arith>
 TResult TExpressionEngine::Arithmetic(const TPreparedNode& node, const char* word, Arith arith)
 {
-    const TResult a = Fetch(node, 1, Wanted::Double);
-    const TResult b = Fetch(node, 2, Wanted::Double);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Double);
+    const TResult b = FetchOperand(node.operands[1], Wanted::Double);
     if (!IsDouble(a) || !IsDouble(b))
         return DatatypeError(word);
     return TResult::Double(arith(a.valueDouble, b.valueDouble));
@@ -590,13 +585,13 @@ TResult TExpressionEngine::OpDivide(const TPreparedNode& node)
 
 TResult TExpressionEngine::OpAssign(const TPreparedNode& node)
 {
-    TResult a = Fetch(node, 1, Wanted::Boolean);
+    TResult a = FetchOperand(node.operands[0], Wanted::Boolean);
     if (IsBoolean(a))
         return a;
-    a = Fetch(node, 1, Wanted::Double);
+    a = FetchOperand(node.operands[0], Wanted::Double);
     if (IsDouble(a))
         return a;
-    a = Fetch(node, 1, Wanted::String);
+    a = FetchOperand(node.operands[0], Wanted::String);
     if (IsString(a))
         return a;
     return DatatypeError("assign");
@@ -604,16 +599,16 @@ TResult TExpressionEngine::OpAssign(const TPreparedNode& node)
 
 TResult TExpressionEngine::OpIf(const TPreparedNode& node)
 {
-    const TResult condition = Fetch(node, 1, Wanted::Boolean);
+    const TResult condition = FetchOperand(node.operands[0], Wanted::Boolean);
     if (!IsBoolean(condition))
         return DatatypeError("?");
-    return Fetch(node, condition.valueBoolean ? 2 : 3, Wanted::String);
+    return FetchOperand(node.operands[condition.valueBoolean ? 1 : 2], Wanted::String);
 }
 
 TResult TExpressionEngine::OpLookup1(const TPreparedNode& node)
 {
-    const TResult table = Fetch(node, 1, Wanted::String);
-    const TResult key = Fetch(node, 2, Wanted::String);
+    const TResult table = FetchOperand(node.operands[0], Wanted::String);
+    const TResult key = FetchOperand(node.operands[1], Wanted::String);
     if (!programLookupTables)
         return TResult::Error(QStringLiteral("TL1: Lookup tables not loaded. SetupFileData needs to be included."));
     if (!IsString(table))
@@ -630,9 +625,9 @@ TResult TExpressionEngine::OpLookup1(const TPreparedNode& node)
 
 TResult TExpressionEngine::OpLookup2(const TPreparedNode& node)
 {
-    const TResult table = Fetch(node, 1, Wanted::String);
-    const TResult primary = Fetch(node, 2, Wanted::String);
-    const TResult secondary = Fetch(node, 3, Wanted::String);
+    const TResult table = FetchOperand(node.operands[0], Wanted::String);
+    const TResult primary = FetchOperand(node.operands[1], Wanted::String);
+    const TResult secondary = FetchOperand(node.operands[2], Wanted::String);
     if (!programLookupTables)
         return TResult::Error(QStringLiteral("TLDual: Lookup tables not loaded. SetupFileData needs to be included."));
     if (!IsString(table))

@@ -169,7 +169,6 @@ private:
 
     TResult Evaluate(const TPreparedNode* node);
     TResult FetchOperand(const TPreparedOperand& operand, Wanted wanted);
-    TResult Fetch(const TPreparedNode& node, int n, Wanted wanted);
 
     TResult OpAnd(const TPreparedNode& node);
     TResult OpOr(const TPreparedNode& node);
