@@ -257,8 +257,14 @@ TAreaItemClassMappingAccessor::TAreaItemClassMappingAccessor(const TBOBaseObject
     if (!item)
         return;
     FMapping = AreaItemClassMappings().GetMapping(item->GetClassIdentifier());
-    if (FMapping)
-        FIsMappingValid = QStringLiteral("T") + FMapping->TargetType() == item->ClassType().name;
+    if (FMapping) {
+        // "T" + target type, compared without building the text: items are
+        // mapped on every expression evaluation.
+        const QString& className = item->ClassType().name;
+        const QString& target = FMapping->TargetType();
+        FIsMappingValid = className.size() == target.size() + 1 && className.startsWith(QLatin1Char('T'))
+            && QStringView(className).mid(1) == target;
+    }
 }
 
 int TAreaItemClassMappingAccessor::PropertyCount() const

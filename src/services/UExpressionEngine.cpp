@@ -9,47 +9,13 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "services/ClassMappingHelpers.h"
 
-#include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 using qern::rtti::PropertyInfo;
 using qern::rtti::TypeKind;
 using qern::rtti::Value;
-
-// ---- Results
-
-TResult TResult::Double(double value)
-{
-    TResult r;
-    r.dataType = TResultDatatype::rdtDouble;
-    r.valueDouble = value;
-    return r;
-}
-
-TResult TResult::Boolean(bool value)
-{
-    TResult r;
-    r.dataType = TResultDatatype::rdtBoolean;
-    r.valueBoolean = value;
-    return r;
-}
-
-TResult TResult::String(const QString& value)
-{
-    TResult r;
-    r.dataType = TResultDatatype::rdtString;
-    r.valueString = value;
-    return r;
-}
-
-TResult TResult::Error(const QString& message)
-{
-    TResult r;
-    r.dataType = TResultDatatype::rdtError;
-    r.valueError = message;
-    return r;
-}
 
 namespace {
 
@@ -124,59 +90,6 @@ bool IsVisibleAreaProperty(const PropertyInfo& property)
             return true;
     }
     return false;
-}
-
-// Exact comparison with a short literal, inline: operand types and operator
-// keys are compared on every node.
-template <std::size_t N>
-bool SameText(const QString& text, const char16_t (&literal)[N])
-{
-    if (text.size() != qsizetype(N - 1))
-        return false;
-    const QChar* data = text.constData();
-    for (std::size_t i = 0; i + 1 < N; ++i)
-        if (data[i].unicode() != literal[i])
-            return false;
-    return true;
-}
-
-bool SameText(const QString& a, const QString& b)
-{
-    const qsizetype size = a.size();
-    if (size != b.size())
-        return false;
-    const QChar* x = a.constData();
-    const QChar* y = b.constData();
-    for (qsizetype i = 0; i < size; ++i)
-        if (x[i] != y[i])
-            return false;
-    return true;
-}
-
-// Literals are parsed on every fetch: the plain decimal form ("-12.5") is
-// read here without allocating; any other text goes to TryStrToFloat.
-bool ParsePlainNumber(const QString& text, double& value)
-{
-    const qsizetype size = text.size();
-    if (size == 0 || size > 40)
-        return false;
-    char buffer[41];
-    bool digits = false;
-    bool point = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9')
-            digits = true;
-        else if (c == u'.' && !point && digits)
-            point = true;
-        else if (!(c == u'-' && i == 0))
-            return false;
-        buffer[i] = char(c);
-    }
-    if (!digits || buffer[size - 1] == '.')
-        return false;
-    const auto [end, error] = std::from_chars(buffer, buffer + size, value);
-    return error == std::errc() && end == buffer + size;
 }
 
 QString OperandText(const Operand* operand)
@@ -334,232 +247,368 @@ const TVariables* TExpressionEngine::AreaItemVariables(const QUuid& itemID) cons
     return found == areaItemsData.end() ? nullptr : found->second.get();
 }
 
-// ---- Evaluation
+// ---- Prepared expressions
 
-TResult TExpressionEngine::Evaluate(const Expression* ex)
+// A variable named in a prepared tree, looked up once per generation of the
+// variables in use (resolved null: not found). A name used several times in
+// one tree is looked up once.
+struct TExpressionEngine::TPreparedVariable {
+    QString name;
+    mutable quint64 resolvedGeneration = 0;
+    mutable const TResult* resolved = nullptr;
+};
+
+// An operand as the engine evaluates it. It holds copies of the texts it was
+// made from: while a copy is held, the document's text cannot change in place
+// (a change detaches it), so the same buffer means the same text.
+struct TExpressionEngine::TPreparedOperand {
+    enum class Kind { Missing, Variable, Literal, Nested, InvalidType };
+    const Operand* source = nullptr;
+    Kind kind = Kind::Missing;
+    QString type;
+    QString text; // the variable's name or the literal
+    QString Operand::*textField = nullptr; // where the text came from
+    const TPreparedVariable* variable = nullptr;
+    // A literal read as a number and as a Boolean.
+    bool isNumber = false;
+    double number = 0;
+    std::optional<bool> boolean;
+    std::unique_ptr<TPreparedNode> nested;
+};
+
+struct TExpressionEngine::TPreparedNode {
+    const Expression* source = nullptr;
+    QString operatorText;
+    TOperatorFunction function = nullptr; // none: an invalid operator
+    TPreparedOperand operands[3];
+};
+
+struct TExpressionEngine::TPreparedTree {
+    std::unique_ptr<TPreparedNode> root;
+    std::deque<TPreparedVariable> variables; // stays in place as it grows
+    QHash<QString, const TPreparedVariable*> variablesByName;
+};
+
+namespace {
+
+// The same text buffer: see TPreparedOperand.
+bool SameBuffer(const QString& held, const QString& current)
 {
-    if (!ex)
-        return TResult::Error(QStringLiteral("Unassigned expression"));
-    // Seventeen short keys: a scan beats hashing the operator text on every node.
-    const QString& op = ex->_operator;
-    if (!op.isEmpty())
-        for (const auto& [key, function] : operators)
-            if (SameText(key, op))
-                return (this->*function)(*ex);
-    return TResult::Error(QStringLiteral("Invalid operator %1").arg(op));
+    return held.constData() == current.constData() && held.size() == current.size();
 }
 
-TResult TExpressionEngine::FetchOperand(const Operand* operand, Wanted wanted)
+} // namespace
+
+const TExpressionEngine::TPreparedNode* TExpressionEngine::Prepared(const Expression* ex)
 {
-    if (!operand)
-        return TResult::Error(QStringLiteral("Operator not assigned"));
-    const QString& type = operand->_type;
-    if (SameText(type, u"variable")) {
-        for (const TVariables* variables : {static_cast<const TVariables*>(&fileData), areaData, areaItemData}) {
-            if (!variables || variables->isEmpty())
-                continue;
-            const auto found = variables->constFind(operand->_variable);
-            if (found != variables->constEnd())
-                return found.value();
-        }
-        return TResult::Error(QStringLiteral("Property not found %1").arg(operand->_variable));
+    if (!ex)
+        return nullptr;
+    auto found = m_prepared.find(ex);
+    if (found != m_prepared.end() && StillMatches(*found->second->root, *ex))
+        return found->second->root.get();
+    // Trees of documents long gone are dropped now and then.
+    if (found == m_prepared.end() && m_prepared.size() >= 1024) {
+        m_prepared.clear();
+        found = m_prepared.end();
     }
-    if (SameText(type, u"literal")) {
-        const QString& literal = operand->_literal;
+    auto tree = std::make_unique<TPreparedTree>();
+    tree->root = Prepare(*ex, *tree);
+    const TPreparedNode* result = tree->root.get();
+    if (found != m_prepared.end())
+        found->second = std::move(tree);
+    else
+        m_prepared.emplace(ex, std::move(tree));
+    return result;
+}
+
+std::unique_ptr<TExpressionEngine::TPreparedNode> TExpressionEngine::Prepare(const Expression& ex,
+                                                                             TPreparedTree& tree) const
+{
+    auto node = std::make_unique<TPreparedNode>();
+    node->source = &ex;
+    node->operatorText = ex._operator;
+    for (const auto& [key, function] : operators)
+        if (key == ex._operator) {
+            node->function = function;
+            break;
+        }
+    PrepareOperand(node->operands[0], ex._operand1.get(), tree);
+    PrepareOperand(node->operands[1], ex._operand2.get(), tree);
+    PrepareOperand(node->operands[2], ex._operand3.get(), tree);
+    return node;
+}
+
+void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand* operand, TPreparedTree& tree) const
+{
+    using Kind = TPreparedOperand::Kind;
+    prepared.source = operand;
+    if (!operand) {
+        prepared.kind = Kind::Missing;
+        return;
+    }
+    prepared.type = operand->_type;
+    if (operand->_type == QLatin1String("variable")) {
+        prepared.kind = Kind::Variable;
+        prepared.text = operand->_variable;
+        prepared.textField = &Operand::_variable;
+        const TPreparedVariable*& variable = tree.variablesByName[prepared.text];
+        if (!variable)
+            variable = &tree.variables.emplace_back(TPreparedVariable{prepared.text});
+        prepared.variable = variable;
+    } else if (operand->_type == QLatin1String("literal")) {
+        prepared.kind = Kind::Literal;
+        prepared.text = operand->_literal;
+        prepared.textField = &Operand::_literal;
+        prepared.isNumber = qern::TryStrToFloat(prepared.text, prepared.number);
+        const QString lower = qern::AsciiLower(prepared.text);
+        if (lower == QLatin1String("true"))
+            prepared.boolean = true;
+        else if (lower == QLatin1String("false"))
+            prepared.boolean = false;
+    } else if (operand->_type == QLatin1String("expression")) {
+        prepared.kind = Kind::Nested;
+        if (operand->_expression)
+            prepared.nested = Prepare(*operand->_expression, tree);
+    } else {
+        prepared.kind = Kind::InvalidType;
+    }
+}
+
+bool TExpressionEngine::StillMatches(const TPreparedNode& prepared, const Expression& ex)
+{
+    if (prepared.source != &ex || !SameBuffer(prepared.operatorText, ex._operator))
+        return false;
+    const Operand* operands[] = {ex._operand1.get(), ex._operand2.get(), ex._operand3.get()};
+    for (int i = 0; i < 3; ++i) {
+        const TPreparedOperand& held = prepared.operands[i];
+        const Operand* operand = operands[i];
+        if (held.source != operand)
+            return false;
+        if (!operand)
+            continue;
+        if (!SameBuffer(held.type, operand->_type))
+            return false;
+        if (held.textField && !SameBuffer(held.text, operand->*held.textField))
+            return false;
+        if (held.kind == TPreparedOperand::Kind::Nested) {
+            const Expression* nested = operand->_expression.get();
+            if (held.nested ? !nested || !StillMatches(*held.nested, *nested) : nested != nullptr)
+                return false;
+        }
+    }
+    return true;
+}
+
+void TExpressionEngine::UseVariables(const TVariables* area, const TVariables* item)
+{
+    if (area != areaData || item != areaItemData)
+        ForgetResolvedVariables();
+    areaData = area;
+    areaItemData = item;
+}
+
+// ---- Evaluation
+
+TResult TExpressionEngine::Evaluate(const TPreparedNode* node)
+{
+    if (!node)
+        return TResult::Error(QStringLiteral("Unassigned expression"));
+    if (!node->function)
+        return TResult::Error(QStringLiteral("Invalid operator %1").arg(node->operatorText));
+    return (this->*node->function)(*node);
+}
+
+TResult TExpressionEngine::FetchOperand(const TPreparedOperand& operand, Wanted wanted)
+{
+    using Kind = TPreparedOperand::Kind;
+    switch (operand.kind) {
+    case Kind::Missing: return TResult::Error(QStringLiteral("Operator not assigned"));
+    case Kind::Variable: {
+        // File, then area, then item variables.
+        const TPreparedVariable& variable = *operand.variable;
+        if (variable.resolvedGeneration != m_variablesGeneration) {
+            variable.resolved = nullptr;
+            for (const TVariables* variables : {static_cast<const TVariables*>(&fileData), areaData, areaItemData}) {
+                if (!variables)
+                    continue;
+                const auto found = variables->constFind(variable.name);
+                if (found != variables->constEnd()) {
+                    variable.resolved = &found.value();
+                    break;
+                }
+            }
+            variable.resolvedGeneration = m_variablesGeneration;
+        }
+        if (variable.resolved)
+            return *variable.resolved;
+        return TResult::Error(QStringLiteral("Property not found %1").arg(variable.name));
+    }
+    case Kind::Literal:
         switch (wanted) {
-        case Wanted::Double: {
-            double value = 0;
-            if (LiteralNumber(literal, value))
-                return TResult::Double(value);
-            return TResult::String(literal);
+        case Wanted::Double:
+            if (operand.isNumber)
+                return TResult::Double(operand.number);
+            return TResult::String(operand.text);
+        case Wanted::Boolean:
+            if (operand.boolean)
+                return TResult::Boolean(*operand.boolean);
+            return TResult::Error(
+                QStringLiteral("Could not convert %1 to required data type boolean.").arg(operand.text));
+        case Wanted::String: return TResult::String(operand.text);
         }
-        case Wanted::Boolean: {
-            const QString lower = qern::AsciiLower(literal);
-            if (lower == QLatin1String("true"))
-                return TResult::Boolean(true);
-            if (lower == QLatin1String("false"))
-                return TResult::Boolean(false);
-            return TResult::Error(QStringLiteral("Could not convert %1 to required data type boolean.").arg(literal));
-        }
-        case Wanted::String: return TResult::String(literal);
-        }
+        break;
+    case Kind::Nested: return Evaluate(operand.nested.get());
+    case Kind::InvalidType: break;
     }
-    if (SameText(type, u"expression"))
-        return Evaluate(operand->_expression.get());
     return TResult::Error(QStringLiteral("Invalid operand type"));
 }
 
-bool TExpressionEngine::LiteralNumber(const QString& literal, double& value)
+TResult TExpressionEngine::OpAnd(const TPreparedNode& node)
 {
-    // Documents are evaluated many times over: each literal text is parsed
-    // once per engine. The cache holds the text itself, so its buffer (the
-    // key) cannot be reused by another text while cached.
-    const void* key = literal.constData();
-    if (const auto found = m_literalNumbers.constFind(key); found != m_literalNumbers.constEnd()
-        && found->text.size() == literal.size() && found->text.constData() == literal.constData()) {
-        value = found->value;
-        return found->isNumber;
-    }
-    const bool isNumber = ParsePlainNumber(literal, value) || qern::TryStrToFloat(literal, value);
-    if (m_literalNumbers.size() >= 4096)
-        m_literalNumbers.clear();
-    if (!literal.isNull())
-        m_literalNumbers.insert(key, TLiteralNumber{literal, isNumber, value});
-    return isNumber;
-}
-
-TResult TExpressionEngine::Fetch(const Expression& ex, int n, Wanted wanted)
-{
-    const Operand* operand = n == 1 ? ex._operand1.get() : n == 2 ? ex._operand2.get() : ex._operand3.get();
-    return FetchOperand(operand, wanted);
-}
-
-TResult TExpressionEngine::OpAnd(const Expression& ex)
-{
-    const TResult a = Fetch(ex, 1, Wanted::Boolean);
-    const TResult b = Fetch(ex, 2, Wanted::Boolean);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Boolean);
+    const TResult b = FetchOperand(node.operands[1], Wanted::Boolean);
     if (!IsBoolean(a) || !IsBoolean(b))
         return DatatypeError("and");
     return TResult::Boolean(a.valueBoolean && b.valueBoolean);
 }
 
-TResult TExpressionEngine::OpOr(const Expression& ex)
+TResult TExpressionEngine::OpOr(const TPreparedNode& node)
 {
-    const TResult a = Fetch(ex, 1, Wanted::Boolean);
-    const TResult b = Fetch(ex, 2, Wanted::Boolean);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Boolean);
+    const TResult b = FetchOperand(node.operands[1], Wanted::Boolean);
     if (!IsBoolean(a) || !IsBoolean(b))
         return DatatypeError("or");
     return TResult::Boolean(a.valueBoolean || b.valueBoolean);
 }
 
-TResult TExpressionEngine::OpNot(const Expression& ex)
+TResult TExpressionEngine::OpNot(const TPreparedNode& node)
 {
-    const TResult a = Fetch(ex, 1, Wanted::Boolean);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Boolean);
     if (!IsBoolean(a))
         return DatatypeError("not");
     return TResult::Boolean(!a.valueBoolean);
 }
 
-TResult TExpressionEngine::OpEquals(const Expression& ex)
+TResult TExpressionEngine::OpEquals(const TPreparedNode& node)
 {
-    TResult a = Fetch(ex, 1, Wanted::Double);
-    TResult b = Fetch(ex, 2, Wanted::Double);
+    TResult a = FetchOperand(node.operands[0], Wanted::Double);
+    TResult b = FetchOperand(node.operands[1], Wanted::Double);
     if (IsDouble(a) && IsDouble(b))
         return TResult::Boolean(a.valueDouble == b.valueDouble);
-    a = Fetch(ex, 1, Wanted::Boolean);
-    b = Fetch(ex, 2, Wanted::Boolean);
+    a = FetchOperand(node.operands[0], Wanted::Boolean);
+    b = FetchOperand(node.operands[1], Wanted::Boolean);
     if (IsBoolean(a) && IsBoolean(b))
         return TResult::Boolean(a.valueBoolean == b.valueBoolean);
-    a = Fetch(ex, 1, Wanted::String);
-    b = Fetch(ex, 2, Wanted::String);
+    a = FetchOperand(node.operands[0], Wanted::String);
+    b = FetchOperand(node.operands[1], Wanted::String);
     if (IsString(a) && IsString(b))
         return TResult::Boolean(qern::FullLower(a.valueString) == qern::FullLower(b.valueString));
     return DatatypeError("equals");
 }
 
-TResult TExpressionEngine::OpNotEqual(const Expression& ex)
+TResult TExpressionEngine::OpNotEqual(const TPreparedNode& node)
 {
-    TResult a = Fetch(ex, 1, Wanted::Double);
-    TResult b = Fetch(ex, 2, Wanted::Double);
+    TResult a = FetchOperand(node.operands[0], Wanted::Double);
+    TResult b = FetchOperand(node.operands[1], Wanted::Double);
     if (IsDouble(a) && IsDouble(b))
         return TResult::Boolean(a.valueDouble != b.valueDouble);
-    a = Fetch(ex, 1, Wanted::Boolean);
-    b = Fetch(ex, 2, Wanted::Boolean);
+    a = FetchOperand(node.operands[0], Wanted::Boolean);
+    b = FetchOperand(node.operands[1], Wanted::Boolean);
     if (IsBoolean(a) && IsBoolean(b))
         return TResult::Boolean(a.valueBoolean != b.valueBoolean);
-    a = Fetch(ex, 1, Wanted::String);
-    b = Fetch(ex, 2, Wanted::String);
+    a = FetchOperand(node.operands[0], Wanted::String);
+    b = FetchOperand(node.operands[1], Wanted::String);
     if (IsString(a) && IsString(b))
         return TResult::Boolean(a.valueString != b.valueString);
     return DatatypeError("not equal");
 }
 
 template <typename Compare>
-TResult TExpressionEngine::Comparison(const Expression& ex, const char* word, Compare compare)
+TResult TExpressionEngine::Comparison(const TPreparedNode& node, const char* word, Compare compare)
 {
-    const TResult a = Fetch(ex, 1, Wanted::Double);
-    const TResult b = Fetch(ex, 2, Wanted::Double);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Double);
+    const TResult b = FetchOperand(node.operands[1], Wanted::Double);
     if (!IsDouble(a) || !IsDouble(b))
         return DatatypeError(word);
     return TResult::Boolean(compare(a.valueDouble, b.valueDouble));
 }
 
-TResult TExpressionEngine::OpGreater(const Expression& ex)
+TResult TExpressionEngine::OpGreater(const TPreparedNode& node)
 {
-    return Comparison(ex, "greater than", [](double a, double b) { return a > b; });
+    return Comparison(node, "greater than", [](double a, double b) { return a > b; });
 }
 
-TResult TExpressionEngine::OpLess(const Expression& ex)
+TResult TExpressionEngine::OpLess(const TPreparedNode& node)
 {
-    return Comparison(ex, "less than", [](double a, double b) { return a < b; });
+    return Comparison(node, "less than", [](double a, double b) { return a < b; });
 }
 
-TResult TExpressionEngine::OpGreaterOrEqual(const Expression& ex)
+TResult TExpressionEngine::OpGreaterOrEqual(const TPreparedNode& node)
 {
-    return Comparison(ex, "greater or equal", [](double a, double b) { return a >= b; });
+    return Comparison(node, "greater or equal", [](double a, double b) { return a >= b; });
 }
 
-TResult TExpressionEngine::OpLessOrEqual(const Expression& ex)
+TResult TExpressionEngine::OpLessOrEqual(const TPreparedNode& node)
 {
-    return Comparison(ex, "less or equal", [](double a, double b) { return a <= b; });
+    return Comparison(node, "less or equal", [](double a, double b) { return a <= b; });
 }
 
 template <typename Arith>
-TResult TExpressionEngine::Arithmetic(const Expression& ex, const char* word, Arith arith)
+TResult TExpressionEngine::Arithmetic(const TPreparedNode& node, const char* word, Arith arith)
 {
-    const TResult a = Fetch(ex, 1, Wanted::Double);
-    const TResult b = Fetch(ex, 2, Wanted::Double);
+    const TResult a = FetchOperand(node.operands[0], Wanted::Double);
+    const TResult b = FetchOperand(node.operands[1], Wanted::Double);
     if (!IsDouble(a) || !IsDouble(b))
         return DatatypeError(word);
     return TResult::Double(arith(a.valueDouble, b.valueDouble));
 }
 
-TResult TExpressionEngine::OpAdd(const Expression& ex)
+TResult TExpressionEngine::OpAdd(const TPreparedNode& node)
 {
-    return Arithmetic(ex, "add", [](double a, double b) { return CheckedArithmetic('+', a, b); });
+    return Arithmetic(node, "add", [](double a, double b) { return CheckedArithmetic('+', a, b); });
 }
 
-TResult TExpressionEngine::OpSubtract(const Expression& ex)
+TResult TExpressionEngine::OpSubtract(const TPreparedNode& node)
 {
-    return Arithmetic(ex, "subtract", [](double a, double b) { return CheckedArithmetic('-', a, b); });
+    return Arithmetic(node, "subtract", [](double a, double b) { return CheckedArithmetic('-', a, b); });
 }
 
-TResult TExpressionEngine::OpMultiply(const Expression& ex)
+TResult TExpressionEngine::OpMultiply(const TPreparedNode& node)
 {
-    return Arithmetic(ex, "multiply", [](double a, double b) { return CheckedArithmetic('*', a, b); });
+    return Arithmetic(node, "multiply", [](double a, double b) { return CheckedArithmetic('*', a, b); });
 }
 
-TResult TExpressionEngine::OpDivide(const Expression& ex)
+TResult TExpressionEngine::OpDivide(const TPreparedNode& node)
 {
-    return Arithmetic(ex, "divide", [](double a, double b) { return CheckedArithmetic('/', a, b); });
+    return Arithmetic(node, "divide", [](double a, double b) { return CheckedArithmetic('/', a, b); });
 }
 
-TResult TExpressionEngine::OpAssign(const Expression& ex)
+TResult TExpressionEngine::OpAssign(const TPreparedNode& node)
 {
-    TResult a = Fetch(ex, 1, Wanted::Boolean);
+    TResult a = FetchOperand(node.operands[0], Wanted::Boolean);
     if (IsBoolean(a))
         return a;
-    a = Fetch(ex, 1, Wanted::Double);
+    a = FetchOperand(node.operands[0], Wanted::Double);
     if (IsDouble(a))
         return a;
-    a = Fetch(ex, 1, Wanted::String);
+    a = FetchOperand(node.operands[0], Wanted::String);
     if (IsString(a))
         return a;
     return DatatypeError("assign");
 }
 
-TResult TExpressionEngine::OpIf(const Expression& ex)
+TResult TExpressionEngine::OpIf(const TPreparedNode& node)
 {
-    const TResult condition = Fetch(ex, 1, Wanted::Boolean);
+    const TResult condition = FetchOperand(node.operands[0], Wanted::Boolean);
     if (!IsBoolean(condition))
         return DatatypeError("?");
-    return Fetch(ex, condition.valueBoolean ? 2 : 3, Wanted::String);
+    return FetchOperand(node.operands[condition.valueBoolean ? 1 : 2], Wanted::String);
 }
 
-TResult TExpressionEngine::OpLookup1(const Expression& ex)
+TResult TExpressionEngine::OpLookup1(const TPreparedNode& node)
 {
-    const TResult table = Fetch(ex, 1, Wanted::String);
-    const TResult key = Fetch(ex, 2, Wanted::String);
+    const TResult table = FetchOperand(node.operands[0], Wanted::String);
+    const TResult key = FetchOperand(node.operands[1], Wanted::String);
     if (!programLookupTables)
         return TResult::Error(QStringLiteral("TL1: Lookup tables not loaded. SetupFileData needs to be included."));
     if (!IsString(table))
@@ -574,11 +623,11 @@ TResult TExpressionEngine::OpLookup1(const Expression& ex)
     return TResult::String(value.value());
 }
 
-TResult TExpressionEngine::OpLookup2(const Expression& ex)
+TResult TExpressionEngine::OpLookup2(const TPreparedNode& node)
 {
-    const TResult table = Fetch(ex, 1, Wanted::String);
-    const TResult primary = Fetch(ex, 2, Wanted::String);
-    const TResult secondary = Fetch(ex, 3, Wanted::String);
+    const TResult table = FetchOperand(node.operands[0], Wanted::String);
+    const TResult primary = FetchOperand(node.operands[1], Wanted::String);
+    const TResult secondary = FetchOperand(node.operands[2], Wanted::String);
     if (!programLookupTables)
         return TResult::Error(QStringLiteral("TLDual: Lookup tables not loaded. SetupFileData needs to be included."));
     if (!IsString(table))
@@ -596,9 +645,9 @@ TResult TExpressionEngine::OpLookup2(const Expression& ex)
 
 TResult TExpressionEngine::CalculateExpression(const Expression* ex, TIBF_Area* theArea, TIBF_AreaItem* theAreaItem)
 {
-    areaData = theArea ? AreaVariables(theArea->ID()) : nullptr;
-    areaItemData = theAreaItem ? AreaItemVariables(theAreaItem->ID()) : nullptr;
-    return Evaluate(ex);
+    UseVariables(theArea ? AreaVariables(theArea->ID()) : nullptr,
+                 theAreaItem ? AreaItemVariables(theAreaItem->ID()) : nullptr);
+    return Evaluate(Prepared(ex));
 }
 
 TResult TExpressionEngine::CalculateExpressionLocalData(const Expression* ex, TIBF_Area* theArea,
@@ -612,18 +661,21 @@ TResult TExpressionEngine::CalculateExpressionLocalData(const Expression* ex, TI
         BuildAreaItemVariables(itemVariables, theAreaItem);
     if (theArea)
         BuildAreaVariables(areaVariables, theArea);
-    // The temporaries are gone after the call: so are the pointers to them.
+    // The temporaries are gone after the call: so are the pointers to them
+    // and the lookups into them.
     struct Reset {
         TExpressionEngine& engine;
         ~Reset()
         {
             engine.areaData = nullptr;
             engine.areaItemData = nullptr;
+            engine.ForgetResolvedVariables();
         }
     } reset{*this};
     areaItemData = theAreaItem ? &itemVariables : nullptr;
     areaData = theArea ? &areaVariables : nullptr;
-    return Evaluate(ex);
+    ForgetResolvedVariables();
+    return Evaluate(Prepared(ex));
 }
 
 QString TExpressionEngine::CalculateExpressions(const Expressions& exs, TIBF_File* theFile, TIBF_Area*,
@@ -649,12 +701,14 @@ QString TExpressionEngine::CalculateExpressions(const Expressions& exs, TIBF_Fil
         areaItemData = m_keptAreaItemData.get();
     }
 
+    ForgetResolvedVariables();
+
     const bool store = exs.isStoreResultInItem;
     if (store && !theAreaItem)
         LogDebug(QStringLiteral("TExpressionEngine.CalculateExpressions: no item to store the results in"));
     QStringList members;
     for (const auto& ex : exs._expressions) {
-        const TResult result = Evaluate(ex.get());
+        const TResult result = Evaluate(Prepared(ex.get()));
         const QString name = ex ? ex->resultStoragePropertyName : QString();
         // Escaped, so a quote in a name or value keeps the text JSON.
         members << QStringLiteral("\"%1\":\"%2\"")
@@ -829,6 +883,7 @@ void TExpressionEngine::AddMinimalFileData(TIBF_File* theFile)
 
 void TExpressionEngine::SetupFileData(TIBF_File* theFile)
 {
+    ForgetResolvedVariables();
     fileData.clear();
     if (!theFile)
         return;
@@ -853,6 +908,7 @@ void TExpressionEngine::SetupFileData(TIBF_File* theFile)
 
 void TExpressionEngine::SetupCompleteData(TIBF_File* theFile)
 {
+    ForgetResolvedVariables();
     SetupFileData(theFile);
     // A second call starts afresh; the pointers into the old dictionaries go.
     areasData.clear();
@@ -876,6 +932,7 @@ void TExpressionEngine::SetupCompleteData(TIBF_File* theFile)
 
 void TExpressionEngine::SetupSpecificAreaItemData(TIBF_File* theFile, TIBF_AreaItem* theAreaItem)
 {
+    ForgetResolvedVariables();
     areasData.clear();
     areaItemsData.clear();
     areaData = nullptr;

@@ -60,6 +60,39 @@ struct TResult {
     static TResult Error(const QString& message);
 };
 
+// Made on every step of an evaluation: inline.
+inline TResult TResult::Double(double value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtDouble;
+    r.valueDouble = value;
+    return r;
+}
+
+inline TResult TResult::Boolean(bool value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtBoolean;
+    r.valueBoolean = value;
+    return r;
+}
+
+inline TResult TResult::String(const QString& value)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtString;
+    r.valueString = value;
+    return r;
+}
+
+inline TResult TResult::Error(const QString& message)
+{
+    TResult r;
+    r.dataType = TResultDatatype::rdtError;
+    r.valueError = message;
+    return r;
+}
+
 // Variable name -> value; names compare exactly.
 using TVariables = QHash<QString, TResult>;
 using TModifiedProperties = std::vector<const qern::rtti::PropertyInfo*>;
@@ -113,39 +146,51 @@ public:
     const TVariables* AreaItemVariables(const QUuid& itemID) const;
 
 private:
-    using TOperatorFunction = TResult (TExpressionEngine::*)(const Expression&);
+    struct TPreparedNode;
+    struct TPreparedOperand;
+    struct TPreparedTree;
+    struct TPreparedVariable;
+    using TOperatorFunction = TResult (TExpressionEngine::*)(const TPreparedNode&);
     enum class Wanted { Double, Boolean, String };
     struct UuidHash {
         size_t operator()(const QUuid& id) const { return qHash(id); }
     };
     using TVariablesById = std::unordered_map<QUuid, std::unique_ptr<TVariables>, UuidHash>;
 
-    TResult Evaluate(const Expression* ex);
-    TResult FetchOperand(const Operand* operand, Wanted wanted);
-    bool LiteralNumber(const QString& literal, double& value);
-    TResult Fetch(const Expression& ex, int n, Wanted wanted);
+    // The engine's form of an expression tree, made on its first evaluation
+    // and made again when the document changed.
+    const TPreparedNode* Prepared(const Expression* ex);
+    std::unique_ptr<TPreparedNode> Prepare(const Expression& ex, TPreparedTree& tree) const;
+    void PrepareOperand(TPreparedOperand& prepared, const Operand* operand, TPreparedTree& tree) const;
+    static bool StillMatches(const TPreparedNode& prepared, const Expression& ex);
+    // The variables in use changed: every variable is looked up again.
+    void ForgetResolvedVariables() { ++m_variablesGeneration; }
+    void UseVariables(const TVariables* area, const TVariables* item);
 
-    TResult OpAnd(const Expression& ex);
-    TResult OpOr(const Expression& ex);
-    TResult OpNot(const Expression& ex);
-    TResult OpEquals(const Expression& ex);
-    TResult OpNotEqual(const Expression& ex);
-    TResult OpGreater(const Expression& ex);
-    TResult OpLess(const Expression& ex);
-    TResult OpGreaterOrEqual(const Expression& ex);
-    TResult OpLessOrEqual(const Expression& ex);
-    TResult OpAdd(const Expression& ex);
-    TResult OpSubtract(const Expression& ex);
-    TResult OpMultiply(const Expression& ex);
-    TResult OpDivide(const Expression& ex);
-    TResult OpAssign(const Expression& ex);
-    TResult OpIf(const Expression& ex);
-    TResult OpLookup1(const Expression& ex);
-    TResult OpLookup2(const Expression& ex);
+    TResult Evaluate(const TPreparedNode* node);
+    TResult FetchOperand(const TPreparedOperand& operand, Wanted wanted);
+
+    TResult OpAnd(const TPreparedNode& node);
+    TResult OpOr(const TPreparedNode& node);
+    TResult OpNot(const TPreparedNode& node);
+    TResult OpEquals(const TPreparedNode& node);
+    TResult OpNotEqual(const TPreparedNode& node);
+    TResult OpGreater(const TPreparedNode& node);
+    TResult OpLess(const TPreparedNode& node);
+    TResult OpGreaterOrEqual(const TPreparedNode& node);
+    TResult OpLessOrEqual(const TPreparedNode& node);
+    TResult OpAdd(const TPreparedNode& node);
+    TResult OpSubtract(const TPreparedNode& node);
+    TResult OpMultiply(const TPreparedNode& node);
+    TResult OpDivide(const TPreparedNode& node);
+    TResult OpAssign(const TPreparedNode& node);
+    TResult OpIf(const TPreparedNode& node);
+    TResult OpLookup1(const TPreparedNode& node);
+    TResult OpLookup2(const TPreparedNode& node);
     template <typename Compare>
-    TResult Comparison(const Expression& ex, const char* word, Compare compare);
+    TResult Comparison(const TPreparedNode& node, const char* word, Compare compare);
     template <typename Arith>
-    TResult Arithmetic(const Expression& ex, const char* word, Arith arith);
+    TResult Arithmetic(const TPreparedNode& node, const char* word, Arith arith);
 
     void AddVariable(TVariables& variables, const QString& name, const TResult& value);
     void AddObjectVariables(TVariables& variables, const TBOBaseObject* object, const QString& prefix);
@@ -172,12 +217,11 @@ private:
     bool isFileDataImported = false;
     bool isCompleteFileDataImported = false;
     bool isMinimalFileDataImported = false;
-    struct TLiteralNumber {
-        QString text; // holds the buffer the key points at
-        bool isNumber = false;
-        double value = 0;
-    };
-    QHash<const void*, TLiteralNumber> m_literalNumbers;
+    // Prepared trees by the document node they were made from.
+    std::unordered_map<const Expression*, std::unique_ptr<TPreparedTree>> m_prepared;
+    // Counts the changes of the variables in use; a prepared variable keeps
+    // its lookup for one generation.
+    quint64 m_variablesGeneration = 1;
     // (class identifier, variable name) pairs already shown to the user.
     QSet<QPair<QString, QString>> m_shownDuplicates;
 };

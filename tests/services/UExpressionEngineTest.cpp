@@ -518,3 +518,65 @@ TEST(ExpressionEngine, AChangedLiteralIsReadAgain)
     EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), nullptr, nullptr)),
               QStringLiteral("error Invalid datatype in operator add"));
 }
+
+// The engine keeps its own form of each expression and what each variable
+// operand found: changed documents and changed variables are followed.
+TEST_F(EngineFixture, EvaluationFollowsChangedDocumentsAndVariables)
+{
+    TIBF_AreaItem other;
+    SetId(&other, QUuid::createUuid());
+    other.SetClassIdentifier(QStringLiteral("LAMP"));
+    other.SetF(1, 7);
+    other.SetArea(&area);
+    area.AreaItems().Add(&other);
+    const QString addError = QStringLiteral("error Invalid datatype in operator add");
+
+    TExpressionEngine engine;
+    engine.SetupCompleteData(&file);
+    auto ex = Op("+", Var("Watts"), Lit("1"));
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), &area, &item)), QStringLiteral("double 41"));
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), &area, &other)), QStringLiteral("double 8"));
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), &area, nullptr)), addError);
+
+    // Prepared variables are a snapshot until prepared again.
+    item.SetF(1, 50);
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), &area, &item)), QStringLiteral("double 41"));
+    engine.SetupSpecificAreaItemData(&file, &item);
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), &area, &item)), QStringLiteral("double 51"));
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), &area, &other)), addError);
+    // On-the-spot variables replace the prepared ones.
+    EXPECT_EQ(Describe(engine.CalculateExpressionLocalData(ex.get(), &area, &other)), QStringLiteral("double 8"));
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), &area, &item)), addError);
+    engine.SetupCompleteData(&file);
+
+    // Changes to the document, in place and by replacement.
+    const auto evaluate = [&] { return Describe(engine.CalculateExpression(ex.get(), &area, &item)); };
+    ex->_operator = QStringLiteral("*");
+    EXPECT_EQ(evaluate(), QStringLiteral("double 50"));
+    ex->_operator[0] = QLatin1Char('-');
+    EXPECT_EQ(evaluate(), QStringLiteral("double 49"));
+    ex->_operand1->_variable[0] = QLatin1Char('w');
+    EXPECT_EQ(evaluate(), QStringLiteral("error Invalid datatype in operator subtract"));
+    ex->_operand1 = Var("Watts");
+    ex->_operand2 = Sub(Op("/", Lit("10"), Lit("4")));
+    EXPECT_EQ(evaluate(), QStringLiteral("double 47.5"));
+    ex->_operand2->_expression->_operand1->_literal[0] = QLatin1Char('2');
+    EXPECT_EQ(evaluate(), QStringLiteral("double 45"));
+    ex->_operand2->_expression = Op("+", Lit("1"), Lit("2"));
+    EXPECT_EQ(evaluate(), QStringLiteral("double 47"));
+    ex->_operand2->_type = QStringLiteral("other");
+    EXPECT_EQ(evaluate(), QStringLiteral("error Invalid datatype in operator subtract"));
+    ex->_operand2->_type = QStringLiteral("expression");
+    ex->_operand2->_expression.reset();
+    EXPECT_EQ(evaluate(), QStringLiteral("error Invalid datatype in operator subtract"));
+
+    // Many documents through one engine: each result is its own.
+    std::vector<std::unique_ptr<Expression>> many;
+    for (int i = 0; i < 2100; ++i) {
+        many.push_back(Op("+", Var("Watts"), Lit(QString::number(i))));
+        ASSERT_EQ(Describe(engine.CalculateExpression(many.back().get(), &area, &item)),
+                  QStringLiteral("double %1").arg(50 + i));
+    }
+    EXPECT_EQ(Describe(engine.CalculateExpression(many.front().get(), &area, &item)), QStringLiteral("double 50"));
+    EXPECT_EQ(Describe(engine.CalculateExpression(many.back().get(), &area, &item)), QStringLiteral("double 2149"));
+}
