@@ -99,6 +99,25 @@ std::vector<TIBF_OperatingSchedule*> SchedulesOf(TIBF_File* file)
     return schedules;
 }
 
+// The validation marker of a detail line: on the line, or beside it.
+TValidationMarker* LineMarker(QWidget* line)
+{
+    TValidationMarker* marker = MarkerAmong(line);
+    if (!marker && line)
+        marker = MarkerAmong(line->parentWidget());
+    return marker;
+}
+
+// The summed height of the widget's children that are not hidden.
+int ShownChildrenHeight(const QWidget* parent)
+{
+    int height = 0;
+    for (QObject* child : parent->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isHidden())
+            height += widget->height();
+    return height;
+}
+
 QComboBox* AsComboBox(QWidget* editor)
 {
     auto* combo = qobject_cast<QComboBox*>(editor);
@@ -592,36 +611,14 @@ QWidget* TLayoutStrategyOneColumn::CreateNullableDoubleEditor(const TAreaItemPro
 QWidget* TLayoutStrategyOneColumn::CreateNullableBooleanEditor(const TAreaItemPropertyMappingAccessor* property,
                                                                QWidget* editorCell, double& editorHeight)
 {
-    auto* check = new QCheckBox(editorCell);
-    check->resize(80, 30);
-    SetupEditor(check, property, editorCell, editorHeight, false);
-    if (boInstance) {
-        const Value value = property->GetValue(boInstance);
-        check->setChecked(!value.IsNull() && value.ToBool());
-        QObject::connect(check, &QCheckBox::toggled, m_receiver.get(), [this, check] {
-            WriteEdit(check, [check](auto&) { return TEditWrite::Of(Value(check->isChecked())); });
-        });
-    }
-    return check;
+    // A null value reads as unchecked (Value::ToBool), as in the plain editor.
+    return CreateBooleanEditor(property, editorCell, editorHeight);
 }
 
 QWidget* TLayoutStrategyOneColumn::CreateNullableStringEditor(const TAreaItemPropertyMappingAccessor* property,
                                                               QWidget* editorCell, double& editorHeight)
 {
-    TQuendraEdit* edit = nullptr;
-    CreateTextEditor(property, editorCell, editorHeight, edit);
-    edit->setPlaceholderText(QStringLiteral("Enter text"));
-    if (boInstance) {
-        edit->setObjectName(QStringLiteral("editstyle"));
-        edit->setReadOnly(false);
-        edit->setEnabled(true);
-        edit->setText(property->GetValue(boInstance).ToString());
-        QObject::connect(edit, &QLineEdit::textChanged, m_receiver.get(), [this, edit] {
-            WriteEdit(edit, [edit](auto&) { return TEditWrite::Of(Value(edit->text())); });
-        });
-        edit->SetOnEnterPressed([this](QObject* sender) { DoEnterPressed(sender); });
-    }
-    return edit;
+    return CreateStringEditor(property, editorCell, editorHeight);
 }
 
 // ---- Reloading editors
@@ -771,9 +768,7 @@ void TLayoutStrategyOneColumn::UpdateNullableDoubleEditor(TDetailViewBOEditorAda
 
 void TLayoutStrategyOneColumn::UpdateNullableBooleanEditor(TDetailViewBOEditorAdapterItem* adapterItem)
 {
-    Value value;
-    if (ReadValue(boEditorAdapter.get(), adapterItem, value))
-        SetChecked(adapterItem->editor, !value.IsNull() && value.ToBool());
+    UpdateBooleanEditor(adapterItem);
 }
 
 void TLayoutStrategyOneColumn::UpdateNullableIntegerValueListEditor(TDetailViewBOEditorAdapterItem* adapterItem)
@@ -792,16 +787,12 @@ void TLayoutStrategyOneColumn::UpdateNullableDoubleValueListEditor(TDetailViewBO
 
 void TLayoutStrategyOneColumn::UpdateNullableStringEditor(TDetailViewBOEditorAdapterItem* adapterItem)
 {
-    Value value;
-    if (ReadValue(boEditorAdapter.get(), adapterItem, value))
-        SetEditText(adapterItem->editor, value.ToString());
+    UpdateStringEditor(adapterItem);
 }
 
 void TLayoutStrategyOneColumn::UpdateNullableStringValueListEditor(TDetailViewBOEditorAdapterItem* adapterItem)
 {
-    Value value;
-    if (ReadValue(boEditorAdapter.get(), adapterItem, value))
-        SetListText(adapterItem->editor, value.ToString(), false);
+    UpdateStringValueListEditor(adapterItem);
 }
 
 // ---- Groups and lines
@@ -877,10 +868,7 @@ void TLayoutStrategyOneColumn::SetLineStatus(QWidget* editor, bool valid, bool r
 {
     QWidget* cell = editor->parentWidget();
     QWidget* line = cell ? cell->parentWidget() : nullptr;
-    TValidationMarker* marker = MarkerAmong(line);
-    if (!marker && line)
-        marker = MarkerAmong(line->parentWidget());
-    if (marker) {
+    if (TValidationMarker* marker = LineMarker(line)) {
         marker->setVisible(!valid);
         if (TDetailViewBOEditorAdapterItem* item = boEditorAdapter->FindByEditor(editor))
             marker->property = item->boProperty;
@@ -899,11 +887,7 @@ void TLayoutStrategyOneColumn::SetLineStatus(QWidget* editor, bool valid, bool r
 void TLayoutStrategyOneColumn::SetValidationMarker(QWidget* editor, bool valid)
 {
     QWidget* cell = editor ? editor->parentWidget() : nullptr;
-    QWidget* line = cell ? cell->parentWidget() : nullptr;
-    TValidationMarker* marker = MarkerAmong(line);
-    if (!marker && line)
-        marker = MarkerAmong(line->parentWidget());
-    if (marker)
+    if (TValidationMarker* marker = LineMarker(cell ? cell->parentWidget() : nullptr))
         marker->setVisible(!valid);
 }
 
@@ -930,19 +914,11 @@ void TLayoutStrategyOneColumn::DoClickValidator(TValidationMarker* marker)
 void TLayoutStrategyOneColumn::AdjustGroupSize(QWidget* layout)
 {
     if (auto* group = dynamic_cast<TQuendraExpander*>(layout)) {
-        int height = TQuendraExpander::kContentTop;
-        for (QObject* child : group->Content()->children())
-            if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isHidden())
-                height += widget->height();
-        group->resize(group->width(), height);
+        group->resize(group->width(), TQuendraExpander::kContentTop + ShownChildrenHeight(group->Content()));
         group->RestoreExpanded();
         return;
     }
-    int height = 0;
-    for (QObject* child : layout->children())
-        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isHidden())
-            height += widget->height();
-    layout->resize(layout->width(), height);
+    layout->resize(layout->width(), ShownChildrenHeight(layout));
 }
 
 void TLayoutStrategyOneColumn::ReorderGroupContent(QWidget* layout)
