@@ -528,20 +528,13 @@ QWidget* TLayoutStrategyOneColumn::CreateOperatingScheduleEditor(const TAreaItem
     return editor;
 }
 
-void TLayoutStrategyOneColumn::DoScheduleSelected(QComboBox* comboBox)
+void TLayoutStrategyOneColumn::WriteScheduleEdit(QWidget* scheduleEditor,
+                                                 const std::function<void(TDetailViewBOEditorAdapterItem&)>& write)
 {
-    auto* editor = dynamic_cast<TOperatingScheduleEditor*>(comboBox->parentWidget());
     try {
-        TDetailViewBOEditorAdapterItem* item = boEditorAdapter->FindByEditor(editor);
-        if (item && editor) {
-            const QString text = comboBox->currentIndex() >= 0 ? comboBox->currentText() : QString();
-            if (TIBF_File* file = FileOfItem(item->boInstance)) {
-                if (const auto hours = FindScheduleHoursByName(SchedulesOf(file), text)) {
-                    boEditorAdapter->SetBOProperty(item, Value(*hours));
-                    const QSignalBlocker blocker(editor->numberEdit);
-                    editor->numberEdit->setText(qern::FloatToStr(*hours));
-                }
-            }
+        TDetailViewBOEditorAdapterItem* item = boEditorAdapter->FindByEditor(scheduleEditor);
+        if (item && scheduleEditor) {
+            write(*item);
             boEditorAdapter->UpdateChangedEditors();
         }
         UpdateGroupStatus();
@@ -550,26 +543,34 @@ void TLayoutStrategyOneColumn::DoScheduleSelected(QComboBox* comboBox)
     }
 }
 
+void TLayoutStrategyOneColumn::DoScheduleSelected(QComboBox* comboBox)
+{
+    auto* editor = dynamic_cast<TOperatingScheduleEditor*>(comboBox->parentWidget());
+    WriteScheduleEdit(editor, [this, editor, comboBox](TDetailViewBOEditorAdapterItem& item) {
+        const QString text = comboBox->currentIndex() >= 0 ? comboBox->currentText() : QString();
+        if (TIBF_File* file = FileOfItem(item.boInstance)) {
+            if (const auto hours = FindScheduleHoursByName(SchedulesOf(file), text)) {
+                boEditorAdapter->SetBOProperty(&item, Value(*hours));
+                const QSignalBlocker blocker(editor->numberEdit);
+                editor->numberEdit->setText(qern::FloatToStr(*hours));
+            }
+        }
+    });
+}
+
 void TLayoutStrategyOneColumn::DoScheduleHoursChanged(TQuendraEdit* hoursEdit)
 {
     auto* editor = dynamic_cast<TOperatingScheduleEditor*>(hoursEdit->parentWidget());
-    try {
-        TDetailViewBOEditorAdapterItem* item = boEditorAdapter->FindByEditor(editor);
-        if (item && editor) {
-            const Value hours = ScheduleHoursValue(hoursEdit->text());
-            boEditorAdapter->SetBOProperty(item, hours);
-            if (TIBF_File* file = FileOfItem(item->boInstance)) {
-                const QString entry = ScheduleEntryForHours(SchedulesOf(file), hours);
-                const QSignalBlocker blocker(editor->comboBox);
-                editor->comboBox->setCurrentIndex(
-                    std::max(0, editor->comboBox->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive)));
-            }
-            boEditorAdapter->UpdateChangedEditors();
+    WriteScheduleEdit(editor, [this, editor, hoursEdit](TDetailViewBOEditorAdapterItem& item) {
+        const Value hours = ScheduleHoursValue(hoursEdit->text());
+        boEditorAdapter->SetBOProperty(&item, hours);
+        if (TIBF_File* file = FileOfItem(item.boInstance)) {
+            const QString entry = ScheduleEntryForHours(SchedulesOf(file), hours);
+            const QSignalBlocker blocker(editor->comboBox);
+            editor->comboBox->setCurrentIndex(
+                std::max(0, editor->comboBox->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive)));
         }
-        UpdateGroupStatus();
-    } catch (const std::exception& e) {
-        AppContext()->ShowMessage(qern::ExceptionMessage(e));
-    }
+    });
 }
 
 QWidget* TLayoutStrategyOneColumn::CreateNullableIntegerEditor(const TAreaItemPropertyMappingAccessor* property,

@@ -118,6 +118,9 @@ private:
     void WriteEdit(QObject* sender, const std::function<TEditWrite(TDetailViewBOEditorAdapterItem&)>& convert);
     void DoEnterPressed(QObject* sender);
     void DoScheduleSelected(QComboBox* comboBox);
+    // Runs write on the line of the schedule editor (when it has one), then
+    // reloads changed editors and the groups' status; a refused value is shown.
+    void WriteScheduleEdit(QWidget* scheduleEditor, const std::function<void(TDetailViewBOEditorAdapterItem&)>& write);
     void DoScheduleHoursChanged(TQuendraEdit* hoursEdit);
     void DoNumberEditorDelayTimer();
 
