@@ -225,6 +225,16 @@ QWidget* TLayoutStrategyOneColumn::CreateTextEditor(const TAreaItemPropertyMappi
     return edit;
 }
 
+TQuendraNumberBox* TLayoutStrategyOneColumn::CreateNumberBox(const TAreaItemPropertyMappingAccessor* property,
+                                                             QWidget* editorCell, double& editorHeight, bool isInteger)
+{
+    auto* box = new TDetailNumberBox(editorCell, isInteger);
+    ApplyEditorFont(box);
+    SetupEditor(box, property, editorCell, editorHeight, true);
+    box->setObjectName(QStringLiteral("numberboxstyle"));
+    return box;
+}
+
 // ---- Writing edits back
 
 void TLayoutStrategyOneColumn::WriteEdit(QObject* sender,
@@ -288,10 +298,7 @@ QWidget* TLayoutStrategyOneColumn::CreateStringEditor(const TAreaItemPropertyMap
 QWidget* TLayoutStrategyOneColumn::CreateIntegerEditor(const TAreaItemPropertyMappingAccessor* property,
                                                        QWidget* editorCell, double& editorHeight)
 {
-    auto* box = new TDetailNumberBox(editorCell, true);
-    ApplyEditorFont(box);
-    SetupEditor(box, property, editorCell, editorHeight, true);
-    box->setObjectName(QStringLiteral("numberboxstyle"));
+    TQuendraNumberBox* box = CreateNumberBox(property, editorCell, editorHeight, true);
     // The box keeps to what the property can hold.
     const TIntegerRange range = RangeOf(property);
     box->setRange(double(range.minimum), double(range.maximum));
@@ -308,10 +315,7 @@ QWidget* TLayoutStrategyOneColumn::CreateIntegerEditor(const TAreaItemPropertyMa
 QWidget* TLayoutStrategyOneColumn::CreateDoubleEditor(const TAreaItemPropertyMappingAccessor* property,
                                                       QWidget* editorCell, double& editorHeight)
 {
-    auto* box = new TDetailNumberBox(editorCell, false);
-    ApplyEditorFont(box);
-    SetupEditor(box, property, editorCell, editorHeight, true);
-    box->setObjectName(QStringLiteral("numberboxstyle"));
+    TQuendraNumberBox* box = CreateNumberBox(property, editorCell, editorHeight, false);
     box->setRange(-1e30, 1e30);
     box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (boInstance) {
