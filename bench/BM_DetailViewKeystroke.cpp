@@ -1,5 +1,6 @@
 #include "BenchSizes.h"
 
+#include "ClassMappingBuilder.h"
 #include "FakeApplicationContext.h"
 #include "TempDocuments.h"
 #include "components/QuendraEdit.h"
@@ -44,32 +45,24 @@ static void BM_DetailViewKeystroke(benchmark::State& state)
     SetLocalDatabase(&db);
     FakeApplicationContext app;
 
-    auto* module = new TIBF_AreaItemClassMappingModule;
-    module->SetMappingModule(QStringLiteral("bench"));
-    auto* row = new TIBF_AreaItemClassMapping;
-    row->SetClassIdentifier(QStringLiteral("BENCH"));
     const QStringList columns = ColumnNames(count);
+    std::vector<TMappingPropertyRow> properties;
     QStringList entries;
     const QString rule = QStringLiteral(R"({"_operator":"<","_operand1":{"_type":"literal","_literal":"1"},)"
                                         R"("_operand2":{"_type":"literal","_literal":"2"}})");
     for (int i = 0; i < columns.size(); ++i) {
-        auto* property = new TIBF_MappingProperty;
         const QString name = QStringLiteral("Property%1").arg(i + 1);
-        property->SetName(name);
-        property->SetColumnName(columns[i]);
-        property->SetDisplayGroup(QStringLiteral("Group %1").arg(i % 10 + 1));
-        row->Properties().Add(property);
+        properties.push_back({name, columns[i], QString(), QStringLiteral("Group %1").arg(i % 10 + 1)});
         entries << (i % 3 == 0 ? QStringLiteral(R"({"typeName":"BENCH","propertyName":"%1","validator":)"
                                                 R"({"validateOnExisting":true,"validateOnRecommended":true,)"
                                                 R"("validator":%2}})")
                                      .arg(name, rule)
                                : QStringLiteral(R"({"typeName":"BENCH","propertyName":"%1"})").arg(name));
     }
-    module->ClassMappings().Add(row);
+    auto* module = NewMappingModule(QStringLiteral("bench"));
+    AddClassMapping(module, QStringLiteral("BENCH"), properties);
     db.ObjectManager()->Save(module);
-    db.ClearObjectManager();
-    ValueListClassMappings().Initialize();
-    AreaItemClassMappings().Initialize();
+    RebuildClassMappingRegistries(db);
 
     TIBF_Program program;
     program.SetClassIdentifiers(QStringLiteral(R"({"items":["BENCH"]})"));
@@ -101,12 +94,6 @@ static void BM_DetailViewKeystroke(benchmark::State& state)
         generator.ClearLayout(&item, &parent);
     }
     app.permissions = nullptr;
-    SetLocalDatabase(nullptr);
-    TempDocuments emptyDocs;
-    TLocalDatabase empty;
-    SetLocalDatabase(&empty);
-    ValueListClassMappings().Initialize();
-    AreaItemClassMappings().Initialize();
-    SetLocalDatabase(nullptr);
+    ResetClassMappingRegistries();
 }
 BENCHMARK(BM_DetailViewKeystroke)->ArgsProduct({BenchSizes({50, 150})})->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ProposalEngineErrors.h"
+#include "proposal/ProposalViewItems.h"
+#include "proposal_dto/ProposalDTOs.h"
 #include "services/ClassMappingHelpers.h"
 #include "services/DetailPropertyNames.h"
 
@@ -26,3 +28,22 @@ TDecodedItem TryDecodeItem(const QString& itemJSON)
 bool IsControlItem(const TIBF_AreaItem& item) { return TAreaItemClassMappingHelper::IsControl(&item); }
 
 QStringList ItemDetailTexts(const TIBF_AreaItem& item) { return GetAreaItemDetailPropertyNames(&item); }
+
+QString ItemDetailText(const QStringList& details, int index)
+{
+    return index < details.size() ? details[index] : QString();
+}
+
+void CopyActionValues(const TransformationActionV1& action, TProposalViewItemData& row)
+{
+    row.modifiedLaborCost = action.unitInstallationCost;
+    row.modifiedLaborPrice = action.unitInstallationPrice;
+    row.modifiedMaterialCost = action.unitItemCost;
+    row.modifiedMaterialPrice = action.unitItemPrice;
+    row.modifiedMaintenanceItemCost = action.unitMaintenanceItemCost;
+    row.modifiedMaintenanceLaborCost = action.unitMaintenanceLaborCost;
+    row.modifiedMaintenanceOtherCost = action.unitMaintenanceOtherCost;
+    row.modifiedMaterialTax = action.unitMaterialTax;
+    row.modifiedInstallationTax = action.unitInstallationTax;
+    row.estimatedLifetimeYears = action.estimatedUnitLifetimeYears;
+}

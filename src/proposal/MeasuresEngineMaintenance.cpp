@@ -27,6 +27,18 @@ bool HasCollectorID(const std::vector<Measure*>& collectors, const QString& id)
     return std::any_of(collectors.begin(), collectors.end(), [&](const Measure* c) { return c->id == id; });
 }
 
+// The first of the measures whose collector measure is collectorID, or null.
+template <typename GetMeasure>
+Measure* FindCollectorCopy(const QStringList& measureIDs, const QString& collectorID, GetMeasure getMeasure)
+{
+    for (const QString& id : measureIDs) {
+        Measure* measure = getMeasure(id);
+        if (measure && measure->collectorMeasureID == collectorID)
+            return measure;
+    }
+    return nullptr;
+}
+
 // The occurrence of the collector's transformation, carried into the copy's
 // occurrence of the same area; what the proposal decides (usedInProposal) stays.
 void FollowTarget(AreaTarget& own, const AreaTarget& collector)
@@ -109,15 +121,9 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString& proposalID)
                 proposal->measureIDs.removeAt(i);
         }
 
+    const auto getMeasure = [this](const QString& id) { return GetMeasure(id); };
     for (Measure* collector : collectors) {
-        Measure* copy = nullptr;
-        for (const QString& id : proposal->measureIDs) {
-            Measure* measure = GetMeasure(id);
-            if (measure && measure->collectorMeasureID == collector->id) {
-                copy = measure;
-                break;
-            }
-        }
+        Measure* copy = FindCollectorCopy(proposal->measureIDs, collector->id, getMeasure);
         if (!copy)
             continue;
 
@@ -152,14 +158,8 @@ void TMeasuresEngine::CopyProposalCostAndPricing(const QString& fromProposalID, 
         Measure* source = GetMeasure(fromID);
         if (!source)
             continue;
-        Measure* destination = nullptr;
-        for (const QString& toID : to->measureIDs) {
-            Measure* measure = GetMeasure(toID);
-            if (measure && measure->collectorMeasureID == source->collectorMeasureID) {
-                destination = measure;
-                break;
-            }
-        }
+        Measure* destination = FindCollectorCopy(to->measureIDs, source->collectorMeasureID,
+                                                 [this](const QString& id) { return GetMeasure(id); });
         if (!destination)
             continue;
         for (const auto& transformation : source->transformations) {
@@ -200,21 +200,10 @@ void TakeActionValues(TProposalViewItemData& row, const TransformationActionV1& 
 {
     row.modifiedDeemedSavings = item.GetDeemedSavings();
     row.useDeemedSavings = item.UseDeemedSavings().value_or(false);
-    row.modifiedLaborCost = action.unitInstallationCost;
-    row.modifiedLaborPrice = action.unitInstallationPrice;
-    row.modifiedMaterialCost = action.unitItemCost;
-    row.modifiedMaterialPrice = action.unitItemPrice;
-    row.modifiedMaintenanceItemCost = action.unitMaintenanceItemCost;
-    row.modifiedMaintenanceLaborCost = action.unitMaintenanceLaborCost;
-    row.modifiedMaintenanceOtherCost = action.unitMaintenanceOtherCost;
-    row.modifiedMaterialTax = action.unitMaterialTax;
-    row.modifiedInstallationTax = action.unitInstallationTax;
-    row.estimatedLifetimeYears = action.estimatedUnitLifetimeYears;
+    CopyActionValues(action, row);
     row.multiplier = 0;
     row.responsibleMeasureID = measureID;
 }
-
-QString DetailAt(const QStringList& details, int index) { return index < details.size() ? details[index] : QString(); }
 
 // What a new item brings to its row.
 void TakeItem(TProposalViewItemData& row, const TransformationActionV1& action, const TIBF_AreaItem& item)
@@ -224,8 +213,8 @@ void TakeItem(TProposalViewItemData& row, const TransformationActionV1& action, 
     row.isNetworkControl = action.isNetworkControl;
     row.networkControlLocation = action.networkControlLocation;
     row.title = item.Name();
-    row.detail1 = DetailAt(details, 0);
-    row.detail2 = DetailAt(details, 1);
+    row.detail1 = ItemDetailText(details, 0);
+    row.detail2 = ItemDetailText(details, 1);
     row.modifiedEnergyConsumption = item.GetFuelConsumptions();
 }
 
@@ -289,9 +278,9 @@ void TMeasuresEngine::CalculateUnresolvedMeasureItems(TFileVIDProjection& items,
                 fileRef ? fileRef->Default_Operating_ScheduleInPeak().value_or(0) : 0, 0};
             const bool isControl = IsControlItem(*item);
             row = std::make_unique<TProposalViewItemData>(
-                0, TProposalViewItemType::added, item->Name(), DetailAt(details, 0), DetailAt(details, 1), QString(),
-                transformation->id, QString(), TFuelConsumptionArray(), TOperatingScheduleAndCountPairList{pair}, false,
-                0, isControl, 0);
+                0, TProposalViewItemType::added, item->Name(), ItemDetailText(details, 0), ItemDetailText(details, 1),
+                QString(), transformation->id, QString(), TFuelConsumptionArray(),
+                TOperatingScheduleAndCountPairList{pair}, false, 0, isControl, 0);
             TakeItem(*row, action, *item);
             TakeActionValues(*row, action, *item, measureID);
         } else {

@@ -28,11 +28,7 @@ const QString kHash = QStringLiteral("hash");
 
 int AtLeastOne(int value) { return value < 1 ? 1 : value; }
 
-QString SecondDetail(const TIBF_AreaItem& item)
-{
-    const QStringList details = ItemDetailTexts(item);
-    return details.size() > 1 ? details[1] : QString();
-}
+QString SecondDetail(const TIBF_AreaItem& item) { return ItemDetailText(ItemDetailTexts(item), 1); }
 
 using S = JSONModel_AreaItemHistoryItemState;
 

@@ -21,27 +21,8 @@ double InitialControlSavingsPercentage(bool isControl)
 
 double At(const TFuelConsumptionArray& array, size_t i) { return i < array.size() ? array[i].value : 0; }
 
-QString DetailText(const QStringList& details, int index)
-{
-    return index < details.size() ? details[index] : QString();
-}
-
 // Halves go to the even neighbour.
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
-
-void CopyActionValues(const TransformationActionV1& action, TProposalViewItemData& row)
-{
-    row.modifiedLaborCost = action.unitInstallationCost;
-    row.modifiedLaborPrice = action.unitInstallationPrice;
-    row.modifiedMaterialCost = action.unitItemCost;
-    row.modifiedMaterialPrice = action.unitItemPrice;
-    row.modifiedMaintenanceItemCost = action.unitMaintenanceItemCost;
-    row.modifiedMaintenanceLaborCost = action.unitMaintenanceLaborCost;
-    row.modifiedMaintenanceOtherCost = action.unitMaintenanceOtherCost;
-    row.modifiedMaterialTax = action.unitMaterialTax;
-    row.modifiedInstallationTax = action.unitInstallationTax;
-    row.estimatedLifetimeYears = action.estimatedUnitLifetimeYears;
-}
 
 // The first used target of the area, or null.
 AreaTarget* TryGetUsedAreaTarget(const TDtoList<AreaTarget>& targets, const QString& areaID)
@@ -168,8 +149,8 @@ void TMeasuresEngine::InitializeViewItemData()
             const QStringList details = ItemDetailTexts(*first);
             const bool isControl = IsControlItem(*first);
             auto row = std::make_unique<TProposalViewItemData>(
-                itemGroup->GetCount(), TProposalViewItemType::original, first->Name(), DetailText(details, 0),
-                DetailText(details, 1), itemGroup->hash, QString(), QString(), first->GetFuelConsumptions(),
+                itemGroup->GetCount(), TProposalViewItemType::original, first->Name(), ItemDetailText(details, 0),
+                ItemDetailText(details, 1), itemGroup->hash, QString(), QString(), first->GetFuelConsumptions(),
                 TUniqueAreaItems::GetOperatingScheduleCountPairs(itemGroup.get()), false, 1.0, isControl,
                 InitialControlSavingsPercentage(isControl));
             row->ClassIdentifier = first->ClassIdentifier();
@@ -309,7 +290,7 @@ void TMeasuresEngine::ApplyNewItem(TransformationV1& transformation, const QStri
                                                   fileRef->Default_Operating_ScheduleInPeak().value_or(0),
                                                   target->count};
         auto row = std::make_unique<TProposalViewItemData>(
-            0, type, item->Name(), DetailText(details, 0), DetailText(details, 1), QString(), transformation.id,
+            0, type, item->Name(), ItemDetailText(details, 0), ItemDetailText(details, 1), QString(), transformation.id,
             QString(), TFuelConsumptionArray(), TOperatingScheduleAndCountPairList{pair}, false, target->count,
             isControl, 0);
         row->isControl = isControl;
@@ -363,8 +344,8 @@ void TMeasuresEngine::ApplyExchange(TransformationV1& transformation, const QStr
             row->itemType = TProposalViewItemType::exchanged;
             row->transformationID = transformation.id;
             row->title = item->Name();
-            row->detail1 = DetailText(details, 0);
-            row->detail2 = DetailText(details, 1);
+            row->detail1 = ItemDetailText(details, 0);
+            row->detail2 = ItemDetailText(details, 1);
             row->modifiedEnergyConsumption = item->GetFuelConsumptions();
             row->modifiedDeemedSavings = item->GetDeemedSavings();
             row->useDeemedSavings = item->UseDeemedSavings().value_or(false);
@@ -646,8 +627,8 @@ void TMeasuresEngine::PostProcessUniqueViewItemDataForDisplay(TFileVIDProjection
                     const QStringList details = ItemDetailTexts(*first);
                     const bool isControl = IsControlItem(*first);
                     auto row = std::make_unique<TProposalViewItemData>(
-                        group->GetCount(), TProposalViewItemType::original, first->Name(), DetailText(details, 0),
-                        DetailText(details, 1), group->hash, QString(), QString(), first->GetFuelConsumptions(),
+                        group->GetCount(), TProposalViewItemType::original, first->Name(), ItemDetailText(details, 0),
+                        ItemDetailText(details, 1), group->hash, QString(), QString(), first->GetFuelConsumptions(),
                         TOperatingScheduleAndCountPairList(), false, 1.0, isControl,
                         InitialControlSavingsPercentage(isControl));
                     row->ClassIdentifier = first->ClassIdentifier();

@@ -99,6 +99,25 @@ std::vector<TIBF_OperatingSchedule*> SchedulesOf(TIBF_File* file)
     return schedules;
 }
 
+// The validation marker of a detail line: on the line, or beside it.
+TValidationMarker* LineMarker(QWidget* line)
+{
+    TValidationMarker* marker = MarkerAmong(line);
+    if (!marker && line)
+        marker = MarkerAmong(line->parentWidget());
+    return marker;
+}
+
+// The summed height of the widget's children that are not hidden.
+int ShownChildrenHeight(const QWidget* parent)
+{
+    int height = 0;
+    for (QObject* child : parent->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isHidden())
+            height += widget->height();
+    return height;
+}
+
 QComboBox* AsComboBox(QWidget* editor)
 {
     auto* combo = qobject_cast<QComboBox*>(editor);
@@ -206,6 +225,16 @@ QWidget* TLayoutStrategyOneColumn::CreateTextEditor(const TAreaItemPropertyMappi
     return edit;
 }
 
+TQuendraNumberBox* TLayoutStrategyOneColumn::CreateNumberBox(const TAreaItemPropertyMappingAccessor* property,
+                                                             QWidget* editorCell, double& editorHeight, bool isInteger)
+{
+    auto* box = new TDetailNumberBox(editorCell, isInteger);
+    ApplyEditorFont(box);
+    SetupEditor(box, property, editorCell, editorHeight, true);
+    box->setObjectName(QStringLiteral("numberboxstyle"));
+    return box;
+}
+
 // ---- Writing edits back
 
 void TLayoutStrategyOneColumn::WriteEdit(QObject* sender,
@@ -269,10 +298,7 @@ QWidget* TLayoutStrategyOneColumn::CreateStringEditor(const TAreaItemPropertyMap
 QWidget* TLayoutStrategyOneColumn::CreateIntegerEditor(const TAreaItemPropertyMappingAccessor* property,
                                                        QWidget* editorCell, double& editorHeight)
 {
-    auto* box = new TDetailNumberBox(editorCell, true);
-    ApplyEditorFont(box);
-    SetupEditor(box, property, editorCell, editorHeight, true);
-    box->setObjectName(QStringLiteral("numberboxstyle"));
+    TQuendraNumberBox* box = CreateNumberBox(property, editorCell, editorHeight, true);
     // The box keeps to what the property can hold.
     const TIntegerRange range = RangeOf(property);
     box->setRange(double(range.minimum), double(range.maximum));
@@ -289,10 +315,7 @@ QWidget* TLayoutStrategyOneColumn::CreateIntegerEditor(const TAreaItemPropertyMa
 QWidget* TLayoutStrategyOneColumn::CreateDoubleEditor(const TAreaItemPropertyMappingAccessor* property,
                                                       QWidget* editorCell, double& editorHeight)
 {
-    auto* box = new TDetailNumberBox(editorCell, false);
-    ApplyEditorFont(box);
-    SetupEditor(box, property, editorCell, editorHeight, true);
-    box->setObjectName(QStringLiteral("numberboxstyle"));
+    TQuendraNumberBox* box = CreateNumberBox(property, editorCell, editorHeight, false);
     box->setRange(-1e30, 1e30);
     box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (boInstance) {
@@ -509,20 +532,13 @@ QWidget* TLayoutStrategyOneColumn::CreateOperatingScheduleEditor(const TAreaItem
     return editor;
 }
 
-void TLayoutStrategyOneColumn::DoScheduleSelected(QComboBox* comboBox)
+void TLayoutStrategyOneColumn::WriteScheduleEdit(QWidget* scheduleEditor,
+                                                 const std::function<void(TDetailViewBOEditorAdapterItem&)>& write)
 {
-    auto* editor = dynamic_cast<TOperatingScheduleEditor*>(comboBox->parentWidget());
     try {
-        TDetailViewBOEditorAdapterItem* item = boEditorAdapter->FindByEditor(editor);
-        if (item && editor) {
-            const QString text = comboBox->currentIndex() >= 0 ? comboBox->currentText() : QString();
-            if (TIBF_File* file = FileOfItem(item->boInstance)) {
-                if (const auto hours = FindScheduleHoursByName(SchedulesOf(file), text)) {
-                    boEditorAdapter->SetBOProperty(item, Value(*hours));
-                    const QSignalBlocker blocker(editor->numberEdit);
-                    editor->numberEdit->setText(qern::FloatToStr(*hours));
-                }
-            }
+        TDetailViewBOEditorAdapterItem* item = boEditorAdapter->FindByEditor(scheduleEditor);
+        if (item && scheduleEditor) {
+            write(*item);
             boEditorAdapter->UpdateChangedEditors();
         }
         UpdateGroupStatus();
@@ -531,26 +547,34 @@ void TLayoutStrategyOneColumn::DoScheduleSelected(QComboBox* comboBox)
     }
 }
 
+void TLayoutStrategyOneColumn::DoScheduleSelected(QComboBox* comboBox)
+{
+    auto* editor = dynamic_cast<TOperatingScheduleEditor*>(comboBox->parentWidget());
+    WriteScheduleEdit(editor, [this, editor, comboBox](TDetailViewBOEditorAdapterItem& item) {
+        const QString text = comboBox->currentIndex() >= 0 ? comboBox->currentText() : QString();
+        if (TIBF_File* file = FileOfItem(item.boInstance)) {
+            if (const auto hours = FindScheduleHoursByName(SchedulesOf(file), text)) {
+                boEditorAdapter->SetBOProperty(&item, Value(*hours));
+                const QSignalBlocker blocker(editor->numberEdit);
+                editor->numberEdit->setText(qern::FloatToStr(*hours));
+            }
+        }
+    });
+}
+
 void TLayoutStrategyOneColumn::DoScheduleHoursChanged(TQuendraEdit* hoursEdit)
 {
     auto* editor = dynamic_cast<TOperatingScheduleEditor*>(hoursEdit->parentWidget());
-    try {
-        TDetailViewBOEditorAdapterItem* item = boEditorAdapter->FindByEditor(editor);
-        if (item && editor) {
-            const Value hours = ScheduleHoursValue(hoursEdit->text());
-            boEditorAdapter->SetBOProperty(item, hours);
-            if (TIBF_File* file = FileOfItem(item->boInstance)) {
-                const QString entry = ScheduleEntryForHours(SchedulesOf(file), hours);
-                const QSignalBlocker blocker(editor->comboBox);
-                editor->comboBox->setCurrentIndex(
-                    std::max(0, editor->comboBox->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive)));
-            }
-            boEditorAdapter->UpdateChangedEditors();
+    WriteScheduleEdit(editor, [this, editor, hoursEdit](TDetailViewBOEditorAdapterItem& item) {
+        const Value hours = ScheduleHoursValue(hoursEdit->text());
+        boEditorAdapter->SetBOProperty(&item, hours);
+        if (TIBF_File* file = FileOfItem(item.boInstance)) {
+            const QString entry = ScheduleEntryForHours(SchedulesOf(file), hours);
+            const QSignalBlocker blocker(editor->comboBox);
+            editor->comboBox->setCurrentIndex(
+                std::max(0, editor->comboBox->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive)));
         }
-        UpdateGroupStatus();
-    } catch (const std::exception& e) {
-        AppContext()->ShowMessage(qern::ExceptionMessage(e));
-    }
+    });
 }
 
 QWidget* TLayoutStrategyOneColumn::CreateNullableIntegerEditor(const TAreaItemPropertyMappingAccessor* property,
@@ -592,36 +616,14 @@ QWidget* TLayoutStrategyOneColumn::CreateNullableDoubleEditor(const TAreaItemPro
 QWidget* TLayoutStrategyOneColumn::CreateNullableBooleanEditor(const TAreaItemPropertyMappingAccessor* property,
                                                                QWidget* editorCell, double& editorHeight)
 {
-    auto* check = new QCheckBox(editorCell);
-    check->resize(80, 30);
-    SetupEditor(check, property, editorCell, editorHeight, false);
-    if (boInstance) {
-        const Value value = property->GetValue(boInstance);
-        check->setChecked(!value.IsNull() && value.ToBool());
-        QObject::connect(check, &QCheckBox::toggled, m_receiver.get(), [this, check] {
-            WriteEdit(check, [check](auto&) { return TEditWrite::Of(Value(check->isChecked())); });
-        });
-    }
-    return check;
+    // A null value reads as unchecked (Value::ToBool), as in the plain editor.
+    return CreateBooleanEditor(property, editorCell, editorHeight);
 }
 
 QWidget* TLayoutStrategyOneColumn::CreateNullableStringEditor(const TAreaItemPropertyMappingAccessor* property,
                                                               QWidget* editorCell, double& editorHeight)
 {
-    TQuendraEdit* edit = nullptr;
-    CreateTextEditor(property, editorCell, editorHeight, edit);
-    edit->setPlaceholderText(QStringLiteral("Enter text"));
-    if (boInstance) {
-        edit->setObjectName(QStringLiteral("editstyle"));
-        edit->setReadOnly(false);
-        edit->setEnabled(true);
-        edit->setText(property->GetValue(boInstance).ToString());
-        QObject::connect(edit, &QLineEdit::textChanged, m_receiver.get(), [this, edit] {
-            WriteEdit(edit, [edit](auto&) { return TEditWrite::Of(Value(edit->text())); });
-        });
-        edit->SetOnEnterPressed([this](QObject* sender) { DoEnterPressed(sender); });
-    }
-    return edit;
+    return CreateStringEditor(property, editorCell, editorHeight);
 }
 
 // ---- Reloading editors
@@ -771,9 +773,7 @@ void TLayoutStrategyOneColumn::UpdateNullableDoubleEditor(TDetailViewBOEditorAda
 
 void TLayoutStrategyOneColumn::UpdateNullableBooleanEditor(TDetailViewBOEditorAdapterItem* adapterItem)
 {
-    Value value;
-    if (ReadValue(boEditorAdapter.get(), adapterItem, value))
-        SetChecked(adapterItem->editor, !value.IsNull() && value.ToBool());
+    UpdateBooleanEditor(adapterItem);
 }
 
 void TLayoutStrategyOneColumn::UpdateNullableIntegerValueListEditor(TDetailViewBOEditorAdapterItem* adapterItem)
@@ -792,16 +792,12 @@ void TLayoutStrategyOneColumn::UpdateNullableDoubleValueListEditor(TDetailViewBO
 
 void TLayoutStrategyOneColumn::UpdateNullableStringEditor(TDetailViewBOEditorAdapterItem* adapterItem)
 {
-    Value value;
-    if (ReadValue(boEditorAdapter.get(), adapterItem, value))
-        SetEditText(adapterItem->editor, value.ToString());
+    UpdateStringEditor(adapterItem);
 }
 
 void TLayoutStrategyOneColumn::UpdateNullableStringValueListEditor(TDetailViewBOEditorAdapterItem* adapterItem)
 {
-    Value value;
-    if (ReadValue(boEditorAdapter.get(), adapterItem, value))
-        SetListText(adapterItem->editor, value.ToString(), false);
+    UpdateStringValueListEditor(adapterItem);
 }
 
 // ---- Groups and lines
@@ -877,10 +873,7 @@ void TLayoutStrategyOneColumn::SetLineStatus(QWidget* editor, bool valid, bool r
 {
     QWidget* cell = editor->parentWidget();
     QWidget* line = cell ? cell->parentWidget() : nullptr;
-    TValidationMarker* marker = MarkerAmong(line);
-    if (!marker && line)
-        marker = MarkerAmong(line->parentWidget());
-    if (marker) {
+    if (TValidationMarker* marker = LineMarker(line)) {
         marker->setVisible(!valid);
         if (TDetailViewBOEditorAdapterItem* item = boEditorAdapter->FindByEditor(editor))
             marker->property = item->boProperty;
@@ -899,11 +892,7 @@ void TLayoutStrategyOneColumn::SetLineStatus(QWidget* editor, bool valid, bool r
 void TLayoutStrategyOneColumn::SetValidationMarker(QWidget* editor, bool valid)
 {
     QWidget* cell = editor ? editor->parentWidget() : nullptr;
-    QWidget* line = cell ? cell->parentWidget() : nullptr;
-    TValidationMarker* marker = MarkerAmong(line);
-    if (!marker && line)
-        marker = MarkerAmong(line->parentWidget());
-    if (marker)
+    if (TValidationMarker* marker = LineMarker(cell ? cell->parentWidget() : nullptr))
         marker->setVisible(!valid);
 }
 
@@ -930,19 +919,11 @@ void TLayoutStrategyOneColumn::DoClickValidator(TValidationMarker* marker)
 void TLayoutStrategyOneColumn::AdjustGroupSize(QWidget* layout)
 {
     if (auto* group = dynamic_cast<TQuendraExpander*>(layout)) {
-        int height = TQuendraExpander::kContentTop;
-        for (QObject* child : group->Content()->children())
-            if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isHidden())
-                height += widget->height();
-        group->resize(group->width(), height);
+        group->resize(group->width(), TQuendraExpander::kContentTop + ShownChildrenHeight(group->Content()));
         group->RestoreExpanded();
         return;
     }
-    int height = 0;
-    for (QObject* child : layout->children())
-        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isHidden())
-            height += widget->height();
-    layout->resize(layout->width(), height);
+    layout->resize(layout->width(), ShownChildrenHeight(layout));
 }
 
 void TLayoutStrategyOneColumn::ReorderGroupContent(QWidget* layout)

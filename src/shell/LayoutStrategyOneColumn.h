@@ -16,6 +16,7 @@ class QLineEdit;
 class QObject;
 class QTimer;
 class TQuendraEdit;
+class TQuendraNumberBox;
 class TValidationMarker;
 struct TEditWrite;
 
@@ -104,6 +105,9 @@ private:
     void RegisterEditor(QWidget* editor, const TAreaItemPropertyMappingAccessor* property);
     void SetupComboBox(QComboBox* comboBox, double& editorHeight);
     void SetupComboEdit(QComboBox* comboEdit, double& editorHeight);
+    // A number box in the editor font, placed and registered; whole numbers only when isInteger.
+    TQuendraNumberBox* CreateNumberBox(const TAreaItemPropertyMappingAccessor* property, QWidget* editorCell,
+                                       double& editorHeight, bool isInteger);
     QWidget* CreateTextEditor(const TAreaItemPropertyMappingAccessor* property, QWidget* editorCell,
                               double& editorHeight, TQuendraEdit*& edit);
     // The value-list editor of a kind: a combo edit, a combo box, or the plain
@@ -118,6 +122,9 @@ private:
     void WriteEdit(QObject* sender, const std::function<TEditWrite(TDetailViewBOEditorAdapterItem&)>& convert);
     void DoEnterPressed(QObject* sender);
     void DoScheduleSelected(QComboBox* comboBox);
+    // Runs write on the line of the schedule editor (when it has one), then
+    // reloads changed editors and the groups' status; a refused value is shown.
+    void WriteScheduleEdit(QWidget* scheduleEditor, const std::function<void(TDetailViewBOEditorAdapterItem&)>& write);
     void DoScheduleHoursChanged(TQuendraEdit* hoursEdit);
     void DoNumberEditorDelayTimer();
 

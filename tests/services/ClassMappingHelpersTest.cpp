@@ -1,5 +1,6 @@
 #include "services/ClassMappingHelpers.h"
 
+#include "ClassMappingBuilder.h"
 #include "FakeApplicationContext.h"
 #include "LogCapture.h"
 #include "TempDocuments.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-struct PropertyRow {
-    const char* name;
-    const char* column;
-    const char* dataType;
-    const char* group = "";
-    const char* valueList = "";
-    bool manual = false;
-    Nullable<bool> readOnly;
-};
+using PropertyRow = TMappingPropertyRow;
 
 struct ClassRow {
     Nullable<QString> target;
@@ -32,9 +25,9 @@ struct ClassRow {
 };
 
 struct ValueListRow {
-    const char* identifier;
-    const char* column;
-    const char* dataType;
+    QString identifier;
+    QString column;
+    QString dataType;
 };
 
 // A database with mapping modules and value-list mappings, installed for the
@@ -42,62 +35,28 @@ struct ValueListRow {
 class MappingDatabase : public ::testing::Test {
 protected:
     void SetUp() override { SetLocalDatabase(&db); }
-    void TearDown() override
-    {
-        SetLocalDatabase(nullptr);
-        // Leave the globals as an empty database gives them.
-        TempDocuments emptyDocs;
-        TLocalDatabase empty;
-        SetLocalDatabase(&empty);
-        ValueListClassMappings().Initialize();
-        AreaItemClassMappings().Initialize();
-        SetLocalDatabase(nullptr);
-    }
+    void TearDown() override { ResetClassMappingRegistries(); }
 
     void AddModule(const char* name, const std::vector<ClassRow>& classes)
     {
-        auto* module = new TIBF_AreaItemClassMappingModule;
-        module->SetMappingModule(QString::fromUtf8(name));
+        auto* module = NewMappingModule(QString::fromUtf8(name));
         for (const ClassRow& c : classes) {
-            auto* row = new TIBF_AreaItemClassMapping;
+            auto* row = AddClassMapping(module, QString::fromUtf8(c.identifier), c.properties);
             row->SetTargetType(c.target);
-            row->SetClassIdentifier(QString::fromUtf8(c.identifier));
             row->SetDisplayGroups(QString::fromUtf8(c.displayGroups));
             row->SetIsControl(c.isControl);
-            for (const PropertyRow& p : c.properties) {
-                auto* property = new TIBF_MappingProperty;
-                property->SetName(QString::fromUtf8(p.name));
-                property->SetColumnName(QString::fromUtf8(p.column));
-                property->SetDataType(QString::fromUtf8(p.dataType));
-                property->SetDisplayGroup(QString::fromUtf8(p.group));
-                property->SetValueListClassType(QString::fromUtf8(p.valueList));
-                property->SetAllowManualVLEntries(p.manual);
-                property->SetIsReadOnly(p.readOnly);
-                row->Properties().Add(property);
-            }
-            module->ClassMappings().Add(row);
         }
         db.ObjectManager()->Save(module);
     }
 
     void AddValueLists(const std::vector<ValueListRow>& rows)
     {
-        for (const ValueListRow& r : rows) {
-            auto* row = new TIBF_ValueListMapping;
-            row->SetClassIdentifier(QString::fromUtf8(r.identifier));
-            row->SetColumnName(QString::fromUtf8(r.column));
-            row->SetDataType(QString::fromUtf8(r.dataType));
-            db.ObjectManager()->Save(row);
-        }
+        for (const ValueListRow& r : rows)
+            SaveValueListMapping(db, r.identifier, r.column, r.dataType);
     }
 
     // Reads the rows back from the file and rebuilds both registries.
-    void Initialize()
-    {
-        db.ClearObjectManager();
-        ValueListClassMappings().Initialize();
-        AreaItemClassMappings().Initialize();
-    }
+    void Initialize() { RebuildClassMappingRegistries(db); }
 
     TempDocuments docs;
     TLocalDatabase db;

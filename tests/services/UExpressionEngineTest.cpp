@@ -1,5 +1,6 @@
 #include "services/UExpressionEngine.h"
 
+#include "ClassMappingBuilder.h"
 #include "FakeApplicationContext.h"
 #include "LogCapture.h"
 #include "TempDocuments.h"
@@ -71,8 +72,7 @@ protected:
     void SetUp() override
     {
         SetLocalDatabase(&db);
-        auto* module = new TIBF_AreaItemClassMappingModule;
-        module->SetMappingModule(QStringLiteral("Test"));
+        auto* module = NewMappingModule(QStringLiteral("Test"));
         AddClass(module, {}, "LAMP",
                  {{"Watts", "F1", "double"},
                   {"Label", "S100_1", "string"},
@@ -120,36 +120,12 @@ protected:
         context.messages.clear();
         context.markedChanged = 0;
     }
-    void TearDown() override
-    {
-        SetLocalDatabase(nullptr);
-        TempDocuments emptyDocs;
-        TLocalDatabase empty;
-        SetLocalDatabase(&empty);
-        ValueListClassMappings().Initialize();
-        AreaItemClassMappings().Initialize();
-        SetLocalDatabase(nullptr);
-    }
+    void TearDown() override { ResetClassMappingRegistries(); }
 
-    struct Row {
-        const char* name;
-        const char* column;
-        const char* dataType;
-    };
     static void AddClass(TIBF_AreaItemClassMappingModule* module, const Nullable<QString>& target,
-                         const char* identifier, const std::vector<Row>& rows)
+                         const char* identifier, const std::vector<TMappingPropertyRow>& rows)
     {
-        auto* mapping = new TIBF_AreaItemClassMapping;
-        mapping->SetTargetType(target);
-        mapping->SetClassIdentifier(QString::fromUtf8(identifier));
-        for (const Row& r : rows) {
-            auto* property = new TIBF_MappingProperty;
-            property->SetName(QString::fromUtf8(r.name));
-            property->SetColumnName(QString::fromUtf8(r.column));
-            property->SetDataType(QString::fromUtf8(r.dataType));
-            mapping->Properties().Add(property);
-        }
-        module->ClassMappings().Add(mapping);
+        AddClassMapping(module, QString::fromUtf8(identifier), rows)->SetTargetType(target);
     }
 
     TempDocuments docs;

@@ -5,6 +5,7 @@
 // class mappings built from it, a fake application, and an item of the
 // class in an area of a file with two operating schedules.
 
+#include "ClassMappingBuilder.h"
 #include "FakeApplicationContext.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
@@ -45,13 +46,7 @@ protected:
     void TearDown() override
     {
         item.SetAdapter(nullptr);
-        SetLocalDatabase(nullptr);
-        TempDocuments emptyDocs;
-        TLocalDatabase empty;
-        SetLocalDatabase(&empty);
-        ValueListClassMappings().Initialize();
-        AreaItemClassMappings().Initialize();
-        SetLocalDatabase(nullptr);
+        ResetClassMappingRegistries();
     }
 
     // The mapping of the item's class (LAMP unless another is given): these
@@ -61,34 +56,17 @@ protected:
     {
         lampClass = classIdentifier;
         item.SetClassIdentifier(classIdentifier);
-        for (const char* list : {"Colors", "Empty"}) {
-            auto* valueList = new TIBF_ValueListMapping;
-            valueList->SetClassIdentifier(QString::fromUtf8(list));
-            valueList->SetColumnName(QStringLiteral("StringValue"));
-            valueList->SetDataType(QStringLiteral("string"));
-            db.ObjectManager()->Save(valueList);
-        }
-        auto* module = new TIBF_AreaItemClassMappingModule;
-        module->SetMappingModule(QStringLiteral("m"));
-        auto* row = new TIBF_AreaItemClassMapping;
-        row->SetClassIdentifier(classIdentifier);
-        row->SetDisplayGroups(QString::fromUtf8(displayGroups));
-        for (const TMappedPropertyRow& r : rows) {
-            auto* property = new TIBF_MappingProperty;
-            property->SetName(QString::fromUtf8(r.name));
-            property->SetColumnName(QString::fromUtf8(r.column));
-            property->SetDisplayGroup(QString::fromUtf8(r.group));
-            property->SetValueListClassType(QString::fromUtf8(r.valueList));
-            property->SetAllowManualVLEntries(r.manualEntries);
-            property->SetIsReadOnly(r.readOnly);
-            property->SetDataType(QString::fromUtf8(r.dataType));
-            row->Properties().Add(property);
-        }
-        module->ClassMappings().Add(row);
+        for (const char* list : {"Colors", "Empty"})
+            SaveValueListMapping(db, QString::fromUtf8(list), QStringLiteral("StringValue"), QStringLiteral("string"));
+        std::vector<TMappingPropertyRow> properties;
+        for (const TMappedPropertyRow& r : rows)
+            properties.push_back({QString::fromUtf8(r.name), QString::fromUtf8(r.column), QString::fromUtf8(r.dataType),
+                                  QString::fromUtf8(r.group), QString::fromUtf8(r.valueList), r.manualEntries,
+                                  r.readOnly});
+        auto* module = NewMappingModule(QStringLiteral("m"));
+        AddClassMapping(module, classIdentifier, properties)->SetDisplayGroups(QString::fromUtf8(displayGroups));
         db.ObjectManager()->Save(module);
-        db.ClearObjectManager();
-        ValueListClassMappings().Initialize();
-        AreaItemClassMappings().Initialize();
+        RebuildClassMappingRegistries(db);
     }
 
     // A program that allows LAMP; listing properties restricts it to them in

@@ -5,6 +5,7 @@
 // the class mappings built from it, a fake application and an item of the
 // class.
 
+#include "ClassMappingBuilder.h"
 #include "FakeApplicationContext.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
@@ -12,42 +13,19 @@
 #include "services/ClassMappingHelpers.h"
 
 #include <gtest/gtest.h>
-#include <tuple>
 
 class LampMappingFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetLocalDatabase(&db);
-        auto* module = new TIBF_AreaItemClassMappingModule;
-        module->SetMappingModule(QStringLiteral("m"));
-        auto* row = new TIBF_AreaItemClassMapping;
-        row->SetClassIdentifier(QStringLiteral("LAMP"));
-        for (const auto& [name, column, type] : {std::tuple{"Watts", "F1", "double"}, {"Label", "S100_1", "string"}}) {
-            auto* property = new TIBF_MappingProperty;
-            property->SetName(QString::fromUtf8(name));
-            property->SetColumnName(QString::fromUtf8(column));
-            property->SetDataType(QString::fromUtf8(type));
-            row->Properties().Add(property);
-        }
-        module->ClassMappings().Add(row);
+        auto* module = NewMappingModule(QStringLiteral("m"));
+        AddClassMapping(module, QStringLiteral("LAMP"), {{"Watts", "F1", "double"}, {"Label", "S100_1", "string"}});
         db.ObjectManager()->Save(module);
-        db.ClearObjectManager();
-        ValueListClassMappings().Initialize();
-        AreaItemClassMappings().Initialize();
+        RebuildClassMappingRegistries(db);
         item.SetClassIdentifier(QStringLiteral("LAMP"));
     }
-    void TearDown() override
-    {
-        // Leave the registries as an empty database gives them.
-        SetLocalDatabase(nullptr);
-        TempDocuments emptyDocs;
-        TLocalDatabase empty;
-        SetLocalDatabase(&empty);
-        ValueListClassMappings().Initialize();
-        AreaItemClassMappings().Initialize();
-        SetLocalDatabase(nullptr);
-    }
+    void TearDown() override { ResetClassMappingRegistries(); }
 
     TempDocuments docs;
     TLocalDatabase db;
