@@ -1,6 +1,7 @@
 #include "components/ComponentFonts.h"
 #include "components/MultiDetailAppearances.h"
 #include "model/ModelReflection.h"
+#include "model/WorkerThread.h"
 #include "platform/Exception.h"
 #include "proposal/ProposalServices.h"
 #include "shell/QXApplication.h"
@@ -43,5 +44,7 @@ int main(int argc, char* argv[])
     window.reset();
     screens.reset();
     application.reset();
+    // Worker threads end before the application object does.
+    TWorkerThreads::FinishAll();
     return result;
 }

@@ -4,6 +4,18 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <set>
+
+namespace {
+
+// The worker threads not yet freed; touched on the UI thread only.
+std::set<TWorkerThread*>& LiveThreads()
+{
+    static std::set<TWorkerThread*> threads;
+    return threads;
+}
+
+} // namespace
 
 TWorkerThread::TWorkerThread(TWorkerMethod method, TWorkerDoneHandler onTerminate)
     : workerMethod(std::move(method)), m_onTerminate(std::move(onTerminate))
@@ -12,9 +24,14 @@ TWorkerThread::TWorkerThread(TWorkerMethod method, TWorkerDoneHandler onTerminat
     // lives there), then the thread object is deleted.
     QObject::connect(
         this, &QThread::finished, QCoreApplication::instance(), [this] { Finished(); }, Qt::QueuedConnection);
+    LiveThreads().insert(this);
 }
 
-TWorkerThread::~TWorkerThread() { wait(); }
+TWorkerThread::~TWorkerThread()
+{
+    wait();
+    LiveThreads().erase(this);
+}
 
 void TWorkerThread::run()
 {
@@ -52,4 +69,15 @@ TWorkerThread* TWorkerThreads::ScheduleThread(TWorkerMethod workerMethod, TWorke
     auto* thread = new TWorkerThread(std::move(workerMethod), std::move(DoOnTerminate));
     thread->start();
     return thread;
+}
+
+void TWorkerThreads::FinishAll()
+{
+    // A thread has posted its completion by the time wait() returns.
+    const std::set<TWorkerThread*> running = LiveThreads();
+    for (TWorkerThread* thread : running)
+        thread->wait();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

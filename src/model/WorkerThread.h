@@ -48,4 +48,9 @@ public:
     // the handler through Failed() and FailureMessage(). The
     // returned object is valid only until DoOnTerminate has run.
     static TWorkerThread* ScheduleThread(TWorkerMethod workerMethod, TWorkerDoneHandler DoOnTerminate);
+    // The last step of a shut-down, on the UI thread once the event loop has
+    // ended: waits for every worker still running, then runs the completions
+    // still due and frees the thread objects, so no thread outlives the
+    // program's objects.
+    static void FinishAll();
 };

@@ -67,6 +67,10 @@ TQXApplication::TQXApplication(std::unique_ptr<IStepTimer> navigationTimer, std:
 
 TQXApplication::~TQXApplication()
 {
+    // A catalog load still reading must not outlive the program's objects:
+    // stop it and wait until it has stopped.
+    if (m_areaItemlookup)
+        m_areaItemlookup->TerminateThread();
     if (m_database && m_replacedCallbackId)
         m_database->RemoveObjectManagerReplacedCallback(m_replacedCallbackId);
     if (m_database && LocalDatabase() == m_database.get())

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -76,4 +77,28 @@ TEST(ScheduleThread, WorkerSeesItsOwnThread)
                                                             [&](TWorkerThread*) { done = true; });
     ASSERT_TRUE(SpinUntil([&] { return done; }));
     EXPECT_EQ(seen, started);
+}
+
+TEST(ScheduleThread, FinishAllWaitsForRunningWorkersRunsTheirCompletionsAndFreesThem)
+{
+    std::atomic<bool> release{false};
+    std::atomic<int> finishedWork{0};
+    int completions = 0;
+    auto slowWork = [&](TWorkerThread*) {
+        while (!release.load())
+            QThread::msleep(1);
+        QThread::msleep(50);
+        ++finishedWork;
+    };
+    QPointer<TWorkerThread> first = TWorkerThreads::ScheduleThread(slowWork, [&](TWorkerThread*) { ++completions; });
+    QPointer<TWorkerThread> second = TWorkerThreads::ScheduleThread(slowWork, [&](TWorkerThread*) { ++completions; });
+    release = true;
+    // No event loop runs between here and the end of FinishAll.
+    TWorkerThreads::FinishAll();
+    EXPECT_EQ(finishedWork.load(), 2);
+    EXPECT_EQ(completions, 2);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    // Nothing left to wait for.
+    TWorkerThreads::FinishAll();
 }

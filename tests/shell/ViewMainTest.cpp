@@ -1,6 +1,7 @@
 #include "shell/ViewMain.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
+#include "model/WorkerThread.h"
 #include "platform/Exception.h"
 #include "shell/ControlMover.h"
 #include "shell/ControllerMain.h"
@@ -25,6 +26,11 @@
 namespace {
 
 struct MainWindowFixture {
+    // Destroyed last, as at the program's end: the catalog loader the
+    // start-up began is waited for and freed after the application has gone.
+    struct TWorkersFinished {
+        ~TWorkersFinished() { TWorkerThreads::FinishAll(); }
+    } workers;
     TempDocuments docs;
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
     QStringList messages;
