@@ -37,14 +37,24 @@ struct TTextSlots {
 static_assert(TTextSlots::kCount == 64, "SlotFor takes the top six bits");
 
 // The slots of each open connection, made and dropped with it; kept here
-// rather than in the connection so that its layout stays as it is.
-std::mutex g_textSlotsMutex;
-std::unordered_map<const TSqliteConnection*, std::unique_ptr<TTextSlots>> g_textSlots;
+// rather than in the connection so that its layout stays as it is. Made on
+// first use, so it outlives every connection, static ones included.
+struct TTextSlotTable {
+    std::mutex mutex;
+    std::unordered_map<const TSqliteConnection*, std::unique_ptr<TTextSlots>> byConnection;
+};
+
+TTextSlotTable& TextSlotTable()
+{
+    static TTextSlotTable table;
+    return table;
+}
 
 TTextSlots& TextSlotsOf(const TSqliteConnection* connection)
 {
-    std::lock_guard lock(g_textSlotsMutex);
-    return *g_textSlots.at(connection);
+    TTextSlotTable& table = TextSlotTable();
+    std::lock_guard lock(table.mutex);
+    return *table.byConnection.at(connection);
 }
 
 // Only texts with storage of their own: a literal or a wrapper around
@@ -162,15 +172,17 @@ TSqliteConnection::TSqliteConnection(const QString& path) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
-    std::lock_guard lock(g_textSlotsMutex);
-    g_textSlots[this] = std::make_unique<TTextSlots>();
+    TTextSlotTable& table = TextSlotTable();
+    std::lock_guard lock(table.mutex);
+    table.byConnection[this] = std::make_unique<TTextSlots>();
 }
 
 TSqliteConnection::~TSqliteConnection()
 {
     {
-        std::lock_guard lock(g_textSlotsMutex);
-        g_textSlots.erase(this);
+        TTextSlotTable& table = TextSlotTable();
+        std::lock_guard lock(table.mutex);
+        table.byConnection.erase(this);
     }
     m_cache.clear(); // finalize every statement before closing
     sqlite3_close(m_db);
