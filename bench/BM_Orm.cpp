@@ -10,9 +10,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
 #include <unistd.h>
 
 // The local database at the size of a large device (OrmWorkload.h: 20 files
@@ -82,23 +85,174 @@ int LoadGraph(const TTableMapping& mapping, TObject* root)
     return int(seen.size());
 }
 
+// The raw limits of a load and a save: the same rows stepped straight from
+// SQLite into a compact copy (one cell per column, texts in one buffer per
+// table), and the same rows written back by one prepared INSERT per table.
+struct TextRef {
+    quint32 offset;
+    quint32 size;
+};
+
+struct CompactCell {
+    quint16 column = 0;
+    quint16 type = SQLITE_NULL;
+    union {
+        qint64 integer;
+        double real;
+        TextRef text;
+    };
+};
+
+// Only the cells that hold a value are kept (most generic columns are NULL).
+struct CompactTable {
+    QByteArray name; // quoted
+    QByteArray columns; // quoted, comma-separated
+    int columnCount = 0;
+    std::vector<quint32> rowStarts; // first cell of each row
+    std::vector<CompactCell> cells;
+    std::string texts;
+    std::size_t Bytes() const
+    {
+        return rowStarts.capacity() * sizeof(quint32) + cells.capacity() * sizeof(CompactCell) + texts.capacity();
+    }
+};
+
+QByteArray Quoted(const QString& name) { return '"' + name.toUtf8() + '"'; }
+
+void Check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Every row of every mapped table, in one read transaction.
+std::vector<CompactTable> StepIntoCompactCopy(const TTableMapping& mapping, TSqliteConnection& connection)
+{
+    sqlite3* db = connection.Handle();
+    std::vector<CompactTable> tables;
+    Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    for (const auto& info : mapping.Tables()) {
+        CompactTable& t = tables.emplace_back();
+        t.name = Quoted(info->name);
+        for (const TTableColumn& c : info->columns)
+            t.columns += (t.columnCount++ ? "," : "") + Quoted(c.name);
+        const QByteArray sql = "SELECT " + t.columns + " FROM " + t.name;
+        sqlite3_stmt* st = nullptr;
+        Check(db, sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            t.rowStarts.push_back(quint32(t.cells.size()));
+            for (int i = 0; i < t.columnCount; ++i) {
+                const int type = sqlite3_column_type(st, i);
+                if (type == SQLITE_NULL)
+                    continue;
+                CompactCell& cell = t.cells.emplace_back();
+                cell.column = quint16(i);
+                cell.type = quint16(type);
+                switch (type) {
+                case SQLITE_INTEGER: cell.integer = sqlite3_column_int64(st, i); break;
+                case SQLITE_FLOAT: cell.real = sqlite3_column_double(st, i); break;
+                case SQLITE_TEXT:
+                case SQLITE_BLOB: {
+                    const char* bytes = cell.type == SQLITE_TEXT
+                        ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
+                        : static_cast<const char*>(sqlite3_column_blob(st, i));
+                    cell.text.offset = quint32(t.texts.size());
+                    cell.text.size = quint32(sqlite3_column_bytes(st, i));
+                    t.texts.append(bytes ? bytes : "", cell.text.size);
+                    break;
+                }
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    return tables;
+}
+
+// Inserts the copied rows in one transaction, foreign keys checked at its
+// end (as the object manager's save does); NULL cells are left unbound.
+void InsertCompactCopy(const std::vector<CompactTable>& tables, TSqliteConnection& connection)
+{
+    sqlite3* db = connection.Handle();
+    Check(db, sqlite3_exec(db, "BEGIN; PRAGMA defer_foreign_keys = ON", nullptr, nullptr, nullptr));
+    for (const CompactTable& t : tables) {
+        QByteArray sql = "INSERT INTO " + t.name + " (" + t.columns + ") VALUES (";
+        for (int i = 0; i < t.columnCount; ++i)
+            sql += i ? ",?" : "?";
+        sql += ')';
+        sqlite3_stmt* st = nullptr;
+        Check(db, sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr));
+        for (std::size_t row = 0; row < t.rowStarts.size(); ++row) {
+            const std::size_t end = row + 1 < t.rowStarts.size() ? t.rowStarts[row + 1] : t.cells.size();
+            for (std::size_t c = t.rowStarts[row]; c < end; ++c) {
+                const CompactCell& cell = t.cells[c];
+                const int param = cell.column + 1;
+                switch (cell.type) {
+                case SQLITE_INTEGER: sqlite3_bind_int64(st, param, cell.integer); break;
+                case SQLITE_FLOAT: sqlite3_bind_double(st, param, cell.real); break;
+                case SQLITE_TEXT:
+                    sqlite3_bind_text(st, param, t.texts.data() + cell.text.offset, int(cell.text.size), SQLITE_STATIC);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_bind_blob(st, param, t.texts.data() + cell.text.offset, int(cell.text.size), SQLITE_STATIC);
+                    break;
+                default: break;
+                }
+            }
+            Check(db, sqlite3_step(st));
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+        sqlite3_finalize(st);
+    }
+    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+std::size_t RowCount(const std::vector<CompactTable>& tables)
+{
+    std::size_t rows = 0;
+    for (const CompactTable& t : tables)
+        rows += t.rowStarts.size();
+    return rows;
+}
+
 } // namespace
 
 static void BM_OrmInitialSave(benchmark::State& state)
 {
     const int files = int(state.range(0));
+    QElapsedTimer timer;
+    qint64 ownNanoseconds = 0;
+    qint64 rawNanoseconds = 0;
+    std::size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BenchDb db;
         auto manager = std::make_unique<TObjectManager>(*db.connection, db.mapping);
         TIBF_UserExtension* anchor = NewAnchor(files);
         state.ResumeTiming();
+        timer.start();
         manager->Save(anchor);
+        ownNanoseconds += timer.nsecsElapsed();
         state.PauseTiming();
         manager.reset();
+        // The raw limit, in the same round: the rows just saved, inserted into
+        // a fresh database of the same schema.
+        const std::vector<CompactTable> saved = StepIntoCompactCopy(*db.mapping, *db.connection);
+        rows = RowCount(saved);
+        BenchDb rawDb;
+        timer.start();
+        InsertCompactCopy(saved, *rawDb.connection);
+        rawNanoseconds += timer.nsecsElapsed();
         state.ResumeTiming();
     }
     state.counters["items"] = double(files * kAreasPerFile * kItemsPerArea);
+    state.counters["rows"] = double(rows);
+    state.counters["raw_ms"] = double(rawNanoseconds) / 1e6 / double(state.iterations());
+    // Target: at most 1.5.
+    state.counters["ratio_to_raw"] = double(ownNanoseconds) / double(rawNanoseconds);
 }
 BENCHMARK(BM_OrmInitialSave)->ArgsProduct({BenchSizes({1, 20})})->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -109,20 +263,36 @@ static void BM_OrmColdLoad(benchmark::State& state)
     int loaded = 0;
     double heap = 0;
     double resident = 0;
+    QElapsedTimer timer;
+    qint64 ownNanoseconds = 0;
+    qint64 rawNanoseconds = 0;
+    std::size_t rows = 0;
+    double compact = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::size_t before = HeapInUse();
         auto manager = std::make_unique<TObjectManager>(*db.connection, db.mapping);
         state.ResumeTiming();
+        timer.start();
         // A bulk load reads inside one read transaction, as the object loader does.
         TJoinedTransaction read(*db.connection);
         const int count = LoadGraph(*db.mapping, manager->FindFirst<TIBF_UserExtension>());
         read.Commit();
+        ownNanoseconds += timer.nsecsElapsed();
         state.PauseTiming();
         loaded = count;
         resident = MB(ResidentBytes());
         heap = MB(HeapInUse() - std::min(before, HeapInUse()));
         manager.reset();
+        // The raw limit, in the same round: every row of the same database
+        // stepped into a compact copy.
+        timer.start();
+        const std::vector<CompactTable> copy = StepIntoCompactCopy(*db.mapping, *db.connection);
+        rawNanoseconds += timer.nsecsElapsed();
+        rows = RowCount(copy);
+        compact = 0;
+        for (const CompactTable& t : copy)
+            compact += MB(t.Bytes());
         state.ResumeTiming();
     }
     // rss: the whole process (it built and saved the database first); heap:
@@ -130,6 +300,12 @@ static void BM_OrmColdLoad(benchmark::State& state)
     state.counters["objects"] = loaded;
     state.counters["rss_MB"] = resident;
     state.counters["graph_heap_MB"] = heap;
+    // Targets: a ratio of at most 2, and at most 1.6 KB of heap per object.
+    state.counters["heap_B_per_object"] = loaded ? heap * 1024.0 * 1024.0 / loaded : 0;
+    state.counters["rows"] = double(rows);
+    state.counters["compact_MB"] = compact;
+    state.counters["raw_ms"] = double(rawNanoseconds) / 1e6 / double(state.iterations());
+    state.counters["ratio_to_raw"] = double(ownNanoseconds) / double(rawNanoseconds);
 }
 BENCHMARK(BM_OrmColdLoad)->ArgsProduct({BenchSizes({1, 20})})->Unit(benchmark::kMillisecond)->Iterations(3);
 

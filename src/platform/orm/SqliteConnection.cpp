@@ -2,6 +2,8 @@
 
 #include "platform/orm/OrmExceptions.h"
 
+#include <array>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace qern::orm {
@@ -10,6 +12,54 @@ namespace {
 // Beyond this many cached statements the idle ones are dropped (UPDATE texts
 // vary with the set of changed columns, so the cache must not grow forever).
 constexpr int kMaxCachedStatements = 400;
+
+// Statements found by where their SQL text is stored, before hashing it: the
+// object manager passes the same texts of its class mappings for every row,
+// and hashing a several-kilobyte INSERT text per row is a visible part of a
+// large save. A slot holds a copy of the text, so the text at that address
+// cannot change or be freed while the slot names it.
+struct TTextSlot {
+    QString sql;
+    std::vector<std::unique_ptr<TSqliteStatement>>* statements = nullptr;
+};
+
+struct TTextSlots {
+    static constexpr int kCount = 64;
+    std::array<TTextSlot, kCount> entries;
+
+    TTextSlot& SlotFor(const QString& sql)
+    {
+        const auto address = reinterpret_cast<quintptr>(sql.constData());
+        return entries[((address >> 4) * 0x9E3779B97F4A7C15ull) >> 58];
+    }
+    void Clear() { entries = {}; }
+};
+static_assert(TTextSlots::kCount == 64, "SlotFor takes the top six bits");
+
+// The slots of each open connection, made and dropped with it; kept here
+// rather than in the connection so that its layout stays as it is. Made on
+// first use, so it outlives every connection, static ones included.
+struct TTextSlotTable {
+    std::mutex mutex;
+    std::unordered_map<const TSqliteConnection*, std::unique_ptr<TTextSlots>> byConnection;
+};
+
+TTextSlotTable& TextSlotTable()
+{
+    static TTextSlotTable table;
+    return table;
+}
+
+TTextSlots& TextSlotsOf(const TSqliteConnection* connection)
+{
+    TTextSlotTable& table = TextSlotTable();
+    std::lock_guard lock(table.mutex);
+    return *table.byConnection.at(connection);
+}
+
+// Only texts with storage of their own: a literal or a wrapper around
+// someone else's buffer carries no reference that keeps its text as it is.
+bool HasOwnStorage(const QString& sql) { return sql.capacity() > 0; }
 } // namespace
 
 bool EDatabaseError::IsUnreadableFile() const noexcept
@@ -122,10 +172,18 @@ TSqliteConnection::TSqliteConnection(const QString& path) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
+    TTextSlotTable& table = TextSlotTable();
+    std::lock_guard lock(table.mutex);
+    table.byConnection[this] = std::make_unique<TTextSlots>();
 }
 
 TSqliteConnection::~TSqliteConnection()
 {
+    {
+        TTextSlotTable& table = TextSlotTable();
+        std::lock_guard lock(table.mutex);
+        table.byConnection.erase(this);
+    }
     m_cache.clear(); // finalize every statement before closing
     sqlite3_close(m_db);
 }
@@ -149,14 +207,24 @@ void TSqliteConnection::Execute(const QString& sql)
 
 TStatementHandle TSqliteConnection::Prepare(const QString& sql)
 {
-    auto& statements = m_cache[sql];
-    for (auto& s : statements) {
+    TTextSlots& textSlots = TextSlotsOf(this);
+    TTextSlot* slot = HasOwnStorage(sql) ? &textSlots.SlotFor(sql) : nullptr;
+    std::vector<std::unique_ptr<TSqliteStatement>>* found = nullptr;
+    if (slot && slot->statements && slot->sql.constData() == sql.constData() && slot->sql.size() == sql.size()) {
+        found = slot->statements;
+    } else {
+        found = &m_cache[sql];
+        if (slot)
+            *slot = TTextSlot{sql, found};
+    }
+    for (auto& s : *found) {
         if (!s->m_busy) {
             s->m_busy = true;
             return TStatementHandle(s.get());
         }
     }
     if (m_cachedCount >= kMaxCachedStatements) {
+        textSlots.Clear(); // the entries they name may go
         for (auto it = m_cache.begin(); it != m_cache.end();) {
             auto& list = it->second;
             const auto before = list.size();

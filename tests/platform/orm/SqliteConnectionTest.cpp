@@ -28,6 +28,29 @@ TEST(OrmSqliteConnection, CachedStatementsAreReusedAndNeverLentTwice)
     EXPECT_TRUE(&*again == first); // a lent statement survives the clean-up
 }
 
+// Statements are first looked for by where their text is stored: a text
+// changed or freed in between must never find another text's statement.
+TEST(OrmSqliteConnection, StatementsFollowTheTextWhereverItIsStored)
+{
+    TSqliteConnection c(QStringLiteral(":memory:"));
+    auto valueOf = [&c](const QString& sql) {
+        auto st = c.Prepare(sql);
+        EXPECT_TRUE(st->Step()) << qPrintable(sql);
+        return st->ColumnInt64(0);
+    };
+    QString kept = QStringLiteral("SELECT %1").arg(5);
+    TSqliteStatement* first = &*c.Prepare(kept);
+    EXPECT_TRUE(&*c.Prepare(QString::fromUtf8(kept.toUtf8())) == first); // same text, other storage
+    kept[7] = QLatin1Char('6'); // written in place by its owner
+    EXPECT_EQ(valueOf(kept), 6);
+    for (int i = 0; i < 300; ++i) // texts made and freed per call, their storage reused
+        ASSERT_EQ(valueOf(QStringLiteral("SELECT %1").arg(i % 7)), i % 7);
+    for (int i = 0; i < 450; ++i) // enough texts to drop idle statements
+        ASSERT_EQ(valueOf(QStringLiteral("SELECT %1 + 1000").arg(i)), i + 1000);
+    EXPECT_EQ(valueOf(kept), 6);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT 5")), 5);
+}
+
 TEST(OrmSqliteConnection, ValuesRoundTripThroughParameters)
 {
     TSqliteConnection c(QStringLiteral(":memory:"));
