@@ -3,7 +3,6 @@
 #include "platform/orm/OrmExceptions.h"
 
 #include <array>
-#include <mutex>
 #include <sqlite3.h>
 
 namespace qern::orm {
@@ -13,54 +12,33 @@ namespace {
 // vary with the set of changed columns, so the cache must not grow forever).
 constexpr int kMaxCachedStatements = 400;
 
+// Only texts with storage of their own: a literal or a wrapper around
+// someone else's buffer carries no reference that keeps its text as it is.
+bool HasOwnStorage(const QString& sql) { return sql.capacity() > 0; }
+} // namespace
+
 // Statements found by where their SQL text is stored, before hashing it: the
 // object manager passes the same texts of its class mappings for every row,
 // and hashing a several-kilobyte INSERT text per row is a visible part of a
 // large save. A slot holds a copy of the text, so the text at that address
 // cannot change or be freed while the slot names it.
-struct TTextSlot {
+struct TStatementTextSlot {
     QString sql;
     std::vector<std::unique_ptr<TSqliteStatement>>* statements = nullptr;
 };
 
-struct TTextSlots {
+struct TStatementTextSlots {
     static constexpr int kCount = 64;
-    std::array<TTextSlot, kCount> entries;
+    std::array<TStatementTextSlot, kCount> entries;
 
-    TTextSlot& SlotFor(const QString& sql)
+    TStatementTextSlot& SlotFor(const QString& sql)
     {
         const auto address = reinterpret_cast<quintptr>(sql.constData());
         return entries[((address >> 4) * 0x9E3779B97F4A7C15ull) >> 58];
     }
     void Clear() { entries = {}; }
 };
-static_assert(TTextSlots::kCount == 64, "SlotFor takes the top six bits");
-
-// The slots of each open connection, made and dropped with it; kept here
-// rather than in the connection so that its layout stays as it is. Made on
-// first use, so it outlives every connection, static ones included.
-struct TTextSlotTable {
-    std::mutex mutex;
-    std::unordered_map<const TSqliteConnection*, std::unique_ptr<TTextSlots>> byConnection;
-};
-
-TTextSlotTable& TextSlotTable()
-{
-    static TTextSlotTable table;
-    return table;
-}
-
-TTextSlots& TextSlotsOf(const TSqliteConnection* connection)
-{
-    TTextSlotTable& table = TextSlotTable();
-    std::lock_guard lock(table.mutex);
-    return *table.byConnection.at(connection);
-}
-
-// Only texts with storage of their own: a literal or a wrapper around
-// someone else's buffer carries no reference that keeps its text as it is.
-bool HasOwnStorage(const QString& sql) { return sql.capacity() > 0; }
-} // namespace
+static_assert(TStatementTextSlots::kCount == 64, "SlotFor takes the top six bits");
 
 bool EDatabaseError::IsUnreadableFile() const noexcept
 {
@@ -160,7 +138,8 @@ TStatementHandle::~TStatementHandle()
 
 // ---- TSqliteConnection
 
-TSqliteConnection::TSqliteConnection(const QString& path) : m_path(path)
+TSqliteConnection::TSqliteConnection(const QString& path)
+    : m_path(path), m_textSlots(std::make_unique<TStatementTextSlots>())
 {
     const QByteArray utf8 = path.toUtf8();
     const int rc = sqlite3_open_v2(utf8.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -172,18 +151,10 @@ TSqliteConnection::TSqliteConnection(const QString& path) : m_path(path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
-    TTextSlotTable& table = TextSlotTable();
-    std::lock_guard lock(table.mutex);
-    table.byConnection[this] = std::make_unique<TTextSlots>();
 }
 
 TSqliteConnection::~TSqliteConnection()
 {
-    {
-        TTextSlotTable& table = TextSlotTable();
-        std::lock_guard lock(table.mutex);
-        table.byConnection.erase(this);
-    }
     m_cache.clear(); // finalize every statement before closing
     sqlite3_close(m_db);
 }
@@ -207,15 +178,14 @@ void TSqliteConnection::Execute(const QString& sql)
 
 TStatementHandle TSqliteConnection::Prepare(const QString& sql)
 {
-    TTextSlots& textSlots = TextSlotsOf(this);
-    TTextSlot* slot = HasOwnStorage(sql) ? &textSlots.SlotFor(sql) : nullptr;
+    TStatementTextSlot* slot = HasOwnStorage(sql) ? &m_textSlots->SlotFor(sql) : nullptr;
     std::vector<std::unique_ptr<TSqliteStatement>>* found = nullptr;
     if (slot && slot->statements && slot->sql.constData() == sql.constData() && slot->sql.size() == sql.size()) {
         found = slot->statements;
     } else {
         found = &m_cache[sql];
         if (slot)
-            *slot = TTextSlot{sql, found};
+            *slot = TStatementTextSlot{sql, found};
     }
     for (auto& s : *found) {
         if (!s->m_busy) {
@@ -224,7 +194,7 @@ TStatementHandle TSqliteConnection::Prepare(const QString& sql)
         }
     }
     if (m_cachedCount >= kMaxCachedStatements) {
-        textSlots.Clear(); // the entries they name may go
+        m_textSlots->Clear(); // the entries they name may go
         for (auto it = m_cache.begin(); it != m_cache.end();) {
             auto& list = it->second;
             const auto before = list.size();

@@ -19,6 +19,7 @@ struct sqlite3_stmt;
 namespace qern::orm {
 
 class TSqliteConnection;
+struct TStatementTextSlots;
 
 // One prepared statement. Parameters are numbered from 1, result columns from 0.
 class TSqliteStatement {
@@ -138,6 +139,8 @@ private:
     sqlite3* m_db = nullptr;
     std::unordered_map<QString, std::vector<std::unique_ptr<TSqliteStatement>>> m_cache;
     int m_cachedCount = 0;
+    // Cached statements found by where their text is stored (see Prepare).
+    std::unique_ptr<TStatementTextSlots> m_textSlots;
     StatementObserver m_observer;
 };
 
