@@ -864,7 +864,11 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
         case TColumnRole::Id: v = Value(id); break;
         case TColumnRole::Discriminator: v = Value(cls.discriminator); break;
         case TColumnRole::Data:
-            v = CanonicalColumnValue(c.field->get(object), tc.kind);
+            // Generic columns are bound below, each store walked once: most of
+            // them are empty, and a lookup per column would search the store
+            // two hundred times per row.
+            if (c.sparseGroup < 0)
+                v = CanonicalColumnValue(c.field->get(object), tc.kind);
             if (v.IsNull() && tc.notNull)
                 v = EmptyColumnValue(tc.kind);
             break;
@@ -889,9 +893,23 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
         if (c.slot >= 0)
             entry->state[c.slot] = std::move(v);
     }
+    // The stores hold only the values that are set, in index order; a column's
+    // parameter is its position in the class's columns.
+    entry->sparseState.reserve(cls.sparseGroups.size());
+    for (const TSparseGroup& g : cls.sparseGroups) {
+        const SparseValues& store = *g.Store(object);
+        store.ForEach([&](std::uint16_t index, const Value& stored) {
+            const int column = index < g.classColumnByIndex.size() ? g.classColumnByIndex[index] : -1;
+            if (column < 0)
+                return;
+            const TypeKind kind = table.columns[cls.columns[column].tableColumn].kind;
+            const Value v = CanonicalColumnValue(stored, kind);
+            if (!v.IsNull())
+                BindColumnValue(*st, column + 1, v, kind);
+        });
+        entry->sparseState.push_back(store);
+    }
     st->Execute();
-    for (const auto& g : cls.sparseGroups)
-        entry->sparseState.push_back(*g.Store(object));
     for (std::size_t i = 0; i < cls.lists.size(); ++i)
         if (cls.lists[i].kind == TListKind::ForeignJoinColumn)
             entry->listState.insert(int(i), {}); // a new owner has no members stored yet
