@@ -854,21 +854,27 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
     auto entry = std::make_unique<Entry>();
     entry->cls = &cls;
     entry->id = id;
-    entry->state.assign(cls.slotCount, Value());
+    // Slots are numbered in column order: the state is filled as the columns pass.
+    entry->state.reserve(std::size_t(cls.slotCount));
     auto st = m_connection.Prepare(cls.insertSql);
     int param = 1;
     for (const TClassColumn& c : cls.columns) {
         const TTableColumn& tc = table.columns[c.tableColumn];
+        if (c.sparseGroup >= 0) {
+            // Generic columns are bound below, each store walked once: most of
+            // them are empty, and a lookup per column would search the store
+            // two hundred times per row. They have no loaded-state slot.
+            if (tc.notNull)
+                BindColumnValue(*st, param, EmptyColumnValue(tc.kind), tc.kind);
+            ++param;
+            continue;
+        }
         Value v;
         switch (c.role) {
         case TColumnRole::Id: v = Value(id); break;
         case TColumnRole::Discriminator: v = Value(cls.discriminator); break;
         case TColumnRole::Data:
-            // Generic columns are bound below, each store walked once: most of
-            // them are empty, and a lookup per column would search the store
-            // two hundred times per row.
-            if (c.sparseGroup < 0)
-                v = CanonicalColumnValue(c.field->get(object), tc.kind);
+            v = CanonicalColumnValue(c.field->get(object), tc.kind);
             if (v.IsNull() && tc.notNull)
                 v = EmptyColumnValue(tc.kind);
             break;
@@ -890,8 +896,10 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
         if (!v.IsNull())
             BindColumnValue(*st, param, v, tc.kind);
         ++param;
-        if (c.slot >= 0)
-            entry->state[c.slot] = std::move(v);
+        if (c.slot >= 0) {
+            Q_ASSERT(c.slot == int(entry->state.size()));
+            entry->state.push_back(std::move(v));
+        }
     }
     // The stores hold only the values that are set, in index order; a column's
     // parameter is its position in the class's columns.
