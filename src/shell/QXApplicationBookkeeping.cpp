@@ -111,24 +111,25 @@ struct TQXApplication::TStampBatch {
 
     FileDocuments& Of(TIBF_File* file)
     {
-        auto it = files.find(file);
-        if (it == files.end())
-            it = files
-                     .emplace(file,
-                              FileDocuments{JSONModel_FileConfigItems::FromString(TextOf(file->Configuration())),
-                                            JSONModel_FileHistoryItems::FromString(TextOf(file->History()))})
-                     .first;
-        return it->second;
+        return FindOrRead(files, file, [file] {
+            return FileDocuments{JSONModel_FileConfigItems::FromString(TextOf(file->Configuration())),
+                                 JSONModel_FileHistoryItems::FromString(TextOf(file->History()))};
+        });
     }
     AreaDocuments& Of(TIBF_Area* area)
     {
-        auto it = areas.find(area);
-        if (it == areas.end())
-            it = areas
-                     .emplace(area,
-                              AreaDocuments{JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration())),
-                                            JSONModel_AreaHistoryItems::FromString(TextOf(area->History()))})
-                     .first;
+        return FindOrRead(areas, area, [area] {
+            return AreaDocuments{JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration())),
+                                 JSONModel_AreaHistoryItems::FromString(TextOf(area->History()))};
+        });
+    }
+    // Each object's documents are read once, on first use.
+    template <typename Map, typename Key, typename Read>
+    static typename Map::mapped_type& FindOrRead(Map& map, Key key, Read read)
+    {
+        auto it = map.find(key);
+        if (it == map.end())
+            it = map.emplace(key, read()).first;
         return it->second;
     }
     // History first, then configuration, as each stamp writes them.
