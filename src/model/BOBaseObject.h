@@ -44,20 +44,21 @@ public:
 
 protected:
     // Notifying setter: report whether the value differs, then store it.
+    // (Marked before the store, as every write is: see TObject::MarkChanged.)
     template <typename T>
     void SetNotify(const QString& propertyName, T& field, const T& value)
     {
         NotifyPropertyChanged(propertyName, !(field == value));
-        field = value;
         MarkChanged();
+        field = value;
     }
     // Notifying setter of a lazy link: the current link is loaded to compare.
     template <typename T>
     void SetNotifyLink(const QString& propertyName, Proxy<T>& link, T* value)
     {
         NotifyPropertyChanged(propertyName, link.Get(this) != value);
-        link.Set(value);
         MarkChanged();
+        link.Set(value);
     }
 
     TDetailViewBOEditorAdapterBase* boEditorAdapter = nullptr;

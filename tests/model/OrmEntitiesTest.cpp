@@ -557,22 +557,68 @@ TEST(OrmEntities, EveryKindOfEditIsWritten)
          [&](Anchor* a) { SetField(item(a), QStringLiteral("FI2"), Value(qint64(42))); },
          [&](Anchor* a) { EXPECT_EQ(item(a)->I(2), 42); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Objects read back from the database, and the objects just saved.
+    for (const bool reopen : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (reopen ? ", read back" : ", just saved"));
+            ModelDb db;
+            ModelGraph graph(*db.manager);
+            TObjectManager& m = reopen ? db.Reopen() : *db.manager;
+            auto* anchor = m.Find<Anchor>(graph.anchorId);
+            LoadAll(anchor, m);
+            c.edit(anchor);
+            m.SaveOrUpdate(anchor);
+            m.Flush();
+            db.statements.clear();
+            m.Flush();
+            EXPECT_EQ(Writes(db), 0) << "written twice";
+            TObjectManager& reopened = db.Reopen();
+            auto* back = reopened.FindFirst<Anchor>();
+            c.check(back);
+        }
+}
+
+// The change list and the changed flag compare with what is stored: as read,
+// as saved, as last flushed or as refreshed.
+TEST(OrmEntities, ChangesAreToldAgainstTheStoredValues)
+{
+    for (const bool reopen : {true, false}) {
+        SCOPED_TRACE(reopen ? "read back" : "just saved");
         ModelDb db;
         ModelGraph graph(*db.manager);
-        TObjectManager& m = db.Reopen();
-        auto* anchor = m.FindFirst<Anchor>();
-        LoadAll(anchor, m);
-        c.edit(anchor);
-        m.SaveOrUpdate(anchor);
+        TObjectManager& m = reopen ? db.Reopen() : *db.manager;
+        auto* item = m.Find<TIBF_AreaItem>(graph.itemId);
+        const QString stored = item->Name();
+        EXPECT_FALSE(m.IsObjectChanged(item));
+        EXPECT_TRUE(m.GetChanges(item).empty());
+
+        item->SetName(QStringLiteral("First"));
+        item->SetName(QStringLiteral("Second"));
+        auto changes = m.GetChanges(item);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].name, "Name");
+        EXPECT_EQ(changes[0].oldValue, stored);
+        EXPECT_EQ(changes[0].newValue, "Second");
+        item->SetName(stored);
+        EXPECT_FALSE(m.IsObjectChanged(item)) << "set back to the stored value";
+
+        item->SetName(QStringLiteral("Flushed"));
         m.Flush();
-        db.statements.clear();
-        m.Flush();
-        EXPECT_EQ(Writes(db), 0) << "written twice";
-        TObjectManager& reopened = db.Reopen();
-        auto* back = reopened.FindFirst<Anchor>();
-        c.check(back);
+        const QString storedText = item->S100(3).value_or(QString());
+        item->SetS100(3, QStringLiteral("three"));
+        changes = m.GetChanges(item);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].name, "S100_3");
+        EXPECT_EQ(changes[0].oldValue, storedText);
+
+        m.Refresh(item);
+        EXPECT_EQ(item->Name(), "Flushed");
+        EXPECT_EQ(item->S100(3).value_or(QString()), storedText);
+        EXPECT_FALSE(m.IsObjectChanged(item));
+        item->SetName(QStringLiteral("After refresh"));
+        changes = m.GetChanges(item);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].oldValue, "Flushed");
     }
 }
 

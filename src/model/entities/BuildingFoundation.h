@@ -418,8 +418,8 @@ class TIBF_LibrarySyncClassState : public TBOBaseObject {
     const QString& SyncClassName() const { return FClassName; }
     void SetClassName(const QString& value)
     {
-        FClassName = value;
         MarkChanged();
+        FClassName = value;
     }
 
 private:

@@ -25,8 +25,8 @@ public:                                          \
     const Type& Name() const { return F##Name; } \
     void Set##Name(const Type& value)            \
     {                                            \
-        F##Name = value;                         \
         MarkChanged();                           \
+        F##Name = value;                         \
     }                                            \
                                                  \
 private:                                         \

@@ -61,8 +61,8 @@ void Store(TBOBaseObject& owner, SparseValues& store, const TGenericColumnLayout
 {
     const std::uint16_t index = IndexOf(layout, family, n);
     owner.NotifyPropertyChanged(PropertyName(family, n), !(store.Get(index) == value));
-    store.Set(index, value);
     owner.MarkChanged();
+    store.Set(index, value);
 }
 
 TypeRef TypeOf(TGenericFamily family)

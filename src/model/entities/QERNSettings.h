@@ -17,8 +17,8 @@ public:                                         \
     const Type& Name() const { return Field; }  \
     void Set##Name(const Type& value)           \
     {                                           \
-        Field = value;                          \
         MarkChanged();                          \
+        Field = value;                          \
     }
 
 class TQXSettings : public TBOBaseObject {
@@ -27,8 +27,8 @@ class TQXSettings : public TBOBaseObject {
     // Sets the identifier to the empty GUID.
     void ClearID()
     {
-        FID = QUuid();
         MarkChanged();
+        FID = QUuid();
     }
 
     QERN_PLAIN_ACCESSORS(QString, PortalURL, FPortalURL)

@@ -61,9 +61,13 @@ struct TObjectManager::Entry final : rtti::IChangeTracker {
     QUuid id;
     bool hasState = false; // false for a detached object taken by SaveOrUpdate
     bool removed = false;
+    // The state holds the values too. An object that tracks its changes keeps
+    // only its link and list columns until its first change: until then its
+    // values are the stored ones, and they are kept when it reports the change.
+    bool hasValues = false;
     quint64 visitMark = 0; // the operation that last cascaded through it
     std::vector<Value> state; // per slot: the column values as stored
-    std::vector<SparseValues> sparseState; // per sparse group: the values as stored
+    std::vector<SparseValues> sparseState; // per sparse group: the values as stored (with the values)
     QHash<int, QList<QUuid>> listState; // foreign-join lists: the member ids as stored
     quint64 arrival = 0; // order of arrival in the manager
     bool tracked = false; // the object reports its changes
@@ -91,6 +95,7 @@ struct TObjectManager::Operation {
     struct StateBackup {
         Entry* entry;
         bool hasState;
+        bool hasValues;
         std::vector<Value> state;
         std::vector<SparseValues> sparseState;
         QHash<int, QList<QUuid>> listState;
@@ -243,8 +248,27 @@ void TObjectManager::EntryChanged(Entry* entry)
     std::lock_guard lock(m_changedMutex);
     if (entry->changed)
         return;
+    // Reported before the write: the values are still the stored ones.
+    if (entry->hasState && !entry->hasValues)
+        KeepValues(*entry);
     entry->changed = true;
     m_changed.push_back(entry);
+}
+
+void TObjectManager::KeepValues(Entry& entry) const
+{
+    const TClassMapping& cls = *entry.cls;
+    const TObject* object = entry.object.get();
+    entry.state.resize(std::size_t(cls.slotCount));
+    for (std::size_t i = 0; i < cls.columns.size(); ++i) {
+        const TClassColumn& c = cls.columns[i];
+        if (c.role == TColumnRole::Data && c.sparseGroup < 0)
+            entry.state[c.slot] = CurrentValue(object, cls, int(i), false);
+    }
+    entry.sparseState.clear();
+    for (const auto& g : cls.sparseGroups)
+        entry.sparseState.push_back(*g.Store(object));
+    entry.hasValues = true;
 }
 
 // Whether a changed object leads the cascades somewhere: a new (or detached)
@@ -410,14 +434,15 @@ void TObjectManager::Backup(Operation& op, Entry* entry)
     if (op.backedUp.contains(entry))
         return;
     op.backedUp.insert(entry);
-    op.backups.push_back(
-        Operation::StateBackup{entry, entry->hasState, entry->state, entry->sparseState, entry->listState});
+    op.backups.push_back(Operation::StateBackup{entry, entry->hasState, entry->hasValues, entry->state,
+                                                entry->sparseState, entry->listState});
 }
 
 void TObjectManager::Undo(Operation& op)
 {
     for (auto& b : op.backups) {
         b.entry->hasState = b.hasState;
+        b.entry->hasValues = b.hasValues;
         b.entry->state = std::move(b.state);
         b.entry->sparseState = std::move(b.sparseState);
         b.entry->listState = std::move(b.listState);
@@ -535,7 +560,8 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
     const TClassMapping& cls = *entry.cls;
     const TTableInfo& table = *cls.table;
     const ClassLoaders& loaders = LoadersOf(cls);
-    entry.state.assign(cls.slotCount, Value());
+    entry.hasValues = !object->TracksChanges();
+    entry.state.assign(entry.hasValues ? cls.slotCount : cls.keySlotCount, Value());
     // A store that already holds values (set by a constructor, or a refresh)
     // needs its nulls written too.
     std::vector<char> storeDirty(cls.sparseGroups.size());
@@ -558,7 +584,8 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
             } else {
                 Value v = ReadColumnValue(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
                 c.field->set(object, v);
-                entry.state[c.slot] = std::move(v);
+                if (entry.hasValues)
+                    entry.state[c.slot] = std::move(v);
             }
             break;
         case TColumnRole::Join: {
@@ -589,8 +616,9 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
         h->SetLoader(loaders.lists[i].get());
     }
     entry.sparseState.clear();
-    for (const auto& g : cls.sparseGroups)
-        entry.sparseState.push_back(*g.Store(object));
+    if (entry.hasValues)
+        for (const auto& g : cls.sparseGroups)
+            entry.sparseState.push_back(*g.Store(object));
     entry.listState.clear();
     entry.hasState = true;
 }
@@ -781,6 +809,7 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         entry->cls = &cls;
         entry->id = id;
         entry->state.assign(cls.slotCount, Value());
+        entry->hasValues = true;
         e = entry.get();
         Attach(std::move(entry), object);
         op.attached.push_back(e);
@@ -854,8 +883,10 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
     auto entry = std::make_unique<Entry>();
     entry->cls = &cls;
     entry->id = id;
-    // Slots are numbered in column order: the state is filled as the columns pass.
-    entry->state.reserve(std::size_t(cls.slotCount));
+    // The row is what the object holds: one that tracks its changes keeps
+    // its values only when it reports a change.
+    entry->hasValues = !object->TracksChanges();
+    entry->state.resize(std::size_t(entry->hasValues ? cls.slotCount : cls.keySlotCount));
     auto st = m_connection.Prepare(cls.insertSql);
     int param = 1;
     for (const TClassColumn& c : cls.columns) {
@@ -896,14 +927,13 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
         if (!v.IsNull())
             BindColumnValue(*st, param, v, tc.kind);
         ++param;
-        if (c.slot >= 0) {
-            Q_ASSERT(c.slot == int(entry->state.size()));
-            entry->state.push_back(std::move(v));
-        }
+        if (c.slot >= 0 && c.slot < int(entry->state.size()))
+            entry->state[c.slot] = std::move(v);
     }
     // The stores hold only the values that are set, in index order; a column's
     // parameter is its position in the class's columns.
-    entry->sparseState.reserve(cls.sparseGroups.size());
+    if (entry->hasValues)
+        entry->sparseState.reserve(cls.sparseGroups.size());
     for (const TSparseGroup& g : cls.sparseGroups) {
         const SparseValues& store = *g.Store(object);
         store.ForEach([&](std::uint16_t index, const Value& stored) {
@@ -915,7 +945,8 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
             if (!v.IsNull())
                 BindColumnValue(*st, column + 1, v, kind);
         });
-        entry->sparseState.push_back(store);
+        if (entry->hasValues)
+            entry->sparseState.push_back(store);
     }
     st->Execute();
     for (std::size_t i = 0; i < cls.lists.size(); ++i)
@@ -1069,6 +1100,8 @@ Value TObjectManager::StateValue(const Entry& entry, int classColumn) const
     const TClassColumn& c = entry.cls->columns[classColumn];
     if (c.role == TColumnRole::Id)
         return Value(entry.id);
+    if (c.role == TColumnRole::Data && !entry.hasValues)
+        return CurrentValue(entry.object.get(), *entry.cls, classColumn, false); // unchanged since stored
     if (c.sparseGroup >= 0)
         return CanonicalColumnValue(entry.sparseState[c.sparseGroup].Get(c.field->sparseIndex),
                                     entry.cls->table->columns[c.tableColumn].kind);
@@ -1083,6 +1116,8 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
         if (c.role == TColumnRole::Data && c.sparseGroup < 0) {
+            if (!entry.hasValues)
+                continue; // unchanged since stored
             // Most values are unchanged and already in their stored form: one comparison.
             if (c.field->equals ? c.field->equals(object, entry.state[c.slot])
                                 : c.field->get(object) == entry.state[c.slot])
@@ -1095,7 +1130,7 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
                 changed.push_back(int(i));
         }
     }
-    for (std::size_t g = 0; g < cls.sparseGroups.size(); ++g) {
+    for (std::size_t g = 0; entry.hasValues && g < cls.sparseGroups.size(); ++g) {
         const TSparseGroup& group = cls.sparseGroups[g];
         const SparseValues& now = *group.Store(object);
         const SparseValues& was = entry.sparseState[g];
@@ -1151,9 +1186,11 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
         if (c.slot >= 0)
             entry->state[c.slot] = values[k];
     }
-    entry->sparseState.clear();
-    for (const auto& g : cls.sparseGroups)
-        entry->sparseState.push_back(*g.Store(object));
+    if (entry->hasValues) {
+        entry->sparseState.clear();
+        for (const auto& g : cls.sparseGroups)
+            entry->sparseState.push_back(*g.Store(object));
+    }
     entry->hasState = true;
 }
 

@@ -171,6 +171,7 @@ private:
 
     // Change tracking.
     void EntryChanged(Entry* entry);
+    void KeepValues(Entry& entry) const;
     bool ChangesNeedCascade() const;
     std::vector<Entry*> TakeChanged(Operation& op);
     void RestoreTaken(Operation& op);

@@ -484,12 +484,24 @@ void TTableMapping::PrepareStatesAndStatements()
                 if (byIndex.size() <= c.field->sparseIndex)
                     byIndex.resize(c.field->sparseIndex + 1, -1);
                 byIndex[c.field->sparseIndex] = int(i);
-                continue;
             }
-            if (c.role == TColumnRole::Data || c.role == TColumnRole::Join || c.role == TColumnRole::ListForeignKey) {
+        }
+        // Links and list columns take the first slots: the state of an
+        // object that tracks its changes holds only them until its first
+        // change (its values are as stored until then).
+        const auto isKey = [](const TClassColumn& c) {
+            return c.role == TColumnRole::Join || c.role == TColumnRole::ListForeignKey;
+        };
+        const auto isPlainData = [](const TClassColumn& c) { return c.role == TColumnRole::Data && c.sparseGroup < 0; };
+        for (const bool keys : {true, false}) {
+            for (TClassColumn& c : m.columns) {
+                if (keys ? !isKey(c) : !isPlainData(c))
+                    continue;
                 c.slot = m.slotCount++;
                 m.slotOfTableColumn[c.tableColumn] = c.slot;
             }
+            if (keys)
+                m.keySlotCount = m.slotCount;
         }
         for (const TClassMapping* d : table.classes)
             if (d->classInfo->InheritsFrom(*m.classInfo))

@@ -74,7 +74,7 @@ struct TClassColumn {
     TColumnRole role = TColumnRole::Data;
     const FieldInfo* field = nullptr; // null for discriminator and list columns
     int association = -1; // Join: index into TClassMapping::associations
-    int slot = -1; // position in the loaded state (Data, Join, ListForeignKey)
+    int slot = -1; // position in the loaded state (Join and ListForeignKey first, then Data)
     int sparseGroup = -1; // Data kept in a SparseValues store: its group
 };
 
@@ -131,6 +131,7 @@ struct TClassMapping {
     std::vector<TListMapping> lists;
     std::vector<TSparseGroup> sparseGroups;
     int slotCount = 0;
+    int keySlotCount = 0; // the first slots: Join and ListForeignKey columns
     std::vector<int> slotOfTableColumn; // table column -> slot (-1 when none)
     std::vector<const TClassMapping*> selfAndDescendants;
 

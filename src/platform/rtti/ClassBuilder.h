@@ -56,8 +56,9 @@ public:
                 return ValueTraits<Item*>::To((static_cast<const C*>(o)->*member).Peek());
             };
             f->set = [member](TObject* o, const Value& v) {
-                (static_cast<C*>(o)->*member).Set(ValueTraits<Item*>::From(v));
+                Item* target = ValueTraits<Item*>::From(v);
                 o->MarkChanged();
+                (static_cast<C*>(o)->*member).Set(target);
             };
             f->holder = [member](TObject* o) -> LazyHolderBase* { return &(static_cast<C*>(o)->*member); };
         } else if constexpr (IsProxyList<T>::value) {
@@ -78,8 +79,9 @@ public:
             f->type = ValueTraits<Item*>::Type();
             f->get = [member](const TObject* o) { return ValueTraits<Item*>::To(static_cast<const C*>(o)->*member); };
             f->set = [member](TObject* o, const Value& v) {
-                static_cast<C*>(o)->*member = ValueTraits<Item*>::From(v);
+                Item* target = ValueTraits<Item*>::From(v);
                 o->MarkChanged();
+                static_cast<C*>(o)->*member = target;
             };
         } else {
             f->type = ValueTraits<T>::Type();
@@ -88,8 +90,9 @@ public:
                 return ValueEquals(static_cast<const C*>(o)->*member, v);
             };
             f->set = [member](TObject* o, const Value& v) {
-                static_cast<C*>(o)->*member = ValueTraits<T>::From(v);
+                T value = ValueTraits<T>::From(v);
                 o->MarkChanged();
+                static_cast<C*>(o)->*member = std::move(value);
             };
         }
         AddField(std::move(f));
@@ -109,8 +112,9 @@ public:
             using Arg = std::remove_cvref_t<typename SetterArg<S>::type>;
             // Marked here too: a setter of a class of our own may store without marking.
             p->set = [setter](TObject* o, const Value& v) {
-                (static_cast<C*>(o)->*setter)(ValueTraits<Arg>::From(v));
+                Arg value = ValueTraits<Arg>::From(v);
                 o->MarkChanged();
+                (static_cast<C*>(o)->*setter)(std::move(value));
             };
         } else {
             p->setterKind = SetterKind::ReadOnly;
@@ -138,8 +142,9 @@ public:
         f->attributes = std::move(fieldAttributes);
         f->get = [store, index](const TObject* o) { return (static_cast<const C*>(o)->*store).Get(index); };
         f->set = [store, index, type](TObject* o, const Value& v) {
-            (static_cast<C*>(o)->*store).Set(index, NormalizedValue(type, v));
+            const Value stored = NormalizedValue(type, v);
             o->MarkChanged();
+            (static_cast<C*>(o)->*store).Set(index, stored);
         };
         f->sparseStore = [store](const TObject* o) { return &(static_cast<const C*>(o)->*store); };
         f->sparseStoreId = StoreId(store);
@@ -159,8 +164,8 @@ public:
             const Value stored = NormalizedValue(type, v);
             const bool differs = !((c->*store).Get(index) == stored);
             c->NotifyPropertyChanged(propertyName, differs);
-            (c->*store).Set(index, stored);
             c->MarkChanged();
+            (c->*store).Set(index, stored);
         };
         m_info->properties.push_back(std::move(p));
         return *this;

@@ -5,9 +5,11 @@
 namespace qern::rtti {
 struct ClassInfo;
 
-// Told when a persisted member of a managed object is written: a value, a
-// link or a list. The object manager installs one per managed object, so
-// that a flush visits only what was written since the last one.
+// Told when a persisted member of a managed object is about to be written: a
+// value, a link or a list. The object manager installs one per managed
+// object, so that a flush visits only what was written since the last one.
+// Told before the write: until an object's first change the manager keeps
+// none of its values, and takes them as stored when it is told.
 class IChangeTracker {
 public:
     virtual void ObjectChanged() = 0;
@@ -25,7 +27,8 @@ public:
     QString ClassName() const;
 
     // True for classes whose persisted members are written only through
-    // code that calls MarkChanged (setters, descriptors, holders, lists).
+    // code that calls MarkChanged before it writes (setters, descriptors,
+    // holders, lists).
     // The object manager compares the others with their stored state on
     // every flush.
     virtual bool TracksChanges() const { return false; }
