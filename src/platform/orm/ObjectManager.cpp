@@ -54,25 +54,57 @@ QString Describe(const TObject* object, const QUuid& id)
 
 // ---- Internal records
 
+// The stored values of an object's generic-column stores, one per sparse group.
+using SparseState = std::unique_ptr<SparseValues[]>;
+// Per slot, the column values as stored: the key slots only, or every slot.
+using SlotState = std::unique_ptr<Value[]>;
+
+namespace {
+
+SparseState CopyStores(const TClassMapping& cls, const TObject* object)
+{
+    if (cls.sparseGroups.empty())
+        return nullptr;
+    SparseState copy(new SparseValues[cls.sparseGroups.size()]);
+    for (std::size_t g = 0; g < cls.sparseGroups.size(); ++g)
+        copy[g] = *cls.sparseGroups[g].Store(object);
+    return copy;
+}
+
+SparseState CopySparseState(const TClassMapping& cls, const SparseState& state)
+{
+    if (!state)
+        return nullptr;
+    SparseState copy(new SparseValues[cls.sparseGroups.size()]);
+    std::copy(state.get(), state.get() + cls.sparseGroups.size(), copy.get());
+    return copy;
+}
+
+SlotState NewSlotState(int count) { return SlotState(new Value[std::size_t(count)]); }
+
+} // namespace
+
+// One per managed (or removed) object; a device holds hundreds of thousands,
+// so it is kept small.
 struct TObjectManager::Entry final : rtti::IChangeTracker {
     TObjectManager* manager = nullptr;
     std::unique_ptr<TObject> object;
     const TClassMapping* cls = nullptr;
     QUuid id;
+    quint32 visitMark = 0; // the operation that last cascaded through it
+    quint32 arrival = 0; // order of arrival in the manager
+    quint32 takenMark = 0; // the flush that last took it
     bool hasState = false; // false for a detached object taken by SaveOrUpdate
     bool removed = false;
     // The state holds the values too. An object that tracks its changes keeps
     // only its link and list columns until its first change: until then its
     // values are the stored ones, and they are kept when it reports the change.
     bool hasValues = false;
-    quint64 visitMark = 0; // the operation that last cascaded through it
-    std::vector<Value> state; // per slot: the column values as stored
-    std::vector<SparseValues> sparseState; // per sparse group: the values as stored (with the values)
-    QHash<int, QList<QUuid>> listState; // foreign-join lists: the member ids as stored
-    quint64 arrival = 0; // order of arrival in the manager
     bool tracked = false; // the object reports its changes
     bool changed = false; // written since the last flush (tracked objects)
-    quint64 takenMark = 0; // the flush that last took it
+    SlotState state; // per slot: the column values as stored (see hasValues)
+    SparseState sparseState; // with the values: per sparse group, the values as stored
+    QHash<int, QList<QUuid>> listState; // foreign-join lists: the member ids as stored
 
     void ObjectChanged() override
     {
@@ -96,11 +128,11 @@ struct TObjectManager::Operation {
         Entry* entry;
         bool hasState;
         bool hasValues;
-        std::vector<Value> state;
-        std::vector<SparseValues> sparseState;
+        SlotState state;
+        SparseState sparseState;
         QHash<int, QList<QUuid>> listState;
     };
-    quint64 mark = 0; // managed objects cascaded in this operation carry it
+    quint32 mark = 0; // managed objects cascaded in this operation carry it
     QSet<const TObject*> visited; // new objects saved in this operation
     std::vector<Entry*> attached;
     std::vector<TObject*> generatedIds;
@@ -177,12 +209,17 @@ const TObjectManager::ClassLoaders& TObjectManager::LoadersOf(const TClassMappin
 
 TObjectManager::Entry* TObjectManager::EntryOf(const TObject* object) const
 {
-    return m_byObject.value(object, nullptr);
+    // Every managed (or removed) object reports to its entry: the entry is
+    // found through it, no table of objects is kept.
+    if (!object)
+        return nullptr;
+    Entry* e = dynamic_cast<Entry*>(object->ChangeTracker());
+    return e && e->manager == this ? e : nullptr;
 }
 
 TObjectManager::Entry* TObjectManager::FindEntry(const TTableInfo& table, const QUuid& id) const
 {
-    return m_byId[table.index].value(id, nullptr);
+    return m_byId[table.index].Find(id);
 }
 
 void TObjectManager::Attach(std::unique_ptr<Entry> entry, TObject* object)
@@ -192,24 +229,20 @@ void TObjectManager::Attach(std::unique_ptr<Entry> entry, TObject* object)
     e->manager = this;
     e->arrival = ++m_arrivals;
     e->tracked = object->TracksChanges();
-    if (e->tracked)
-        SetTrackers(e, e);
-    else
+    SetTrackers(e, e);
+    if (!e->tracked)
         ++m_untracked;
-    m_byObject.insert(object, e);
-    m_byId[e->cls->table->index].insert(e->id, e);
+    m_byId[e->cls->table->index].Insert(e);
     m_entries.push_back(std::move(entry));
 }
 
 void TObjectManager::Detach(Entry* entry)
 {
-    if (entry->tracked)
-        SetTrackers(entry, nullptr);
-    else
+    SetTrackers(entry, nullptr);
+    if (!entry->tracked)
         --m_untracked;
-    m_byObject.remove(entry->object.get());
     if (!entry->removed)
-        m_byId[entry->cls->table->index].remove(entry->id);
+        m_byId[entry->cls->table->index].Remove(entry->id);
     (void)entry->object.release(); // the caller owns it again
 }
 
@@ -229,8 +262,7 @@ void TObjectManager::Clear()
 {
     std::lock_guard lock(m_mutex);
     for (auto& ids : m_byId)
-        ids.clear();
-    m_byObject.clear();
+        ids.Clear();
     {
         std::lock_guard changedLock(m_changedMutex);
         m_changed.clear();
@@ -243,6 +275,8 @@ void TObjectManager::Clear()
 
 void TObjectManager::EntryChanged(Entry* entry)
 {
+    if (!entry->tracked)
+        return; // compared on every flush
     if (m_loadingThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
         return;
     std::lock_guard lock(m_changedMutex);
@@ -259,15 +293,15 @@ void TObjectManager::KeepValues(Entry& entry) const
 {
     const TClassMapping& cls = *entry.cls;
     const TObject* object = entry.object.get();
-    entry.state.resize(std::size_t(cls.slotCount));
+    SlotState all = NewSlotState(cls.slotCount);
+    std::move(entry.state.get(), entry.state.get() + cls.keySlotCount, all.get());
+    entry.state = std::move(all);
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
         if (c.role == TColumnRole::Data && c.sparseGroup < 0)
             entry.state[c.slot] = CurrentValue(object, cls, int(i), false);
     }
-    entry.sparseState.clear();
-    for (const auto& g : cls.sparseGroups)
-        entry.sparseState.push_back(*g.Store(object));
+    entry.sparseState = CopyStores(cls, object);
     entry.hasValues = true;
 }
 
@@ -380,7 +414,7 @@ int TObjectManager::ManagedCount() const
     std::lock_guard lock(m_mutex);
     int n = 0;
     for (const auto& ids : m_byId)
-        n += int(ids.size());
+        n += int(ids.Size());
     return n;
 }
 
@@ -434,8 +468,11 @@ void TObjectManager::Backup(Operation& op, Entry* entry)
     if (op.backedUp.contains(entry))
         return;
     op.backedUp.insert(entry);
-    op.backups.push_back(Operation::StateBackup{entry, entry->hasState, entry->hasValues, entry->state,
-                                                entry->sparseState, entry->listState});
+    const int slotTotal = entry->hasValues ? entry->cls->slotCount : entry->cls->keySlotCount;
+    SlotState state = NewSlotState(slotTotal);
+    std::copy(entry->state.get(), entry->state.get() + slotTotal, state.get());
+    op.backups.push_back(Operation::StateBackup{entry, entry->hasState, entry->hasValues, std::move(state),
+                                                CopySparseState(*entry->cls, entry->sparseState), entry->listState});
 }
 
 void TObjectManager::Undo(Operation& op)
@@ -449,7 +486,7 @@ void TObjectManager::Undo(Operation& op)
     }
     for (Entry* e : op.removed) {
         e->removed = false;
-        m_byId[e->cls->table->index].insert(e->id, e);
+        m_byId[e->cls->table->index].Insert(e);
     }
     if (!op.attached.empty()) {
         QSet<Entry*> detached;
@@ -561,7 +598,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
     const TTableInfo& table = *cls.table;
     const ClassLoaders& loaders = LoadersOf(cls);
     entry.hasValues = !object->TracksChanges();
-    entry.state.assign(entry.hasValues ? cls.slotCount : cls.keySlotCount, Value());
+    entry.state = NewSlotState(entry.hasValues ? cls.slotCount : cls.keySlotCount);
     // A store that already holds values (set by a constructor, or a refresh)
     // needs its nulls written too.
     std::vector<char> storeDirty(cls.sparseGroups.size());
@@ -582,7 +619,9 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
                     c.field->set(object, ReadPresentColumnValue(st, c.tableColumn, tc.kind));
                 }
             } else {
-                Value v = ReadColumnValue(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
+                Value v = tc.kind == TypeKind::String && !st.IsNull(c.tableColumn)
+                    ? Value(m_texts.Text(st.ColumnUtf8(c.tableColumn)))
+                    : ReadColumnValue(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
                 c.field->set(object, v);
                 if (entry.hasValues)
                     entry.state[c.slot] = std::move(v);
@@ -615,10 +654,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
             h->PeekList()->Clear();
         h->SetLoader(loaders.lists[i].get());
     }
-    entry.sparseState.clear();
-    if (entry.hasValues)
-        for (const auto& g : cls.sparseGroups)
-            entry.sparseState.push_back(*g.Store(object));
+    entry.sparseState = entry.hasValues ? CopyStores(cls, object) : nullptr;
     entry.listState.clear();
     entry.hasState = true;
 }
@@ -808,7 +844,7 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         auto entry = std::make_unique<Entry>();
         entry->cls = &cls;
         entry->id = id;
-        entry->state.assign(cls.slotCount, Value());
+        entry->state = NewSlotState(cls.slotCount);
         entry->hasValues = true;
         e = entry.get();
         Attach(std::move(entry), object);
@@ -886,7 +922,8 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
     // The row is what the object holds: one that tracks its changes keeps
     // its values only when it reports a change.
     entry->hasValues = !object->TracksChanges();
-    entry->state.resize(std::size_t(entry->hasValues ? cls.slotCount : cls.keySlotCount));
+    const int slotTotal = entry->hasValues ? cls.slotCount : cls.keySlotCount;
+    entry->state = NewSlotState(slotTotal);
     auto st = m_connection.Prepare(cls.insertSql);
     int param = 1;
     for (const TClassColumn& c : cls.columns) {
@@ -927,14 +964,15 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
         if (!v.IsNull())
             BindColumnValue(*st, param, v, tc.kind);
         ++param;
-        if (c.slot >= 0 && c.slot < int(entry->state.size()))
+        if (c.slot >= 0 && c.slot < slotTotal)
             entry->state[c.slot] = std::move(v);
     }
     // The stores hold only the values that are set, in index order; a column's
     // parameter is its position in the class's columns.
-    if (entry->hasValues)
-        entry->sparseState.reserve(cls.sparseGroups.size());
-    for (const TSparseGroup& g : cls.sparseGroups) {
+    if (entry->hasValues && !cls.sparseGroups.empty())
+        entry->sparseState.reset(new SparseValues[cls.sparseGroups.size()]);
+    for (std::size_t group = 0; group < cls.sparseGroups.size(); ++group) {
+        const TSparseGroup& g = cls.sparseGroups[group];
         const SparseValues& store = *g.Store(object);
         store.ForEach([&](std::uint16_t index, const Value& stored) {
             const int column = index < g.classColumnByIndex.size() ? g.classColumnByIndex[index] : -1;
@@ -946,7 +984,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
                 BindColumnValue(*st, column + 1, v, kind);
         });
         if (entry->hasValues)
-            entry->sparseState.push_back(store);
+            entry->sparseState[group] = store;
     }
     st->Execute();
     for (std::size_t i = 0; i < cls.lists.size(); ++i)
@@ -1186,11 +1224,8 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
         if (c.slot >= 0)
             entry->state[c.slot] = values[k];
     }
-    if (entry->hasValues) {
-        entry->sparseState.clear();
-        for (const auto& g : cls.sparseGroups)
-            entry->sparseState.push_back(*g.Store(object));
-    }
+    if (entry->hasValues)
+        entry->sparseState = CopyStores(cls, object);
     entry->hasState = true;
 }
 
@@ -1230,7 +1265,7 @@ void TObjectManager::Remove(TObject* object)
             st->BindText(1, GuidColumnText(r->id));
             st->Execute();
             r->removed = true;
-            m_byId[cls.table->index].remove(r->id);
+            m_byId[cls.table->index].Remove(r->id);
             op.removed.push_back(r);
         }
     });

@@ -29,9 +29,11 @@
 // Public operations are serialized by a recursive mutex. Entity pointers are
 // invalid after Clear.
 
+#include "platform/orm/IdIndex.h"
 #include "platform/orm/OwnedGraph.h"
 #include "platform/orm/SqliteConnection.h"
 #include "platform/orm/TableMapping.h"
+#include "platform/orm/TextPool.h"
 
 #include <QHash>
 #include <QSet>
@@ -204,12 +206,11 @@ private:
     std::shared_ptr<const TTableMapping> m_mapping;
     mutable std::recursive_mutex m_mutex;
     std::vector<std::unique_ptr<Entry>> m_entries; // managed and removed, in order of arrival
-    std::vector<QHash<QUuid, Entry*>> m_byId; // per table; managed only
-    QHash<const TObject*, Entry*> m_byObject; // managed and removed
+    std::vector<TIdIndex<Entry>> m_byId; // per table; managed only
     std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
     Operation* m_operation = nullptr;
-    quint64 m_visitMark = 0;
-    quint64 m_arrivals = 0; // numbers entries in order of arrival
+    quint32 m_visitMark = 0;
+    quint32 m_arrivals = 0; // numbers entries in order of arrival
     // Entries marked changed since the last flush (an entry found clean
     // again, by a refresh, stays listed with its flag cleared).
     std::vector<Entry*> m_changed;
@@ -219,6 +220,7 @@ private:
     // loads, and how deep (under m_mutex).
     std::atomic<std::thread::id> m_loadingThread;
     int m_loadDepth = 0;
+    TTextPool m_texts; // texts read by loads (under m_mutex)
 };
 
 } // namespace qern::orm
