@@ -19,6 +19,9 @@
 //   Flush compares and writes only the objects written since the last flush,
 //   and the cascades look for new objects only when a written object holds
 //   one. Objects of classes that do not track are compared on every flush.
+// - Loaded state: an object that tracks its changes is kept with its link and
+//   list columns only; its values are taken when it first reports a change,
+//   which every writer does before it stores. Others keep every value as read.
 // - Remove deletes at once, cascading to owned parts. A removed object stays
 //   readable until Clear (or the manager's end) frees it.
 // - Lazy links and lists load on first read through the holders' loader.
