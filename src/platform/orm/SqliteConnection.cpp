@@ -70,7 +70,24 @@ void TSqliteStatement::BindDouble(int index, double value) { Check(sqlite3_bind_
 
 void TSqliteStatement::BindText(int index, const QString& text)
 {
-    Check(sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
+    // The database keeps texts in UTF-8. Texts in plain ASCII (ids, codes,
+    // most names) are narrowed here, so the statement does not translate
+    // them when it runs; any other text keeps SQLite's own translation, so
+    // the bytes stored are the same either way.
+    const qsizetype size = text.size();
+    const ushort* units = text.utf16();
+    constexpr qsizetype kShort = 256;
+    if (size <= kShort) {
+        char bytes[kShort];
+        qsizetype i = 0;
+        for (; i < size && units[i] < 0x80; ++i)
+            bytes[i] = char(units[i]);
+        if (i == size) {
+            Check(sqlite3_bind_text(m_stmt, index, bytes, int(size), SQLITE_TRANSIENT));
+            return;
+        }
+    }
+    Check(sqlite3_bind_text16(m_stmt, index, units, int(size * sizeof(char16_t)), SQLITE_TRANSIENT));
 }
 
 void TSqliteStatement::BindBlob(int index, const QByteArray& data)

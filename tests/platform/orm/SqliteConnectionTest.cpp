@@ -2,6 +2,7 @@
 #include "platform/orm/OrmExceptions.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace qern::orm;
 
@@ -71,6 +72,43 @@ TEST(OrmSqliteConnection, ValuesRoundTripThroughParameters)
     EXPECT_EQ(st->ColumnBlob(3), QByteArray("\0\1\2", 3));
     EXPECT_TRUE(st->IsNull(4));
     EXPECT_FALSE(st->Step());
+}
+
+// A bound text is stored as the same bytes SQLite makes of its UTF-16 form:
+// plain ASCII, other texts, lone surrogates, empty and long texts.
+TEST(OrmSqliteConnection, BoundTextsAreStoredAsSQLiteTranslatesThem)
+{
+    TSqliteConnection c(QStringLiteral(":memory:"));
+    c.Execute(QStringLiteral("CREATE TABLE t (k INTEGER, s TEXT)"));
+    const QString texts[] = {
+        QStringLiteral("{0B0C8D2E-1F2A-4B3C-9D4E-5F6A7B8C9D0E}"),
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("ünï ✓ 😀"),
+        QString(300, QLatin1Char('a')),
+        QString(300, QLatin1Char('a')) + QChar(0xE9),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" high"),
+        QStringLiteral("lone ") + QChar(0xDC00) + QStringLiteral(" low"),
+        QStringLiteral("tab\t nul-free \x7f"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        c.Execute(QStringLiteral("DELETE FROM t"));
+        auto insert = c.Prepare(QStringLiteral("INSERT INTO t VALUES (?, ?)"));
+        insert->BindInt64(1, 1);
+        insert->BindText(2, text);
+        insert->Execute();
+        sqlite3_stmt* raw = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(c.Handle(), "INSERT INTO t VALUES (2, ?)", -1, &raw, nullptr), SQLITE_OK);
+        sqlite3_bind_text16(raw, 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(raw), SQLITE_DONE);
+        sqlite3_finalize(raw);
+        auto st = c.Prepare(QStringLiteral("SELECT hex(s), typeof(s) FROM t ORDER BY k"));
+        ASSERT_TRUE(st->Step());
+        const QString ours = st->ColumnText(0) + st->ColumnText(1);
+        ASSERT_TRUE(st->Step());
+        EXPECT_EQ(ours, st->ColumnText(0) + st->ColumnText(1));
+    }
 }
 
 TEST(OrmSqliteConnection, FailuresRaiseWithTheStatement)
