@@ -64,7 +64,7 @@ void BindColumnValue(TSqliteStatement& st, int index, const Value& v, TypeKind k
     case TypeKind::Boolean: st.BindInt64(index, v.ToBool() ? 1 : 0); return;
     case TypeKind::Guid:
     case TypeKind::Class:
-    case TypeKind::List: st.BindText(index, GuidColumnText(v.ToGuid())); return;
+    case TypeKind::List: st.BindGuid(index, v.ToGuid()); return;
     case TypeKind::Bytes: st.BindBlob(index, v.ToBytes()); return;
     case TypeKind::Double:
     case TypeKind::Currency:

@@ -521,7 +521,7 @@ TObject* TObjectManager::FindInternal(const TClassMapping& cls, const QUuid& id)
     if (Entry* e = FindEntry(*cls.table, id))
         return e->cls->classInfo->InheritsFrom(*cls.classInfo) ? e->object.get() : nullptr;
     auto st = m_connection.Prepare(cls.selectByIdSql);
-    st->BindText(1, GuidColumnText(id));
+    st->BindGuid(1, id);
     if (!st->Step())
         return nullptr;
     return Materialize(*st, cls);
@@ -703,7 +703,7 @@ void TObjectManager::FillList(TObject* owner, const TListMapping& list, TObjectL
         return;
     QList<QUuid> ids;
     auto st = m_connection.Prepare(list.selectSql);
-    st->BindText(1, GuidColumnText(e->id));
+    st->BindGuid(1, e->id);
     while (st->Step()) {
         TObject* child = Materialize(*st, *list.item);
         if (!child)
@@ -735,7 +735,7 @@ void TObjectManager::Refresh(TObject* object)
         throw EObjectNotPersistent(QStringLiteral("Cannot refresh %1: it is not managed by the object manager")
                                        .arg(object ? object->ClassName() : QStringLiteral("nil")));
     auto st = m_connection.Prepare(e->cls->selectByIdSql);
-    st->BindText(1, GuidColumnText(e->id));
+    st->BindGuid(1, e->id);
     if (!st->Step())
         throw EObjectNotFound(
             QStringLiteral("Cannot refresh %1: its row no longer exists").arg(Describe(object, e->id)));
@@ -835,7 +835,7 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         // An id without a row: updating would change nothing and lose the
         // object, so it is inserted with its id.
         auto exists = m_connection.Prepare(cls.selectByIdSql);
-        exists->BindText(1, GuidColumnText(id));
+        exists->BindGuid(1, id);
         if (!exists->Step()) {
             SaveObject(op, object, SaveMode::SaveWithId, via, false);
             return;
@@ -1011,8 +1011,8 @@ void TObjectManager::ApplyPendingLinks(Operation& op)
             throw ETransientReference(QStringLiteral("%1.%2 refers to an object of class %3 that is not saved")
                                           .arg(e->cls->classInfo->name, a.field->name, target->ClassName()));
         auto st = m_connection.Prepare(a.updateSql);
-        st->BindText(1, GuidColumnText(te->id));
-        st->BindText(2, GuidColumnText(e->id));
+        st->BindGuid(1, te->id);
+        st->BindGuid(2, e->id);
         st->Execute();
         Backup(op, e);
         e->state[e->cls->columns[a.classColumn].slot] = Value(te->id);
@@ -1051,8 +1051,8 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
             if (ie->hasState && ie->state[slot] == ownerId)
                 continue;
             auto st = m_connection.Prepare(l.setOwnerSql);
-            st->BindText(1, GuidColumnText(entry->id));
-            st->BindText(2, GuidColumnText(ie->id));
+            st->BindGuid(1, entry->id);
+            st->BindGuid(2, ie->id);
             st->Execute();
             Backup(op, ie);
             ie->state[slot] = ownerId;
@@ -1063,8 +1063,8 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
                 if (now.contains(old))
                     continue;
                 auto st = m_connection.Prepare(l.clearOwnerSql);
-                st->BindText(1, GuidColumnText(old));
-                st->BindText(2, GuidColumnText(entry->id));
+                st->BindGuid(1, old);
+                st->BindGuid(2, entry->id);
                 st->Execute();
                 if (Entry* oe = FindEntry(itemTable, old)) {
                     const int slot = oe->cls->slotOfTableColumn[l.itemTableColumn];
@@ -1215,7 +1215,7 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     int param = 1;
     for (std::size_t k = 0; k < changed.size(); ++k)
         BindColumnValue(*st, param++, values[k], table.columns[cls.columns[changed[k]].tableColumn].kind);
-    st->BindText(param, GuidColumnText(entry->id));
+    st->BindGuid(param, entry->id);
     st->Execute();
 
     Backup(op, entry);
@@ -1249,7 +1249,7 @@ void TObjectManager::Remove(TObject* object)
                     continue;
                 const TTableInfo& itemTable = *l.item->table;
                 auto st = m_connection.Prepare(l.orphanSql);
-                st->BindText(1, GuidColumnText(r->id));
+                st->BindGuid(1, r->id);
                 st->Execute();
                 for (const auto& other : m_entries) {
                     if (other->cls->table != &itemTable || !other->hasState)
@@ -1262,7 +1262,7 @@ void TObjectManager::Remove(TObject* object)
                 }
             }
             auto st = m_connection.Prepare(cls.deleteSql);
-            st->BindText(1, GuidColumnText(r->id));
+            st->BindGuid(1, r->id);
             st->Execute();
             r->removed = true;
             m_byId[cls.table->index].Remove(r->id);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,8 @@ public:
     void BindInt64(int index, qint64 value);
     void BindDouble(int index, double value);
     void BindText(int index, const QString& text);
+    // An id as stored: braced upper-case text.
+    void BindGuid(int index, const QUuid& id);
     void BindBlob(int index, const QByteArray& data);
 
     // Advances to the next result row; false when there is none. Raises EDatabaseError.

@@ -1,4 +1,5 @@
 #include "platform/orm/SqliteConnection.h"
+#include "platform/DelphiText.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,20 @@ TEST(OrmSqliteConnection, BoundTextsAreStoredAsSQLiteTranslatesThem)
         const QString ours = st->ColumnText(0) + st->ColumnText(1);
         ASSERT_TRUE(st->Step());
         EXPECT_EQ(ours, st->ColumnText(0) + st->ColumnText(1));
+    }
+}
+
+// An id is bound as the braced upper-case text every stored id has.
+TEST(OrmSqliteConnection, BoundIdsAreTheirStoredText)
+{
+    TSqliteConnection c(QStringLiteral(":memory:"));
+    const QUuid ids[] = {QUuid(), QUuid::createUuid(), QUuid(QStringLiteral("{ffffffff-ffff-ffff-ffff-ffffffffffff}")),
+                         QUuid(QStringLiteral("{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}"))};
+    for (const QUuid& id : ids) {
+        auto st = c.Prepare(QStringLiteral("SELECT ?"));
+        st->BindGuid(1, id);
+        ASSERT_TRUE(st->Step());
+        EXPECT_EQ(st->ColumnText(0), qern::GuidToString(id));
     }
 }
 
