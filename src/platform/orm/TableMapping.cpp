@@ -536,6 +536,15 @@ void TTableMapping::PrepareStatesAndStatements()
             l.selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 ORDER BY rowid")
                               .arg(itemTable.SelectList(), QuoteName(itemTable.name),
                                    QuoteName(itemTable.columns[l.itemTableColumn].name), andFilter);
+            for (std::size_t k = 0; k < l.selectManySql.size(); ++k) {
+                QStringList marks;
+                for (int i = 0; i < TListMapping::kBulkOwnerCounts[k]; ++i)
+                    marks << QStringLiteral("?");
+                l.selectManySql[k] = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)%5 ORDER BY rowid")
+                                         .arg(itemTable.SelectList(), QuoteName(itemTable.name),
+                                              QuoteName(itemTable.columns[l.itemTableColumn].name),
+                                              marks.join(QStringLiteral(", ")), andFilter);
+            }
             const QString itemTableName = QuoteName(itemTable.name);
             const QString column = QuoteName(itemTable.columns[l.itemTableColumn].name);
             const QString idName = QuoteName(itemTable.columns[itemTable.idColumn].name);
