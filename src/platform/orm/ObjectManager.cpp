@@ -676,10 +676,11 @@ void TObjectManager::AddLoadedChild(Entry* e, const TListMapping& list, TObjectL
 
 // Inside a TBulkLoad: the list of the first owner (its holder already counts
 // as loaded) and the same list of every managed owner that arrived since the
-// last look and still waits for it, a chunk of owners per query. Rows come
-// in insertion order, so each owner gets its children in the order a query
-// of its own gives. An owner's holder counts as loaded only once its chunk
-// has been read: a failed query leaves the rest to load on their own.
+// last look and still waits for it, a chunk of owners per query. Each
+// owner's rows come in insertion order, so it gets its children in the order
+// a query of its own gives. An owner's holder counts as loaded only once its
+// chunk has been read: a failed query leaves its chunk and the rest to load
+// on their own.
 void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObjectListBase* items)
 {
     struct Owner {
@@ -734,31 +735,50 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
         while (std::size_t(TListMapping::kBulkOwnerCounts[size]) < count)
             ++size;
         auto st = m_connection.Prepare(list.selectManySql[size]);
-        QHash<QUuid, int> byId;
-        byId.reserve(int(count));
+        // The rows come ordered by the owner's id text: the owners sorted the
+        // same way are met in step, without parsing or hashing an id per row.
+        struct Key {
+            QByteArray text;
+            int owner;
+        };
+        std::vector<Key> keys(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const QUuid& id = owners[start + i].entry->id;
-            st->BindText(int(i) + 1, GuidColumnText(id));
-            byId.insert(id, int(i));
+            const QString text = GuidColumnText(owners[start + i].entry->id);
+            st->BindText(int(i) + 1, text);
+            keys[i] = Key{text.toUtf8(), int(i)};
         }
-        std::vector<std::vector<TObject*>> children(count);
-        while (st->Step()) {
-            const int owner = byId.value(ReadGuidColumn(*st, list.itemTableColumn), -1);
-            if (owner < 0)
-                continue;
-            if (TObject* child = Materialize(*st, *list.item))
-                children[owner].push_back(child);
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.text < b.text; });
+        // Each child goes to its owner as it is read, while it is still in the cache.
+        std::vector<QList<QUuid>> ids(count);
+        const auto clearChunk = [&] {
+            for (std::size_t i = 0; i < count; ++i)
+                owners[start + i].items->Clear();
+        };
+        clearChunk();
+        try {
+            std::size_t k = 0;
+            while (st->Step()) {
+                const QByteArrayView fk = st->ColumnUtf8(list.itemTableColumn);
+                while (k < count && QByteArrayView(keys[k].text) < fk)
+                    ++k;
+                if (k == count || QByteArrayView(keys[k].text) != fk)
+                    continue; // no owner of this chunk (cannot happen)
+                const int owner = keys[k].owner;
+                if (TObject* child = Materialize(*st, *list.item)) {
+                    const Owner& o = owners[start + owner];
+                    AddLoadedChild(o.entry, *o.list, o.items, child, ids[owner]);
+                }
+            }
+        } catch (...) {
+            clearChunk(); // its owners load again on their next read
+            throw;
         }
         for (std::size_t i = 0; i < count; ++i) {
             const Owner& o = owners[start + i];
             if (o.holder)
                 o.holder->MarkLoaded();
-            o.items->Clear();
-            QList<QUuid> ids;
-            for (TObject* child : children[i])
-                AddLoadedChild(o.entry, *o.list, o.items, child, ids);
             if (o.list->kind == TListKind::ForeignJoinColumn)
-                o.entry->listState.insert(int(o.list - o.entry->cls->lists.data()), ids);
+                o.entry->listState.insert(int(o.list - o.entry->cls->lists.data()), ids[i]);
         }
     }
 }

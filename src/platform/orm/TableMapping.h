@@ -102,8 +102,9 @@ struct TListMapping {
     const TAssociationMapping* backLink = nullptr; // mapped-by: the child's link to its owner
     QString selectSql; // the children of one owner, in insertion order
     // The children of up to kBulkOwnerCounts[k] owners at once
-    // ("fk IN (?, ...)"), in insertion order; parameters left unbound are
-    // NULL and match nothing. A few fixed sizes keep the statement cache small.
+    // ("fk IN (?, ...)"), by owner, each owner's in insertion order;
+    // parameters left unbound are NULL and match nothing. A few fixed sizes
+    // keep the statement cache small.
     static constexpr std::array<int, 3> kBulkOwnerCounts{16, 128, 512};
     std::array<QString, kBulkOwnerCounts.size()> selectManySql;
     // Foreign-join lists: the list column of one member set (owner id, member
