@@ -143,7 +143,10 @@ public:
     // owners; the lists, their order, the objects and their change state are
     // exactly what loading each owner alone gives. Lists loaded (and edited)
     // before are left as they are. Outside a scope each list loads alone: a
-    // screen reads only the lists it shows. Scopes nest.
+    // screen reads only the lists it shows. Scopes nest. Inside a read
+    // transaction, on a file the system has cached, a statement per owner
+    // costs about what the scope's extra passes over the owners cost; the
+    // scope pays where statements are dear (no transaction, a slow file).
     class TBulkLoad {
     public:
         explicit TBulkLoad(TObjectManager& manager);
