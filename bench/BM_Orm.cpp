@@ -57,9 +57,12 @@ BenchDb& SavedDb(int files)
 }
 
 // Reads every lazy link and list reachable from the root, once, through the
-// mapping (what a whole-graph walk costs in the object manager itself).
-int LoadGraph(const TTableMapping& mapping, TObject* root)
+// mapping (what a whole-graph walk costs in the object manager itself). Like
+// the object loader, it reads each list kind for many owners at once.
+int LoadGraph(TObjectManager& manager, TObject* root)
 {
+    const TTableMapping& mapping = manager.Mapping();
+    TObjectManager::TBulkLoad bulk(manager);
     QSet<const TObject*> seen;
     std::vector<TObject*> work{root};
     while (!work.empty()) {
@@ -268,18 +271,22 @@ static void BM_OrmColdLoad(benchmark::State& state)
     qint64 rawNanoseconds = 0;
     std::size_t rows = 0;
     double compact = 0;
+    int queries = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::size_t before = HeapInUse();
         auto manager = std::make_unique<TObjectManager>(*db.connection, db.mapping);
+        queries = 0;
+        db.connection->SetStatementObserver([&](const QString&) { ++queries; });
         state.ResumeTiming();
         timer.start();
         // A bulk load reads inside one read transaction, as the object loader does.
         TJoinedTransaction read(*db.connection);
-        const int count = LoadGraph(*db.mapping, manager->FindFirst<TIBF_UserExtension>());
+        const int count = LoadGraph(*manager, manager->FindFirst<TIBF_UserExtension>());
         read.Commit();
         ownNanoseconds += timer.nsecsElapsed();
         state.PauseTiming();
+        db.connection->SetStatementObserver({});
         loaded = count;
         resident = MB(ResidentBytes());
         heap = MB(HeapInUse() - std::min(before, HeapInUse()));
@@ -298,6 +305,7 @@ static void BM_OrmColdLoad(benchmark::State& state)
     // rss: the whole process (it built and saved the database first); heap:
     // what the loaded graph and the manager's loaded state hold.
     state.counters["objects"] = loaded;
+    state.counters["queries"] = queries; // statements run by one load
     state.counters["rss_MB"] = resident;
     state.counters["graph_heap_MB"] = heap;
     // Targets: a ratio of at most 2, and at most 1.6 KB of heap per object.
@@ -315,7 +323,7 @@ static void BM_OrmOneEditSave(benchmark::State& state)
     BenchDb& db = SavedDb(files);
     TObjectManager manager(*db.connection, db.mapping);
     auto* anchor = manager.FindFirst<TIBF_UserExtension>();
-    const int loaded = LoadGraph(*db.mapping, anchor);
+    const int loaded = LoadGraph(manager, anchor);
     TIBF_File* file = anchor->TransferFiles()[files / 2];
     TIBF_AreaItem* item = file->Areas()[kAreasPerFile / 2]->AreaItems()[kItemsPerArea / 2];
     const QUuid itemId = manager.IdOf(item);

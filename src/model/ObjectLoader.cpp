@@ -14,8 +14,12 @@ TObjectLoader::TObjectLoader(TObject* entity, qern::orm::TObjectManager* manager
     if (!entity)
         return;
     std::optional<qern::orm::TJoinedTransaction> read;
-    if (manager)
+    // Each list kind is read for every owner the walk has reached at once.
+    std::optional<qern::orm::TObjectManager::TBulkLoad> bulk;
+    if (manager) {
         read.emplace(manager->Connection());
+        bulk.emplace(*manager);
+    }
     // An explicit stack instead of recursion: long chains cannot overflow it.
     std::vector<TObject*> pending{entity};
     loadedObjects.insert(entity);

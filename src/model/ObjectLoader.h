@@ -16,7 +16,8 @@ class TObjectLoader {
 public:
     // With the object manager that loaded entity, the whole walk reads inside
     // one read transaction (joining one that is open): one lock for every
-    // list and link query instead of one each.
+    // list and link query instead of one each; and each list kind is read
+    // for every owner reached so far in one query (TObjectManager::TBulkLoad).
     explicit TObjectLoader(TObject* entity, qern::orm::TObjectManager* manager = nullptr);
     int LoadedCount() const { return int(loadedObjects.size()); }
 

@@ -171,7 +171,7 @@ bool TStartupObject::CheckAnchorObject()
         anchorObject = manager.Save(std::move(anchor));
         manager.Flush();
     }
-    TObjectLoader loader(anchorObject);
+    TObjectLoader loader(anchorObject, &manager);
     return true;
 }
 

@@ -476,6 +476,29 @@ TEST(OrmEntities, UnchangedGraphIsNotWritten)
     EXPECT_EQ(Writes(db), 0) << db.statements.join('\n').toStdString();
 }
 
+// A walk in a bulk-load scope reads the graph a list at a time would read,
+// every value, order and link alike, and leaves nothing to write.
+TEST(OrmEntities, BulkWalkReadsTheSameGraphAndWritesNothing)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    QStringList single;
+    TObjectManager& first = db.Reopen();
+    Dump(first.FindFirst<TIBF_UserExtension>(), first, single);
+    TObjectManager& m = db.Reopen();
+    auto* anchor = m.FindFirst<TIBF_UserExtension>();
+    QStringList bulk;
+    {
+        TObjectManager::TBulkLoad scope(m);
+        Dump(anchor, m, bulk);
+    }
+    EXPECT_EQ(bulk, single);
+    db.statements.clear();
+    m.SaveOrUpdate(anchor);
+    m.Flush();
+    EXPECT_EQ(Writes(db), 0) << db.statements.join('\n').toStdString();
+}
+
 // Every way an edit reaches an entity is written by the next save of the
 // anchor, however little else changed.
 TEST(OrmEntities, EveryKindOfEditIsWritten)

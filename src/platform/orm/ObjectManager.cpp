@@ -6,6 +6,7 @@
 #include "platform/orm/OrmExceptions.h"
 
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace qern::orm {
@@ -691,6 +692,11 @@ void TObjectManager::LoadList(TObject* owner, const TListMapping& list, LazyHold
 {
     std::lock_guard lock(m_mutex);
     MarkSuppression loading(*this);
+    if (m_bulkLoads > 0)
+        if (Entry* e = EntryOf(owner); e && !e->removed) {
+            FillListOfMany(e, list, holder->PeekList());
+            return;
+        }
     FillList(owner, list, holder->PeekList());
 }
 
@@ -704,27 +710,155 @@ void TObjectManager::FillList(TObject* owner, const TListMapping& list, TObjectL
     QList<QUuid> ids;
     auto st = m_connection.Prepare(list.selectSql);
     st->BindGuid(1, e->id);
-    while (st->Step()) {
-        TObject* child = Materialize(*st, *list.item);
-        if (!child)
-            continue;
-        items->AddObject(child);
-        const Entry* ce = EntryOf(child);
-        if (list.kind == TListKind::ForeignJoinColumn) {
-            ids << ce->id;
-            continue;
-        }
-        // The child's link to its owner is known now: no separate load for it.
-        for (const auto& a : ce->cls->associations) {
-            if (a.field != list.backLink->field)
-                continue;
-            LazyHolderBase* h = a.HasHolder() ? a.field->holder(child) : nullptr;
-            if (h && !h->IsLoaded() && ce->state[ce->cls->columns[a.classColumn].slot] == Value(e->id))
-                h->SetObject(owner);
-        }
-    }
+    while (st->Step())
+        if (TObject* child = Materialize(*st, *list.item))
+            AddLoadedChild(e, list, items, child, ids);
     if (list.kind == TListKind::ForeignJoinColumn)
         e->listState.insert(int(&list - e->cls->lists.data()), ids);
+}
+
+// One loaded row of the owner's list: foreign-join lists collect the member
+// ids as stored (ids), mapped-by children get their link to the owner.
+void TObjectManager::AddLoadedChild(Entry* e, const TListMapping& list, TObjectListBase* items, TObject* child,
+                                    QList<QUuid>& ids)
+{
+    items->AddObject(child);
+    const Entry* ce = EntryOf(child);
+    if (list.kind == TListKind::ForeignJoinColumn) {
+        ids << ce->id;
+        return;
+    }
+    // The child's link to its owner is known now: no separate load for it.
+    for (const auto& a : ce->cls->associations) {
+        if (a.field != list.backLink->field)
+            continue;
+        LazyHolderBase* h = a.HasHolder() ? a.field->holder(child) : nullptr;
+        if (h && !h->IsLoaded() && ce->state[ce->cls->columns[a.classColumn].slot] == Value(e->id))
+            h->SetObject(e->object.get());
+    }
+}
+
+// Inside a TBulkLoad: the list of the first owner (its holder already counts
+// as loaded) and the same list of every managed owner that arrived since the
+// last look and still waits for it, a chunk of owners per query. Each
+// owner's rows come in insertion order, so it gets its children in the order
+// a query of its own gives. An owner's holder counts as loaded only once its
+// chunk has been read: a failed query leaves its chunk and the rest to load
+// on their own.
+void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObjectListBase* items)
+{
+    struct Owner {
+        Entry* entry;
+        const TListMapping* list; // the owner's class's mapping of the member
+        LazyHolderBase* holder; // null for the first: its load is under way
+        TObjectListBase* items;
+    };
+    std::vector<Owner> owners{{first, &list, nullptr, items}};
+    // Entries are in order of arrival; those up to the last look were loaded then or had no such list.
+    quint32& seen = m_bulkSeen[list.field];
+    auto next = std::upper_bound(m_entries.begin(), m_entries.end(), seen,
+                                 [](quint32 arrival, const std::unique_ptr<Entry>& e) { return arrival < e->arrival; });
+    seen = m_arrivals;
+    // Per class of the owner's table: its mapping of the member (null when
+    // none, or not lazy) and the loader its unloaded holders carry.
+    struct ClassList {
+        const TClassMapping* cls;
+        const TListMapping* list;
+        const rtti::ILazyLoader* loader;
+    };
+    std::vector<ClassList> classes;
+    for (; next != m_entries.end(); ++next) {
+        Entry* e = next->get();
+        if (e == first || e->removed || e->cls->table != first->cls->table)
+            continue;
+        auto c = std::find_if(classes.begin(), classes.end(), [&](const ClassList& k) { return k.cls == e->cls; });
+        if (c == classes.end()) {
+            ClassList k{e->cls, nullptr, nullptr};
+            for (std::size_t i = 0; i < e->cls->lists.size(); ++i)
+                if (e->cls->lists[i].field == list.field && e->cls->lists[i].HasHolder()) {
+                    k.list = &e->cls->lists[i];
+                    k.loader = LoadersOf(*e->cls).lists[i].get();
+                }
+            c = classes.insert(classes.end(), k);
+        }
+        if (!c->list)
+            continue;
+        LazyHolderBase* h = list.field->holder(e->object.get());
+        if (h->Loader() == c->loader)
+            owners.push_back(Owner{e, c->list, h, h->PeekList()});
+    }
+    if (owners.size() == 1) {
+        FillList(first->object.get(), list, items);
+        return;
+    }
+
+    constexpr std::size_t kChunk = TListMapping::kBulkOwnerCounts.back();
+    for (std::size_t start = 0; start < owners.size(); start += kChunk) {
+        const std::size_t count = std::min(kChunk, owners.size() - start);
+        std::size_t size = 0;
+        while (std::size_t(TListMapping::kBulkOwnerCounts[size]) < count)
+            ++size;
+        auto st = m_connection.Prepare(list.selectManySql[size]);
+        // The rows come ordered by the owner's id text: the owners sorted the
+        // same way are met in step, without parsing or hashing an id per row.
+        struct Key {
+            QByteArray text;
+            int owner;
+        };
+        std::vector<Key> keys(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const QString text = GuidColumnText(owners[start + i].entry->id);
+            st->BindText(int(i) + 1, text);
+            keys[i] = Key{text.toUtf8(), int(i)};
+        }
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.text < b.text; });
+        // Each child goes to its owner as it is read, while it is still in the cache.
+        std::vector<QList<QUuid>> ids(count);
+        const auto clearChunk = [&] {
+            for (std::size_t i = 0; i < count; ++i)
+                owners[start + i].items->Clear();
+        };
+        clearChunk();
+        try {
+            std::size_t k = 0;
+            while (st->Step()) {
+                const QByteArrayView fk = st->ColumnUtf8(list.itemTableColumn);
+                while (k < count && QByteArrayView(keys[k].text) < fk)
+                    ++k;
+                if (k == count || QByteArrayView(keys[k].text) != fk)
+                    continue; // no owner of this chunk (cannot happen)
+                const int owner = keys[k].owner;
+                if (TObject* child = Materialize(*st, *list.item)) {
+                    const Owner& o = owners[start + owner];
+                    AddLoadedChild(o.entry, *o.list, o.items, child, ids[owner]);
+                }
+            }
+        } catch (...) {
+            clearChunk(); // its owners load again on their next read
+            throw;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const Owner& o = owners[start + i];
+            if (o.holder)
+                o.holder->MarkLoaded();
+            if (o.list->kind == TListKind::ForeignJoinColumn)
+                o.entry->listState.insert(int(o.list - o.entry->cls->lists.data()), ids[i]);
+        }
+    }
+}
+
+TObjectManager::TBulkLoad::TBulkLoad(TObjectManager& manager) : m_manager(manager)
+{
+    std::lock_guard lock(m_manager.m_mutex);
+    // A new walk looks at every owner again (a refresh may have unloaded lists since the last one).
+    if (m_manager.m_bulkLoads++ == 0)
+        m_manager.m_bulkSeen.clear();
+}
+
+TObjectManager::TBulkLoad::~TBulkLoad()
+{
+    std::lock_guard lock(m_manager.m_mutex);
+    --m_manager.m_bulkLoads;
 }
 
 void TObjectManager::Refresh(TObject* object)

@@ -25,6 +25,8 @@
 // - Remove deletes at once, cascading to owned parts. A removed object stays
 //   readable until Clear (or the manager's end) frees it.
 // - Lazy links and lists load on first read through the holders' loader.
+// - Whole-graph walks open a TBulkLoad: within it, one lazy list load fills
+//   the same list of every managed owner that has not loaded it yet.
 // - A child put into a mapped-by list whose link to its owner is empty gets
 //   the owner as link when the list is cascaded, so it is not stored without
 //   its owner.
@@ -139,6 +141,28 @@ public:
     // Frees every managed and removed object.
     void Clear();
 
+    // ---- Bulk loading, for walks that read every list of the graph.
+    // While a scope is open (on any thread), the first load of a lazy list of
+    // an owner loads that list for every managed owner whose class maps it
+    // and whose holder has not loaded it yet, with one query per few hundred
+    // owners; the lists, their order, the objects and their change state are
+    // exactly what loading each owner alone gives. Lists loaded (and edited)
+    // before are left as they are. Outside a scope each list loads alone: a
+    // screen reads only the lists it shows. Scopes nest. Inside a read
+    // transaction, on a file the system has cached, a statement per owner
+    // costs about what the scope's extra passes over the owners cost; the
+    // scope pays where statements are dear (no transaction, a slow file).
+    class TBulkLoad {
+    public:
+        explicit TBulkLoad(TObjectManager& manager);
+        ~TBulkLoad();
+        TBulkLoad(const TBulkLoad&) = delete;
+        TBulkLoad& operator=(const TBulkLoad&) = delete;
+
+    private:
+        TObjectManager& m_manager;
+    };
+
     // ---- State.
     bool IsManaged(const TObject* object) const;
     // The object's id as mapped (the managed identity, or the id member of an unmanaged one).
@@ -187,6 +211,9 @@ private:
     void LoadLink(TObject* owner, const TAssociationMapping& link, rtti::LazyHolderBase* holder);
     void LoadList(TObject* owner, const TListMapping& list, rtti::LazyHolderBase* holder);
     void FillList(TObject* owner, const TListMapping& list, rtti::TObjectListBase* items);
+    void AddLoadedChild(Entry* owner, const TListMapping& list, rtti::TObjectListBase* items, TObject* child,
+                        QList<QUuid>& ids);
+    void FillListOfMany(Entry* first, const TListMapping& list, rtti::TObjectListBase* items);
     void LoadEagerMembers(Entry* entry);
     void EnsureLoaded(TObject* owner, rtti::LazyHolderBase* holder);
     const ClassLoaders& LoadersOf(const TClassMapping& cls) const;
@@ -224,6 +251,10 @@ private:
     std::atomic<std::thread::id> m_loadingThread;
     int m_loadDepth = 0;
     TTextPool m_texts; // texts read by loads (under m_mutex)
+    // Open TBulkLoad scopes, and per list member the last arrival its bulk
+    // loads have looked at (later owners are the only new candidates).
+    int m_bulkLoads = 0;
+    QHash<const FieldInfo*, quint32> m_bulkSeen;
 };
 
 } // namespace qern::orm

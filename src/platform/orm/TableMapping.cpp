@@ -548,6 +548,16 @@ void TTableMapping::PrepareStatesAndStatements()
             l.selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 ORDER BY rowid")
                               .arg(itemTable.SelectList(), QuoteName(itemTable.name),
                                    QuoteName(itemTable.columns[l.itemTableColumn].name), andFilter);
+            for (std::size_t k = 0; k < l.selectManySql.size(); ++k) {
+                QStringList marks;
+                for (int i = 0; i < TListMapping::kBulkOwnerCounts[k]; ++i)
+                    marks << QStringLiteral("?");
+                // Ordered as the index on the column gives the rows: no sort of whole rows.
+                const QString column = QuoteName(itemTable.columns[l.itemTableColumn].name);
+                l.selectManySql[k] = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)%5 ORDER BY %3, rowid")
+                                         .arg(itemTable.SelectList(), QuoteName(itemTable.name), column,
+                                              marks.join(QStringLiteral(", ")), andFilter);
+            }
             const QString itemTableName = QuoteName(itemTable.name);
             const QString column = QuoteName(itemTable.columns[l.itemTableColumn].name);
             const QString idName = QuoteName(itemTable.columns[itemTable.idColumn].name);

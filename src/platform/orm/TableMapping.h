@@ -25,6 +25,7 @@
 #include "platform/rtti/TypeInfo.h"
 
 #include <QHash>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,12 @@ struct TListMapping {
     int itemTableColumn = 0; // the child's join column (mapped-by) or list column
     const TAssociationMapping* backLink = nullptr; // mapped-by: the child's link to its owner
     QString selectSql; // the children of one owner, in insertion order
+    // The children of up to kBulkOwnerCounts[k] owners at once
+    // ("fk IN (?, ...)"), by owner, each owner's in insertion order;
+    // parameters left unbound are NULL and match nothing. A few fixed sizes
+    // keep the statement cache small.
+    static constexpr std::array<int, 3> kBulkOwnerCounts{16, 128, 512};
+    std::array<QString, kBulkOwnerCounts.size()> selectManySql;
     // Foreign-join lists: the list column of one member set (owner id, member
     // id), cleared when it still names the owner (member id, owner id), and
     // cleared for every member of a removed owner (owner id).
