@@ -4,13 +4,16 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/FloatChars.h"
 #include "platform/Log.h"
 #include "platform/rtti/Reflection.h"
 
 #include <QCryptographicHash>
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <mutex>
+#include <string>
 
 using namespace qern::rtti;
 
@@ -47,15 +50,38 @@ bool Contributes(const PropertyInfo& property)
 }
 
 // One byte per UTF-16 code unit; anything outside 7-bit ASCII becomes '?'.
-void AppendPiece(QByteArray& input, const QString& piece)
+void AppendPiece(std::string& input, const QString& piece)
 {
-    const qsizetype start = input.size();
-    input.resize(start + piece.size());
+    const std::size_t start = input.size();
+    input.resize(start + std::size_t(piece.size()));
     char* out = input.data() + start;
     for (const QChar c : piece) {
         const char16_t unit = c.unicode();
         *out++ = unit < 128 ? char(unit) : '?';
     }
+}
+
+// Upper-case hex of the digest, straight into the result text.
+QString UpperHex(QByteArrayView digest)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    QString hex(digest.size() * 2, Qt::Uninitialized);
+    QChar* out = hex.data();
+    for (const char byte : digest) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = QLatin1Char(kDigits[b >> 4]);
+        *out++ = QLatin1Char(kDigits[b & 0x0F]);
+    }
+    return hex;
+}
+
+QString Md5UpperHex(const std::string& input)
+{
+    // One hasher per thread, reset per use: building one allocates its state.
+    thread_local QCryptographicHash md5(QCryptographicHash::Md5);
+    md5.reset();
+    md5.addData(QByteArrayView(input.data(), qsizetype(input.size())));
+    return UpperHex(md5.resultView());
 }
 
 } // namespace
@@ -101,12 +127,45 @@ QString FormatHashValue(const PropertyInfo& property, const Value& value)
     return value.ToString();
 }
 
+void AppendHashValue(std::string& input, const PropertyInfo& property, const Value& value)
+{
+    // The common kinds are written without building a QString; each gives
+    // exactly FormatHashValue's text, and the rest take that text itself.
+    const TypeRef& type = property.type;
+    if (type.nullable && value.IsNull())
+        return;
+    switch (type.kind) {
+    case TypeKind::String:
+        if (const auto* text = std::get_if<QString>(&value.Raw())) {
+            AppendPiece(input, *text);
+            return;
+        }
+        break;
+    case TypeKind::Integer:
+    case TypeKind::Int64:
+    case TypeKind::Enumeration: {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value.ToInt());
+        input.append(digits, written.ptr);
+        return;
+    }
+    case TypeKind::Double: {
+        char digits[qern::kFloatToCharsSize];
+        input.append(digits, qern::FloatToChars(value.ToDouble(), digits));
+        return;
+    }
+    case TypeKind::Boolean: input.push_back(value.ToBool() ? '1' : '0'); return;
+    default: break;
+    }
+    AppendPiece(input, FormatHashValue(property, value));
+}
+
 QString ComputeContentHash(const TBOBaseObject* obj)
 {
     if (!obj)
         throw qern::Exception(QStringLiteral("Cannot compute the content hash of nil"));
 
-    QByteArray input;
+    std::string input;
     input.reserve(256);
 
     if (auto* area = dynamic_cast<const TIBF_Area*>(obj)) {
@@ -126,10 +185,11 @@ QString ComputeContentHash(const TBOBaseObject* obj)
     }
 
     for (const PropertyInfo* property : HashProperties(obj->ClassType()))
-        AppendPiece(input, FormatHashValue(*property, property->get(obj)));
+        AppendHashValue(input, *property, property->get(obj));
 
-    const QString hash
-        = QString::fromLatin1(QCryptographicHash::hash(input, QCryptographicHash::Md5).toHex().toUpper());
-    LogDebugFmt(QStringLiteral("Hash Content (%s, %s)= %s"), obj->ClassName(), hash, QString::fromLatin1(input));
+    const QString hash = Md5UpperHex(input);
+    if (qern::HasLogSink()) // the input text is only built for a listener
+        LogDebugFmt(QStringLiteral("Hash Content (%s, %s)= %s"), obj->ClassName(), hash,
+                    QString::fromLatin1(input.data(), qsizetype(input.size())));
     return hash;
 }

@@ -7,6 +7,8 @@
 
 #include "platform/rtti/TypeInfo.h"
 
+#include <string>
+
 class TBOBaseObject;
 
 // Upper-case MD5 hex of the values of every property that carries
@@ -19,6 +21,10 @@ QString ComputeContentHash(const TBOBaseObject* obj);
 
 // The text one property value contributes, by the property's declared type.
 QString FormatHashValue(const qern::rtti::PropertyInfo& property, const qern::rtti::Value& value);
+
+// Appends the bytes that value contributes to the hash input: FormatHashValue's
+// text, one byte per UTF-16 code unit ('?' for any unit >= 128).
+void AppendHashValue(std::string& input, const qern::rtti::PropertyInfo& property, const qern::rtti::Value& value);
 
 // The properties of a class that contribute to its hash, in hashing order.
 const std::vector<const qern::rtti::PropertyInfo*>& HashProperties(const qern::rtti::ClassInfo& type);

@@ -7,6 +7,8 @@
 #include "platform/DelphiText.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 using namespace qern::rtti;
 
@@ -123,6 +125,66 @@ TEST(ContentHash, FormatHashValueByDeclaredType)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatHashValue(c.property, c.value), QString::fromUtf8(c.text)) << c.property.name.toStdString();
+}
+
+// The hash input is built without QString pieces for the common kinds; its
+// bytes must be FormatHashValue's text with every unit >= 128 as '?'.
+TEST(ContentHash, AppendHashValueGivesTheFormattedTextBytes)
+{
+    const ClassInfo& item = TIBF_AreaItem::StaticClassInfo();
+    const ClassInfo& file = TIBF_File::StaticClassInfo();
+    const ClassInfo& area = TIBF_Area::StaticClassInfo();
+    const PropertyInfo& text = Prop(item, "Name");
+    const PropertyInfo& nullableDouble = Prop(area, "Width");
+    const PropertyInfo& nullableInteger = Prop(item, "ItemCount");
+    const PropertyInfo& flag = Prop(item, "NeedsIdentification");
+    const PropertyInfo& enumeration = Prop(file, "FileType");
+    const PropertyInfo& dateTime = Prop(item, "LastModifiedDate");
+    const double max = std::numeric_limits<double>::max();
+    struct Case {
+        const PropertyInfo& property;
+        Value value;
+    };
+    const Case cases[] = {
+        {text, Value(QString())},
+        {text, Value()},
+        {text, Value(QStringLiteral("T8 tube, 4 ft"))},
+        {text, Value(QStringLiteral("Caf\u00e9 \u00ff\u0100 \U0001F4A1 \x7f"))},
+        {text, Value(qint64(12))},
+        {nullableDouble, Value()},
+        {nullableDouble, Value(0.0)},
+        {nullableDouble, Value(-0.0)},
+        {nullableDouble, Value(0.1 + 0.2)},
+        {nullableDouble, Value(9.9999999999999995)},
+        {nullableDouble, Value(0.99999999999999994)},
+        {nullableDouble, Value(999999999999999.5)},
+        {nullableDouble, Value(5e-324)},
+        {nullableDouble, Value(max)},
+        {nullableDouble, Value(-max)},
+        {nullableDouble, Value(std::numeric_limits<double>::quiet_NaN())},
+        {nullableDouble, Value(-std::numeric_limits<double>::infinity())},
+        {nullableDouble, Value(qint64(7))},
+        {nullableInteger, Value()},
+        {nullableInteger, Value(qint64(0))},
+        {nullableInteger, Value(std::numeric_limits<qint64>::min())},
+        {nullableInteger, Value(std::numeric_limits<qint64>::max())},
+        {nullableInteger, Value(-2.9)},
+        {flag, Value(true)},
+        {flag, Value(false)},
+        {flag, Value()},
+        {enumeration, Value(qint64(TEnumFileType::ProposalData))},
+        {enumeration, Value()},
+        {dateTime, Value(qern::EncodeDateTime({2024, 3, 5, 14, 7, 9, 45}))},
+    };
+    for (const Case& c : cases) {
+        QByteArray expected;
+        for (const QChar unit : FormatHashValue(c.property, c.value))
+            expected += unit.unicode() < 128 ? char(unit.unicode()) : '?';
+        std::string input = "prefix";
+        AppendHashValue(input, c.property, c.value);
+        EXPECT_EQ(input, "prefix" + expected.toStdString())
+            << c.property.name.toStdString() << " " << c.value.ToString().toStdString();
+    }
 }
 
 TEST(ContentHash, AreaHashSortsItemHashesAndCounts)
