@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace qern::json;
 
@@ -68,6 +69,87 @@ TEST(JsonText, NonFiniteNumbers)
     Json a = Json::array({std::nan(""), INFINITY});
     EXPECT_EQ(WriteJson(a), QStringLiteral("[null,null]"));
     EXPECT_EQ(WriteJson(a, {NonFiniteForm::QuotedText}), QStringLiteral("[\"NAN\",\"INF\"]"));
+}
+
+// The token writer must give the very text the DOM writer gives: strings
+// straight from UTF-16 (escapes, non-ASCII after an escape, lone surrogates,
+// NUL, DEL) against their UTF-8 form in a DOM, and every other token kind.
+TEST(JsonText, TokenWriterMatchesTheDomWriter)
+{
+    const QString strings[] = {
+        QString(),
+        QStringLiteral("plain ASCII 123"),
+        QStringLiteral("a/b\"c\\d\n\t\r\b\f"),
+        QString(QChar(0)) + QChar(1) + QChar(0x1F) + QChar(0x7F) + QChar(0x20),
+        QStringLiteral("Größe / Ümlaut"),
+        QStringLiteral("tab\tthen ü"),
+        QStringLiteral("ends in é"),
+        QStringLiteral("pair ") + QChar(0xD83D) + QChar(0xDE00),
+        QStringLiteral("lone high ") + QChar(0xD800) + QStringLiteral(" x"),
+        QStringLiteral("lone low ") + QChar(0xDC00),
+        QStringLiteral("high at end ") + QChar(0xDBFF),
+        QString(QChar(0xFFFF)) + QChar(0x80) + QChar(0x7FF) + QChar(0x800),
+    };
+    for (const QString& s : strings) {
+        TextWriter writer;
+        writer.String(s);
+        EXPECT_EQ(writer.ToQString(), WriteJson(FromQString(s))) << s.toStdString();
+    }
+
+    const double doubles[] = {0.1 + 0.2,
+                              9.9999999999999995,
+                              0.99999999999999994,
+                              5e-324,
+                              std::numeric_limits<double>::max(),
+                              -0.0,
+                              1e20,
+                              5.0,
+                              std::nan(""),
+                              -INFINITY};
+    for (const WriteOptions options :
+         {WriteOptions{}, WriteOptions{NonFiniteForm::Text}, WriteOptions{NonFiniteForm::QuotedText}}) {
+        Json dom = Json::object();
+        TextWriter writer(options);
+        writer.BeginObject();
+        Json numbers = Json::array();
+        writer.Key("numbers");
+        writer.BeginArray();
+        for (double d : doubles) {
+            numbers.push_back(d);
+            writer.Double(d);
+        }
+        for (std::int64_t i : {std::numeric_limits<std::int64_t>::min(), std::int64_t(0), std::int64_t(-7),
+                               std::numeric_limits<std::int64_t>::max()}) {
+            numbers.push_back(i);
+            writer.Integer(i);
+        }
+        writer.EndArray();
+        dom["numbers"] = numbers;
+        writer.Key("empty array");
+        writer.BeginArray();
+        writer.EndArray();
+        dom["empty array"] = Json::array();
+        writer.RawKey(TextWriter::KeyText("empty \"object\""));
+        writer.BeginObject();
+        writer.EndObject();
+        dom["empty \"object\""] = Json::object();
+        writer.Key("null");
+        writer.Null();
+        dom["null"] = nullptr;
+        writer.Key("flags");
+        writer.BeginArray();
+        writer.Bool(true);
+        writer.Null();
+        writer.Bool(false);
+        writer.BeginObject();
+        writer.EndObject();
+        writer.Value(Json::parse(R"({"a":[1,{}],"b":"x/y"})"));
+        writer.String(std::string_view("utf8 ü"));
+        writer.EndArray();
+        dom["flags"] = Json::parse(R"([true,null,false,{},{"a":[1,{}],"b":"x/y"},"utf8 ü"])");
+        writer.EndObject();
+        EXPECT_EQ(writer.ToQString(), WriteJson(dom, options));
+    }
 }
 
 TEST(JsonText, ParseKeepsOrderAndRejectsDeepNesting)

@@ -8,30 +8,25 @@
 #include <limits>
 
 using namespace qern::rtti;
-using qern::json::Json;
 
 namespace {
 
-Json Str(const QString& s) { return Json(s.toStdString()); }
+using qern::json::TextWriter;
+
+// Where a document's text starts; it grows from there as needed.
+constexpr std::size_t kDocumentReserve = 64 * 1024;
 
 // An integer passes through a double (beyond 2^53 it is rounded to the nearest
 // one) and is written with all the digits of that double: the 15-digit float
 // form ("9.00719925474099E15") would lose more, and its reader took it for no
 // integer at all. 2^63 itself is no 64-bit integer: the largest one stands for it.
-Json IntegerJson(qint64 value)
+void WriteInteger(TextWriter& out, qint64 value)
 {
     const double rounded = double(value);
     if (rounded >= 9223372036854775808.0)
-        return Json(std::numeric_limits<qint64>::max());
-    return Json(qint64(rounded));
-}
-
-// Appends a pair without the DOM's duplicate-key search: member names of one
-// class are distinct, and the search would cost a scan per member.
-void AddPair(Json& object, const std::string& key, Json value)
-{
-    auto& pairs = object.get_ref<Json::object_t&>();
-    static_cast<std::vector<std::pair<const std::string, Json>>&>(pairs).emplace_back(key, std::move(value));
+        out.Integer(std::numeric_limits<qint64>::max());
+    else
+        out.Integer(qint64(rounded));
 }
 
 // Member name rule: a leading capital "F" is dropped ("FFile" -> "File", "ID" stays).
@@ -50,7 +45,7 @@ QString TypeNameOf(const ClassInfo& info)
 
 struct TQuendraJsonSerializer::MemberPlan {
     const FieldInfo* field = nullptr;
-    std::string jsonName;
+    std::string keyText; // the member name as written, with quotes and colon
     bool skip = false; // excluded by name or MobileNoSync
     bool isId = false; // declared name exactly "ID": kept in identity-only objects
     bool oidOnly = false; // SyncOIDOnly: the referenced entity's identity only
@@ -65,7 +60,9 @@ struct TQuendraJsonSerializer::ClassPlan {
 TQuendraJsonSerializer::TQuendraJsonSerializer(TJsonSettings settings)
     : uuencodePropertyNames{QStringLiteral("FFileMeasures"), QStringLiteral("FFileProposals"),
                             QStringLiteral("FMeasureLibrary")},
-      FSettings(std::move(settings))
+      FSettings(std::move(settings)), m_typeKey(TextWriter::KeyText(FSettings.TypeProperty)),
+      m_refIdKey(TextWriter::KeyText(FSettings.RefIdProperty)), m_refKey(TextWriter::KeyText(FSettings.RefProperty)),
+      m_selfContainedKey(TextWriter::KeyText(kSelfContainedKey))
 { }
 
 TQuendraJsonSerializer::~TQuendraJsonSerializer() = default;
@@ -88,7 +85,7 @@ const TQuendraJsonSerializer::ClassPlan& TQuendraJsonSerializer::PlanOf(const Cl
     for (const FieldInfo* f : info.AllFields()) {
         MemberPlan m;
         m.field = f;
-        m.jsonName = JsonMemberName(f->name).toStdString();
+        m.keyText = TextWriter::KeyText(JsonMemberName(f->name).toStdString());
         m.skip
             = excludedPropertyNames.contains(f->name, Qt::CaseInsensitive) || f->HasAttribute<MobileNoSyncAttribute>();
         m.isId = f->name == QLatin1String("ID");
@@ -102,7 +99,9 @@ const TQuendraJsonSerializer::ClassPlan& TQuendraJsonSerializer::PlanOf(const Cl
 QString TQuendraJsonSerializer::ToJson(TObject* entity)
 {
     StartDocument();
-    return qern::json::WriteJson(WriteObjectOrList(entity, true));
+    TextWriter out({}, kDocumentReserve);
+    WriteEntity(out, entity, true, false);
+    return out.ToQString();
 }
 
 QString TQuendraJsonSerializer::ToJson(TObjectListBase* list)
@@ -110,54 +109,64 @@ QString TQuendraJsonSerializer::ToJson(TObjectListBase* list)
     StartDocument();
     if (!list)
         return QStringLiteral("null");
-    return qern::json::WriteJson(WriteList(list));
+    TextWriter out({}, kDocumentReserve);
+    WriteList(out, list);
+    return out.ToQString();
 }
 
 QString TQuendraJsonSerializer::ToJson(const TJsonProxyInfo& info)
 {
-    Json o = Json::object();
-    AddPair(o, FSettings.ProxyProperty,
-            info.proxyType == TJsonProxyInfo::TProxyType::List ? FSettings.ProxyListIndicator
-                                                               : FSettings.ProxySingleIndicator);
-    AddPair(o, FSettings.ProxyKeyProperty, WriteVariant(info.key));
-    AddPair(o, FSettings.ProxyClassProperty, Str(info.className));
-    AddPair(o, FSettings.ProxyMemberProperty, Str(info.memberName));
-    return qern::json::WriteJson(o);
+    TextWriter out;
+    out.BeginObject();
+    out.Key(FSettings.ProxyProperty);
+    out.String(info.proxyType == TJsonProxyInfo::TProxyType::List ? FSettings.ProxyListIndicator
+                                                                  : FSettings.ProxySingleIndicator);
+    out.Key(FSettings.ProxyKeyProperty);
+    WriteVariant(out, info.key);
+    out.Key(FSettings.ProxyClassProperty);
+    out.String(info.className);
+    out.Key(FSettings.ProxyMemberProperty);
+    out.String(info.memberName);
+    out.EndObject();
+    return out.ToQString();
 }
 
 QString TQuendraJsonSerializer::ToJson(const TJsonBlobInfo& info)
 {
-    Json o = Json::object();
-    AddPair(o, FSettings.BlobProperty, true);
-    AddPair(o, FSettings.BlobKeyProperty, WriteVariant(info.key));
-    AddPair(o, FSettings.BlobClassProperty, Str(info.className));
-    AddPair(o, FSettings.BlobMemberProperty, Str(info.memberName));
-    return qern::json::WriteJson(o);
+    TextWriter out;
+    out.BeginObject();
+    out.Key(FSettings.BlobProperty);
+    out.Bool(true);
+    out.Key(FSettings.BlobKeyProperty);
+    WriteVariant(out, info.key);
+    out.Key(FSettings.BlobClassProperty);
+    out.String(info.className);
+    out.Key(FSettings.BlobMemberProperty);
+    out.String(info.memberName);
+    out.EndObject();
+    return out.ToQString();
 }
 
-Json TQuendraJsonSerializer::WriteObjectOrList(TObject* obj, bool selfContained)
+void TQuendraJsonSerializer::WriteList(TextWriter& out, TObjectListBase* list)
 {
-    return WriteEntity(obj, selfContained, false);
-}
-
-Json TQuendraJsonSerializer::WriteList(TObjectListBase* list)
-{
-    Json array = Json::array();
-    auto& items = array.get_ref<Json::array_t&>();
-    items.reserve(size_t(list->Count()));
+    out.BeginArray();
     for (int i = 0; i < list->Count(); ++i)
-        items.push_back(WriteObjectOrList(list->GetItem(i), false));
-    return array;
+        WriteEntity(out, list->GetItem(i), false, false);
+    out.EndArray();
 }
 
-Json TQuendraJsonSerializer::WriteEntity(TObject* obj, bool selfContained, bool identityOnly)
+void TQuendraJsonSerializer::WriteEntity(TextWriter& out, TObject* obj, bool selfContained, bool identityOnly)
 {
-    if (!obj)
-        return nullptr;
+    if (!obj) {
+        out.Null();
+        return;
+    }
     if (auto it = FObjectMap.constFind(obj); it != FObjectMap.constEnd()) {
-        Json ref = Json::object();
-        AddPair(ref, FSettings.RefProperty, it.value());
-        return ref;
+        out.BeginObject();
+        out.RawKey(m_refKey);
+        out.Integer(it.value());
+        out.EndObject();
+        return;
     }
     // Recorded before any member is written, so members leading back to obj
     // become back references.
@@ -165,21 +174,28 @@ Json TQuendraJsonSerializer::WriteEntity(TObject* obj, bool selfContained, bool 
     FObjectMap.insert(obj, id);
 
     const ClassPlan& plan = PlanOf(obj->ClassType());
-    Json o = Json::object();
-    o.get_ref<Json::object_t&>().reserve(plan.members.size() + 3);
-    AddPair(o, FSettings.TypeProperty, plan.typeName);
-    AddPair(o, FSettings.RefIdProperty, id);
-    if (selfContained)
-        AddPair(o, kSelfContainedKey, true);
+    out.BeginObject();
+    out.RawKey(m_typeKey);
+    out.String(plan.typeName);
+    out.RawKey(m_refIdKey);
+    out.Integer(id);
+    if (selfContained) {
+        out.RawKey(m_selfContainedKey);
+        out.Bool(true);
+    }
     for (const MemberPlan& m : plan.members) {
         if (m.skip || (identityOnly && !m.isId))
             continue;
-        AddPair(o, m.jsonName, m.oidOnly ? WriteOidOnlyMember(obj, m) : WriteMember(obj, m));
+        out.RawKey(m.keyText);
+        if (m.oidOnly)
+            WriteOidOnlyMember(out, obj, m);
+        else
+            WriteMember(out, obj, m);
     }
-    return o;
+    out.EndObject();
 }
 
-Json TQuendraJsonSerializer::WriteMember(TObject* owner, const MemberPlan& m)
+void TQuendraJsonSerializer::WriteMember(TextWriter& out, TObject* owner, const MemberPlan& m)
 {
     const FieldInfo& f = *m.field;
     if (f.holder) {
@@ -187,58 +203,71 @@ Json TQuendraJsonSerializer::WriteMember(TObject* owner, const MemberPlan& m)
         LazyHolderBase* holder = f.holder(owner);
         holder->Load(owner);
         if (holder->IsList())
-            return WriteList(holder->PeekList());
-        return WriteObjectOrList(holder->PeekObject(), false);
+            WriteList(out, holder->PeekList());
+        else
+            WriteEntity(out, holder->PeekObject(), false, false);
+        return;
     }
     if (f.type.kind == TypeKind::List) {
         TObjectListBase* list = f.list ? f.list(owner) : nullptr;
-        return list ? WriteList(list) : Json(nullptr);
+        if (list)
+            WriteList(out, list);
+        else
+            out.Null();
+        return;
     }
     const Value value = f.get(owner);
     if (f.type.nullable && value.IsNull())
-        return nullptr;
-    return WriteValue(m, value);
+        out.Null();
+    else
+        WriteValue(out, m, value);
 }
 
-Json TQuendraJsonSerializer::WriteOidOnlyMember(TObject* owner, const MemberPlan& m)
+void TQuendraJsonSerializer::WriteOidOnlyMember(TextWriter& out, TObject* owner, const MemberPlan& m)
 {
     const FieldInfo& f = *m.field;
     if (f.holder) {
         LazyHolderBase* holder = f.holder(owner);
         holder->Load(owner);
         if (holder->IsList()) {
-            Json array = Json::array();
+            out.BeginArray();
             TObjectListBase* list = holder->PeekList();
             for (int i = 0; i < list->Count(); ++i)
-                array.push_back(WriteEntity(list->GetItem(i), false, true));
-            return array;
+                WriteEntity(out, list->GetItem(i), false, true);
+            out.EndArray();
+            return;
         }
-        return WriteEntity(holder->PeekObject(), false, true);
+        WriteEntity(out, holder->PeekObject(), false, true);
+        return;
     }
-    return WriteEntity(f.get(owner).ToObject(), false, true);
+    WriteEntity(out, f.get(owner).ToObject(), false, true);
 }
 
-Json TQuendraJsonSerializer::WriteValue(const MemberPlan& m, const Value& value)
+void TQuendraJsonSerializer::WriteValue(TextWriter& out, const MemberPlan& m, const Value& value)
 {
     const TypeRef& t = m.field->type;
     switch (t.kind) {
     case TypeKind::String: {
         const QString text = value.ToString();
         if (m.uuencode)
-            return Json(qern::BytesToBase64(text.toUtf8()).toStdString());
-        return Str(text);
+            out.String(qern::BytesToBase64(text.toUtf8()).toStdString());
+        else
+            out.String(text);
+        return;
     }
     case TypeKind::Integer:
-    case TypeKind::Int64: return IntegerJson(value.ToInt());
+    case TypeKind::Int64: WriteInteger(out, value.ToInt()); return;
     case TypeKind::Double:
-    case TypeKind::Currency: return Json(value.ToDouble());
-    case TypeKind::Boolean: return Json(value.ToBool());
+    case TypeKind::Currency: out.Double(value.ToDouble()); return;
+    case TypeKind::Boolean: out.Bool(value.ToBool()); return;
     case TypeKind::Enumeration: {
         const qint64 ordinal = value.ToInt();
         if (FSettings.EnumMode == TJsonSettings::TEnumMode::Text && t.enumInfo && ordinal >= 0
             && ordinal < t.enumInfo->names.size())
-            return Str(t.enumInfo->names.at(ordinal));
-        return Json(double(ordinal));
+            out.String(t.enumInfo->names.at(ordinal));
+        else
+            out.Double(double(ordinal));
+        return;
     }
     case TypeKind::DateTime:
     case TypeKind::Date:
@@ -246,43 +275,50 @@ Json TQuendraJsonSerializer::WriteValue(const MemberPlan& m, const Value& value)
         // A day count outside the years 1..9999 has no date text the reader
         // would take back: it is written as null, which reads as no date.
         const double days = value.ToDouble();
-        if (!qern::IsValidDateTime(days))
-            return nullptr;
-        return Str(qern::FormatDateTimeRule(days));
+        if (qern::IsValidDateTime(days))
+            out.String(qern::FormatDateTimeRule(days));
+        else
+            out.Null();
+        return;
     }
     case TypeKind::Guid: {
         const QUuid guid = value.ToGuid();
         if (guid.isNull())
-            return nullptr;
-        return Str(qern::GuidToString(guid));
+            out.Null();
+        else
+            out.String(qern::GuidToString(guid));
+        return;
     }
     case TypeKind::Bytes: {
         const QByteArray bytes = value.ToBytes();
         if (bytes.isEmpty())
-            return nullptr;
-        return Str(OrmBase64Encode(bytes));
+            out.Null();
+        else
+            out.String(OrmBase64Encode(bytes));
+        return;
     }
-    case TypeKind::Class: return WriteObjectOrList(value.ToObject(), false);
+    case TypeKind::Class: WriteEntity(out, value.ToObject(), false, false); return;
     case TypeKind::List: break; // handled by WriteMember
     }
     throw EMemberTypeNotSupported(m.field->owner ? m.field->owner->name : QString(), m.field->name, t.Name());
 }
 
-Json TQuendraJsonSerializer::WriteVariant(const Value& value) const
+void TQuendraJsonSerializer::WriteVariant(TextWriter& out, const Value& value) const
 {
     const auto& raw = value.Raw();
     if (std::holds_alternative<std::monostate>(raw))
-        return nullptr;
-    if (const bool* b = std::get_if<bool>(&raw))
-        return Json(*b);
-    if (const qint64* i = std::get_if<qint64>(&raw))
-        return IntegerJson(*i);
-    if (const double* d = std::get_if<double>(&raw))
-        return Json(*d);
-    if (const QString* s = std::get_if<QString>(&raw))
-        return Str(*s);
-    if (const QUuid* g = std::get_if<QUuid>(&raw))
-        return Str(qern::GuidToString(*g));
-    // Byte arrays and objects have no variant form here (varArray | varByte, varUnknown).
-    throw EVariantTypeNotSupported(std::holds_alternative<QByteArray>(raw) ? 0x2011 : 13);
+        out.Null();
+    else if (const bool* b = std::get_if<bool>(&raw))
+        out.Bool(*b);
+    else if (const qint64* i = std::get_if<qint64>(&raw))
+        WriteInteger(out, *i);
+    else if (const double* d = std::get_if<double>(&raw))
+        out.Double(*d);
+    else if (const QString* s = std::get_if<QString>(&raw))
+        out.String(*s);
+    else if (const QUuid* g = std::get_if<QUuid>(&raw))
+        out.String(qern::GuidToString(*g));
+    else
+        // Byte arrays and objects have no variant form here (varArray | varByte, varUnknown).
+        throw EVariantTypeNotSupported(std::holds_alternative<QByteArray>(raw) ? 0x2011 : 13);
 }

@@ -42,16 +42,17 @@ private:
 
     void StartDocument();
     const ClassPlan& PlanOf(const qern::rtti::ClassInfo& info);
-    qern::json::Json WriteObjectOrList(TObject* obj, bool selfContained);
-    qern::json::Json WriteList(qern::rtti::TObjectListBase* list);
-    qern::json::Json WriteEntity(TObject* obj, bool selfContained, bool identityOnly);
-    qern::json::Json WriteMember(TObject* owner, const MemberPlan& member);
-    qern::json::Json WriteOidOnlyMember(TObject* owner, const MemberPlan& member);
-    qern::json::Json WriteValue(const MemberPlan& member, const qern::rtti::Value& value);
-    qern::json::Json WriteVariant(const qern::rtti::Value& value) const;
+    void WriteList(qern::json::TextWriter& out, qern::rtti::TObjectListBase* list);
+    void WriteEntity(qern::json::TextWriter& out, TObject* obj, bool selfContained, bool identityOnly);
+    void WriteMember(qern::json::TextWriter& out, TObject* owner, const MemberPlan& member);
+    void WriteOidOnlyMember(qern::json::TextWriter& out, TObject* owner, const MemberPlan& member);
+    void WriteValue(qern::json::TextWriter& out, const MemberPlan& member, const qern::rtti::Value& value);
+    void WriteVariant(qern::json::TextWriter& out, const qern::rtti::Value& value) const;
 
     TJsonSettings FSettings;
     QHash<const TObject*, int> FObjectMap;
     int FCurId = 0;
+    // The settings' keys in their written form.
+    std::string m_typeKey, m_refIdKey, m_refKey, m_selfContainedKey;
     std::unordered_map<const qern::rtti::ClassInfo*, std::unique_ptr<ClassPlan>> m_plans;
 };

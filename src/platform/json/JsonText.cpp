@@ -35,39 +35,78 @@ void AppendEscaped(QString& out, const QString& text)
     }
 }
 
+// Exactly ", \, / and the control characters are escaped.
+inline bool NeedsEscape(unsigned c) { return c < 0x20 || c == '"' || c == '\\' || c == '/'; }
+
+void AppendEscape(std::string& out, unsigned char c)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '/': out += "\\/"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default: {
+        const char unicode[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+        out.append(unicode, sizeof unicode);
+    }
+    }
+}
+
 // The writer appends UTF-8 to one growing buffer (the DOM's strings are UTF-8
 // already) and converts to a QString once at the end. Only ASCII bytes are
 // ever escaped, so multi-byte sequences pass through untouched.
 void AppendEscapedUtf8(std::string& out, std::string_view text)
 {
-    static const char hex[] = "0123456789ABCDEF";
     std::size_t run = 0; // start of the bytes not yet copied
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const char* escape = nullptr;
-        switch (c) {
-        case '"': escape = "\\\""; break;
-        case '\\': escape = "\\\\"; break;
-        case '/': escape = "\\/"; break;
-        case '\b': escape = "\\b"; break;
-        case '\f': escape = "\\f"; break;
-        case '\n': escape = "\\n"; break;
-        case '\r': escape = "\\r"; break;
-        case '\t': escape = "\\t"; break;
-        default:
-            if (c >= 0x20)
-                continue;
-        }
+        if (!NeedsEscape(c))
+            continue;
         out.append(text.data() + run, i - run);
         run = i + 1;
-        if (escape) {
-            out += escape;
-        } else {
-            const char unicode[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            out.append(unicode, sizeof unicode);
-        }
+        AppendEscape(out, c);
     }
     out.append(text.data() + run, text.size() - run);
+}
+
+// Escapes text straight from UTF-16 when it is all ASCII (the usual case; its
+// UTF-8 is then the same bytes). Returns false, having written nothing, when
+// any character is not ASCII: the caller converts such text the general way.
+bool AppendEscapedAscii(std::string& out, const QString& text)
+{
+    const std::size_t start = out.size();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const std::size_t size = std::size_t(text.size());
+    // Copied in place while nothing needs escaping.
+    out.resize(start + size);
+    char* dst = out.data() + start;
+    std::size_t i = 0;
+    for (; i < size; ++i) {
+        const char16_t c = chars[i];
+        if (c >= 0x80 || NeedsEscape(c))
+            break;
+        dst[i] = char(c);
+    }
+    if (i == size)
+        return true;
+    out.resize(start + i);
+    for (; i < size; ++i) {
+        const char16_t c = chars[i];
+        if (c >= 0x80) {
+            out.resize(start);
+            return false;
+        }
+        if (NeedsEscape(c))
+            AppendEscape(out, static_cast<unsigned char>(c));
+        else
+            out += char(c);
+    }
+    return true;
 }
 
 void AppendFloat(std::string& out, double v)
@@ -147,12 +186,129 @@ void Write(std::string& out, const Json& v, const WriteOptions& options)
 
 } // namespace
 
+TextWriter::TextWriter(const WriteOptions& options, std::size_t reserve) : m_options(options)
+{
+    m_out.reserve(reserve);
+}
+
+void TextWriter::Separate()
+{
+    if (m_needComma)
+        m_out += ',';
+}
+
+void TextWriter::BeginObject()
+{
+    Separate();
+    m_out += '{';
+    m_needComma = false;
+}
+
+void TextWriter::EndObject()
+{
+    m_out += '}';
+    m_needComma = true;
+}
+
+void TextWriter::BeginArray()
+{
+    Separate();
+    m_out += '[';
+    m_needComma = false;
+}
+
+void TextWriter::EndArray()
+{
+    m_out += ']';
+    m_needComma = true;
+}
+
+std::string TextWriter::KeyText(std::string_view utf8Name)
+{
+    std::string text;
+    text += '"';
+    AppendEscapedUtf8(text, utf8Name);
+    text += "\":";
+    return text;
+}
+
+void TextWriter::Key(std::string_view utf8Name)
+{
+    Separate();
+    m_out += '"';
+    AppendEscapedUtf8(m_out, utf8Name);
+    m_out += "\":";
+    m_needComma = false;
+}
+
+void TextWriter::RawKey(std::string_view keyText)
+{
+    Separate();
+    m_out += keyText;
+    m_needComma = false;
+}
+
+void TextWriter::Null()
+{
+    Separate();
+    m_out += "null";
+    m_needComma = true;
+}
+
+void TextWriter::Bool(bool v)
+{
+    Separate();
+    m_out += v ? "true" : "false";
+    m_needComma = true;
+}
+
+void TextWriter::Integer(std::int64_t v)
+{
+    Separate();
+    AppendInteger(m_out, v);
+    m_needComma = true;
+}
+
+void TextWriter::Double(double v)
+{
+    Separate();
+    AppendDouble(m_out, v, m_options);
+    m_needComma = true;
+}
+
+void TextWriter::String(std::string_view utf8)
+{
+    Separate();
+    m_out += '"';
+    AppendEscapedUtf8(m_out, utf8);
+    m_out += '"';
+    m_needComma = true;
+}
+
+void TextWriter::String(const QString& text)
+{
+    Separate();
+    m_out += '"';
+    if (!AppendEscapedAscii(m_out, text))
+        AppendEscapedUtf8(m_out, text.toStdString());
+    m_out += '"';
+    m_needComma = true;
+}
+
+void TextWriter::Value(const Json& v)
+{
+    Separate();
+    Write(m_out, v, m_options);
+    m_needComma = true;
+}
+
+QString TextWriter::ToQString() const { return QString::fromUtf8(m_out.data(), qsizetype(m_out.size())); }
+
 QString WriteJson(const Json& value, const WriteOptions& options)
 {
-    std::string out;
-    out.reserve(4096);
-    Write(out, value, options);
-    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+    TextWriter writer(options);
+    writer.Value(value);
+    return writer.ToQString();
 }
 
 QString EscapeJsonString(const QString& text)

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 
 namespace qern::json {
 
@@ -35,6 +37,44 @@ struct WriteOptions {
 QString WriteJson(const Json& value, const WriteOptions& options = {});
 // The string escaping alone (without the surrounding quotes).
 QString EscapeJsonString(const QString& text);
+
+// Writes the same compact text as WriteJson token by token, straight into one
+// UTF-8 buffer, for writers that walk their own data and need no DOM. Commas
+// are placed by the writer: a value or key that follows another value in the
+// same container gets one.
+class TextWriter {
+public:
+    explicit TextWriter(const WriteOptions& options = {}, std::size_t reserve = 4096);
+
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    // A member name, escaped here.
+    void Key(std::string_view utf8Name);
+    // A member name already in its written form ("\"name\":", see KeyText).
+    void RawKey(std::string_view keyText);
+    static std::string KeyText(std::string_view utf8Name);
+
+    void Null();
+    void Bool(bool v);
+    void Integer(std::int64_t v);
+    void Double(double v);
+    void String(std::string_view utf8);
+    void String(const QString& text);
+    void Value(const Json& v);
+
+    // The text so far, converted once.
+    QString ToQString() const;
+
+private:
+    void Separate();
+    void WriteValue(const Json& v);
+
+    std::string m_out;
+    WriteOptions m_options;
+    bool m_needComma = false;
+};
 
 constexpr int kDefaultMaxDepth = 256;
 // Parses text; raises EJsonParseError on malformed text or nesting deeper
