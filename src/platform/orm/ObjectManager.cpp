@@ -802,16 +802,17 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
         // The rows come ordered by the owner's id text: the owners sorted the
         // same way are met in step, without parsing or hashing an id per row.
         struct Key {
-            QByteArray text;
+            char text[kGuidTextSize];
             int owner;
+            QByteArrayView Text() const { return QByteArrayView(text, kGuidTextSize); }
         };
         std::vector<Key> keys(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const QString text = GuidColumnText(owners[start + i].entry->id);
-            st->BindText(int(i) + 1, text);
-            keys[i] = Key{text.toUtf8(), int(i)};
+            WriteGuidText(owners[start + i].entry->id, keys[i].text);
+            keys[i].owner = int(i);
+            st->BindGuid(int(i) + 1, owners[start + i].entry->id);
         }
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.text < b.text; });
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.Text() < b.Text(); });
         // Each child goes to its owner as it is read, while it is still in the cache.
         std::vector<QList<QUuid>> ids(count);
         const auto clearChunk = [&] {
@@ -823,9 +824,9 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
             std::size_t k = 0;
             while (st->Step()) {
                 const QByteArrayView fk = st->ColumnUtf8(list.itemTableColumn);
-                while (k < count && QByteArrayView(keys[k].text) < fk)
+                while (k < count && keys[k].Text() < fk)
                     ++k;
-                if (k == count || QByteArrayView(keys[k].text) != fk)
+                if (k == count || keys[k].Text() != fk)
                     continue; // no owner of this chunk (cannot happen)
                 const int owner = keys[k].owner;
                 if (TObject* child = Materialize(*st, *list.item)) {

@@ -90,30 +90,35 @@ void TSqliteStatement::BindText(int index, const QString& text)
     Check(sqlite3_bind_text16(m_stmt, index, units, int(size * sizeof(char16_t)), SQLITE_TRANSIENT));
 }
 
-void TSqliteStatement::BindGuid(int index, const QUuid& id)
+void WriteGuidText(const QUuid& id, char* out)
 {
-    // Written straight into the bytes: ids are bound for every row read or written.
     static constexpr char kHex[] = "0123456789ABCDEF";
-    char text[38];
     int at = 0;
     const auto put = [&](quint64 value, int digits) {
         for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            text[at++] = kHex[(value >> shift) & 0xF];
+            out[at++] = kHex[(value >> shift) & 0xF];
     };
-    text[at++] = '{';
+    out[at++] = '{';
     put(id.data1, 8);
-    text[at++] = '-';
+    out[at++] = '-';
     put(id.data2, 4);
-    text[at++] = '-';
+    out[at++] = '-';
     put(id.data3, 4);
-    text[at++] = '-';
+    out[at++] = '-';
     put(id.data4[0], 2);
     put(id.data4[1], 2);
-    text[at++] = '-';
+    out[at++] = '-';
     for (int i = 2; i < 8; ++i)
         put(id.data4[i], 2);
-    text[at++] = '}';
-    Check(sqlite3_bind_text(m_stmt, index, text, at, SQLITE_TRANSIENT));
+    out[at++] = '}';
+}
+
+void TSqliteStatement::BindGuid(int index, const QUuid& id)
+{
+    // Written straight into the bytes: ids are bound for every row read or written.
+    char text[kGuidTextSize];
+    WriteGuidText(id, text);
+    Check(sqlite3_bind_text(m_stmt, index, text, kGuidTextSize, SQLITE_TRANSIENT));
 }
 
 void TSqliteStatement::BindBlob(int index, const QByteArray& data)

@@ -22,6 +22,10 @@ namespace qern::orm {
 class TSqliteConnection;
 struct TStatementTextSlots;
 
+// The braced upper-case text of an id, as stored: kGuidTextSize bytes, no terminator.
+inline constexpr int kGuidTextSize = 38;
+void WriteGuidText(const QUuid& id, char* out);
+
 // One prepared statement. Parameters are numbered from 1, result columns from 0.
 class TSqliteStatement {
 public:
