@@ -74,6 +74,14 @@ void AppendEscapedUtf8(std::string& out, std::string_view text)
     out.append(text.data() + run, text.size() - run);
 }
 
+// A member name as written: quoted, escaped, and the colon.
+void AppendKey(std::string& out, std::string_view utf8Name)
+{
+    out += '"';
+    AppendEscapedUtf8(out, utf8Name);
+    out += "\":";
+}
+
 // Escapes text straight from UTF-16 when it is all ASCII (the usual case; its
 // UTF-8 is then the same bytes). Returns false, having written nothing, when
 // any character is not ASCII: the caller converts such text the general way.
@@ -226,18 +234,14 @@ void TextWriter::EndArray()
 std::string TextWriter::KeyText(std::string_view utf8Name)
 {
     std::string text;
-    text += '"';
-    AppendEscapedUtf8(text, utf8Name);
-    text += "\":";
+    AppendKey(text, utf8Name);
     return text;
 }
 
 void TextWriter::Key(std::string_view utf8Name)
 {
     Separate();
-    m_out += '"';
-    AppendEscapedUtf8(m_out, utf8Name);
-    m_out += "\":";
+    AppendKey(m_out, utf8Name);
     m_needComma = false;
 }
 

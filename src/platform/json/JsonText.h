@@ -69,7 +69,6 @@ public:
 
 private:
     void Separate();
-    void WriteValue(const Json& v);
 
     std::string m_out;
     WriteOptions m_options;
