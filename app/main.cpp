@@ -1,15 +1,15 @@
-#include "components/ComponentFonts.h"
-#include "components/MultiDetailAppearances.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/listview/MultiDetailAppearances.h"
 #include "model/ModelReflection.h"
 #include "model/WorkerThread.h"
 #include "platform/Exception.h"
 #include "proposal/ProposalServices.h"
-#include "shell/QXApplication.h"
-#include "shell/QernApplication.h"
-#include "shell/ScreenKit.h"
-#include "shell/SecretStore.h"
-#include "shell/StepTimer.h"
-#include "shell/ViewMain.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/QernApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/ScreenKit.h"
+#include "shell/window/StepTimer.h"
+#include "shell/window/ViewMain.h"
 
 #include <QMessageBox>
 #include <QTextStream>

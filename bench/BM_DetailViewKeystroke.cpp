@@ -3,13 +3,13 @@
 #include "ClassMappingBuilder.h"
 #include "FakeApplicationContext.h"
 #include "TempDocuments.h"
-#include "components/QuendraEdit.h"
+#include "components/controls/QuendraEdit.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "services/AreaItemPermissions.h"
 #include "services/ClassMappingHelpers.h"
-#include "shell/DetailViewLayoutGenerator.h"
-#include "shell/LayoutStrategyOneColumn.h"
+#include "shell/detailview/DetailViewLayoutGenerator.h"
+#include "shell/detailview/LayoutStrategyOneColumn.h"
 
 #include <QStringList>
 #include <benchmark/benchmark.h>

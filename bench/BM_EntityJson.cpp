@@ -1,8 +1,8 @@
 #include "BenchSizes.h"
+#include "EntityJsonFileFixture.h"
 #include "model/ModelReflection.h"
 #include "model/json/QuendraJSONDeserializer.h"
 #include "model/json/QuendraJSONSerializer.h"
-#include "support/model/EntityJsonFileFixture.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

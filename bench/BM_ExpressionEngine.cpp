@@ -5,7 +5,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "services/ClassMappingHelpers.h"
-#include "services/UExpressionEngine.h"
+#include "services/ExpressionEngine.h"
 
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>

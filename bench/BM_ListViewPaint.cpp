@@ -1,6 +1,6 @@
 #include "BenchSizes.h"
 
-#include "components/ListViewDemo.h"
+#include "ListViewDemo.h"
 
 #include <QImage>
 #include <QPainter>

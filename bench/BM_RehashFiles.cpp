@@ -3,8 +3,8 @@
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
-#include "shell/QXApplication.h"
-#include "shell/SecretStore.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

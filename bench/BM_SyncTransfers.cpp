@@ -1,13 +1,13 @@
 #include "BenchSizes.h"
 #include "FakeServer.h"
 #include "MemoryUsage.h"
-#include "SyncDatabase.h"
-#include "SyncFiles.h"
 #include "ZipFixture.h"
 #include "model/DataFolders.h"
 #include "model/json/QuendraJSONSerializer.h"
+#include "sync/QRXAreaItems.h"
+#include "sync/SyncDatabase.h"
+#include "sync/SyncFiles.h"
 #include "sync/SyncStages.h"
-#include "sync/UQRXAreaItems.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
 #include "BenchSizes.h"
-#include "components/VectorPaintBox.h"
+#include "components/drawing/VectorPaintBox.h"
 
 #include <QApplication>
 #include <QMouseEvent>

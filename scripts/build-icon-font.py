@@ -10,8 +10,8 @@ change the set of icons:
     sudo apt-get install fonts-material-design-icons-iconfont python3-fonttools
     /usr/bin/python3 scripts/build-icon-font.py
 
-It writes src/components/resources/QERN.ttf and the table
-src/components/resources/QERN-glyphs.md.
+It writes src/components/controls/resources/QERN.ttf and the table
+src/components/controls/resources/QERN-glyphs.md.
 """
 import os
 import re
@@ -75,7 +75,7 @@ GLYPHS = [
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = os.path.join(here, "..", "src", "components", "resources")
+    out_dir = os.path.join(here, "..", "src", "components", "controls", "resources")
     source = TTFont(SOURCE_FONT)
     css = open(SOURCE_CSS, encoding="utf-8").read()
     codepoints = {name: int(cp, 16) for name, cp in

@@ -11,8 +11,8 @@
 
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/ProposalViewItems.h"
+#include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "proposal_dto/UMeasureResultDTOs.h"
 
 #include <QString>
 #include <QStringList>

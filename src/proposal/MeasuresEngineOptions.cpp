@@ -2,8 +2,8 @@
 // transformation, the installation progress, and the measures that name an
 // item's hash.
 
+#include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
-#include "model/documents/UInstallationJSONClasses.h"
 #include "platform/DelphiText.h"
 #include "proposal/DocumentLookups.h"
 #include "proposal/EngineItems.h"

@@ -8,7 +8,7 @@
 #include "proposal/MeasureQualification.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalEngineErrors.h"
-#include "services/UExpressionEngine.h"
+#include "services/ExpressionEngine.h"
 
 namespace {
 

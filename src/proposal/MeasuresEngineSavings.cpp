@@ -7,7 +7,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/DataFolders.h"
-#include "model/documents/UAreaItemNoteHelper.h"
+#include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/QERNSettings.h"
 #include "proposal/MeasuresEngine.h"
 

@@ -1,4 +1,4 @@
-#include "proposal_dto/UMeasureResultDTOs.h"
+#include "proposal_dto/MeasureResultDTOs.h"
 
 using qern::json::Json;
 using qern::json::JsonFieldMap;

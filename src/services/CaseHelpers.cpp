@@ -2,7 +2,7 @@
 
 #include "model/LocalDatabase.h"
 #include "model/QuendraMobileTypes.h"
-#include "model/documents/UAreaItemNoteHelper.h"
+#include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"

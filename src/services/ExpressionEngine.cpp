@@ -1,4 +1,4 @@
-#include "services/UExpressionEngine.h"
+#include "services/ExpressionEngine.h"
 
 #include "model/BOAttributes.h"
 #include "model/entities/BuildingFoundation.h"

@@ -1,7 +1,7 @@
 #include "services/PhotosEncodeDecode.h"
 
 #include "model/DataFolders.h"
-#include "model/documents/UAreaItemNoteHelper.h"
+#include "model/documents/AreaItemNoteHelper.h"
 #include "platform/SafePath.h"
 #include "platform/TextLists.h"
 

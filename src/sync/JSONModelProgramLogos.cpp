@@ -1,4 +1,4 @@
-#include "sync/UJSONModelProgramLogos.h"
+#include "sync/JSONModelProgramLogos.h"
 
 using qern::json::JsonFieldMap;
 

@@ -6,7 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/SafePath.h"
-#include "sync/UJSONModelProgramLogos.h"
+#include "sync/JSONModelProgramLogos.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "sync/UQRXAreaItemTypes.h"
+#include "sync/QRXAreaItemTypes.h"
 
 #include "sync/QRXRoutes.h"
 

@@ -1,4 +1,4 @@
-#include "sync/UQRXAreaItems.h"
+#include "sync/QRXAreaItems.h"
 
 #include "model/DataFolders.h"
 #include "sync/CatalogArchive.h"

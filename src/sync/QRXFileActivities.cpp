@@ -1,4 +1,4 @@
-#include "sync/UQRXFileActivities.h"
+#include "sync/QRXFileActivities.h"
 
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"

@@ -1,4 +1,4 @@
-#include "sync/UQRXFiles.h"
+#include "sync/QRXFiles.h"
 
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"

@@ -1,4 +1,4 @@
-#include "sync/UQRXPhotos.h"
+#include "sync/QRXPhotos.h"
 
 #include "platform/Base64.h"
 

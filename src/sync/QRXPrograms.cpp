@@ -1,4 +1,4 @@
-#include "sync/UQRXPrograms.h"
+#include "sync/QRXPrograms.h"
 
 #include "sync/QRXRoutes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/QRXLibraryModels.h"
-#include "sync/UQRXToken.h"
+#include "sync/QRXToken.h"
 
 // Program descriptors and whole programs. GetProgram appends, so a sequence
 // of calls collects the programs in call order.

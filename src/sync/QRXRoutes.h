@@ -4,7 +4,7 @@
 // status, and on 200 read the reply as a JSON array (or object) of data objects.
 
 #include "sync/QRXLibraryModels.h"
-#include "sync/UQRXToken.h"
+#include "sync/QRXToken.h"
 
 // Sends the route begun on token and judges it. On 200 returns true with the
 // reply in token.restResponse; otherwise false with errorString and

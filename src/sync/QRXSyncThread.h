@@ -8,7 +8,7 @@
 // Despite its name it is a plain object: the worker thread comes from
 // TWorkerThreads::ScheduleThread.
 
-#include "sync/UQRXToken.h"
+#include "sync/QRXToken.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "sync/UQRXToken.h"
+#include "sync/QRXToken.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"

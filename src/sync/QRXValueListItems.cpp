@@ -1,4 +1,4 @@
-#include "sync/UQRXValueListItems.h"
+#include "sync/QRXValueListItems.h"
 
 #include "sync/QRXRoutes.h"
 

@@ -1,4 +1,4 @@
-#include "sync/UQRXValueListTypes.h"
+#include "sync/QRXValueListTypes.h"
 
 #include "sync/QRXRoutes.h"
 

@@ -12,8 +12,8 @@
 #include "platform/SafePath.h"
 #include "services/FileStates.h"
 #include "sync/LogoHelper.h"
-#include "sync/UQRXFiles.h"
-#include "sync/UQRXPhotos.h"
+#include "sync/QRXFiles.h"
+#include "sync/QRXPhotos.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -8,11 +8,11 @@
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "services/ClassMappingHelpers.h"
-#include "sync/UQRXAreaItemTypes.h"
-#include "sync/UQRXAreaItems.h"
-#include "sync/UQRXPrograms.h"
-#include "sync/UQRXValueListItems.h"
-#include "sync/UQRXValueListTypes.h"
+#include "sync/QRXAreaItemTypes.h"
+#include "sync/QRXAreaItems.h"
+#include "sync/QRXPrograms.h"
+#include "sync/QRXValueListItems.h"
+#include "sync/QRXValueListTypes.h"
 
 #include <QSaveFile>
 #include <QSet>

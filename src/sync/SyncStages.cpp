@@ -2,8 +2,8 @@
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
-#include "model/documents/UAreaItemNoteHelper.h"
-#include "model/documents/USignableDocuments.h"
+#include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Log.h"

@@ -11,9 +11,9 @@
 #include "platform/Exception.h"
 #include "platform/SafePath.h"
 #include "services/FileStates.h"
-#include "sync/UQRXFileActivities.h"
-#include "sync/UQRXFiles.h"
-#include "sync/UQRXPhotos.h"
+#include "sync/QRXFileActivities.h"
+#include "sync/QRXFiles.h"
+#include "sync/QRXPhotos.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "model/documents/UAreaItemNoteHelper.h"
+#include "model/documents/AreaItemNoteHelper.h"
 
 #include "DocumentTestClock.h"
 #include "FakeApplicationContext.h"

@@ -1,4 +1,4 @@
-#include "model/documents/UInstallationJSONClasses.h"
+#include "model/documents/InstallationJSONClasses.h"
 
 #include "DocumentTestClock.h"
 
@@ -6,7 +6,7 @@
 
 using namespace qern::json;
 
-TEST(UInstallationJSONClasses, MaterialCheckStatesListEveryAskedMaterial)
+TEST(InstallationJSONClasses, MaterialCheckStatesListEveryAskedMaterial)
 {
     TMaterialCheckStates states;
     DocumentFromObjectString(states, QString()); // the file state's empty text
@@ -22,7 +22,7 @@ TEST(UInstallationJSONClasses, MaterialCheckStatesListEveryAskedMaterial)
                              "{\"isChecked\":false,\"materialName\":\"pipe wrap\"}]}"));
 }
 
-TEST(UInstallationJSONClasses, LostMaterialsSetFindAndDelete)
+TEST(InstallationJSONClasses, LostMaterialsSetFindAndDelete)
 {
     DocumentTestClock clock;
     JSONModel_LostMaterials lost;
@@ -42,7 +42,7 @@ TEST(UInstallationJSONClasses, LostMaterialsSetFindAndDelete)
     EXPECT_EQ(lost.GetLostMaterial(QStringLiteral("Valve")), lost.Items[0].get());
 }
 
-TEST(UInstallationJSONClasses, SmallDocumentsWriteTheirKeys)
+TEST(InstallationJSONClasses, SmallDocumentsWriteTheirKeys)
 {
     JSONModel_InstallerIDs ids;
     DocumentFromObjectString(ids, QStringLiteral("{\"items\":[{\"id\":\"7\",\"name\":\"jo\"}]}"));

@@ -1,7 +1,7 @@
 #include "EngineCalculationFixture.h"
 #include "TempDocuments.h"
 #include "model/DataFolders.h"
-#include "model/documents/UAreaItemNoteHelper.h"
+#include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/QERNSettings.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "EngineCalculationFixture.h"
 #include "LogCapture.h"
 #include "proposal/ProposalEngineErrors.h"
-#include "services/UExpressionEngine.h"
+#include "services/ExpressionEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DtoTestSupport.h"
 
-#include "proposal_dto/UMeasureResultDTOs.h"
+#include "proposal_dto/MeasureResultDTOs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/UExpressionEngine.h"
+#include "services/ExpressionEngine.h"
 
 #include "ClassMappingBuilder.h"
 #include "FakeApplicationContext.h"

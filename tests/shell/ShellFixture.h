@@ -6,9 +6,9 @@
 
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
-#include "shell/QXApplication.h"
-#include "shell/SecretStore.h"
-#include "shell/ViewHost.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/ViewHost.h"
 
 #include <QStringList>
 #include <map>

@@ -4,7 +4,7 @@
 #include "ZipFixture.h"
 #include "model/DataFolders.h"
 #include "platform/Exception.h"
-#include "sync/UQRXAreaItems.h"
+#include "sync/QRXAreaItems.h"
 
 #include <QDir>
 #include <QDirIterator>

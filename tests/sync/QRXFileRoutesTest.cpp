@@ -4,9 +4,9 @@
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
-#include "sync/UQRXFileActivities.h"
-#include "sync/UQRXFiles.h"
-#include "sync/UQRXPhotos.h"
+#include "sync/QRXFileActivities.h"
+#include "sync/QRXFiles.h"
+#include "sync/QRXPhotos.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "SyncTestSupport.h"
 #include "platform/Exception.h"
-#include "sync/UQRXAreaItemTypes.h"
-#include "sync/UQRXAreaItems.h"
-#include "sync/UQRXPrograms.h"
-#include "sync/UQRXValueListItems.h"
-#include "sync/UQRXValueListTypes.h"
+#include "sync/QRXAreaItemTypes.h"
+#include "sync/QRXAreaItems.h"
+#include "sync/QRXPrograms.h"
+#include "sync/QRXValueListItems.h"
+#include "sync/QRXValueListTypes.h"
 
 #include <gtest/gtest.h>
 

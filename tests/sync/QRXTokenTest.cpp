@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 #include "SyncDatabase.h"
 #include "SyncTestSupport.h"
-#include "sync/UQRXValueListTypes.h"
+#include "sync/QRXValueListTypes.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // company, one area and the local state asked for.
 
 #include "SyncDatabase.h"
-#include "model/documents/UAreaItemNoteHelper.h"
+#include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
 #include "services/FileStates.h"
 

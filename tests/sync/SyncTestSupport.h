@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeServer.h"
-#include "sync/UQRXToken.h"
+#include "sync/QRXToken.h"
 
 #include <QTcpServer>
 #include <memory>

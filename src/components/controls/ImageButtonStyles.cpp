@@ -1,6 +1,6 @@
-#include "components/ImageButtonStyles.h"
+#include "components/controls/ImageButtonStyles.h"
 
-#include "components/QuendraButton.h"
+#include "components/controls/QuendraButton.h"
 
 void StyleImageButtonAction(TQuendraImageButton* button)
 {

@@ -1,6 +1,6 @@
-#include "components/QuendraButton.h"
+#include "components/controls/QuendraButton.h"
 
-#include "components/ComponentFonts.h"
+#include "components/controls/ComponentFonts.h"
 
 #include <QPainter>
 #include <QPainterPath>

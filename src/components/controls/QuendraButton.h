@@ -7,8 +7,8 @@
 // bottom-centred below them. Both draw themselves; the look of a glyph or
 // colour property shows from the next paint.
 
-#include "components/ListStyle.h"
-#include "components/TextLayout.h"
+#include "components/listview/ListStyle.h"
+#include "components/listview/TextLayout.h"
 
 #include <QAbstractButton>
 

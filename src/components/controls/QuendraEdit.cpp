@@ -1,4 +1,4 @@
-#include "components/QuendraEdit.h"
+#include "components/controls/QuendraEdit.h"
 
 #include <QKeyEvent>
 

@@ -5,7 +5,7 @@
 // validation badge with a count and a list badge with a text, above the
 // content area that holds the group's controls (place them in Content()).
 
-#include "components/ListStyle.h"
+#include "components/listview/ListStyle.h"
 
 #include <QImage>
 #include <QWidget>

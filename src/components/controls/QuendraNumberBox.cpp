@@ -1,4 +1,4 @@
-#include "components/QuendraNumberBox.h"
+#include "components/controls/QuendraNumberBox.h"
 
 #include "platform/DelphiText.h"
 

@@ -1,4 +1,4 @@
-#include "components/DrawingDTOs.h"
+#include "components/drawing/DrawingDTOs.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "components/PathData.h"
+#include "components/drawing/PathData.h"
 
 #include "platform/DelphiText.h"
 

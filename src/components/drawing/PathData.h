@@ -3,7 +3,7 @@
 // A vector path as the drawing documents keep it: moves, lines, cubic curves
 // and closes, in single precision, with its SVG path-data text.
 
-#include "components/DrawingDTOs.h"
+#include "components/drawing/DrawingDTOs.h"
 
 #include <QPainterPath>
 #include <QPolygonF>

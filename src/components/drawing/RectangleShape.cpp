@@ -1,4 +1,4 @@
-#include "components/RectangleShape.h"
+#include "components/drawing/RectangleShape.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 // A plain rectangle of the frames: a fill and a stroke on the chosen sides.
 
-#include "components/ListStyle.h"
+#include "components/listview/ListStyle.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "components/VectorPaintBox.h"
+#include "components/drawing/VectorPaintBox.h"
 
 #include "platform/Exception.h"
 

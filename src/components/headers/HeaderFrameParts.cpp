@@ -1,6 +1,6 @@
-#include "components/HeaderFrameParts.h"
+#include "components/headers/HeaderFrameParts.h"
 
-#include "components/RectangleShape.h"
+#include "components/drawing/RectangleShape.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 // Pieces the header frames share.
 
-#include "components/ListStyle.h"
+#include "components/listview/ListStyle.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "components/NavigationHeader.h"
+#include "components/headers/NavigationHeader.h"
 
-#include "components/HeaderFrameParts.h"
-#include "components/QuendraButton.h"
-#include "components/RectangleShape.h"
+#include "components/controls/QuendraButton.h"
+#include "components/drawing/RectangleShape.h"
+#include "components/headers/HeaderFrameParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

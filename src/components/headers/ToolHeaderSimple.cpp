@@ -1,8 +1,8 @@
-#include "components/ToolHeaderSimple.h"
+#include "components/headers/ToolHeaderSimple.h"
 
-#include "components/HeaderFrameParts.h"
-#include "components/QuendraButton.h"
-#include "components/RectangleShape.h"
+#include "components/controls/QuendraButton.h"
+#include "components/drawing/RectangleShape.h"
+#include "components/headers/HeaderFrameParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "components/AppearanceRegistry.h"
+#include "components/listview/AppearanceRegistry.h"
 
-#include "components/PresetAppearances.h"
+#include "components/listview/PresetAppearances.h"
 
 bool TQXAppearanceClass::InheritsFrom(const TQXAppearanceClass* other) const
 {

@@ -1,9 +1,9 @@
-#include "components/ItemAppearances.h"
+#include "components/listview/ItemAppearances.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ListItemGlyphButton.h"
-#include "components/ListViewHost.h"
-#include "components/ListViewItems.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/ListViewHost.h"
+#include "components/listview/ListViewItems.h"
 
 // ---- TQXAppearanceObjects
 

@@ -1,4 +1,4 @@
-#include "components/KineticScroller.h"
+#include "components/listview/KineticScroller.h"
 
 #include <algorithm>
 #include <cmath>

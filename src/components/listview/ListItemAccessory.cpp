@@ -1,6 +1,6 @@
-#include "components/ListItemAccessory.h"
+#include "components/listview/ListItemAccessory.h"
 
-#include "components/ListItemStyleResources.h"
+#include "components/listview/ListItemStyleResources.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 // The accessory glyph at a row's end (more, check mark, detail).
 
-#include "components/ListItemObject.h"
+#include "components/listview/ListItemObject.h"
 
 class TQXListItemAccessory : public TQXListItemObject {
 public:

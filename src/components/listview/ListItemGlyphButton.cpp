@@ -1,7 +1,7 @@
-#include "components/ListItemGlyphButton.h"
+#include "components/listview/ListItemGlyphButton.h"
 
-#include "components/DelphiRound.h"
-#include "components/ListItemStyleResources.h"
+#include "components/controls/DelphiRound.h"
+#include "components/listview/ListItemStyleResources.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "components/ListItemImage.h"
+#include "components/listview/ListItemImage.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "components/ListItemObject.h"
+#include "components/listview/ListItemObject.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/DelphiRound.h"
-#include "components/ListItemGlyphButton.h"
+#include "components/controls/DelphiRound.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListItemGlyphButton.h"
 
 #include <algorithm>
 

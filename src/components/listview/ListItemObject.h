@@ -5,7 +5,7 @@
 // they reach the list view that shows the row through two narrow interfaces
 // (IQXListViewController, IQXListItemStyleResources) found on the row's parent.
 
-#include "components/ListStyle.h"
+#include "components/listview/ListStyle.h"
 
 #include <QFlags>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "components/ListItemStyleResources.h"
+#include "components/listview/ListItemStyleResources.h"
 
 QFont MakeListFont(const QString& family, double size)
 {

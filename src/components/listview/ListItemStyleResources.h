@@ -4,7 +4,7 @@
 // list view refills it whenever it applies its style; the style pictures are
 // references into the style, not owned.
 
-#include "components/ListStyle.h"
+#include "components/listview/ListStyle.h"
 
 #include <QFont>
 #include <array>

@@ -1,6 +1,6 @@
-#include "components/ListItemText.h"
+#include "components/listview/ListItemText.h"
 
-#include "components/ListItemStyleResources.h"
+#include "components/listview/ListItemStyleResources.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "components/ListItemTextButton.h"
+#include "components/listview/ListItemTextButton.h"
 
-#include "components/ListItemGlyphButton.h"
-#include "components/ListItemStyleResources.h"
+#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/ListItemStyleResources.h"
 
 #include <QPainter>
 #include <cmath>

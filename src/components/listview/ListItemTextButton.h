@@ -3,8 +3,8 @@
 // A text button in a row (normal or delete): a style picture in pass 0 and its
 // caption in pass 1.
 
-#include "components/ListItemObject.h"
-#include "components/TextLayout.h"
+#include "components/listview/ListItemObject.h"
+#include "components/listview/TextLayout.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "components/ListStyle.h"
+#include "components/listview/ListStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

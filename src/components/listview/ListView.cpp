@@ -1,8 +1,8 @@
-#include "components/ListView.h"
+#include "components/listview/ListView.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/DelphiRound.h"
-#include "components/ListItemGlyphButton.h"
+#include "components/controls/DelphiRound.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListItemGlyphButton.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>

@@ -5,14 +5,14 @@
 // TQXListViewHost), the scroll position, the selection, a queue of delayed
 // work on one 16 ms timer (alive only while work is pending) and the style.
 
-#include "components/ListViewHost.h"
-#include "components/ListViewItems.h"
-#include "components/TimerService.h"
+#include "components/listview/ListViewHost.h"
+#include "components/listview/ListViewItems.h"
+#include "components/listview/TimerService.h"
 
 #include <QPointF>
 #include <QWidget>
 
-#include "components/KineticScroller.h"
+#include "components/listview/KineticScroller.h"
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "components/ListViewHost.h"
+#include "components/listview/ListViewHost.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ListViewItems.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListViewItems.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // selection index. The control (TQXCustomListView) derives from it and adds
 // the widget; tests derive a small host to check rows and layouts alone.
 
-#include "components/ItemAppearances.h"
-#include "components/ListItemObject.h"
-#include "components/ListItemStyleResources.h"
+#include "components/listview/ItemAppearances.h"
+#include "components/listview/ListItemObject.h"
+#include "components/listview/ListItemStyleResources.h"
 
 #include <QMarginsF>
 #include <array>

@@ -1,13 +1,13 @@
-#include "components/ListViewItems.h"
+#include "components/listview/ListViewItems.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ItemAppearances.h"
-#include "components/ListItemAccessory.h"
-#include "components/ListItemGlyphButton.h"
-#include "components/ListItemImage.h"
-#include "components/ListItemText.h"
-#include "components/ListItemTextButton.h"
-#include "components/ListViewHost.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ItemAppearances.h"
+#include "components/listview/ListItemAccessory.h"
+#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/ListItemImage.h"
+#include "components/listview/ListItemText.h"
+#include "components/listview/ListItemTextButton.h"
+#include "components/listview/ListViewHost.h"
 
 #include <algorithm>
 

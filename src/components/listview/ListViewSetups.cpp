@@ -1,8 +1,8 @@
-#include "components/ListViewSetups.h"
+#include "components/listview/ListViewSetups.h"
 
-#include "components/ListView.h"
-#include "components/ListViewHost.h"
-#include "components/MultiDetailAppearances.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewHost.h"
+#include "components/listview/MultiDetailAppearances.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // high), and a test for checked rows. A setup changes the list it is given
 // and keeps nothing.
 
-#include "components/ListStyle.h"
+#include "components/listview/ListStyle.h"
 
 class TQXListViewHost;
 

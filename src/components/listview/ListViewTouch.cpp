@@ -2,10 +2,10 @@
 // kinetic scrolling, tap-to-top, pull-to-refresh, over-scroll glow and the
 // search box. Part of TQXCustomListView (ListView.h).
 
-#include "components/ListView.h"
+#include "components/listview/ListView.h"
 
-#include "components/DelphiRound.h"
-#include "components/ListItemGlyphButton.h"
+#include "components/controls/DelphiRound.h"
+#include "components/listview/ListItemGlyphButton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "components/MultiDetailAppearances.h"
+#include "components/listview/MultiDetailAppearances.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ListViewHost.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListViewHost.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 // assign-to-area rows, built from the general drawables and the program's
 // tags, action buttons and backgrounds.
 
-#include "components/PresetAppearances.h"
-#include "components/ProgramListItemObjects.h"
+#include "components/listview/PresetAppearances.h"
+#include "components/listview/ProgramListItemObjects.h"
 
 inline const QString kMultiDetailUnitName = QStringLiteral("MultiDetailAppearanceU");
 

@@ -1,7 +1,7 @@
-#include "components/PresetAppearances.h"
+#include "components/listview/PresetAppearances.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ListViewHost.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListViewHost.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "components/ProgramListItemObjects.h"
+#include "components/listview/ProgramListItemObjects.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ComponentFonts.h"
-#include "components/ItemAppearances.h"
-#include "components/ListViewItems.h"
-#include "components/TextLayout.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ItemAppearances.h"
+#include "components/listview/ListViewItems.h"
+#include "components/listview/TextLayout.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "components/TextLayout.h"
+#include "components/listview/TextLayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

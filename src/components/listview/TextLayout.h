@@ -4,7 +4,7 @@
 // rebuild it only when one of its inputs changed. Changes go between
 // BeginUpdate and EndUpdate; the outermost EndUpdate rebuilds once.
 
-#include "components/ListStyle.h"
+#include "components/listview/ListStyle.h"
 
 #include <QFont>
 #include <QPointF>

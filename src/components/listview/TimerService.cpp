@@ -1,4 +1,4 @@
-#include "components/TimerService.h"
+#include "components/listview/TimerService.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

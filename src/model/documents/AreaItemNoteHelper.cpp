@@ -1,4 +1,4 @@
-#include "model/documents/UAreaItemNoteHelper.h"
+#include "model/documents/AreaItemNoteHelper.h"
 
 #include "model/ApplicationContext.h"
 #include "platform/Clock.h"

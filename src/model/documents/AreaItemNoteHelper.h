@@ -4,7 +4,7 @@
 // back as text. Usage: FromJson(column text), work on the notes, ToJson() and
 // store the text through the file's setter.
 
-#include "model/documents/UAreaItemNotes.h"
+#include "model/documents/AreaItemNotes.h"
 
 #include <QList>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "model/documents/UAreaItemNotes.h"
+#include "model/documents/AreaItemNotes.h"
 
 using qern::json::JsonFieldMap;
 

@@ -1,4 +1,4 @@
-#include "model/documents/UInstallationJSONClasses.h"
+#include "model/documents/InstallationJSONClasses.h"
 
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"

@@ -7,7 +7,7 @@
 // in, so the last file configuration stage is the file's current stage.
 
 #include "model/FileEnums.h"
-#include "model/documents/UInstallationJSONClasses.h"
+#include "model/documents/InstallationJSONClasses.h"
 #include "platform/json/JsonFieldMap.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "model/documents/USignableDocuments.h"
+#include "model/documents/SignableDocuments.h"
 
 using qern::json::JsonFieldMap;
 

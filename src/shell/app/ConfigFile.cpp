@@ -1,4 +1,4 @@
-#include "shell/ConfigFile.h"
+#include "shell/app/ConfigFile.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "shell/ProgramCaches.h"
+#include "shell/app/ProgramCaches.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"

@@ -1,4 +1,4 @@
-#include "shell/QXApplication.h"
+#include "shell/app/QXApplication.h"
 
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
@@ -10,7 +10,7 @@
 #include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
-#include "shell/SecretStore.h"
+#include "shell/app/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

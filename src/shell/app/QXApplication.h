@@ -9,10 +9,10 @@
 #include "model/ApplicationContext.h"
 #include "services/AreaItemLookup.h"
 #include "services/AreaItemPermissions.h"
-#include "shell/CurrentSelection.h"
-#include "shell/PresentationController.h"
-#include "shell/ProgramCaches.h"
-#include "shell/StartupObject.h"
+#include "shell/app/ProgramCaches.h"
+#include "shell/app/StartupObject.h"
+#include "shell/screenkit/CurrentSelection.h"
+#include "shell/screenkit/PresentationController.h"
 
 #include <QImage>
 #include <QPointF>

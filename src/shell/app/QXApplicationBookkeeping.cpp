@@ -1,13 +1,13 @@
 // The application's bookkeeping of stored files: stamps, stage histories,
 // hashes, removal and saving through the anchor.
 
-#include "shell/QXApplication.h"
+#include "shell/app/QXApplication.h"
 
-#include "components/DrawingDTOs.h"
+#include "components/drawing/DrawingDTOs.h"
 #include "model/LocalDatabase.h"
 #include "model/ModelReflection.h"
+#include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/JSONModelHistory.h"
-#include "model/documents/UAreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"

@@ -1,4 +1,4 @@
-#include "shell/QernApplication.h"
+#include "shell/app/QernApplication.h"
 
 #include "platform/Exception.h"
 

@@ -1,4 +1,4 @@
-#include "shell/StartupObject.h"
+#include "shell/app/StartupObject.h"
 
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
@@ -9,9 +9,9 @@
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/Log.h"
-#include "shell/ConfigFile.h"
-#include "shell/QXApplication.h"
-#include "shell/SecretStore.h"
+#include "shell/app/ConfigFile.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "shell/VersionResource.h"
+#include "shell/app/VersionResource.h"
 
-#include "shell/ProgramVersion.h"
+#include "shell/app/ProgramVersion.h"
 
 void TVersionResource::SetFileVersion(TFixedFileInfo& info, uint16_t major, uint16_t minor, uint16_t release,
                                       uint16_t build)

@@ -1,4 +1,4 @@
-#include "shell/WindowsVersionInfo.h"
+#include "shell/app/WindowsVersionInfo.h"
 
 TWindowsVersionInfo::TWindowsVersionInfo(const TVersionResource* resource) { Init(resource); }
 

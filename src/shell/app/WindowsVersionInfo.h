@@ -4,7 +4,7 @@
 // file flags and the string values. Every property answers 0, false or the
 // empty text while no resource was read.
 
-#include "shell/VersionResource.h"
+#include "shell/app/VersionResource.h"
 
 #include <QString>
 #include <memory>

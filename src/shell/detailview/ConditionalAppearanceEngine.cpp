@@ -1,10 +1,10 @@
-#include "shell/ConditionalAppearanceEngine.h"
+#include "shell/detailview/ConditionalAppearanceEngine.h"
 
 #include "model/BOAttributes.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/rtti/Reflection.h"
-#include "shell/DetailViewBOEditorAdapter.h"
+#include "shell/detailview/DetailViewBOEditorAdapter.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "shell/DefaultViewController.h"
+#include "shell/detailview/DefaultViewController.h"
 
 #include "model/BOBaseObject.h"
 #include "platform/Exception.h"
-#include "shell/DetailViewLayoutGenerator.h"
-#include "shell/LayoutStrategyOneColumn.h"
+#include "shell/detailview/DetailViewLayoutGenerator.h"
+#include "shell/detailview/LayoutStrategyOneColumn.h"
 
 #include <QComboBox>
 

@@ -3,7 +3,7 @@
 // The detail-view controller the screens use: a layout generator on the
 // one-column strategy, showing one business object.
 
-#include "shell/ViewControllerBase.h"
+#include "shell/screenkit/ViewControllerBase.h"
 
 #include <QPointer>
 #include <QWidget>

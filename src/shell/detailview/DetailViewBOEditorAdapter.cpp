@@ -1,12 +1,12 @@
-#include "shell/DetailViewBOEditorAdapter.h"
+#include "shell/detailview/DetailViewBOEditorAdapter.h"
 
-#include "components/QuendraEdit.h"
-#include "components/QuendraExpander.h"
-#include "components/QuendraNumberBox.h"
+#include "components/controls/QuendraEdit.h"
+#include "components/controls/QuendraExpander.h"
+#include "components/controls/QuendraNumberBox.h"
 #include "model/BOBaseObject.h"
 #include "platform/rtti/TypeInfo.h"
 #include "services/ClassMappingHelpers.h"
-#include "shell/ConditionalAppearanceEngine.h"
+#include "shell/detailview/ConditionalAppearanceEngine.h"
 
 #include <algorithm>
 

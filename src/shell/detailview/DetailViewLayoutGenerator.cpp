@@ -1,11 +1,11 @@
-#include "shell/DetailViewLayoutGenerator.h"
+#include "shell/detailview/DetailViewLayoutGenerator.h"
 
-#include "components/QuendraExpander.h"
+#include "components/controls/QuendraExpander.h"
 #include "model/ApplicationContext.h"
 #include "model/BOBaseObject.h"
 #include "platform/Exception.h"
 #include "services/ClassMappingHelpers.h"
-#include "shell/DetailViewWidgets.h"
+#include "shell/detailview/DetailViewWidgets.h"
 
 #include <QComboBox>
 #include <QScrollArea>

@@ -6,7 +6,7 @@
 // the object. What is shown is planned without widgets (DetailViewPlanning);
 // how it looks is the strategy's.
 
-#include "shell/LayoutStrategyBase.h"
+#include "shell/detailview/LayoutStrategyBase.h"
 
 #include <QHash>
 #include <QMetaObject>

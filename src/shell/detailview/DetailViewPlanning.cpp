@@ -1,4 +1,4 @@
-#include "shell/DetailViewPlanning.h"
+#include "shell/detailview/DetailViewPlanning.h"
 
 #include "model/BOBaseObject.h"
 #include "platform/Exception.h"

@@ -1,4 +1,4 @@
-#include "shell/DetailViewValueParsers.h"
+#include "shell/detailview/DetailViewValueParsers.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"

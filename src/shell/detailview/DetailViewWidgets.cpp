@@ -1,6 +1,6 @@
-#include "shell/DetailViewWidgets.h"
+#include "shell/detailview/DetailViewWidgets.h"
 
-#include "shell/ConditionalAppearanceEngine.h"
+#include "shell/detailview/ConditionalAppearanceEngine.h"
 
 #include <QEvent>
 #include <QLabel>

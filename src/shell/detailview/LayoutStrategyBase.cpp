@@ -1,4 +1,4 @@
-#include "shell/LayoutStrategyBase.h"
+#include "shell/detailview/LayoutStrategyBase.h"
 
 #include "services/ClassMappingHelpers.h"
 

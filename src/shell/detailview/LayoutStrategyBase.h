@@ -5,8 +5,8 @@
 // dispatcher choose among seventeen editor kinds, which a concrete strategy
 // builds.
 
-#include "shell/DetailViewBOEditorAdapter.h"
-#include "shell/DetailViewPlanning.h"
+#include "shell/detailview/DetailViewBOEditorAdapter.h"
+#include "shell/detailview/DetailViewPlanning.h"
 
 #include <QString>
 #include <functional>

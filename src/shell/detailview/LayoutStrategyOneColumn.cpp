@@ -1,8 +1,8 @@
-#include "shell/LayoutStrategyOneColumn.h"
+#include "shell/detailview/LayoutStrategyOneColumn.h"
 
-#include "components/QuendraEdit.h"
-#include "components/QuendraExpander.h"
-#include "components/QuendraNumberBox.h"
+#include "components/controls/QuendraEdit.h"
+#include "components/controls/QuendraExpander.h"
+#include "components/controls/QuendraNumberBox.h"
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
@@ -10,11 +10,11 @@
 #include "platform/Log.h"
 #include "platform/rtti/TypeInfo.h"
 #include "services/ClassMappingHelpers.h"
-#include "services/UExpressionEngine.h"
-#include "shell/DetailViewValueParsers.h"
-#include "shell/DetailViewWidgets.h"
-#include "shell/UQuendraOperatingScheduleEditor.h"
-#include "shell/ValidationEngine.h"
+#include "services/ExpressionEngine.h"
+#include "shell/detailview/DetailViewValueParsers.h"
+#include "shell/detailview/DetailViewWidgets.h"
+#include "shell/detailview/OperatingScheduleEditor.h"
+#include "shell/detailview/ValidationEngine.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 // and read-only properties in a disabled cell. Edits are written to the
 // object on every keystroke.
 
-#include "shell/LayoutStrategyBase.h"
+#include "shell/detailview/LayoutStrategyBase.h"
 
 #include <QPointer>
 #include <memory>

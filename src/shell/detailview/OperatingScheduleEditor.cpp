@@ -1,6 +1,6 @@
-#include "shell/UQuendraOperatingScheduleEditor.h"
+#include "shell/detailview/OperatingScheduleEditor.h"
 
-#include "components/QuendraEdit.h"
+#include "components/controls/QuendraEdit.h"
 
 #include <QComboBox>
 #include <QRegularExpressionValidator>

@@ -1,10 +1,10 @@
-#include "shell/ValidationEngine.h"
+#include "shell/detailview/ValidationEngine.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "services/AreaItemPermissions.h"
 #include "services/ClassMappingHelpers.h"
-#include "services/UExpressionEngine.h"
+#include "services/ExpressionEngine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/MessageBoxPromptService.h"
+#include "shell/screenkit/MessageBoxPromptService.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

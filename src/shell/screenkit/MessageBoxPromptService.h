@@ -3,7 +3,7 @@
 // The application's prompts: Qt message boxes over the main window, titled
 // with the application's name.
 
-#include "shell/PromptService.h"
+#include "shell/screenkit/PromptService.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "shell/PopupHost.h"
+#include "shell/screenkit/PopupHost.h"
 
-#include "shell/PopupCover.h"
+#include "shell/window/PopupCover.h"
 
 #include <QAbstractButton>
 #include <QObject>

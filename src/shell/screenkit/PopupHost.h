@@ -14,7 +14,7 @@
 // calls OnClose.
 
 #include "platform/Exception.h"
-#include "shell/PopupCover.h"
+#include "shell/window/PopupCover.h"
 
 #include <QPointer>
 #include <QSize>

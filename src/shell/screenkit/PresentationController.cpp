@@ -1,6 +1,6 @@
-#include "shell/PresentationController.h"
+#include "shell/screenkit/PresentationController.h"
 
-#include "shell/ViewHost.h"
+#include "shell/screenkit/ViewHost.h"
 
 namespace {
 constexpr int kWaitStepIntervalMs = 10;

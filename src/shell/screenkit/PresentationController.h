@@ -10,9 +10,9 @@
 // While one is under way no other navigation starts.
 
 #include "platform/Exception.h"
-#include "shell/StepTimer.h"
-#include "shell/UQXInterfaces.h"
-#include "shell/ViewControllerBaseImpl.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
+#include "shell/screenkit/ViewEnum.h"
+#include "shell/window/StepTimer.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "shell/QtScheduler.h"
+#include "shell/screenkit/QtScheduler.h"
 
 #include <QObject>
 #include <QTimer>

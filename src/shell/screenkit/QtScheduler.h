@@ -4,7 +4,7 @@
 // work, on the thread that owns the scheduler (the UI thread). Work still
 // pending when the scheduler is destroyed never runs.
 
-#include "shell/Scheduler.h"
+#include "shell/screenkit/Scheduler.h"
 
 class QObject;
 

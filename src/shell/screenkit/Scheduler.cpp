@@ -1,4 +1,4 @@
-#include "shell/Scheduler.h"
+#include "shell/screenkit/Scheduler.h"
 
 TPostedWork::TPostedWork(IScheduler& scheduler) : m_scheduler(scheduler), m_alive(std::make_shared<const int>(0)) { }
 

@@ -1,9 +1,9 @@
-#include "shell/ScreenKit.h"
+#include "shell/screenkit/ScreenKit.h"
 
 #include "platform/Exception.h"
-#include "shell/PresentationController.h"
-#include "shell/QXApplication.h"
-#include "shell/ViewMain.h"
+#include "shell/app/QXApplication.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/window/ViewMain.h"
 
 TScreenKit::TScreenKit(TQXApplication& application, TViewMain& window)
     : m_app(application), m_window(window), m_prompts(&window)

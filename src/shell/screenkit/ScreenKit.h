@@ -7,9 +7,9 @@
 // placeholders. app/main.cpp makes one after the main window and hands
 // Registration() to every screens library's registration function.
 
-#include "shell/MessageBoxPromptService.h"
-#include "shell/QtScheduler.h"
-#include "shell/ScreenRegistration.h"
+#include "shell/screenkit/MessageBoxPromptService.h"
+#include "shell/screenkit/QtScheduler.h"
+#include "shell/screenkit/ScreenRegistration.h"
 
 #include <set>
 

@@ -9,8 +9,8 @@
 // context) and hands every frame to the host with its view. app/main.cpp
 // calls the libraries' functions in order; the shell never includes a screen.
 
-#include "shell/ScreenContext.h"
-#include "shell/UQXInterfaces.h"
+#include "shell/screenkit/ScreenContext.h"
+#include "shell/screenkit/ViewEnum.h"
 
 #include <memory>
 

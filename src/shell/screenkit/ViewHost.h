@@ -3,7 +3,7 @@
 // What the presentation controller needs of the main window: show a screen's
 // tab, show and hide the wait overlay, undo keyboard-driven moves.
 
-#include "shell/UQXInterfaces.h"
+#include "shell/screenkit/ViewEnum.h"
 
 class IViewHost {
 public:

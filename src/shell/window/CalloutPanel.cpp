@@ -1,4 +1,4 @@
-#include "shell/CalloutPanel.h"
+#include "shell/window/CalloutPanel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,7 +5,7 @@
 // The callout takes its length off the panel on its side, so the content
 // sits in the box beside it.
 
-#include "shell/PopOverPlacement.h"
+#include "shell/window/PopOverPlacement.h"
 
 #include <QPolygonF>
 #include <QRectF>

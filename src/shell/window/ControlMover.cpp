@@ -1,6 +1,6 @@
-#include "shell/ControlMover.h"
+#include "shell/window/ControlMover.h"
 
-#include "shell/LayoutScaling.h"
+#include "shell/window/LayoutScaling.h"
 
 #include <QApplication>
 #include <QGuiApplication>

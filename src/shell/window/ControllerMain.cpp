@@ -1,8 +1,8 @@
-#include "shell/ControllerMain.h"
+#include "shell/window/ControllerMain.h"
 
 #include "platform/Exception.h"
-#include "shell/ControlMover.h"
-#include "shell/ViewMain.h"
+#include "shell/window/ControlMover.h"
+#include "shell/window/ViewMain.h"
 
 #include <QScrollArea>
 

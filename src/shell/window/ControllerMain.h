@@ -3,7 +3,7 @@
 // The bridge from the presentation controller to the main window: shows a
 // view's page, the wait overlay, and owns the control mover.
 
-#include "shell/ViewHost.h"
+#include "shell/screenkit/ViewHost.h"
 
 class QWidget;
 class TViewMain;

@@ -1,12 +1,12 @@
-#include "shell/ControllerPartToolHeader.h"
+#include "shell/window/ControllerPartToolHeader.h"
 
-#include "components/QuendraButton.h"
-#include "components/RectangleShape.h"
-#include "components/ToolHeader.h"
-#include "components/ToolHeaderSimple.h"
+#include "components/controls/QuendraButton.h"
+#include "components/drawing/RectangleShape.h"
+#include "components/headers/ToolHeader.h"
+#include "components/headers/ToolHeaderSimple.h"
 #include "model/entities/QERNSettings.h"
-#include "shell/PresentationController.h"
-#include "shell/QXApplication.h"
+#include "shell/app/QXApplication.h"
+#include "shell/screenkit/PresentationController.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "shell/LayoutScaling.h"
+#include "shell/window/LayoutScaling.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "shell/PopOverPlacement.h"
+#include "shell/window/PopOverPlacement.h"
 
-#include "shell/CalloutPanel.h"
-#include "shell/QXApplication.h"
+#include "shell/app/QXApplication.h"
+#include "shell/window/CalloutPanel.h"
 
 #include <QWidget>
 #include <cmath>

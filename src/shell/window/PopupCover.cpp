@@ -1,4 +1,4 @@
-#include "shell/PopupCover.h"
+#include "shell/window/PopupCover.h"
 
 #include <QEvent>
 #include <QMouseEvent>

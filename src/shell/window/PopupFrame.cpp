@@ -1,4 +1,4 @@
-#include "shell/PopupFrame.h"
+#include "shell/window/PopupFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/QernLogo.h"
+#include "shell/window/QernLogo.h"
 
 #include <QFont>
 #include <QFontMetricsF>

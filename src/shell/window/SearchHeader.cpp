@@ -1,6 +1,6 @@
-#include "shell/SearchHeader.h"
+#include "shell/window/SearchHeader.h"
 
-#include "components/QuendraButton.h"
+#include "components/controls/QuendraButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "shell/Sidebars.h"
+#include "shell/window/Sidebars.h"
 
-#include "components/ImageButtonStyles.h"
-#include "components/QuendraButton.h"
+#include "components/controls/ImageButtonStyles.h"
+#include "components/controls/QuendraButton.h"
 #include "model/QuendraMobileTypes.h"
-#include "shell/QernLogo.h"
+#include "shell/window/QernLogo.h"
 
 #include <QGuiApplication>
 #include <QLabel>

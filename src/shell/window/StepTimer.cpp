@@ -1,4 +1,4 @@
-#include "shell/StepTimer.h"
+#include "shell/window/StepTimer.h"
 
 #include <QTimer>
 

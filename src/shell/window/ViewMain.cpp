@@ -1,18 +1,18 @@
-#include "shell/ViewMain.h"
+#include "shell/window/ViewMain.h"
 
-#include "components/ComponentFonts.h"
+#include "components/controls/ComponentFonts.h"
 #include "model/LocalDatabase.h"
 #include "model/QuendraMobileTypes.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
-#include "shell/CalloutPanel.h"
-#include "shell/ControlMover.h"
-#include "shell/ControllerMain.h"
-#include "shell/LayoutScaling.h"
-#include "shell/PresentationController.h"
-#include "shell/QXApplication.h"
-#include "shell/QernLogo.h"
-#include "shell/ViewControllerBaseImpl.h"
+#include "shell/app/QXApplication.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
+#include "shell/window/CalloutPanel.h"
+#include "shell/window/ControlMover.h"
+#include "shell/window/ControllerMain.h"
+#include "shell/window/LayoutScaling.h"
+#include "shell/window/QernLogo.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>

@@ -5,7 +5,7 @@
 // overlay and the splash. It starts the application one second after it is
 // first shown and turns the back key and closing into a step back.
 
-#include "shell/UQXInterfaces.h"
+#include "shell/screenkit/ViewEnum.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "components/ComponentFonts.h"
+#include "components/controls/ComponentFonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

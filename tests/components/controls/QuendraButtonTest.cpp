@@ -1,5 +1,5 @@
-#include "components/QuendraButton.h"
-#include "components/ImageButtonStyles.h"
+#include "components/controls/QuendraButton.h"
+#include "components/controls/ImageButtonStyles.h"
 
 #include <QApplication>
 #include <QEvent>

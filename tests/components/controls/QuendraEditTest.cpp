@@ -1,5 +1,5 @@
-#include "components/QuendraEdit.h"
-#include "components/QuendraNumberBox.h"
+#include "components/controls/QuendraEdit.h"
+#include "components/controls/QuendraNumberBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

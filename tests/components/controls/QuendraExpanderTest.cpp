@@ -1,4 +1,4 @@
-#include "components/QuendraExpander.h"
+#include "components/controls/QuendraExpander.h"
 
 #include <QCheckBox>
 #include <QLabel>

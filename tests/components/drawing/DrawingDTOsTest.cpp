@@ -1,5 +1,5 @@
-#include "components/DrawingDTOs.h"
-#include "components/PathData.h"
+#include "components/drawing/DrawingDTOs.h"
+#include "components/drawing/PathData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "components/NavigationHeader.h"
-#include "components/QuendraButton.h"
-#include "components/RectangleShape.h"
-#include "components/ToolHeader.h"
-#include "components/ToolHeaderSimple.h"
+#include "components/controls/QuendraButton.h"
+#include "components/drawing/RectangleShape.h"
+#include "components/headers/NavigationHeader.h"
+#include "components/headers/ToolHeader.h"
+#include "components/headers/ToolHeaderSimple.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

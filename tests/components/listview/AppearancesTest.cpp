@@ -1,12 +1,12 @@
 #include "FakeListView.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ListItemAccessory.h"
-#include "components/ListItemGlyphButton.h"
-#include "components/ListItemImage.h"
-#include "components/ListItemText.h"
-#include "components/ListItemTextButton.h"
-#include "components/PresetAppearances.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListItemAccessory.h"
+#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/ListItemImage.h"
+#include "components/listview/ListItemText.h"
+#include "components/listview/ListItemTextButton.h"
+#include "components/listview/PresetAppearances.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "FakeListHost.h"
 #include "FakeTimerService.h"
 
-#include "components/ListItemAccessory.h"
-#include "components/ListItemGlyphButton.h"
-#include "components/ListItemImage.h"
-#include "components/ListItemText.h"
-#include "components/ListItemTextButton.h"
+#include "components/listview/ListItemAccessory.h"
+#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/ListItemImage.h"
+#include "components/listview/ListItemText.h"
+#include "components/listview/ListItemTextButton.h"
 
 #include <QImage>
 #include <QPainter>

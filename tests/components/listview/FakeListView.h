@@ -4,8 +4,8 @@
 // control has them, a width and item-spaces margins a test sets, and records of
 // what the control would be told.
 
-#include "components/ListViewHost.h"
-#include "components/ListViewItems.h"
+#include "components/listview/ListViewHost.h"
+#include "components/listview/ListViewItems.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // A timer service whose clock moves only when a test advances it; due timers
 // fire in time order while it advances. Installed for the life of the object.
 
-#include "components/TimerService.h"
+#include "components/listview/TimerService.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "FakeListView.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ListItemGlyphButton.h"
-#include "components/ListItemImage.h"
-#include "components/ListItemText.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/ListItemImage.h"
+#include "components/listview/ListItemText.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

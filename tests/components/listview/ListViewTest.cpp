@@ -1,10 +1,10 @@
 #include "FakeTimerService.h"
 
-#include "components/ComponentExceptions.h"
-#include "components/ListItemGlyphButton.h"
-#include "components/ListItemText.h"
-#include "components/ListItemTextButton.h"
-#include "components/ListViewDemo.h"
+#include "ListViewDemo.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/ListItemText.h"
+#include "components/listview/ListItemTextButton.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "FakeTimerService.h"
 
-#include "components/ListItemGlyphButton.h"
-#include "components/ListViewDemo.h"
+#include "ListViewDemo.h"
+#include "components/listview/ListItemGlyphButton.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

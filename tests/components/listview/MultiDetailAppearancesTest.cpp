@@ -1,6 +1,6 @@
-#include "components/MultiDetailAppearances.h"
+#include "components/listview/MultiDetailAppearances.h"
 #include "FakeListView.h"
-#include "components/ListViewSetups.h"
+#include "components/listview/ListViewSetups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "components/ProgramListItemObjects.h"
+#include "components/listview/ProgramListItemObjects.h"
 #include "FakeListHost.h"
-#include "components/ComponentExceptions.h"
-#include "components/ItemAppearances.h"
-#include "components/ListViewItems.h"
+#include "components/listview/ComponentExceptions.h"
+#include "components/listview/ItemAppearances.h"
+#include "components/listview/ListViewItems.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,8 +6,8 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "proposal/MeasureHelper.h"
-#include "shell/QXApplication.h"
-#include "shell/SecretStore.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

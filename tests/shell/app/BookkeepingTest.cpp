@@ -1,6 +1,5 @@
 #include "LogCapture.h"
-#include "ShellFixture.h"
-#include "components/DrawingDTOs.h"
+#include "components/drawing/DrawingDTOs.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
@@ -9,6 +8,7 @@
 #include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/UniqueAreas.h"
+#include "shell/ShellFixture.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

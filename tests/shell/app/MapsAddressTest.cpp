@@ -1,4 +1,4 @@
-#include "shell/MapsAddress.h"
+#include "shell/app/MapsAddress.h"
 #include "model/entities/BuildingFoundation.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"
 #include "platform/DelphiText.h"
-#include "shell/QXApplication.h"
-#include "shell/SecretStore.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "shell/SecretStore.h"
+#include "shell/app/SecretStore.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>

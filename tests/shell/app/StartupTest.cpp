@@ -1,6 +1,6 @@
-#include "ShellFixture.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "shell/ShellFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

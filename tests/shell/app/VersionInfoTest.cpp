@@ -1,6 +1,6 @@
 #include "model/BuildInfo.h"
 #include "model/QuendraMobileTypes.h"
-#include "shell/WindowsVersionInfo.h"
+#include "shell/app/WindowsVersionInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "shell/ConditionalAppearanceEngine.h"
+#include "shell/detailview/ConditionalAppearanceEngine.h"
 
 #include "model/BOAttributes.h"
 #include "model/BOBaseObject.h"
 #include "platform/Exception.h"
 #include "platform/rtti/ClassBuilder.h"
-#include "shell/DetailViewBOEditorAdapter.h"
+#include "shell/detailview/DetailViewBOEditorAdapter.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

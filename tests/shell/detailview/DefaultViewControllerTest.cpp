@@ -1,10 +1,10 @@
-#include "shell/DefaultViewController.h"
+#include "shell/detailview/DefaultViewController.h"
 
 #include "DetailViewFixture.h"
 #include "ThrownMessage.h"
 #include "WidgetsOfType.h"
-#include "shell/DetailViewLayoutGenerator.h"
-#include "shell/DetailViewWidgets.h"
+#include "shell/detailview/DetailViewLayoutGenerator.h"
+#include "shell/detailview/DetailViewWidgets.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "shell/DetailViewBOEditorAdapter.h"
+#include "shell/detailview/DetailViewBOEditorAdapter.h"
 
 #include "LampMappingFixture.h"
-#include "components/QuendraEdit.h"
-#include "components/QuendraExpander.h"
-#include "components/QuendraNumberBox.h"
+#include "components/controls/QuendraEdit.h"
+#include "components/controls/QuendraExpander.h"
+#include "components/controls/QuendraNumberBox.h"
 #include "platform/Exception.h"
 
 #include <QLineEdit>

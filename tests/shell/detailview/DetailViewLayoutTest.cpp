@@ -1,15 +1,15 @@
-#include "shell/DetailViewLayoutGenerator.h"
+#include "shell/detailview/DetailViewLayoutGenerator.h"
 
 #include "DetailViewFixture.h"
 #include "ThrownMessage.h"
 #include "WidgetsOfType.h"
-#include "components/QuendraEdit.h"
-#include "components/QuendraExpander.h"
-#include "components/QuendraNumberBox.h"
-#include "shell/DetailViewValueParsers.h"
-#include "shell/DetailViewWidgets.h"
-#include "shell/LayoutStrategyOneColumn.h"
-#include "shell/UQuendraOperatingScheduleEditor.h"
+#include "components/controls/QuendraEdit.h"
+#include "components/controls/QuendraExpander.h"
+#include "components/controls/QuendraNumberBox.h"
+#include "shell/detailview/DetailViewValueParsers.h"
+#include "shell/detailview/DetailViewWidgets.h"
+#include "shell/detailview/LayoutStrategyOneColumn.h"
+#include "shell/detailview/OperatingScheduleEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "shell/DetailViewPlanning.h"
+#include "shell/detailview/DetailViewPlanning.h"
 
 #include "DetailViewFixture.h"
 #include "ThrownMessage.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QuendraFramework.h"
 #include "platform/rtti/Value.h"
-#include "shell/DetailViewValueParsers.h"
+#include "shell/detailview/DetailViewValueParsers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/OperatingScheduleUXHelper.h"
+#include "shell/detailview/OperatingScheduleUXHelper.h"
 #include "FakeApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 

@@ -1,9 +1,9 @@
-#include "shell/ValidationEngine.h"
+#include "shell/detailview/ValidationEngine.h"
 
 #include "LampMappingFixture.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "services/AreaItemPermissions.h"
-#include "services/UExpressionEngine.h"
+#include "services/ExpressionEngine.h"
 
 #include <gtest/gtest.h>
 

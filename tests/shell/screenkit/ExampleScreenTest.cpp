@@ -10,12 +10,12 @@
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
-#include "shell/PopupCover.h"
-#include "shell/PopupFrame.h"
-#include "shell/QXApplication.h"
-#include "shell/ScreenKit.h"
-#include "shell/SecretStore.h"
-#include "shell/ViewMain.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/ScreenKit.h"
+#include "shell/window/PopupCover.h"
+#include "shell/window/PopupFrame.h"
+#include "shell/window/ViewMain.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "shell/PopupHost.h"
+#include "shell/screenkit/PopupHost.h"
 #include "platform/Exception.h"
-#include "shell/PopupCover.h"
-#include "shell/PopupFrame.h"
+#include "shell/window/PopupCover.h"
+#include "shell/window/PopupFrame.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "shell/PresentationController.h"
-#include "shell/ViewHost.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/ViewHost.h"
 
 #include <QObject>
 #include <QStringList>

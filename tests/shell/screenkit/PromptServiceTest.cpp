@@ -1,6 +1,6 @@
 #include "RecordingPromptService.h"
 #include "platform/Exception.h"
-#include "shell/MessageBoxPromptService.h"
+#include "shell/screenkit/MessageBoxPromptService.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "shell/Scheduler.h"
+#include "shell/screenkit/Scheduler.h"
 #include "ManualScheduler.h"
-#include "shell/QtScheduler.h"
+#include "shell/screenkit/QtScheduler.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

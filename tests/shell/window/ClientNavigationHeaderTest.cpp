@@ -1,6 +1,6 @@
-#include "shell/ClientNavigationHeader.h"
+#include "shell/window/ClientNavigationHeader.h"
 #include "FakeApplicationContext.h"
-#include "components/NavigationHeader.h"
+#include "components/headers/NavigationHeader.h"
 #include "model/entities/BuildingFoundation.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "shell/ControlMover.h"
-#include "shell/LayoutScaling.h"
+#include "shell/window/ControlMover.h"
+#include "shell/window/LayoutScaling.h"
 
 #include <QLineEdit>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "shell/ControllerPartToolHeader.h"
-#include "ShellFixture.h"
-#include "components/QuendraButton.h"
-#include "components/ToolHeader.h"
-#include "components/ToolHeaderSimple.h"
+#include "shell/window/ControllerPartToolHeader.h"
+#include "components/controls/QuendraButton.h"
+#include "components/headers/ToolHeader.h"
+#include "components/headers/ToolHeaderSimple.h"
 #include "model/entities/QERNSettings.h"
-#include "shell/PresentationController.h"
+#include "shell/ShellFixture.h"
+#include "shell/screenkit/PresentationController.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "shell/PopOverPlacement.h"
+#include "shell/window/PopOverPlacement.h"
 
-#include "shell/CalloutPanel.h"
+#include "shell/window/CalloutPanel.h"
 
 #include <QLineF>
 

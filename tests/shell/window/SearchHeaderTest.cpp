@@ -1,6 +1,6 @@
-#include "shell/SearchHeader.h"
-#include "components/QuendraButton.h"
-#include "shell/ImageManager.h"
+#include "shell/window/SearchHeader.h"
+#include "components/controls/QuendraButton.h"
+#include "shell/app/ImageManager.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "shell/Sidebars.h"
-#include "components/QuendraButton.h"
+#include "shell/window/Sidebars.h"
+#include "components/controls/QuendraButton.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

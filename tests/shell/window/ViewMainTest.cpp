@@ -1,15 +1,15 @@
-#include "shell/ViewMain.h"
+#include "shell/window/ViewMain.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
 #include "platform/Exception.h"
-#include "shell/ControlMover.h"
-#include "shell/ControllerMain.h"
-#include "shell/LayoutScaling.h"
-#include "shell/PresentationController.h"
-#include "shell/QXApplication.h"
-#include "shell/SecretStore.h"
-#include "shell/ViewControllerBaseImpl.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
+#include "shell/window/ControlMover.h"
+#include "shell/window/ControllerMain.h"
+#include "shell/window/LayoutScaling.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "components/ListViewDemo.h"
+#include "ListViewDemo.h"
 
 void FillListViewDemo(TQXCustomListView& list, int rows)
 {

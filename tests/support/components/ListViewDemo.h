@@ -2,7 +2,7 @@
 
 // A demonstration list (200 rows in sections with headers) for tests and screenshots.
 
-#include "components/ListView.h"
+#include "components/listview/ListView.h"
 
 #include <memory>
 

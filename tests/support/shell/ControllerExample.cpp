@@ -1,9 +1,9 @@
 #include "ControllerExample.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "shell/CurrentSelection.h"
-#include "shell/PresentationController.h"
-#include "shell/PromptService.h"
+#include "shell/screenkit/CurrentSelection.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/PromptService.h"
 
 namespace {
 constexpr int kDeferMs = 10;

@@ -7,9 +7,9 @@
 
 #include "ExampleView.h"
 #include "SubControllerExampleName.h"
-#include "shell/Scheduler.h"
-#include "shell/ScreenContext.h"
-#include "shell/ViewControllerBaseImpl.h"
+#include "shell/screenkit/Scheduler.h"
+#include "shell/screenkit/ScreenContext.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
 
 class TControllerExample : public TViewControllerBaseImpl {
 public:

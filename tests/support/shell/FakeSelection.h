@@ -2,7 +2,7 @@
 
 // A current selection held in plain fields.
 
-#include "shell/CurrentSelection.h"
+#include "shell/screenkit/CurrentSelection.h"
 
 class TFakeSelection : public ICurrentSelection {
 public:

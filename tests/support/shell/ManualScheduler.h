@@ -3,7 +3,7 @@
 // A scheduler for controller tests: posted work waits until the test runs it
 // with RunPending, so no event loop or display is needed.
 
-#include "shell/Scheduler.h"
+#include "shell/screenkit/Scheduler.h"
 
 #include <vector>
 

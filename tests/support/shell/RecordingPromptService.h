@@ -4,7 +4,7 @@
 // order, and answers questions from a script. A question with no scripted
 // answer left raises, so an unexpected question fails the test.
 
-#include "shell/PromptService.h"
+#include "shell/screenkit/PromptService.h"
 
 #include <QStringList>
 #include <deque>

@@ -10,9 +10,9 @@
 #include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
-#include "shell/PresentationController.h"
-#include "shell/ScreenContext.h"
-#include "shell/ViewHost.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/ScreenContext.h"
+#include "shell/screenkit/ViewHost.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "SubControllerExampleName.h"
 
-#include "USubViewExampleName.h"
-#include "shell/PromptService.h"
+#include "SubViewExampleName.h"
+#include "shell/screenkit/PromptService.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 // The example popup: edits one name. Done refuses an empty name with a
 // message and stays open; a tap on the cover cancels.
 
-#include "shell/PopupHost.h"
-#include "shell/ScreenContext.h"
+#include "shell/screenkit/PopupHost.h"
+#include "shell/screenkit/ScreenContext.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "USubViewExampleName.h"
+#include "SubViewExampleName.h"
 
 #include <QLabel>
 #include <QLineEdit>

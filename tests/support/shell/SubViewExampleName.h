@@ -2,7 +2,7 @@
 
 // The example popup's frame: the shared popup look with one edit.
 
-#include "shell/PopupFrame.h"
+#include "shell/window/PopupFrame.h"
 
 class QLineEdit;
 
