@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
@@ -253,6 +254,36 @@ QDateTime QDateTimeFromDateTime(double value)
 {
     const DateTimeParts p = DecodeDateTime(value);
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+}
+
+namespace {
+// The locale's long time format less its time-zone field.
+QString LongTimeFormat(const QLocale& locale)
+{
+    static const QRegularExpression zone(QStringLiteral(R"(\s*\(?\bt+\b\)?)"));
+    return locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+}
+} // namespace
+
+QString FormatShortDate(double value)
+{
+    const DateTimeParts p = DecodeDateTime(value);
+    return QLocale().toString(QDate(p.year, p.month, p.day), QLocale::ShortFormat);
+}
+
+QString FormatLongTime(double value)
+{
+    const DateTimeParts p = DecodeDateTime(value);
+    const QLocale locale;
+    return locale.toString(QTime(p.hour, p.minute, p.second, p.msec), LongTimeFormat(locale));
+}
+
+QString FormatDateTimeC(double value)
+{
+    const DateTimeParts p = DecodeDateTime(value);
+    if (p.hour == 0 && p.minute == 0 && p.second == 0 && p.msec == 0)
+        return FormatShortDate(value);
+    return FormatShortDate(value) + QLatin1Char(' ') + FormatLongTime(value);
 }
 
 namespace {

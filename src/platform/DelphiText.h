@@ -45,6 +45,15 @@ DateTimeParts DecodeDateTime(double value);
 double DateTimeFromQDateTime(const QDateTime& dt); // local wall-clock fields, no zone conversion
 QDateTime QDateTimeFromDateTime(double value); // fields as local time
 
+// What the screens show of a date and time, in the default locale (the
+// system's unless the program set another): its short date, its long time
+// without a time zone (values are wall-clock times), and the two together,
+// leaving out a time of precisely midnight. A value outside the years
+// 1..9999 shows as 0 does.
+QString FormatShortDate(double value);
+QString FormatLongTime(double value);
+QString FormatDateTimeC(double value);
+
 // "yyyy-mm-dd hh:nn:ss.zzz" (the form of 0 for a value outside the years 1..9999)
 QString FormatDateTimeFull(double value);
 // "yyyy-mm-ddThh:nn:ss.zzzZ" (the documents' wire form; the stored value unchanged)

@@ -1,6 +1,7 @@
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 
+#include <QLocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -131,6 +132,37 @@ TEST(Dates, TextForms)
     EXPECT_DOUBLE_EQ(ParseDateTimeRule(QStringLiteral("2024-03-05 1:30 PM")).value(),
                      EncodeDate(2024, 3, 5) + 13.5 / 24);
     EXPECT_FALSE(ParseDateTimeRule(QStringLiteral("2024/03/05")).has_value());
+}
+
+namespace {
+// Pins the default locale for one test and puts the previous one back.
+struct LocaleGuard {
+    explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(previous); }
+    QLocale previous;
+};
+} // namespace
+
+TEST(Dates, ScreenFormsFollowTheLocaleAndLeaveOutMidnight)
+{
+    const double afternoon = EncodeDate(2026, 12, 4) + (21 * 3600 + 5 * 60 + 3) / 86400.0;
+    const double midnight = EncodeDate(2026, 12, 4);
+    {
+        LocaleGuard c(QLocale::c());
+        EXPECT_EQ(FormatShortDate(afternoon), QStringLiteral("4 Dec 2026"));
+        EXPECT_EQ(FormatLongTime(afternoon), QStringLiteral("21:05:03"));
+        EXPECT_EQ(FormatDateTimeC(afternoon), QStringLiteral("4 Dec 2026 21:05:03"));
+        EXPECT_EQ(FormatDateTimeC(midnight), QStringLiteral("4 Dec 2026"));
+        EXPECT_EQ(FormatLongTime(midnight), QStringLiteral("00:00:00"));
+        // A value with no date shows as 0 does.
+        EXPECT_EQ(FormatDateTimeC(std::nan("")), QStringLiteral("30 Dec 1899"));
+    }
+    {
+        // The long time carries no time zone: the values are wall-clock times.
+        LocaleGuard us(QLocale(QLocale::English, QLocale::UnitedStates));
+        // (simplified: newer locale data puts a narrow no-break space before PM)
+        EXPECT_EQ(FormatDateTimeC(afternoon).simplified(), QStringLiteral("12/4/26 9:05:03 PM"));
+    }
 }
 
 TEST(Dates, DayCountsOutsideTheYearsOneToNineThousandNineHundredNinetyNine)

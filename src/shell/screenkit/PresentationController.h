@@ -20,6 +20,9 @@
 
 class IViewHost;
 
+// The text of the wait overlay most screens show around slow work.
+inline const QString kStandardWaitText = QStringLiteral("Processing...\r\nThis may take a few moments.");
+
 class TPresentationController {
 public:
     // timer: the step timer of the wait switch (a Qt timer when null).

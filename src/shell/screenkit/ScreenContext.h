@@ -2,8 +2,11 @@
 
 // What every screen and popup controller is given by constructor: the current
 // selection, the local database, the presentation controller, the prompt
-// service and the scheduler. Controllers read no globals for these.
+// service, the scheduler and the application context (settings, hashing and
+// stamping, the anchor object, the program caches). Controllers read no
+// globals for these.
 
+class IApplicationContext;
 class ICurrentSelection;
 class IPromptService;
 class IScheduler;
@@ -16,4 +19,5 @@ struct TScreenContext {
     TPresentationController& presentation;
     IPromptService& prompts;
     IScheduler& scheduler;
+    IApplicationContext& application;
 };

@@ -16,7 +16,7 @@ TScreenKit::~TScreenKit() = default;
 
 TScreenContext TScreenKit::Context()
 {
-    return TScreenContext{m_app, *m_app.Database(), *m_app.presentationController(), m_prompts, m_scheduler};
+    return TScreenContext{m_app, *m_app.Database(), *m_app.presentationController(), m_prompts, m_scheduler, m_app};
 }
 
 TScreenRegistration TScreenKit::Registration() { return TScreenRegistration{Context(), *this}; }

@@ -92,6 +92,40 @@ TEST(ExampleScreenController, RenameReadsThePopupBackOnCloseAndFreesItOnTheNextT
     EXPECT_EQ(f.controller->Name(), QStringLiteral("Boiler room"));
 }
 
+TEST(ExampleScreenController, ARenameWithAFileOpenMarksTheFileChangedThroughTheApplicationContext)
+{
+    ControllerFixture f;
+    auto rename = [&f](const QString& name, bool doChange) {
+        f.controller->Rename();
+        f.controller->Popup()->Data() = {name, doChange};
+        f.controller->Popup()->OnClose(f.controller->Popup());
+        f.kit.scheduler.RunPending();
+    };
+    rename(QStringLiteral("Attic"), true); // no file open
+    EXPECT_EQ(f.kit.application.markedChanged, 0);
+
+    TIBF_File file;
+    f.kit.selection.SetCurrentFile(&file);
+    rename(QStringLiteral("Basement"), false); // cancelled
+    EXPECT_EQ(f.kit.application.markedChanged, 0);
+    rename(QStringLiteral("Basement"), true);
+    EXPECT_EQ(f.kit.application.markedChanged, 1);
+}
+
+TEST(ScreenTestContext, InstallsItsDatabaseAndApplicationContextForItsLifetime)
+{
+    TLocalDatabase* before = LocalDatabase();
+    IApplicationContext* contextBefore = AppContext();
+    {
+        TScreenTestContext kit;
+        EXPECT_EQ(LocalDatabase(), &kit.database);
+        EXPECT_EQ(AppContext(), &kit.application);
+        EXPECT_EQ(&kit.Context().application, &kit.application);
+    }
+    EXPECT_EQ(LocalDatabase(), before);
+    EXPECT_EQ(AppContext(), contextBefore);
+}
+
 TEST(ExampleScreenController, ClearAsksFirstAndRebuildsOnTheNextTick)
 {
     ControllerFixture f;

@@ -1,5 +1,6 @@
 #include "ControllerExample.h"
 
+#include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
@@ -38,6 +39,9 @@ void TControllerExample::PopupClosed(TPopupHost*)
     if (data.doChange) {
         m_name = data.name;
         m_view.ShowName(m_name);
+        // The name belongs to the open file: the application stamps it as changed.
+        if (m_context.selection.CurrentFile())
+            m_context.application.MarkCurrentFileAsChanged();
     }
     // Never freed inside its own close event.
     m_posted.Post(kDeferMs, [this] {

@@ -1,10 +1,12 @@
 #pragma once
 
 // A screen context for controller and popup tests: a fresh local database in
-// a temporary documents folder, a presentation controller on a recording
-// view host, a selection in plain fields, recorded prompts and a manual
-// scheduler.
+// a temporary documents folder (installed as the local database while the
+// context lives), a presentation controller on a recording view host, a
+// selection in plain fields, recorded prompts, a manual scheduler and the
+// fake application context (installed while the context lives).
 
+#include "FakeApplicationContext.h"
 #include "FakeSelection.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
@@ -27,6 +29,7 @@ public:
 };
 
 struct TScreenTestContext {
+    FakeApplicationContext application;
     TempDocuments docs;
     TLocalDatabase database;
     TRecordingViewHost host;
@@ -35,6 +38,16 @@ struct TScreenTestContext {
     TRecordingPromptService prompts;
     TManualScheduler scheduler;
 
-    TScreenTestContext() { presentation.controllerMain = &host; }
-    TScreenContext Context() { return TScreenContext{selection, database, presentation, prompts, scheduler}; }
+    TScreenTestContext() : m_previousDatabase(SetLocalDatabase(&database)) { presentation.controllerMain = &host; }
+    ~TScreenTestContext() { SetLocalDatabase(m_previousDatabase); }
+    TScreenTestContext(const TScreenTestContext&) = delete;
+    TScreenTestContext& operator=(const TScreenTestContext&) = delete;
+
+    TScreenContext Context()
+    {
+        return TScreenContext{selection, database, presentation, prompts, scheduler, application};
+    }
+
+private:
+    TLocalDatabase* m_previousDatabase;
 };
