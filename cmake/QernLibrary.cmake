@@ -36,12 +36,17 @@ function(qern_add_library name)
 endfunction()
 
 # One test executable per layer, labelled with the layer's name.
-#   qern_add_tests(label DEPS <targets> [WIDGETS])
+#   qern_add_tests(label [NAME name] DEPS <targets> [WIDGETS])
+# NAME names the executable (qern_tests_<name>) where several folders share a
+# label, as the screens libraries share "screens"; it defaults to the label.
 # The test entry point (tests/support/core/TestMain.cpp) is compiled into each
 # executable: it registers the model's classes when the layer links the model,
 # and creates a QApplication instead of a QCoreApplication with WIDGETS.
 function(qern_add_tests label)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "NAME" "DEPS" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME ${label})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -51,7 +56,7 @@ function(qern_add_tests label)
       message(FATAL_ERROR "Tests '${label}' need ${dep}, which has no sources yet")
     endif()
   endforeach()
-  set(exe qern_tests_${label})
+  set(exe qern_tests_${ARG_NAME})
   add_executable(${exe} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/core/TestMain.cpp")
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} qern_test_core GTest::gtest GTest::gmock)
   # A layer that links the model gets the model's test support too (fake
