@@ -230,9 +230,9 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
         app.CheckAnchorObject();
     auto* file = new TIBF_File;
     file->SetFileID(QStringLiteral("GEN-1"));
-    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    file->SetFileType(sizes.fileType);
     file->SetDefault_Operating_Schedule(3000.0);
-    file->SetConfiguration(FileConfiguration(TEnumFileType::SiteAssessmentData));
+    file->SetConfiguration(FileConfiguration(sizes.fileType));
     file->SetHistory(FileHistory());
     file->SetProgram(program);
     app.AnchorObject()->TransferFiles().Add(file);

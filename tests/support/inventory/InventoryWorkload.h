@@ -28,6 +28,8 @@
 // - catalogEntries catalog items spread over the classes: one CSV file per
 //   class and "searchIndex.csv"; every tenth item is a recommended item.
 
+#include "model/FileEnums.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -43,6 +45,7 @@ inline const QStringList kInventoryClasses{QStringLiteral("Lighting"), QStringLi
                                            QStringLiteral("Pumps"), QStringLiteral("Windows")};
 
 struct TInventoryWorkloadSizes {
+    TEnumFileType fileType = TEnumFileType::SiteAssessmentData; // of the file and its configuration stages
     int areas = 300;
     int itemsPerArea = 20;
     int sharedItemsPerArea = 10;
@@ -63,7 +66,8 @@ struct TInventoryCatalogEntry {
 };
 
 struct TInventoryWorkload {
-    TIBF_File* file = nullptr; // managed by the local database's object manager
+    // Managed by the local database's object manager: gone after a clear, found again by fileOID.
+    TIBF_File* file = nullptr;
     TIBF_Program* program = nullptr; // managed likewise
     std::shared_ptr<TMeasures> programMeasures; // the program's library as the cache holds it
     QUuid fileOID; // the file's object id, to find it again after a reload
