@@ -131,3 +131,46 @@ TEST(InventoryWorkload, CatalogFolderLoadsInTheCatalogSearch)
         EXPECT_EQ(lookup.Index().Item(n).isRecommendedItem, n % 10 == 0);
     }
 }
+
+TEST(InventoryWorkload, SizesAreArguments)
+{
+    struct Case {
+        const char* name;
+        TInventoryWorkloadSizes sizes;
+        int items, hashes, transformations;
+    };
+    auto small
+        = [](int areas, int items, int shared, int groups, int measures, int exchanges, int adds, int proposals) {
+              TInventoryWorkloadSizes sizes;
+              sizes.areas = areas;
+              sizes.itemsPerArea = items;
+              sizes.sharedItemsPerArea = shared;
+              sizes.distinctAreaGroups = groups;
+              sizes.collectorMeasures = measures;
+              sizes.exchangesPerMeasure = exchanges;
+              sizes.addsPerMeasure = adds;
+              sizes.proposals = proposals;
+              sizes.templates = 2;
+              sizes.catalogEntries = 8;
+              return sizes;
+          };
+    const Case cases[] = {
+        // 1 shared hash + 3 per area group; 2 measures x (exchange, associated, add), and one proposal's copies.
+        {"area groups", small(12, 4, 1, 3, 2, 1, 1, 1), 48, 1 + 3 * 3, 2 * 3 * 2},
+        // Without shared items there is nothing to exchange.
+        {"no shared items", small(3, 2, 0, 0, 1, 2, 0, 2), 6, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScreenTestContext context;
+        const TInventoryWorkload made = GenerateInventoryWorkload(c.sizes, context.application);
+        EXPECT_EQ(made.itemCount, c.items);
+        EXPECT_EQ(made.distinctHashCount, c.hashes);
+        EXPECT_EQ(made.transformationCount, c.transformations);
+        context.database.ClearObjectManager();
+        auto* file = context.database.ObjectManager()->Find<TIBF_File>(made.fileOID);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(Count(file).hashes, c.hashes);
+        EXPECT_EQ(CountTransformations(file->FileMeasures().value_or(QString())), c.transformations);
+    }
+}

@@ -245,11 +245,12 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
         area->SetFile(file);
         file->Areas().Add(area);
         made.areaIDs << qern::GuidToString(*area->CompareID());
+        const int group = sizes.distinctAreaGroups > 0 ? a % sizes.distinctAreaGroups : a;
         for (int i = 0; i < sizes.itemsPerArea; ++i) {
             const bool shared = i < sizes.sharedItemsPerArea;
             auto* item = new TIBF_AreaItem;
             item->SetName(shared ? QStringLiteral("Item %1").arg(i)
-                                 : QStringLiteral("Item %1 of Area %2").arg(i).arg(a));
+                                 : QStringLiteral("Item %1 of Area %2").arg(i).arg(group));
             item->SetClassIdentifier(ClassOf(i));
             item->SetEnergyConsumptionRateElectricity(20.0 + i);
             item->SetMaterialCost(5.0 + i);

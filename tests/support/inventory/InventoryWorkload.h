@@ -12,7 +12,8 @@
 // - Areas "Area <a>" with area counts 1 to 3 and fresh compare ids; each
 //   area's first sharedItemsPerArea items ("Item <i>") have the same content
 //   in every area, so they share a content hash; the others ("Item <i> of
-//   Area <a>") are distinct. Counts 1 to 4, schedules by item position,
+//   Area <g>") are distinct per area, or per group of areas g = a modulo
+//   distinctAreaGroups when that is set. Counts 1 to 4, schedules by item position,
 //   classes cycling through kInventoryClasses.
 // - Configuration stages 1 and 2 (the last, 2, current), a file history
 //   stage, and area and item histories for that stage.
@@ -49,6 +50,7 @@ struct TInventoryWorkloadSizes {
     int areas = 300;
     int itemsPerArea = 20;
     int sharedItemsPerArea = 10;
+    int distinctAreaGroups = 0; // 0: the other items differ in every area
     int collectorMeasures = 5;
     int exchangesPerMeasure = 2;
     int addsPerMeasure = 1;
