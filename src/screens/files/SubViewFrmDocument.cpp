@@ -27,12 +27,12 @@ TQuendraButton* GreyButton(QWidget* parent, const QString& name, const QString& 
     return button;
 }
 
-QLabel* SizedLabel(QWidget* parent, const QString& name, const QString& text, int pointSize)
+QLabel* SizedLabel(QWidget* parent, const QString& name, const QString& text, int pixelSize)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     QFont f = label->font();
-    f.setPointSize(pointSize);
+    f.setPixelSize(pixelSize);
     label->setFont(f);
     return label;
 }
@@ -68,10 +68,10 @@ TSubViewFrmDocument::TSubViewFrmDocument(QWidget* parent) : QWidget(parent)
     toolRow->setSpacing(8);
     m_pen = new TDocumentToolButton(QStringLiteral("Pen"), QString(), 32, tools);
     m_pen->setObjectName(QStringLiteral("pPen"));
-    m_pen->setFixedWidth(50);
+    m_pen->setFixedSize(50, 65);
     m_move = new TDocumentToolButton(QStringLiteral("Move"), QStringLiteral("X"), 36, tools);
     m_move->setObjectName(QStringLiteral("pMove"));
-    m_move->setFixedWidth(50);
+    m_move->setFixedSize(50, 65);
     toolRow->addWidget(m_pen);
     toolRow->addWidget(m_move);
     toolRow->addStretch(1);
