@@ -42,6 +42,7 @@ constexpr TAlphaColor kBlack = 0xFF000000;
 struct TPageImage {
     QImage image;
     QString refusal; // why it was not read; empty when it was
+    bool report = false; // the refusal is an error to show, not only a placeholder
 };
 
 TPageImage ReadPageImage(QIODevice& device)
@@ -53,8 +54,10 @@ TPageImage ReadPageImage(QIODevice& device)
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > limit)
         return {QImage(), QStringLiteral("The document page is too large to open.")};
     TPageImage page;
-    if (!reader.read(&page.image))
+    if (!reader.read(&page.image)) {
         page.refusal = QStringLiteral("The document page could not be read: %1").arg(reader.errorString());
+        page.report = true;
+    }
     return page;
 }
 
@@ -237,7 +240,8 @@ QSize TSubControllerDocument::LoadPage()
             if (file.open(QIODevice::ReadOnly))
                 page = ReadPageImage(file);
             else
-                page.refusal = QStringLiteral("The document page could not be read: %1").arg(file.errorString());
+                page = {QImage(), QStringLiteral("The document page could not be read: %1").arg(file.errorString()),
+                        true};
         }
     } else {
         QByteArray bytes = qern::Base64ToBytes(entry.toLatin1());
@@ -250,9 +254,8 @@ QSize TSubControllerDocument::LoadPage()
     m_pageRefusal = page.refusal;
     const QImage shown = page.image.isNull() ? MissingPagePlaceholder() : page.image;
     m_view->ImagePaintBox1()->LoadFromBitmap(shown);
-    const bool reportable = !m_pageRefusal.isEmpty() && m_pageRefusal != kInvalidPageName
-        && !page.refusal.startsWith(QStringLiteral("The document page is too large"));
-    if (reportable)
+    // An unreadable page is reported; a refused name or a page too large only shows the placeholder.
+    if (page.report)
         throw qern::Exception(m_pageRefusal);
     return shown.size();
 }

@@ -491,3 +491,76 @@ TEST(SubControllerDocument, AnUnreadableListIsNeverOverwritten)
 }
 
 } // namespace
+
+namespace {
+
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header says width x height (its data is that of a 1 x 1 image):
+// the reader learns the size without decoding.
+QByteArray PngClaimingSize(int width, int height)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    WhitePage({1, 1}).save(&buffer, "PNG");
+    // Signature (8), IHDR length (4), "IHDR" (4), then width and height.
+    const auto put32 = [&png](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put32(16, quint32(width));
+    put32(20, quint32(height));
+    put32(29, Crc32(png.mid(12, 17)));
+    return png;
+}
+
+} // namespace
+
+TEST(SubControllerDocument, APageBeyondTheAllocationLimitShowsThePlaceholderAndIsNotSaved)
+{
+    DocumentPopup f;
+    const QString path = QDir(f.photos).filePath(QStringLiteral("HUGE.jpg"));
+    {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(PngClaimingSize(20000, 20000)); // 1.6 GB decoded
+    }
+    const QByteArray before = FileBytes(path);
+    f.document = Document(QStringLiteral("Contract"), {QStringLiteral("mobile://HUGE.jpg")});
+    TSubControllerDocument& popup = f.Present(true);
+    EXPECT_EQ(f.Box().Surface().FullImage().size(), QSize(200, 50));
+    f.Draw();
+    EXPECT_THROW(popup.DoneClick(), qern::Exception);
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_FALSE(f.file->SignableDocuments().has_value());
+}
+
+TEST(SubControllerDocument, AnUnreadablePageIsReportedAndNeverWrittenOver)
+{
+    DocumentPopup f;
+    const QString good = f.Photo(QStringLiteral("P1.jpg"));
+    const QString path = QDir(f.photos).filePath(QStringLiteral("BAD.jpg"));
+    {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write("not an image");
+    }
+    f.document = Document(QStringLiteral("Contract"), {good, QStringLiteral("mobile://BAD.jpg")});
+    TSubControllerDocument& popup = f.Present(true);
+    EXPECT_THROW(popup.NextPageClick(), qern::Exception);
+    EXPECT_EQ(popup.CurrentPageIndex(), 1);
+    // The placeholder, not page 1's picture, is shown, and cannot be saved.
+    EXPECT_EQ(f.Box().Surface().FullImage().size(), QSize(200, 50));
+    EXPECT_THROW(popup.DoneClick(), qern::Exception);
+    EXPECT_EQ(FileBytes(path), QByteArray("not an image"));
+}
