@@ -81,8 +81,7 @@ void TControllerHome::IntializeLookupList()
     std::vector<TIBF_ClientInfo*> attached;
     const bool paused = m_files.PauseCatalogLoader();
     try {
-        m_context.application.CheckAnchorObject();
-        if (TIBF_UserExtension* anchor = m_context.application.AnchorObject())
+        if (TIBF_UserExtension* anchor = m_files.LoadAnchor())
             for (TIBF_File* file : anchor->TransferFiles())
                 files.push_back(file);
         // Every row shows a client: a file without one gets an empty one.
@@ -153,9 +152,17 @@ void TControllerHome::UpdateListView()
     const auto list = m_itemLookup.FilteredList();
     std::vector<THomeFileRow> rows;
     rows.reserve(std::size_t(list.count()));
-    for (qsizetype i = 0; i < list.count(); ++i) {
-        TIBF_File* file = list[i].object;
-        rows.push_back(BuildHomeFileRow(*file, GetFileSummary(file), IsFileDone(file), IsNewAndLocal(file)));
+    {
+        // The summaries read every file's areas and items: in one read
+        // transaction, each kind of list for all files at once.
+        qern::orm::TObjectManager& manager = *m_context.database.ObjectManager();
+        qern::orm::TJoinedTransaction read(manager.Connection());
+        qern::orm::TObjectManager::TBulkLoad bulk(manager);
+        for (qsizetype i = 0; i < list.count(); ++i) {
+            TIBF_File* file = list[i].object;
+            rows.push_back(BuildHomeFileRow(*file, GetFileSummary(file), IsFileDone(file), IsNewAndLocal(file)));
+        }
+        read.Commit();
     }
     m_view.ShowFiles(rows);
     const TQXSettings* settings = m_context.application.Settings();

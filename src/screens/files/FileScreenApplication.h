@@ -5,6 +5,7 @@
 
 class TIBF_ClientInfo;
 class TIBF_File;
+class TIBF_UserExtension;
 
 class IFileScreenApplication {
 public:
@@ -16,6 +17,10 @@ public:
     // still loading: answers whether it was paused (and must be resumed).
     virtual bool PauseCatalogLoader() = 0;
     virtual void ResumeCatalogLoader() = 0;
+    // The anchor (whose transfer files are the files on the device) read by a
+    // query for the first one and kept as the start-up object's anchor; only
+    // what is used later loads. Null when there is none.
+    virtual TIBF_UserExtension* LoadAnchor() = 0;
     // Removes the file with everything below it and saves the anchor; raises
     // (leaving the file in place) when the removal fails.
     virtual void RemoveFile(TIBF_File* file) = 0;

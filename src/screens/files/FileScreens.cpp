@@ -1,5 +1,7 @@
 #include "screens/files/FileScreens.h"
 
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
 #include "shell/app/MapsAddress.h"
@@ -40,6 +42,12 @@ public:
             QThread::msleep(10);
     }
 
+    TIBF_UserExtension* LoadAnchor() override
+    {
+        TStartupObject* startup = m_app.StartupObject();
+        startup->anchorObject = m_app.Database()->ObjectManager()->FindFirst<TIBF_UserExtension>();
+        return startup->anchorObject;
+    }
     void RemoveFile(TIBF_File* file) override { m_app.RemoveFile(file); }
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }

@@ -53,6 +53,11 @@ public:
         return loaderLoading;
     }
     void ResumeCatalogLoader() override { ++resumes; }
+    TIBF_UserExtension* LoadAnchor() override
+    {
+        m_context.application.anchor = m_context.database.ObjectManager()->FindFirst<TIBF_UserExtension>();
+        return m_context.application.anchor;
+    }
     void RemoveFile(TIBF_File* file) override
     {
         if (failRemoval)
