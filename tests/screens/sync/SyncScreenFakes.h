@@ -72,7 +72,8 @@ public:
         runnerPassword = password;
         auto runner = std::make_unique<TQRXSyncThread>(RefusingAddress(), user, password);
         runner->DestroySignOutTimeout = 200;
-        runner->SetDispatch([](const std::function<void()>& handler) { handler(); });
+        if (directDispatch)
+            runner->SetDispatch([](const std::function<void()>& handler) { handler(); });
         // Every stage succeeds quietly unless the script says otherwise.
         for (int stage = int(TQRXSyncStage::qrxssConnect); stage <= int(TQRXSyncStage::qrxssUpdateUser); ++stage)
             runner->SetStageBody(TQRXSyncStage(stage), [](TQRXSyncThread& r) {
@@ -85,6 +86,9 @@ public:
     }
 
     TScript script;
+    // Off: events reach the UI thread by a blocking queued call, as in the
+    // application (needed when a frame shows them).
+    bool directDispatch = true;
     bool synchronizing = false;
     int loaderStops = 0;
     int lookupUpdates = 0;
