@@ -144,25 +144,29 @@ void TControllerSynchronize::AfterEnterView()
 
 void TControllerSynchronize::StoreProposalResults(TIBF_File* file)
 {
-    using qern::dto::NonFiniteNumbers;
+    namespace json = qern::json;
     try {
         TMeasuresEngine engine;
         engine.SetFile(file);
-        AllProposalResults results;
+        // The stored text is the AllProposalResults document; each result is
+        // written straight from the engine into one tree, which is written once.
+        json::Json items = json::Json::array();
         if (Proposals* proposals = engine.GetProposals()) {
             for (const auto& proposal : proposals->items) {
                 engine.CalculateViewItemDataForProposal(proposal->id);
                 engine.CalculateSavingsAndCost(proposal->id);
-                // A copy through text: non-finite values become the stored sentinel.
-                auto copy = qern::dto::ParseDocument<ProposalResultProjections>(
-                    qern::dto::WriteDocument(engine.ResultProjection(), NonFiniteNumbers::Sentinel));
-                copy->proposalID = proposal->id;
-                copy->proposalName = proposal->title;
-                copy->proposalDescription = proposal->assumptions;
-                results.items.push_back(std::move(copy));
+                json::Json result = ProposalResultProjections::Fields().Write(engine.ResultProjection());
+                result["proposalID"] = proposal->id.toStdString();
+                result["proposalName"] = proposal->title.toStdString();
+                result["proposalDescription"] = proposal->assumptions.toStdString();
+                items.push_back(std::move(result));
             }
         }
-        file->SetProposalResults(qern::dto::WriteDocument(results, NonFiniteNumbers::Sentinel));
+        json::Json all = json::Json::object();
+        all["items"] = std::move(items);
+        // Non-finite money and payback become the stored sentinel, wherever they stand.
+        qern::dto::ReplaceNonFinite(all);
+        file->SetProposalResults(json::WriteJson(all));
     } catch (const std::exception& e) {
         // The file keeps the results it had; the upload goes on without new ones.
         Log(QStringLiteral("Proposal results of file ") + file->FileID() + QStringLiteral(" could not be computed: ")
