@@ -121,12 +121,13 @@ void TControllerSynchronize::AfterEnterView()
     m_syncApplication.StopCatalogLoader();
 
     completedCases.clear();
-    auto* anchor = m_context.database.ObjectManager()->FindFirst<TIBF_UserExtension>();
+    auto* manager = m_context.database.ObjectManager();
+    auto* anchor = manager->FindFirst<TIBF_UserExtension>();
     if (anchor) {
         const QList<TIBF_File*>& files = anchor->TransferFiles().Items();
-        QList<TIBF_File*> others;
+        QList<QUuid> others;
         for (TIBF_File* file : files)
-            (IsFileDone(file) ? completedCases : others).append(file);
+            (IsFileDone(file) ? completedCases : others).append(manager->IdOf(file));
         numberOfClosedFiles = int(completedCases.size());
         completedCases.append(others);
         for (TIBF_File* file : files)

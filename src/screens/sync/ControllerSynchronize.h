@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QUuid>
 #include <memory>
 
 class IApplicationContext;
@@ -60,7 +61,9 @@ public:
     void StoreProposalResults(TIBF_File* file);
 
     // For tests and the frame.
-    const QList<TIBF_File*>& CompletedCases() const { return completedCases; }
+    // The ids of every file on the device, Done files first (ids, not
+    // entities: the run and its completion clear the object manager).
+    const QList<QUuid>& CompletedCases() const { return completedCases; }
     int NumberOfClosedFiles() const { return numberOfClosedFiles; }
     TQRXSyncThread* SyncThread() const { return syncThread.get(); }
     // The log as the settings keep it: each line ended by CR LF.
@@ -75,7 +78,7 @@ private:
     TScreenContext m_context;
     IApplicationContext& m_application;
     ISyncScreenApplication& m_syncApplication;
-    QList<TIBF_File*> completedCases;
+    QList<QUuid> completedCases;
     int numberOfClosedFiles = 0;
     bool canLeave = true;
     std::unique_ptr<TQRXSyncThread> syncThread;

@@ -60,6 +60,8 @@ protected:
         return file;
     }
 
+    QUuid IdOf(TIBF_File* file) { return ctx.database.ObjectManager()->IdOf(file); }
+
     // Home, then the Synchronize screen entered as Home presents it.
     void Enter()
     {
@@ -134,8 +136,8 @@ TEST_F(ControllerSynchronizeTest, IntroductionCountsTheDoneFilesAndListsThemFirs
         EXPECT_EQ(controller->NumberOfClosedFiles(), done);
         ASSERT_EQ(controller->CompletedCases().size(), 10);
         for (int i = 0; i < done; ++i) // Done files first, in anchor order
-            EXPECT_EQ(controller->CompletedCases()[i], files[10 - done + i]);
-        EXPECT_EQ(controller->CompletedCases()[done], files[0]);
+            EXPECT_EQ(controller->CompletedCases()[i], IdOf(files[10 - done + i]));
+        EXPECT_EQ(controller->CompletedCases()[done], IdOf(files[0]));
     }
     EXPECT_TRUE(syncApp.synchronizing);
     EXPECT_EQ(syncApp.loaderStops, 7 + 1);
