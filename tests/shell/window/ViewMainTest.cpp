@@ -1,4 +1,5 @@
 #include "shell/window/ViewMain.h"
+#include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
@@ -32,12 +33,9 @@ struct MainWindowFixture {
         ~TWorkersFinished() { TWorkerThreads::FinishAll(); }
     } workers;
     TempDocuments docs;
+    TRecordingPromptService prompts;
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
-    QStringList messages;
-    MainWindowFixture()
-    {
-        app.setMessageSink([this](const QString& text) { messages << text; });
-    }
+    MainWindowFixture() { app.SetPromptService(&prompts); }
 };
 
 class ThrowingController : public TViewControllerBaseImpl {
@@ -85,7 +83,7 @@ TEST(ViewMain, SplashThenStartupOnceOnTheTickThenWelcomeOnAnEmptyFolder)
     const auto stack = f.app.presentationController()->ViewStack();
     view.Timer1Timer();
     EXPECT_EQ(f.app.presentationController()->ViewStack(), stack);
-    EXPECT_TRUE(f.messages.isEmpty());
+    EXPECT_TRUE(f.prompts.Texts().isEmpty());
 }
 
 TEST(ViewMain, AStartupStepThatThrowsHidesTheSplashAndShowsTheError)
@@ -97,7 +95,7 @@ TEST(ViewMain, AStartupStepThatThrowsHidesTheSplashAndShowsTheError)
     view.show();
     view.Timer1Timer();
     EXPECT_TRUE(view.rectSplash()->isHidden());
-    EXPECT_EQ(f.messages, QStringList{QStringLiteral("catalog unreadable")});
+    EXPECT_EQ(f.prompts.Texts(), QStringList{QStringLiteral("catalog unreadable")});
 }
 
 TEST(ViewMain, ADatabaseMovedAsideAtStartIsReported)
@@ -111,9 +109,9 @@ TEST(ViewMain, ADatabaseMovedAsideAtStartIsReported)
             "CREATE TABLE \"BOTableHash\" (\"BOTableHash_ID\" CHAR(38) PRIMARY KEY, \"Legacy\" TEXT NOT NULL)"));
     }
     TViewMain view(f.app);
-    ASSERT_EQ(f.messages.size(), 1);
-    EXPECT_TRUE(f.messages[0].contains(LocalDatabase()->MovedAsideFileName()));
-    EXPECT_TRUE(f.messages[0].contains(QStringLiteral("Legacy")));
+    ASSERT_EQ(f.prompts.Texts().size(), 1);
+    EXPECT_TRUE(f.prompts.Texts()[0].contains(LocalDatabase()->MovedAsideFileName()));
+    EXPECT_TRUE(f.prompts.Texts()[0].contains(QStringLiteral("Legacy")));
 }
 
 TEST(ViewMain, LayoutPartSizesAndScaling)
