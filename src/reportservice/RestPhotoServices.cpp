@@ -15,23 +15,38 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
 const QByteArray kJson = "application/json";
 const QByteArray kUtf8 = "UTF-8";
 
-void AnswerImage(TRestAnswer& answer, QByteArray bytes)
+// The image as a TPhotoDTO; 404 without one.
+void AnswerImage(TRestAnswer& answer, std::optional<QByteArray> bytes)
 {
     answer.SetCharset(kUtf8);
-    if (bytes.isEmpty()) {
+    if (!bytes) {
         answer.SetStatus(404);
         return;
     }
     TPhotoDTO dto;
-    dto.photo = std::move(bytes);
+    dto.photo = std::move(*bytes);
     answer.SetContent(dto.TakeJson());
     answer.AddReadHeaderSet();
+}
+
+// The file's bytes read into one buffer of their size (a photo runs to
+// megabytes); none when there is no path or the file cannot be read.
+std::optional<QByteArray> ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    if (file.read(bytes.data(), bytes.size()) != bytes.size())
+        return std::nullopt;
+    return bytes;
 }
 
 // A received page image's new name: a new GUID's 32 hexadecimal digits and ".jpg".
@@ -93,9 +108,7 @@ void TRestPhotoServices::Init()
     Get(
         "/photo/{fileName}",
         [](const TRestRequest& request, TRestAnswer& answer) {
-            const QString path = ServablePhotoPath(request.Parameter(QStringLiteral("fileName")));
-            QFile file(path);
-            AnswerImage(answer, !path.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            AnswerImage(answer, ReadWholeFile(ServablePhotoPath(request.Parameter(QStringLiteral("fileName")))));
         },
         kJson);
     Get(
@@ -103,7 +116,9 @@ void TRestPhotoServices::Init()
         [](const TRestRequest& request, TRestAnswer& answer) {
             TLogoHelper logos;
             logos.Initialize();
-            AnswerImage(answer, logos.GetLogoData(request.Parameter(QStringLiteral("utilityName"))));
+            // No bytes, no logo: an unknown utility and a missing or empty logo file alike.
+            QByteArray logo = logos.GetLogoData(request.Parameter(QStringLiteral("utilityName")));
+            AnswerImage(answer, logo.isEmpty() ? std::nullopt : std::make_optional(std::move(logo)));
         },
         kJson);
     Options("/logo", preflight);

@@ -84,6 +84,9 @@ TEST_F(PhotoRoutes, ServesOnlyRegularFilesDirectlyInThePhotosFolder)
     }
     WriteFile(GetPhotosFolder() + "/A B.jpg", "jpeg");
     EXPECT_EQ(PhotoOf(Send("GET", "/photos/photo/A%20B.jpg")), "jpeg");
+    // An empty file is a file: served with an empty photo.
+    WriteFile(GetPhotosFolder() + "/empty.jpg", "");
+    EXPECT_EQ(Send("GET", "/photos/photo/empty.jpg").body, R"({"identifier":"","photo":""})");
 }
 
 TEST_F(PhotoRoutes, LogosByTheExactUtilityName)

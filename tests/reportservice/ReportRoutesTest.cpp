@@ -13,7 +13,6 @@ using ReportRoutes = ReportRoutesFixture;
 
 TEST_F(ReportRoutes, WithoutModelAnswersTheFixedTextOr400)
 {
-    file.SetSignableDocuments(QString());
     context.file = &file;
     for (const QByteArray path : {QByteArray("/report/resultProjections"), QByteArray("/report/file")}) {
         SCOPED_TRACE(path.constData());
