@@ -133,6 +133,8 @@ void TRestfulReportComponent::InitFileOperations()
         kJson);
 }
 
+namespace {
+
 // The engine operations and copied fields of the proposal's cost items.
 struct TCostItems {
     using Item = AdditionalCostItem;
@@ -180,24 +182,28 @@ struct TManualIncentives {
     }
 };
 
+} // namespace
+
 template <typename Items>
 void TRestfulReportComponent::DeclareProposalItemRoutes(const QString& path)
 {
     using Item = typename Items::Item;
-    Put(path, ModelRoute([](TRESTServiceModel& model, const TRestRequest& request, TRestAnswer& answer) {
-            if (request.Body().isEmpty()) {
-                answer.SetStatus(400);
-                return;
-            }
-            // The new item gets the engine's id, whatever id the body sends.
-            const Item body = ReadBody<Item>(request);
-            Item* item = model.measureEngine ? Items::Add(*model.measureEngine, ModelProposalID(model)) : nullptr;
-            if (!item)
-                throw EProposalEngineError(QStringLiteral("Proposal not found"));
-            Items::CopyFields(body, *item);
-            answer.SetContentText(QStringLiteral("{ \"id\": \"%1\" }").arg(item->id));
-        }),
-        kJson);
+    // Consumes and produces JSON: the page's Accept must allow the answer.
+    AddRoute({"PUT", path, kJson, kJson,
+              ModelRoute([](TRESTServiceModel& model, const TRestRequest& request, TRestAnswer& answer) {
+                  if (request.Body().isEmpty()) {
+                      answer.SetStatus(400);
+                      return;
+                  }
+                  // The new item gets the engine's id, whatever id the body sends.
+                  const Item body = ReadBody<Item>(request);
+                  Item* item = model.measureEngine ? Items::Add(*model.measureEngine, ModelProposalID(model)) : nullptr;
+                  if (!item)
+                      throw EProposalEngineError(QStringLiteral("Proposal not found"));
+                  Items::CopyFields(body, *item);
+                  answer.SetContentType(kJson);
+                  answer.SetContentText(QStringLiteral("{ \"id\": \"%1\" }").arg(item->id));
+              })});
     Post(path, ModelRoute([](TRESTServiceModel& model, const TRestRequest& request, TRestAnswer& answer) {
              if (request.Body().isEmpty()) {
                  answer.SetStatus(400);

@@ -143,6 +143,7 @@ TEST_F(ReportRoutes, ItemsAreAddedChangedAndDeletedInTheEngine)
         EXPECT_NE(id, "x");
         EXPECT_TRUE(id.startsWith(u'{') && id.endsWith(u'}'));
         EXPECT_EQ(reply.body, QStringLiteral("{ \"id\": \"%1\" }").arg(id).toUtf8());
+        EXPECT_EQ(reply.Header("Content-Type"), "application/json; charset=UTF-8");
         EXPECT_EQ(c.describeFirst(TheProposal()), c.added.arg(id));
 
         reply = Send("POST", c.path, QString::fromUtf8(c.changeBody).arg(id).toUtf8());
