@@ -5,7 +5,9 @@
 #include "platform/Base64.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 #include "platform/SafePath.h"
+#include "reportservice/ExceptionClassName.h"
 #include "reportservice/ImageServicesDTOs.h"
 #include "reportservice/ReportServiceContext.h"
 #include "sync/LogoHelper.h"
@@ -138,7 +140,10 @@ TRestHandler TRestPhotoServices::DocumentRoute(std::function<QString(const QByte
         }
         try {
             m_context.SendSignableDocumentReceived(receive(request.Body()));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // Answered without a body of its own: the reason goes to the log.
+            LogDebug(QStringLiteral("POST /photos") + request.Path() + QStringLiteral(" failed: ")
+                     + ExceptionClassName(e) + QStringLiteral(": ") + qern::ExceptionMessage(e));
             answer.SetStatus(500);
         }
     };

@@ -6,9 +6,11 @@
 #include "model/json/QuendraJSONSerializer.h"
 #include "platform/Base64.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalEngineErrors.h"
 #include "proposal_dto/DocumentText.h"
+#include "reportservice/ExceptionClassName.h"
 #include "reportservice/RESTServiceModel.h"
 #include "reportservice/ReportServiceContext.h"
 #include "reportservice/WebComponentDTOs.h"
@@ -275,12 +277,15 @@ void TRestfulReportComponent::InitPDFService()
                   }
                   try {
                       const TPDFDocumentDTO body = TPDFDocumentDTO::FromJson(request.BodyText());
-                      GetPhotosFolder();
+                      GetPhotosFolder(); // creates the folder when missing
                       if (body.pdf.isEmpty())
                           return;
                       const QByteArray pdf = qern::StrictBase64ToBytes(body.pdf, QStringLiteral("The PDF"));
                       StorePDFDocument(body.identifier, body.documentType, pdf);
-                  } catch (const std::exception&) {
+                  } catch (const std::exception& e) {
+                      // Answered without a body of its own: the reason goes to the log.
+                      LogDebug(QStringLiteral("POST /report/pdf failed: ") + ExceptionClassName(e)
+                               + QStringLiteral(": ") + qern::ExceptionMessage(e));
                       answer.SetStatus(500);
                   }
               }});

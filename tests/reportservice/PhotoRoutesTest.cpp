@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "ReportRoutesFixture.h"
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
@@ -161,12 +162,16 @@ TEST_F(PhotoRoutes, PostedPhotoDocumentsThatFail)
         for (const QString& name : PhotoFiles())
             QFile::remove(GetPhotosFolder() + "/" + name);
         context.receivedDocuments.clear();
+        const LogCapture log;
         const TRawReply reply = Send("POST", "/photos/photo", c.body);
         EXPECT_EQ(reply.status, c.status);
         EXPECT_TRUE(reply.body.isEmpty());
         EXPECT_EQ(reply.Header("Access-Control-Allow-Methods"), "POST, GET, OPTIONS, PUT, DELETE");
         EXPECT_EQ(context.receivedDocuments.size(), c.handOvers);
         EXPECT_EQ(PhotoFiles().size(), c.filesLeft);
+        if (c.status == 500)
+            EXPECT_TRUE(log.Lines().value(0).startsWith("POST /photos/photo failed: E"))
+                << log.Lines().join('\n').toStdString();
         if (c.handOvers == 1)
             EXPECT_EQ(HandedOver(context).Pages, QStringList());
     }

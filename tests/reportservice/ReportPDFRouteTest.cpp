@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "ReportRoutesFixture.h"
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
@@ -122,7 +123,9 @@ TEST_F(ReportPDFRouteWithFile, NothingChangesOnEmptyPDFOrFailure)
 
 TEST_F(ReportPDFRoute, NoOpenFileAnswers500)
 {
+    const LogCapture log;
     EXPECT_EQ(Send("POST", "/report/pdf", PDFBody("Contract", "%PDF", "Agreement")).status, 500);
+    EXPECT_EQ(log.Lines(), QStringList{"POST /report/pdf failed: EInOutError: No file is open"});
     EXPECT_TRUE(PhotoFiles().isEmpty());
     EXPECT_EQ(context.anchorSaves, 0);
 }
