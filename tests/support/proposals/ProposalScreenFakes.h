@@ -1,7 +1,8 @@
 #pragma once
 
 // A fake frame and a fake proposals context for the proposals screen's
-// controller tests. Both write what they are told into one shared log, so a
+// controller tests and benchmarks (header only: the user links
+// qern_screens_proposals). Both write what they are told into one shared log, so a
 // test can check the order of the controller's steps.
 
 #include "FakeApplicationContext.h"
