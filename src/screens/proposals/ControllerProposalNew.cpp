@@ -156,6 +156,10 @@ void TControllerProposalNew::AfterLeaveView()
     proposalDTOs.reset();
     currentProposal = nullptr;
     measureEngine.reset();
+    // Edits were written back on leaving; the next visit starts afresh and
+    // tries the report service's port again.
+    isModified = false;
+    isWebservicePortAvailable = false;
 }
 
 void TControllerProposalNew::BackClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }

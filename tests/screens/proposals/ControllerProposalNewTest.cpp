@@ -327,6 +327,30 @@ TEST(ControllerProposalNew, EnteringAndRefreshRunTheirStepsInOrder)
     EXPECT_EQ(screen.proposals.currentRESTData->resultProjections, &screen.Engine().ResultProjection());
 }
 
+TEST(ControllerProposalNew, MissingUtilityNoticeFollowsTheFilesUtilities)
+{
+    ProposalScreen unpriced;
+    unpriced.Enter();
+    EXPECT_TRUE(unpriced.view.missingUtilityNotice);
+    EXPECT_FALSE(unpriced.Engine().ResultProjection().usedButMissingUtilities.isEmpty());
+
+    ProposalScreen priced;
+    // Every fuel priced: cost and usage given.
+    const QStringList fuels{QStringLiteral("Electricity"), QStringLiteral("Gas"), QStringLiteral("Oil"),
+                            QStringLiteral("Water")};
+    for (const QString& fuel : fuels) {
+        auto* utility = new TIBF_Utility;
+        utility->SetFuelType(fuel);
+        utility->SetUsage(1000.0);
+        utility->SetCost(150.0);
+        utility->SetFile(priced.file.file);
+        priced.file.file->Utilities().Add(utility);
+    }
+    priced.Enter();
+    EXPECT_FALSE(priced.view.missingUtilityNotice);
+    EXPECT_TRUE(priced.Engine().ResultProjection().usedButMissingUtilities.isEmpty());
+}
+
 TEST(ControllerProposalNew, LeavingStoresThePriceMethodSavesTheFileAndWithdrawsTheModel)
 {
     ProposalScreen screen({.proposals = 1});
@@ -334,6 +358,7 @@ TEST(ControllerProposalNew, LeavingStoresThePriceMethodSavesTheFileAndWithdrawsT
     screen.controller->DoAddProposal();
     const QString added = screen.ShownID();
     screen.view.priceMethod = 2;
+    screen.controller->SetModified();
     const int hashesBefore = screen.ctx.application.updateHashCalls;
     screen.log.clear();
 
@@ -349,6 +374,7 @@ TEST(ControllerProposalNew, LeavingStoresThePriceMethodSavesTheFileAndWithdrawsT
     screen.controller->AfterLeaveView();
     EXPECT_EQ(screen.controller->MeasureEngine(), nullptr);
     EXPECT_EQ(screen.controller->CurrentProposal(), nullptr);
+    EXPECT_FALSE(screen.controller->IsModified());
 
     // The next visit opens the same proposal with the stored price method.
     screen.view.priceMethod = 0;
