@@ -14,6 +14,7 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/proposals/ProposalViewNew.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,16 +58,18 @@ struct ReportFrame {
         frame->Controller().AfterLeaveView();
     }
 
-    // Enters the screen on the report tab with one report, html, whose
+    // Enters the screen on the report tab with the reports, html texts whose
     // @PORT@ marks name the service's port.
-    void EnterWithReport(const QString& html)
+    void EnterWithReport(const QString& html, const QStringList& more = {})
     {
         frame->Controller().BeforeEnterView();
-        auto report = std::make_unique<ProgramReport>();
-        report->title = QStringLiteral("Test report");
-        report->content = QString(html).replace(kPortMark, QString::number(ServerPort()));
         reports->reports.clear();
-        reports->reports.push_back(std::move(report));
+        for (const QString& text : QStringList{html} + more) {
+            auto report = std::make_unique<ProgramReport>();
+            report->title = QStringLiteral("Test report %1").arg(reports->reports.size() + 1);
+            report->content = QString(text).replace(kPortMark, QString::number(ServerPort()));
+            reports->reports.push_back(std::move(report));
+        }
         frame->SelectTab(IProposalView::tabCostSavingAnalysis);
         frame->show();
         frame->Controller().AfterEnterView();
@@ -173,6 +177,22 @@ xhr.send();
                                .replace(QStringLiteral("@DATABASE@"), FileUrl(database)));
 
     EXPECT_EQ(screen.WaitForTitle({QStringLiteral("done:")}), "done:database=error,outside=error,photo=8");
+}
+
+TEST(ReportBrowser, ChoosingAReportLoadsItInAnOffTheRecordProfile)
+{
+    ReportFrame screen;
+    const auto page = [](const char* title) {
+        return QStringLiteral("<html><head><title>%1</title></head><body>%1</body></html>").arg(title);
+    };
+    screen.EnterWithReport(page("first"), {page("second")});
+    EXPECT_TRUE(screen.frame->ReportProfile()->isOffTheRecord());
+    EXPECT_EQ(screen.Page()->profile(), screen.frame->ReportProfile());
+    EXPECT_EQ(screen.frame->cbReports()->count(), 2);
+    EXPECT_EQ(screen.WaitForTitle({QStringLiteral("first"), QStringLiteral("second")}), "first");
+
+    screen.frame->cbReports()->setCurrentIndex(1);
+    EXPECT_EQ(screen.WaitForTitle({QStringLiteral("second")}), "second");
 }
 
 } // namespace
