@@ -150,6 +150,9 @@ bool TAccount::eventFilter(QObject* watched, QEvent* event)
 void TAccount::InitializeToolHeader(const QString& userName)
 {
     m_toolHeader->Initialize();
+    // The user of the settings the screen shows, whoever the header found.
+    ToolHeaderSimple1->lblPrefix->setText(userName.isEmpty() ? QStringLiteral("Not signed in")
+                                                             : QStringLiteral("Signed in as"));
     ToolHeaderSimple1->lblUserName->setText(userName);
 }
 

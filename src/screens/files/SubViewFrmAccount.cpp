@@ -106,6 +106,8 @@ TSubViewFrmAccount::TSubViewFrmAccount(QWidget* parent) : QWidget(parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #FF0000; background: transparent; }"));
     QFont memoFont = Memo1->font();
     memoFont.setPixelSize(18);

@@ -52,7 +52,8 @@ inline void WriteTestFile(const QString& path, const QByteArray& bytes = "x")
 
 class AccountFixture {
 public:
-    AccountFixture() : files(context)
+    // enter: Home, then Account are presented at once.
+    explicit AccountFixture(bool enter = true) : files(context)
     {
         auto* manager = context.database.ObjectManager();
         auto settings = std::make_unique<TQXSettings>();
@@ -93,6 +94,11 @@ public:
         context.presentation.RegisterViewController(TViewEnum::Account, account.get());
         context.presentation.RegisterViewController(TViewEnum::Home, &home);
         context.presentation.RegisterViewController(TViewEnum::Welcome, &welcome);
+        if (enter)
+            Enter();
+    }
+    void Enter()
+    {
         context.presentation.PresentView(TViewEnum::Home);
         context.presentation.PresentView(TViewEnum::Account);
     }
