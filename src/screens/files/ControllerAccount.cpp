@@ -135,8 +135,15 @@ void TControllerAccount::ResetForAccountChange(const QString& url, const QString
         return;
     try {
         ::ResetForAccountChange(url, user, password, m_context.application, m_files, m_context.database);
-    } catch (const std::exception& e) {
+    } catch (const EAccountChangeRefused& e) {
         m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
+        return;
+    } catch (const std::exception& e) {
+        // Stopped part way: the screen goes on with the settings as stored.
+        m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
+        try {
+            m_context.application.ReloadSettings();
+        } catch (const std::exception&) { }
         return;
     }
     m_posted.Post(kShowWelcomeMs, [this] { DoShowWelcome(); });
