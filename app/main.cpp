@@ -4,6 +4,7 @@
 #include "model/WorkerThread.h"
 #include "platform/Exception.h"
 #include "proposal/ProposalServices.h"
+#include "screens/inventory/InventoryScreens.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/QernApplication.h"
 #include "shell/app/SecretStore.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
         screens = std::make_unique<TScreenKit>(*application, *window);
         // Each screens library registers its screens here, in order, with
         // screens->Registration(); a view without one keeps its placeholder.
+        RegisterInventoryScreens(screens->Registration(), *application);
     } catch (const std::exception& e) {
         // Without a database there is nothing to work on: say why and leave.
         const QString text = qern::ExceptionMessage(e);
