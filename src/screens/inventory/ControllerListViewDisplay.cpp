@@ -107,17 +107,8 @@ void TControllerListViewDisplay::AfterEnterView()
 void TControllerListViewDisplay::BeforeLeaveView()
 {
     TViewControllerBaseImpl::BeforeLeaveView();
-    if (m_measureEngine && m_measureEngine->FileRef()) {
-        // Every proposal's copies follow the collector measures.
-        if (Proposals* proposals = m_measureEngine->GetProposals()) {
-            QStringList ids;
-            for (const auto& proposal : proposals->items)
-                ids << proposal->id;
-            for (const QString& id : ids)
-                m_measureEngine->EqualizeProposalMeasures(id);
-        }
+    if (m_measureEngine && m_measureEngine->FileRef())
         WriteBackAndSave();
-    }
     CloseItemCountDialog();
 }
 
@@ -153,6 +144,14 @@ void TControllerListViewDisplay::FreeVisitObjects()
 
 void TControllerListViewDisplay::WriteBackAndSave()
 {
+    // Every proposal's copies follow the collector measures.
+    if (Proposals* proposals = m_measureEngine->GetProposals()) {
+        QStringList ids;
+        for (const auto& proposal : proposals->items)
+            ids << proposal->id;
+        for (const QString& id : ids)
+            m_measureEngine->EqualizeProposalMeasures(id);
+    }
     m_measureEngine->UpdateFile();
     if (TIBF_File* file = CurrentFile())
         m_context.application.UpdateHash(file, false, true);

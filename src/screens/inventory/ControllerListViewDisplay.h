@@ -117,6 +117,7 @@ private:
     void FilterCatalogForExistingItems(const QString& text);
     void FilterCatalogForRecommendations(const QString& text, const QString& classIdentifier);
     QString SelectedFundingSources() const;
+    // Brings the proposals in step, writes the engine into the file and saves.
     void WriteBackAndSave();
     void DoExitCheckListClose();
     void DoDeferredCloseItemCountDialog();
