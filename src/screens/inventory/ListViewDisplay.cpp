@@ -123,6 +123,9 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
     });
     edtAddAdrea->installEventFilter(this);
     rectMoreMenu->installEventFilter(this);
+    // The overlays follow their page's size, which the stack sets after the frame's.
+    taAllItems->installEventFilter(this);
+    taAddItems->installEventFilter(this);
 }
 
 // The controller goes before the widgets it talks to.
@@ -372,6 +375,8 @@ bool TListViewDisplay::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == rectMoreMenu && event->type() == QEvent::MouseButtonRelease) {
         m_controller->HideMoreMenu();
         return true;
+    } else if ((watched == taAllItems || watched == taAddItems) && event->type() == QEvent::Resize) {
+        PlaceOverlays();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -396,6 +401,10 @@ void TListViewDisplay::SetHeaderBackEnabled(bool enabled) { NavigationHeader1->b
 
 void TListViewDisplay::ShowPage(TListViewDisplayPage page)
 {
+    // A focus left on the page going away would move into the new page's
+    // first edit and open its suggestions unasked.
+    if (QWidget* focused = focusWidget(); focused && tcMode->currentWidget()->isAncestorOf(focused))
+        focused->clearFocus();
     tcMode->setCurrentWidget(page == TListViewDisplayPage::taAllItems ? taAllItems : taAddItems);
     PlaceOverlays();
 }
