@@ -154,4 +154,6 @@ void BM_InventoryEnterLeave(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({100, 300})})->Unit(benchmark::kMillisecond);
+// Three visits: the first leave writes the document the engine made of the
+// generated one, the later ones write what they read.
+BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({100, 300})})->Iterations(3)->Unit(benchmark::kMillisecond);

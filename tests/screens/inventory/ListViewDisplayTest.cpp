@@ -10,6 +10,7 @@
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
+#include "components/listview/ListView.h"
 #include "model/entities/BuildingFoundation.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/inventory/InventorySwitch.h"
@@ -119,6 +120,8 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     EXPECT_TRUE(frame->btnAllItemsAdd->isVisible());
     EXPECT_EQ(frame->btnAllItemsAdd->size(), QSize(84, 84));
     EXPECT_FALSE(frame->rectMoreMenu->isVisible());
+    EXPECT_EQ(frame->lvAllItems->ItemHeight(), 80);
+    EXPECT_EQ(frame->lvAddItemsSearch->ItemHeight(), 80);
     c.Screenshot(QStringLiteral("-all"));
 
     // Listing by area turns the other two switches off.
