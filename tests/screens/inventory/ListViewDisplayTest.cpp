@@ -6,6 +6,7 @@
 #include "screens/inventory/ListViewDisplay.h"
 #include "FakeApplicationContext.h"
 #include "InventoryWorkload.h"
+#include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
@@ -35,6 +36,7 @@ namespace {
 
 struct InventoryComposition {
     TempDocuments docs;
+    TRecordingPromptService prompts;
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
     TViewMain window{app};
     TScreenKit screens{app, window};
@@ -42,7 +44,7 @@ struct InventoryComposition {
 
     InventoryComposition()
     {
-        app.setMessageSink([](const QString&) {});
+        app.SetPromptService(&prompts);
         LoadComponentFonts();
         RegisterInventoryScreens(screens.Registration(), app);
         TInventoryWorkloadSizes sizes;

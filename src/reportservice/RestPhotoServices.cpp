@@ -1,0 +1,3 @@
+#include "reportservice/RestPhotoServices.h"
+
+void TRestPhotoServices::Init() { TRestfulComponent::Init(); }

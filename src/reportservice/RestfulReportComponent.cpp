@@ -1,0 +1,3 @@
+#include "reportservice/RestfulReportComponent.h"
+
+void TRestfulReportComponent::Init() { TRestfulComponent::Init(); }

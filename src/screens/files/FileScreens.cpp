@@ -1,0 +1,69 @@
+#include "screens/files/FileScreens.h"
+
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
+#include "screens/files/FileScreenApplication.h"
+#include "screens/files/Home.h"
+#include "shell/app/MapsAddress.h"
+#include "shell/app/QXApplication.h"
+
+#include <QObject>
+#include <QThread>
+
+namespace {
+
+// The file screens' side of the application object. Each frame keeps its own
+// as a child object, so it lives as long as the frame's controller.
+class TQXFileScreenApplication : public QObject, public IFileScreenApplication {
+public:
+    explicit TQXFileScreenApplication(TQXApplication& application) : m_app(application) { }
+
+    void SetSynchronizing(bool value) override { m_app.setSynchronizing(value); }
+
+    bool PauseCatalogLoader() override
+    {
+        TAreaItemLookup* lookup = m_app.areaItemlookup();
+        if (!lookup || lookup->IsListAvailable())
+            return false;
+        lookup->Pause();
+        // The loader acknowledges at its next step.
+        while (lookup->IsThreadRunning() && !lookup->IsPaused() && !lookup->IsListAvailable())
+            QThread::msleep(10);
+        return true;
+    }
+
+    void ResumeCatalogLoader() override
+    {
+        TAreaItemLookup* lookup = m_app.areaItemlookup();
+        if (!lookup)
+            return;
+        lookup->Resume();
+        while (lookup->IsThreadRunning() && lookup->IsPaused())
+            QThread::msleep(10);
+    }
+
+    TIBF_UserExtension* LoadAnchor() override
+    {
+        TStartupObject* startup = m_app.StartupObject();
+        startup->anchorObject = m_app.Database()->ObjectManager()->FindFirst<TIBF_UserExtension>();
+        return startup->anchorObject;
+    }
+    void RemoveFile(TIBF_File* file) override { m_app.RemoveFile(file); }
+    int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
+    int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
+    void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
+
+private:
+    TQXApplication& m_app;
+};
+
+} // namespace
+
+void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& application)
+{
+    auto files = new TQXFileScreenApplication(application);
+    auto home = std::make_unique<THome>(screens.context, *files);
+    files->setParent(home.get());
+    TControllerHome& controller = home->Controller();
+    screens.host.AddScreen(TViewEnum::Home, std::move(home), controller);
+}
