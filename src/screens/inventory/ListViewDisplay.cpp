@@ -140,13 +140,12 @@ QWidget* TListViewDisplay::BuildAllItemsPage()
 
     SearchHeader1 = new TSearchHeader(page);
     SearchHeader1->edtSearch->setPlaceholderText(QStringLiteral("Filter Items"));
-    SearchHeader1->setStyleSheet(QStringLiteral("#SearchHeader { background: white; border-top: 1px solid #B3B3B3;"
-                                                " border-bottom: 1px solid #B3B3B3; }"));
-    chbAdditional = new QCheckBox(QStringLiteral("Group by area"), SearchHeader1);
+    SearchHeader1->Rectangle2->setStyleSheet(
+        QStringLiteral("#Rectangle2 { background: white; border: 1px solid #B3B3B3; }"));
+    chbAdditional = SearchHeader1->chbAdditional;
+    chbAdditional->setText(QStringLiteral("Group by area"));
     chbAdditional->setFixedWidth(180);
     chbAdditional->hide();
-    if (auto* row = qobject_cast<QHBoxLayout*>(SearchHeader1->layout()))
-        row->insertWidget(0, chbAdditional);
     layout->addWidget(SearchHeader1);
 
     SearchInfoHeader1 = new TSearchInfoHeader(page);

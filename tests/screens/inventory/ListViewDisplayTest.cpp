@@ -42,12 +42,13 @@ struct InventoryComposition {
     TScreenKit screens{app, window};
     TInventoryWorkload made;
 
-    InventoryComposition()
+    explicit InventoryComposition(TEnumFileType fileType = TEnumFileType::SiteAssessmentData)
     {
         app.SetPromptService(&prompts);
         LoadComponentFonts();
         RegisterInventoryScreens(screens.Registration(), app);
         TInventoryWorkloadSizes sizes;
+        sizes.fileType = fileType;
         sizes.areas = 8;
         sizes.itemsPerArea = 5;
         sizes.sharedItemsPerArea = 2;
@@ -166,4 +167,21 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     // Leaving writes the engine back and frees the visit.
     presentation.PresentView(TViewEnum::Home);
     EXPECT_EQ(frame->Controller().measureEngine(), nullptr);
+}
+
+TEST(ListViewDisplay, AnInspectionFileShowsItsProgressAndTheHideInspectedCheckBox)
+{
+    InventoryComposition c(TEnumFileType::VerificationData);
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 800);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    EXPECT_TRUE(frame->chbAdditional->isVisible());
+    EXPECT_EQ(frame->chbAdditional->text(), QStringLiteral("Hide Inspected Items"));
+    EXPECT_TRUE(frame->lblInstallationProgress->isVisible());
+    EXPECT_TRUE(frame->swAllShowRecommended->isChecked());
+    EXPECT_TRUE(frame->swAllShowExisting->isChecked());
+    c.Screenshot(QStringLiteral("-inspection"));
+    frame->btnAllItemsAdd->click();
+    EXPECT_TRUE(frame->btnAddAdditionalItem->isVisible());
 }
