@@ -7,6 +7,7 @@
 #include "proposal/ProposalServices.h"
 #include "screens/files/FileScreens.h"
 #include "screens/inventory/InventoryScreens.h"
+#include "screens/proposals/ProposalScreens.h"
 #include "screens/sync/SyncScreens.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/QernApplication.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
         RegisterFileScreens(screens->Registration(), *application);
         RegisterSyncScreens(screens->Registration(), *application);
         RegisterInventoryScreens(screens->Registration(), *application);
+        RegisterProposalScreens(screens->Registration(), *application);
     } catch (const std::exception& e) {
         // Without a database there is nothing to work on: say why and leave.
         const QString text = qern::ExceptionMessage(e);

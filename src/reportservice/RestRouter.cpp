@@ -25,7 +25,9 @@ bool AcceptsProduced(const QByteArray& accept, const QByteArray& produces)
 QByteArray ContentTypeLine(const TRestAnswer& answer)
 {
     QByteArray type = answer.ContentType();
-    if (type.isEmpty() && answer.Content().isEmpty())
+    // A character set is named even on an answer without a body (a 400 of a
+    // model route), so it needs a type to hang from.
+    if (type.isEmpty() && answer.Content().isEmpty() && answer.Charset().isEmpty())
         return {};
     if (type.isEmpty())
         type = "text/html";

@@ -1,0 +1,129 @@
+#pragma once
+
+// The proposals screen's controller. It works on a measures engine of its own,
+// bound to the open file on entering: the assessor pages through the file's
+// proposals, adds and deletes them, and the screen writes the engine back
+// into the file and saves on leaving. After every recalculation it publishes
+// the report model for the local report service; while a model is published,
+// every change of the engine or the open file runs under the service lock.
+//
+// The item grid, margins and funding sources, the additional items and the
+// report page fill in the steps named after them (BuildProposedItemRows,
+// ApplyFundingSourcePrices, BuildAdditionalItemRows, LoadReport, ...).
+
+#include "reportservice/ReportRESTServer.h"
+#include "screens/proposals/ProposalView.h"
+#include "shell/screenkit/PopupHost.h"
+#include "shell/screenkit/Scheduler.h"
+#include "shell/screenkit/ScreenContext.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
+
+#include <QStringList>
+#include <memory>
+
+class IApplicationContext;
+class IProposalScreenContext;
+class TMeasuresEngine;
+class TRESTServiceModel;
+struct Proposal;
+struct TProposalDTOs;
+
+class TControllerProposalNew : public TViewControllerBaseImpl {
+public:
+    // The share of the screen the screen's popups cover.
+    static constexpr double kPopupSizeFraction = 0.8;
+    // A closed popup is freed this long after its close handler.
+    static constexpr int kDeferredCloseMs = 1;
+
+    TControllerProposalNew(IProposalView& view, TScreenContext context, IApplicationContext& application,
+                           IProposalScreenContext& proposalContext,
+                           quint16 port = TReportRESTServer::kReportServicePort);
+    ~TControllerProposalNew() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanLeaveView() override { return true; }
+
+    // User actions, forwarded by the frame.
+    void BackClick();
+    void DoEditUtilities();
+    void DoPreviousProposal();
+    void DoNextProposal();
+    void DoAddProposal();
+    void DoDeleteProposal();
+    void DoTabChanged();
+
+    // After the shown proposal, or values others depend on, changed: rows
+    // rebuilt, results recalculated and published, bar updated; the screen
+    // counts as unmodified afterwards.
+    void RefreshProposal();
+    // An edit of the shown proposal that the next tab change writes back.
+    void SetModified() { isModified = true; }
+
+    // Keeps popup as the open popup (tempSubController), routes its close to
+    // onClose and presents it over the screen. The popup is freed
+    // kDeferredCloseMs after onClose has run.
+    void PresentSubController(TPopupPtr<TPopupHost> popup, TPopupHost::TNotifyEvent onClose);
+
+    TMeasuresEngine* MeasureEngine() const { return measureEngine.get(); }
+    Proposal* CurrentProposal() const { return currentProposal; }
+    const TProposalDTOs* ProposalDTOs() const { return proposalDTOs.get(); }
+    bool IsModified() const { return isModified; }
+    bool IsSimplifiedProposal() const { return isSimplifiedProposal; }
+    bool IsWebservicePortAvailable() const { return isWebservicePortAvailable; }
+    const QStringList& FilterItems() const { return filterItems; }
+    TReportRESTServer* ReportServer() const { return embeddedReportRESTServer.get(); }
+    TPopupHost* TempSubController() const { return tempSubController.get(); }
+
+private:
+    void Recalculate();
+    void SaveProposals();
+    void ShowProposalTitle();
+    void FreeSubControllerDeferred();
+    void WriteBackProposedItems();
+    void UpdateReportServiceModel();
+    void StartReportService();
+    void WithdrawReportServiceModel();
+    void MoveToProposal(int offset);
+    // The shown proposal becomes the one with that id (null when none).
+    void SetCurrentProposal(const QString& id);
+    // The class-type filter and the screen's funding-source choice of the
+    // shown proposal.
+    void LoadClassTypeFilter();
+    void LoadFundingSourceChoice();
+
+    // Steps that the grids, the funding-source allocation, the additional
+    // items and the report page fill in.
+    void SetupGrids() { }
+    void BuildProposedItemRows() { }
+    void ApplyFundingSourcePrices() { }
+    void BuildAdditionalItemRows() { }
+    void ShowFundingSourceIncentive() { }
+    void UpdateAdditionalRowCounts() { }
+    void UpdateProposedItemRowCount() { }
+    void AlignPriceAndCostLabels() { }
+    void FillReportList() { }
+    void LoadReport() { }
+
+    IProposalView& view;
+    TScreenContext m_context;
+    IApplicationContext& m_application;
+    IProposalScreenContext& m_proposalContext;
+    quint16 m_port;
+
+    std::unique_ptr<TMeasuresEngine> measureEngine;
+    Proposal* currentProposal = nullptr; // belongs to the engine
+    std::unique_ptr<TProposalDTOs> proposalDTOs;
+    std::unique_ptr<TReportRESTServer> embeddedReportRESTServer;
+    // The model published in the application; owned here.
+    std::unique_ptr<TRESTServiceModel> publishedModel;
+    bool isModified = false;
+    TPopupPtr<TPopupHost> tempSubController;
+    bool isWebservicePortAvailable = false;
+    bool isSimplifiedProposal = false;
+    QStringList filterItems;
+    TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest
+};

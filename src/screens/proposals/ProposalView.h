@@ -1,0 +1,34 @@
+#pragma once
+
+// What the proposals screen's controller says to its frame.
+
+#include <QString>
+
+class TPopupHost;
+struct TProposalTitle;
+
+class IProposalView {
+public:
+    // The tabs of the screen, in order.
+    enum TProposalTab { tabProposedItemCost = 0, tabOtherCostSavings = 1, tabCostSavingAnalysis = 2 };
+
+    virtual ~IProposalView() = default;
+
+    // Title "Client" and the open file's client company as the subtitle.
+    virtual void SetClientNavigationHeader() = 0;
+    virtual void SetHeaderTitle(const QString& title) = 0;
+    virtual void SelectTab(int index) = 0;
+    // Report-only mode: the proposal bar and the tab headers hidden.
+    virtual void SetSimplifiedMode(bool simplified) = 0;
+    virtual void ShowProposalTitle(const TProposalTitle& title) = 0;
+    // The notice that utilities the results use have no rates.
+    virtual void ShowMissingUtilityNotice(bool visible) = 0;
+    // How margins apply to prices: 0 material and labor, 1 material, 2 labor.
+    virtual int PriceMethod() const = 0;
+    virtual void SetPriceMethod(int index) = 0;
+    // The embedded browser stops loading.
+    virtual void StopBrowser() = 0;
+    virtual void Beep() = 0;
+    // Opens the popup over the screen.
+    virtual void PresentPopup(TPopupHost& popup) = 0;
+};

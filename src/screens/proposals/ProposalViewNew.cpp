@@ -1,0 +1,257 @@
+#include "screens/proposals/ProposalViewNew.h"
+
+#include "components/controls/ImageButtonStyles.h"
+#include "components/controls/QuendraButton.h"
+#include "components/headers/NavigationHeader.h"
+#include "screens/proposals/ProposalScreenContext.h"
+#include "screens/proposals/ProposalTitle.h"
+#include "shell/window/ClientNavigationHeader.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TAlphaColor kGreen = 0xFF287D25;
+constexpr TAlphaColor kRed = 0xFFBF4343;
+constexpr TAlphaColor kWhite = 0xFFFFFFFF;
+constexpr TAlphaColor kBlack = 0xFF000000;
+constexpr int kTabHeight = 50;
+
+// One proposal-bar button: the action look, then its own glyphs and colours.
+TQuendraImageButton* BarButton(QWidget* parent, const QString& name, const QString& glyph, bool withBackground,
+                               TAlphaColor backgroundGlyphColor, TAlphaColor foregroundColor, qreal foregroundSize)
+{
+    auto* button = new TQuendraImageButton(parent);
+    button->setObjectName(name);
+    StyleImageButtonAction(button);
+    button->setText(QString());
+    button->SetTextColor(kWhite);
+    button->SetForegoundGlyph(glyph);
+    if (!withBackground)
+        button->SetBackGroundGlyph(QString());
+    button->SetBackgroundGlyphColor(backgroundGlyphColor);
+    button->SetForegroundColor(foregroundColor);
+    button->SetForegroundGlyphSize(foregroundSize);
+    button->SetBackgroundGlyphSize(32);
+    button->setFixedSize(48, 48);
+    return button;
+}
+
+QLabel* SizedLabel(QWidget* parent, const QString& name, const QString& text, int pixelSize, bool bold = false)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+// The grids' glyph images: a red minus, a plus and a check mark.
+QIcon GlyphImage(TProposalViewNew::TGlyphImage kind)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(kind == TProposalViewNew::imgMinus ? QColor(kRed) : QColor(kGreen), 3, Qt::SolidLine, Qt::RoundCap,
+             Qt::RoundJoin);
+    painter.setPen(pen);
+    switch (kind) {
+    case TProposalViewNew::imgMinus: painter.drawLine(QPointF(5, 12), QPointF(19, 12)); break;
+    case TProposalViewNew::imgPlus:
+        painter.drawLine(QPointF(5, 12), QPointF(19, 12));
+        painter.drawLine(QPointF(12, 5), QPointF(12, 19));
+        break;
+    case TProposalViewNew::imgCheck:
+        painter.drawPolyline(QPolygonF({QPointF(5, 13), QPointF(10, 18), QPointF(19, 6)}));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TProposalViewNew::TProposalViewNew(TScreenContext context, IApplicationContext& application,
+                                   std::unique_ptr<IProposalScreenContext> proposalContext, quint16 port,
+                                   QWidget* parent)
+    : QWidget(parent), m_proposalContext(std::move(proposalContext))
+{
+    setObjectName(QStringLiteral("ProposalViewNew"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#ProposalViewNew { background: white; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_header = new TNavigationHeader(this);
+    m_header->btnLeft->SetBackgroundGlyphColor(kGreen);
+    layout->addWidget(m_header);
+    m_proposalBar = CreateProposalBar();
+    layout->addWidget(m_proposalBar);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabProposal"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; min-width: 220px; font-size: 16px; }"
+                                         "QTabBar::tab:selected { color: #287D25; font-weight: bold; }")
+                              .arg(kTabHeight));
+    m_tabs->addTab(CreateProposedItemCostTab(), QStringLiteral("Proposed Item Cost"));
+    m_tabs->addTab(CreateOtherCostSavingsTab(), QStringLiteral("Other Cost / Savings"));
+    m_tabs->addTab(CreateCostSavingAnalysisTab(), QStringLiteral("Cost Saving Analysis"));
+    layout->addWidget(m_tabs, 1);
+
+    m_glyphImages = {GlyphImage(imgMinus), GlyphImage(imgPlus), GlyphImage(imgCheck)};
+
+    m_controller = std::make_unique<TControllerProposalNew>(*this, context, application, *m_proposalContext, port);
+    TControllerProposalNew* controller = m_controller.get();
+    connect(m_header->btnLeft, &QAbstractButton::clicked, this, [controller] { controller->BackClick(); });
+    connect(m_previous, &QAbstractButton::clicked, this, [controller] { controller->DoPreviousProposal(); });
+    connect(m_next, &QAbstractButton::clicked, this, [controller] { controller->DoNextProposal(); });
+    connect(m_delete, &QAbstractButton::clicked, this, [controller] { controller->DoDeleteProposal(); });
+    connect(m_add, &QAbstractButton::clicked, this, [controller] { controller->DoAddProposal(); });
+    connect(m_editUtilities, &QAbstractButton::clicked, this, [controller] { controller->DoEditUtilities(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [controller] { controller->DoTabChanged(); });
+}
+
+// The controller goes before the widgets it talks to, the context after it.
+TProposalViewNew::~TProposalViewNew() { m_controller.reset(); }
+
+QWidget* TProposalViewNew::CreateProposalBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("layoutProposalBar"));
+    bar->setFixedHeight(64);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(10, 4, 10, 4);
+    m_previous = BarButton(bar, QStringLiteral("btnPrevious"), QStringLiteral("F"), false, kGreen, kBlack, 32);
+    m_next = BarButton(bar, QStringLiteral("btnNext"), QStringLiteral("H"), false, kGreen, kBlack, 32);
+    m_delete = BarButton(bar, QStringLiteral("btnDelete"), QStringLiteral("$"), true, kRed, kWhite, 24);
+    m_add = BarButton(bar, QStringLiteral("btnAdd"), QStringLiteral("c"), true, kGreen, kWhite, 24);
+
+    auto* texts = new QWidget(bar);
+    auto* textLayout = new QVBoxLayout(texts);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(0);
+    m_proposalTitle = SizedLabel(texts, QStringLiteral("txtProposalTitle"), QString(), 20, true);
+    m_proposalCounter = SizedLabel(texts, QStringLiteral("txtProposalCounter"), QString(), 14);
+    m_proposalTitle->setAlignment(Qt::AlignCenter);
+    m_proposalCounter->setAlignment(Qt::AlignCenter);
+    textLayout->addWidget(m_proposalTitle);
+    textLayout->addWidget(m_proposalCounter);
+
+    layout->addWidget(m_previous);
+    layout->addWidget(texts, 1);
+    layout->addWidget(m_next);
+    layout->addSpacing(20);
+    layout->addWidget(m_delete);
+    layout->addWidget(m_add);
+    return bar;
+}
+
+QWidget* TProposalViewNew::CreateProposedItemCostTab()
+{
+    auto* tab = new QWidget(m_tabs);
+    tab->setObjectName(QStringLiteral("tabProposedItemCost"));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addStretch(1); // the proposed-item grid goes here
+    auto* controls = new QHBoxLayout();
+    controls->addWidget(SizedLabel(tab, QStringLiteral("lblMargin"), QStringLiteral("Margin [%]"), 14));
+    m_priceMethod = new QComboBox(tab);
+    m_priceMethod->setObjectName(QStringLiteral("cbMarginMethod"));
+    m_priceMethod->addItems(
+        {QStringLiteral("Material & Labor"), QStringLiteral("Material Only"), QStringLiteral("Labor Only")});
+    controls->addWidget(m_priceMethod);
+    controls->addStretch(1);
+    layout->addLayout(controls);
+    return tab;
+}
+
+QWidget* TProposalViewNew::CreateOtherCostSavingsTab()
+{
+    auto* tab = new QWidget(m_tabs);
+    tab->setObjectName(QStringLiteral("tabOtherCostSavings"));
+    auto* layout = new QHBoxLayout(tab);
+    for (const QString& caption : {QStringLiteral("Costs"), QStringLiteral("Savings")}) {
+        auto* column = new QVBoxLayout();
+        column->addWidget(SizedLabel(tab, QStringLiteral("lbl") + caption, caption, 16, true));
+        column->addStretch(1); // the grid goes here
+        layout->addLayout(column, 1);
+    }
+    return tab;
+}
+
+QWidget* TProposalViewNew::CreateCostSavingAnalysisTab()
+{
+    auto* tab = new QWidget(m_tabs);
+    tab->setObjectName(QStringLiteral("tabCostSavingAnalysis"));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(
+        SizedLabel(tab, QStringLiteral("lblSelectReport"), QStringLiteral("Select a Report from the list"), 14));
+    m_browserArea = new QWidget(tab);
+    m_browserArea->setObjectName(QStringLiteral("layoutBrowser"));
+    layout->addWidget(m_browserArea, 1);
+    m_missingUtilities = SizedLabel(
+        tab, QStringLiteral("lblMissingUtilities"),
+        QStringLiteral("Some utilities this proposal uses have no cost or usage. Edit the utilities to complete "
+                       "the analysis."),
+        14, true);
+    m_missingUtilities->setStyleSheet(QStringLiteral("color: #BF4343;"));
+    m_missingUtilities->setWordWrap(true);
+    m_missingUtilities->setVisible(false);
+    layout->addWidget(m_missingUtilities);
+    auto* bar = new QHBoxLayout();
+    m_editUtilities = new TQuendraButton(tab);
+    m_editUtilities->setObjectName(QStringLiteral("btnEditUtilities"));
+    m_editUtilities->setText(QStringLiteral("Edit Utilities"));
+    m_editUtilities->SetBackgroundColor(kRed);
+    m_editUtilities->SetShowFill(true);
+    m_editUtilities->SetShowBorder(false);
+    m_editUtilities->SetFontColor(kWhite);
+    m_editUtilities->setFixedSize(160, 44);
+    bar->addStretch(1);
+    bar->addWidget(m_editUtilities);
+    layout->addLayout(bar);
+    return tab;
+}
+
+void TProposalViewNew::SetClientNavigationHeader() { ::SetClientNavigationHeader(m_header); }
+
+void TProposalViewNew::SetHeaderTitle(const QString& title) { m_header->lblTitle->setText(title); }
+
+void TProposalViewNew::SelectTab(int index) { m_tabs->setCurrentIndex(index); }
+
+void TProposalViewNew::SetSimplifiedMode(bool simplified)
+{
+    m_proposalBar->setVisible(!simplified);
+    m_tabs->tabBar()->setVisible(!simplified);
+}
+
+void TProposalViewNew::ShowProposalTitle(const TProposalTitle& title)
+{
+    m_proposalTitle->setText(title.title);
+    m_proposalCounter->setText(title.counter);
+    m_previous->setEnabled(title.previousEnabled);
+    m_next->setEnabled(title.nextEnabled);
+}
+
+void TProposalViewNew::ShowMissingUtilityNotice(bool visible) { m_missingUtilities->setVisible(visible); }
+
+int TProposalViewNew::PriceMethod() const { return m_priceMethod->currentIndex(); }
+
+void TProposalViewNew::SetPriceMethod(int index)
+{
+    m_priceMethod->setCurrentIndex(index >= 0 && index < m_priceMethod->count() ? index : 0);
+}
+
+void TProposalViewNew::Beep() { QApplication::beep(); }
+
+void TProposalViewNew::PresentPopup(TPopupHost& popup) { popup.Present(this); }

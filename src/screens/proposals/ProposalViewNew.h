@@ -1,0 +1,84 @@
+#pragma once
+
+// The proposals screen's frame: the navigation header, the proposal bar
+// (previous, next, delete, add, the proposal's title and counter) and the
+// three tabs "Proposed Item Cost", "Other Cost / Savings" and "Cost Saving
+// Analysis". It forwards taps to its controller and decides nothing. It owns
+// its controller and the proposals context the controller works through.
+
+#include "screens/proposals/ControllerProposalNew.h"
+
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class TNavigationHeader;
+class TQuendraButton;
+class TQuendraImageButton;
+
+class TProposalViewNew : public QWidget, public IProposalView {
+public:
+    // The glyph column images of the grids, by index.
+    enum TGlyphImage { imgMinus = 0, imgPlus = 1, imgCheck = 2 };
+
+    TProposalViewNew(TScreenContext context, IApplicationContext& application,
+                     std::unique_ptr<IProposalScreenContext> proposalContext,
+                     quint16 port = TReportRESTServer::kReportServicePort, QWidget* parent = nullptr);
+    ~TProposalViewNew() override;
+
+    TControllerProposalNew& Controller() const { return *m_controller; }
+
+    void SetClientNavigationHeader() override;
+    void SetHeaderTitle(const QString& title) override;
+    void SelectTab(int index) override;
+    void SetSimplifiedMode(bool simplified) override;
+    void ShowProposalTitle(const TProposalTitle& title) override;
+    void ShowMissingUtilityNotice(bool visible) override;
+    int PriceMethod() const override;
+    void SetPriceMethod(int index) override;
+    void StopBrowser() override { }
+    void Beep() override;
+    void PresentPopup(TPopupHost& popup) override;
+
+    TNavigationHeader* Header() const { return m_header; }
+    QWidget* ProposalBar() const { return m_proposalBar; }
+    TQuendraImageButton* btnPrevious() const { return m_previous; }
+    TQuendraImageButton* btnNext() const { return m_next; }
+    TQuendraImageButton* btnDelete() const { return m_delete; }
+    TQuendraImageButton* btnAdd() const { return m_add; }
+    QLabel* lblProposalTitle() const { return m_proposalTitle; }
+    QLabel* lblProposalCounter() const { return m_proposalCounter; }
+    QTabWidget* Tabs() const { return m_tabs; }
+    QLabel* lblMissingUtilities() const { return m_missingUtilities; }
+    TQuendraButton* btnEditUtilities() const { return m_editUtilities; }
+    // Where the report page's browser goes.
+    QWidget* BrowserArea() const { return m_browserArea; }
+    const QList<QIcon>& GlyphImages() const { return m_glyphImages; }
+
+private:
+    QWidget* CreateProposalBar();
+    QWidget* CreateProposedItemCostTab();
+    QWidget* CreateOtherCostSavingsTab();
+    QWidget* CreateCostSavingAnalysisTab();
+
+    TNavigationHeader* m_header;
+    QWidget* m_proposalBar = nullptr;
+    TQuendraImageButton* m_previous = nullptr;
+    TQuendraImageButton* m_next = nullptr;
+    TQuendraImageButton* m_delete = nullptr;
+    TQuendraImageButton* m_add = nullptr;
+    QLabel* m_proposalTitle = nullptr;
+    QLabel* m_proposalCounter = nullptr;
+    QTabWidget* m_tabs;
+    QComboBox* m_priceMethod = nullptr;
+    QWidget* m_browserArea = nullptr;
+    QLabel* m_missingUtilities = nullptr;
+    TQuendraButton* m_editUtilities = nullptr;
+    QList<QIcon> m_glyphImages;
+    std::unique_ptr<IProposalScreenContext> m_proposalContext;
+    std::unique_ptr<TControllerProposalNew> m_controller;
+};

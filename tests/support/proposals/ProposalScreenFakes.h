@@ -1,0 +1,96 @@
+#pragma once
+
+// A fake frame and a fake proposals context for the proposals screen's
+// controller tests and benchmarks (header only: the user links
+// qern_screens_proposals). Both write what they are told into one shared log, so a
+// test can check the order of the controller's steps.
+
+#include "FakeApplicationContext.h"
+#include "screens/proposals/ProposalScreenContext.h"
+#include "screens/proposals/ProposalTitle.h"
+#include "screens/proposals/ProposalView.h"
+#include "shell/screenkit/PopupHost.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class TFakeProposalView : public IProposalView {
+public:
+    explicit TFakeProposalView(QStringList& log) : m_log(log) { }
+
+    void SetClientNavigationHeader() override { m_log << QStringLiteral("ClientHeader"); }
+    void SetHeaderTitle(const QString& title) override
+    {
+        headerTitle = title;
+        m_log << QStringLiteral("Title ") + title;
+    }
+    void SelectTab(int index) override
+    {
+        tab = index;
+        m_log << QStringLiteral("Tab %1").arg(index);
+    }
+    void SetSimplifiedMode(bool value) override
+    {
+        simplified = value;
+        m_log << QStringLiteral("Simplified %1").arg(value);
+    }
+    void ShowProposalTitle(const TProposalTitle& value) override
+    {
+        proposalTitle = value;
+        m_log << QStringLiteral("ProposalTitle ") + value.counter;
+    }
+    void ShowMissingUtilityNotice(bool visible) override
+    {
+        missingUtilityNotice = visible;
+        m_log << QStringLiteral("Notice %1").arg(visible);
+    }
+    int PriceMethod() const override { return priceMethod; }
+    void SetPriceMethod(int index) override { priceMethod = index; }
+    void StopBrowser() override { m_log << QStringLiteral("StopBrowser"); }
+    void Beep() override
+    {
+        ++beeps;
+        m_log << QStringLiteral("Beep");
+    }
+    void PresentPopup(TPopupHost& popup) override
+    {
+        popup.Present(&popupParent);
+        m_log << QStringLiteral("PresentPopup");
+    }
+
+    QString headerTitle;
+    int tab = -1;
+    bool simplified = false;
+    TProposalTitle proposalTitle;
+    bool missingUtilityNotice = false;
+    int priceMethod = 0;
+    int beeps = 0;
+    QWidget popupParent;
+
+private:
+    QStringList& m_log;
+};
+
+class TFakeProposalScreenContext : public IProposalScreenContext {
+public:
+    TFakeProposalScreenContext(QStringList& log, FakeApplicationContext& application)
+        : m_log(log), m_application(application)
+    { }
+
+    TRESTServiceModel* CurrentRESTData() const override { return currentRESTData; }
+    TIBF_File* CurrentFile() const override { return m_application.CurrentFile(); }
+    QString PortalURL() const override { return QString(); }
+    void SaveAnchor() override { m_application.SaveAnchor(); }
+    void SendSignableDocumentReceived(const QString&) override { }
+    void SetCurrentRESTData(TRESTServiceModel* model) override
+    {
+        currentRESTData = model;
+        m_log << (model ? QStringLiteral("Publish") : QStringLiteral("Withdraw"));
+    }
+
+    TRESTServiceModel* currentRESTData = nullptr;
+
+private:
+    QStringList& m_log;
+    FakeApplicationContext& m_application;
+};
