@@ -37,6 +37,8 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
+    void RefreshAnchor() override { }
+    void InitializeClassMappings() override { }
 
 private:
     TQXApplication& m_app;

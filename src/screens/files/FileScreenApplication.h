@@ -29,4 +29,8 @@ public:
     virtual int GetAreaItemCount(TIBF_File* file) const = 0;
     // Opens a public map search for the client's address in the default browser.
     virtual void OpenAddressInMaps(const TIBF_ClientInfo& client) = 0;
+    // Re-reads the anchor row and its files from the database.
+    virtual void RefreshAnchor() = 0;
+    // The value-list and catalog class mappings from the database.
+    virtual void InitializeClassMappings() = 0;
 };

@@ -4,6 +4,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
+#include "screens/files/Welcome.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
 
@@ -52,6 +53,8 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
+    void RefreshAnchor() override { m_app.RefreshAnchor(); }
+    void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
 
 private:
     TQXApplication& m_app;
@@ -66,4 +69,11 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     files->setParent(home.get());
     TControllerHome& controller = home->Controller();
     screens.host.AddScreen(TViewEnum::Home, std::move(home), controller);
+
+    auto welcomeFiles = new TQXFileScreenApplication(application);
+    auto welcome = std::make_unique<TWelcome>(screens.context, std::make_unique<TQXSyncScreenApplication>(application),
+                                              *welcomeFiles);
+    welcomeFiles->setParent(welcome.get());
+    TControllerWelcome& welcomeController = welcome->Controller();
+    screens.host.AddScreen(TViewEnum::Welcome, std::move(welcome), welcomeController);
 }

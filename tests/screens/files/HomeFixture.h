@@ -74,6 +74,8 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return areas.value(file->ID()); }
     int GetAreaItemCount(TIBF_File* file) const override { return items.value(file->ID()); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { mapsOpened << client.City(); }
+    void RefreshAnchor() override { ++anchorRefreshes; }
+    void InitializeClassMappings() override { ++classMappingInitializations; }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -84,6 +86,8 @@ public:
     QHash<QUuid, int> areas;
     QHash<QUuid, int> items;
     QStringList mapsOpened;
+    int anchorRefreshes = 0;
+    int classMappingInitializations = 0;
 
 private:
     TScreenTestContext& m_context;
