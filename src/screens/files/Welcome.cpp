@@ -54,7 +54,7 @@ TQuendraEdit* AddField(QVBoxLayout* column, const QString& name, const QString& 
     font.setPixelSize(18);
     edit->setFont(font);
     column->addWidget(edit);
-    column->addSpacing(6);
+    column->addSpacing(4);
     return edit;
 }
 
@@ -118,36 +118,34 @@ TWelcome::TWelcome(TScreenContext context, std::unique_ptr<ISyncScreenApplicatio
     providerRow->addStretch(1);
     column->addLayout(providerRow);
 
-    auto* panels = new QHBoxLayout;
-    panels->setSpacing(20);
+    // One column, as on the tablet the screen was made for: the credentials,
+    // the progress of a run below them, then the log taking the rest.
     rectCredentials = new QFrame(body);
     rectCredentials->setObjectName(QStringLiteral("rectCredentials"));
-    rectCredentials->setFixedWidth(420);
     auto* credentials = new QVBoxLayout(rectCredentials);
-    credentials->setContentsMargins(20, 16, 20, 16);
-    credentials->setSpacing(4);
+    credentials->setContentsMargins(20, 12, 20, 14);
+    credentials->setSpacing(2);
     edtUsername = AddField(credentials, QStringLiteral("edtUsername"), QStringLiteral("Username"), rectCredentials);
     edtPassword = AddField(credentials, QStringLiteral("edtPassword"), QStringLiteral("Password"), rectCredentials);
     edtPassword->setEchoMode(QLineEdit::Password);
     edtURL = AddField(credentials, QStringLiteral("edtURL"), QStringLiteral("Service URL"), rectCredentials);
+    auto* finalizeRow = new QHBoxLayout;
     Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Internet Connection Required"), 14, rectCredentials);
     Label4->setStyleSheet(QStringLiteral("color: #808080;"));
-    credentials->addWidget(Label4);
-    credentials->addSpacing(8);
     btnFinalizeAccountSetup = MakeButton(QStringLiteral("btnFinalizeAccountSetup"),
                                          QStringLiteral("Finalize Account Setup"), rectCredentials);
-    credentials->addWidget(btnFinalizeAccountSetup);
-    credentials->addStretch(1);
-    panels->addWidget(rectCredentials, 0, Qt::AlignTop);
+    btnFinalizeAccountSetup->setMinimumWidth(260);
+    finalizeRow->addWidget(Label4);
+    finalizeRow->addStretch(1);
+    finalizeRow->addWidget(btnFinalizeAccountSetup);
+    credentials->addLayout(finalizeRow);
+    column->addWidget(rectCredentials);
 
-    auto* right = new QVBoxLayout;
-    right->setSpacing(10);
     rectProgressPanel = new QFrame(body);
     rectProgressPanel->setObjectName(QStringLiteral("rectProgressPanel"));
-    rectProgressPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* progress = new QVBoxLayout(rectProgressPanel);
-    progress->setContentsMargins(16, 12, 16, 15);
-    progress->setSpacing(8);
+    progress->setContentsMargins(16, 10, 16, 15);
+    progress->setSpacing(6);
     textFinalizeAccountTitle = MakeLabel(QStringLiteral("textFinalizeAccountTitle"),
                                          QStringLiteral("Finalizing account setup..."), 22, rectProgressPanel);
     progress->addWidget(textFinalizeAccountTitle);
@@ -167,7 +165,7 @@ TWelcome::TWelcome(TScreenContext context, std::unique_ptr<ISyncScreenApplicatio
         progress->addWidget(row);
     layoutStep3->hide();
     layoutStep4->hide();
-    right->addWidget(rectProgressPanel);
+    column->addWidget(rectProgressPanel);
 
     memPerformance = new QPlainTextEdit(body);
     memPerformance->setObjectName(QStringLiteral("memPerformance"));
@@ -175,9 +173,8 @@ TWelcome::TWelcome(TScreenContext context, std::unique_ptr<ISyncScreenApplicatio
     memStatus = new QPlainTextEdit(body);
     memStatus->setObjectName(QStringLiteral("memStatus"));
     memStatus->setReadOnly(true);
-    right->addWidget(memStatus, 1);
-    panels->addLayout(right, 1);
-    column->addLayout(panels, 1);
+    memStatus->setMinimumHeight(120);
+    column->addWidget(memStatus, 1);
 
     auto* bottomRow = new QHBoxLayout;
     btnCopyToClipboard

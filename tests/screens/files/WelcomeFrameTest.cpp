@@ -50,7 +50,7 @@ TEST(WelcomeFrame, EntryAndAFailedAttemptAsTheUserSeesThem)
     };
     TFakeFileScreenApplication files(ctx);
     TWelcome frame(ctx.Context(), std::move(fake), files);
-    frame.resize(1280, 740);
+    frame.resize(768, 1024); // the main window's size
     TControllerWelcome& controller = frame.Controller();
     ctx.presentation.RegisterViewController(TViewEnum::Welcome, &controller);
     ASSERT_TRUE(ctx.presentation.PresentView(TViewEnum::Welcome));
