@@ -1,5 +1,6 @@
 #include "components/controls/ComponentFonts.h"
 #include "components/listview/MultiDetailAppearances.h"
+#include "model/DataFolders.h"
 #include "model/ModelReflection.h"
 #include "model/WorkerThread.h"
 #include "platform/Exception.h"
@@ -9,6 +10,7 @@
 #include "shell/app/QXApplication.h"
 #include "shell/app/QernApplication.h"
 #include "shell/app/SecretStore.h"
+#include "shell/app/SingleInstanceLock.h"
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/StepTimer.h"
 #include "shell/window/ViewMain.h"
@@ -21,10 +23,19 @@ int main(int argc, char* argv[])
 {
     TQernApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+    // Held until the program ends: a second copy leaves before it opens the database.
+    std::unique_ptr<TSingleInstanceLock> instance;
     std::unique_ptr<TQXApplication> application;
     std::unique_ptr<TViewMain> window;
     std::unique_ptr<TScreenKit> screens;
     try {
+        instance = std::make_unique<TSingleInstanceLock>(GetDataFolder());
+        if (instance->TryLock() == TSingleInstanceLock::TResult::AlreadyRunning) {
+            const QString text = TSingleInstanceLock::AlreadyRunningMessage();
+            QTextStream(stderr) << "QERN: " << text << Qt::endl;
+            QMessageBox::information(nullptr, QStringLiteral("QERN"), text);
+            return 1;
+        }
         RegisterModelClasses();
         RegisterProposalServices();
         LoadComponentFonts();

@@ -42,9 +42,10 @@ std::vector<std::string> Lines(const QStringList& lines)
 
 class SynchronizeEndToEnd : public ::testing::Test {
 protected:
+    void TearDown() override { app.SetPromptService(nullptr); }
     void SetUp() override
     {
-        app.setMessageSink([this](const QString& text) { messages << text; });
+        app.SetPromptService(&prompts); // the model's messages are recorded with the screen's
         for (TViewEnum v : {TViewEnum::Welcome, TViewEnum::Home, TViewEnum::Account})
             app.presentationController()->RegisterViewController(v, &placeholder);
         app.InitializeMainView(&host);
@@ -141,7 +142,6 @@ protected:
     TViewControllerBaseImpl placeholder;
     TRecordingPromptService prompts;
     TManualScheduler scheduler;
-    QStringList messages;
     FakeServer server;
     QString serverFileID;
     std::unique_ptr<TScreenContext> context;
@@ -213,5 +213,5 @@ TEST_F(SynchronizeEndToEnd, DownloadEditUploadAndAFailingRun)
     EXPECT_GT(view.completionDetail.size(), QString("Failed: ").size());
     EXPECT_EQ(view.log.last(), view.completionDetail);
     EXPECT_EQ(app.Settings()->LastSyncLog().value_or(QString()), controller->LogText());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("\n").toStdString();
 }
