@@ -41,9 +41,9 @@ private:
 TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
 {
     TempDocuments docs;
+    TRecordingPromptService prompts; // outlives the application that shows through it
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
-    QStringList messages;
-    app.setMessageSink([&messages](const QString& text) { messages << text; });
+    app.SetPromptService(&prompts); // the model's messages are recorded with the screen's
     TRecordingViewHost host;
     TViewControllerBaseImpl placeholder;
     for (TViewEnum v : {TViewEnum::Home, TViewEnum::Account})
@@ -52,7 +52,6 @@ TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
 
     FakeServer server;
     server.Route("POST", "Tokens/Token", FakeReply::Status(401));
-    TRecordingPromptService prompts;
     TManualScheduler scheduler;
     TScreenContext context{app, *app.Database(), *app.presentationController(), prompts, scheduler, app};
     TFakeWelcomeView view;
@@ -90,5 +89,5 @@ TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
     const QString stored = app.Settings()->LastSyncLog().value_or(QString());
     EXPECT_TRUE(stored.startsWith("User: pat\r\nURL: " + server.BaseURL() + "\r\n")) << stored.toStdString();
     EXPECT_FALSE(stored.contains("wrong-pw"));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("\n").toStdString();
 }
