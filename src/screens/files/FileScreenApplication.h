@@ -44,4 +44,8 @@ public:
     // The password that opens service mode on the account screen: a setting
     // of the program's own settings file (see kDefaultServicePassword).
     virtual QString ServicePassword() const = 0;
+    // Re-reads the anchor row and its files from the database.
+    virtual void RefreshAnchor() = 0;
+    // The value-list and catalog class mappings from the database.
+    virtual void InitializeClassMappings() = 0;
 };

@@ -5,6 +5,7 @@
 #include "screens/files/Account.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
+#include "screens/files/Welcome.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
 
@@ -61,6 +62,8 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
+    void RefreshAnchor() override { m_app.RefreshAnchor(); }
+    void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
 
     QString ServicePassword() const override
     {
@@ -89,4 +92,11 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     accountFiles->setParent(account.get());
     TControllerAccount& accountController = account->Controller();
     screens.host.AddScreen(TViewEnum::Account, std::move(account), accountController);
+
+    auto welcomeFiles = new TQXFileScreenApplication(application);
+    auto welcome = std::make_unique<TWelcome>(screens.context, std::make_unique<TQXSyncScreenApplication>(application),
+                                              *welcomeFiles);
+    welcomeFiles->setParent(welcome.get());
+    TControllerWelcome& welcomeController = welcome->Controller();
+    screens.host.AddScreen(TViewEnum::Welcome, std::move(welcome), welcomeController);
 }

@@ -76,6 +76,8 @@ public:
     int GetAreaItemCount(TIBF_File* file) const override { return items.value(file->ID()); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { mapsOpened << client.City(); }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    void RefreshAnchor() override { ++anchorRefreshes; }
+    void InitializeClassMappings() override { ++classMappingInitializations; }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -87,6 +89,8 @@ public:
     QHash<QUuid, int> areas;
     QHash<QUuid, int> items;
     QStringList mapsOpened;
+    int anchorRefreshes = 0;
+    int classMappingInitializations = 0;
 
 private:
     TScreenTestContext& m_context;
