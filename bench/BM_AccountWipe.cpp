@@ -40,6 +40,8 @@ public:
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    void RefreshAnchor() override { }
+    void InitializeClassMappings() override { }
 
 private:
     TQXApplication& m_app;

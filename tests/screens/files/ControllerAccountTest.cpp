@@ -30,6 +30,8 @@ public:
     int GetAreaItemCount(TIBF_File*) const override { return 0; }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    void RefreshAnchor() override { }
+    void InitializeClassMappings() override { }
     int stops = 0;
 };
 

@@ -31,6 +31,8 @@ public:
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     void RefreshAnchor() override { m_app.RefreshAnchor(); }
     void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
+    void StopCatalogLoader() override { }
+    QString ServicePassword() const override { return kDefaultServicePassword; }
 
 private:
     TQXApplication& m_app;
