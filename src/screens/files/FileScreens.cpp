@@ -1,4 +1,5 @@
 #include "screens/files/FileScreens.h"
+#include "screens/files/Attachments.h"
 
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
@@ -66,4 +67,7 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     files->setParent(home.get());
     TControllerHome& controller = home->Controller();
     screens.host.AddScreen(TViewEnum::Home, std::move(home), controller);
+    auto attachments = std::make_unique<TAttachments>(screens.context);
+    TControllerAttachments& attachmentsController = attachments->Controller();
+    screens.host.AddScreen(TViewEnum::Attachments, std::move(attachments), attachmentsController);
 }
