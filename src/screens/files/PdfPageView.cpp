@@ -30,7 +30,11 @@ const QImage& TPdfPageView::RenderedPage()
         m_image = QImage();
         m_imagePage = -1;
     } else if (m_imagePage != m_page || m_image.size() != wanted) {
-        m_image = m_document->render(m_page, wanted);
+        // PDF pages have no background of their own: white paper under them.
+        m_image = QImage(wanted, QImage::Format_RGB32);
+        m_image.fill(Qt::white);
+        QPainter paper(&m_image);
+        paper.drawImage(0, 0, m_document->render(m_page, wanted));
         m_imagePage = m_page;
         ++m_renderCount;
     }
@@ -41,8 +45,8 @@ void TPdfPageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QImage& page = RenderedPage();
-    // PDF pages have no background of their own: white paper under them.
-    painter.fillRect(rect(), Qt::white);
-    if (!page.isNull())
+    if (page.isNull())
+        painter.fillRect(rect(), Qt::white);
+    else
         painter.drawImage(0, 0, page);
 }
