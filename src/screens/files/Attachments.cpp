@@ -18,6 +18,7 @@
 namespace {
 constexpr TAlphaColor kTagLine = 0xFFFFFFFF;
 constexpr TAlphaColor kTagLineSelected = 0xFFDCECFF;
+constexpr int kCountAreaWidth = 360;
 
 std::unique_ptr<TQXActionButtonInstanceData> RowButton(const TAttachmentRowButton& button)
 {
@@ -62,6 +63,10 @@ TAttachments::TAttachments(TScreenContext context, QWidget* parent) : QWidget(pa
 
     TSearchHeader1 = new TSearchHeader(this);
     TSearchHeader1->chbAdditional->hide();
+    // "Showing 12 of 34 documents" is wider than the header's count area:
+    // it takes the room the hidden check box leaves.
+    if (auto* counts = TSearchHeader1->findChild<QWidget*>(QStringLiteral("Layout1")))
+        counts->setFixedWidth(kCountAreaWidth);
 
     lblNoSchedules = new QLabel(this);
     lblNoSchedules->setObjectName(QStringLiteral("lblNoSchedules"));
