@@ -180,6 +180,13 @@ TEST(SubControllerPDF, PinchAndWheelZoomWithinTheLimits)
     QScrollBar* horizontal = f.View().ScrollBox()->horizontalScrollBar();
     EXPECT_NEAR(horizontal->value(), (horizontal->maximum() + horizontal->minimum()) / 2, 2);
 
+    // A page change shows the new page from its top-left corner.
+    popup.NextPageClick();
+    EXPECT_EQ(horizontal->value(), horizontal->minimum());
+    EXPECT_EQ(f.View().ScrollBox()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(horizontal->maximum(), 0);
+    popup.FirstPageClick();
+
     popup.ZoomBy(1000);
     const QSize largest = f.PageWidget();
     EXPECT_LE(std::max(largest.width(), largest.height()), TSubControllerPDF::kMaxPagePixels);
