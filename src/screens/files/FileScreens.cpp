@@ -1,4 +1,5 @@
 #include "screens/files/FileScreens.h"
+#include "screens/files/Attachments.h"
 
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
@@ -99,4 +100,8 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     welcomeFiles->setParent(welcome.get());
     TControllerWelcome& welcomeController = welcome->Controller();
     screens.host.AddScreen(TViewEnum::Welcome, std::move(welcome), welcomeController);
+
+    auto attachments = std::make_unique<TAttachments>(screens.context);
+    TControllerAttachments& attachmentsController = attachments->Controller();
+    screens.host.AddScreen(TViewEnum::Attachments, std::move(attachments), attachmentsController);
 }
