@@ -284,7 +284,7 @@ void TProposalViewNew::SetupProposedItemGrid()
     grid->verticalHeader()->setDefaultSectionSize(kProposedItemRowHeight);
     QHeaderView* header = grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
+    header->setStretchLastSection(true); // no gap at the right
     header->setMinimumSectionSize(40);
     const int widths[kProposedItemColumnCount] = {44, 330, 60, 110, 110, 100, 110, 110, 110, 110};
     for (int column = 0; column < kProposedItemColumnCount; ++column)
