@@ -9,6 +9,8 @@
 #include "ScreenTestContext.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraNumberBox.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/ProposalDTOs.h"
 #include "screens/proposals/ProposalDTOs.h"
 #include "screens/proposals/ProposalViewNew.h"
 #include "screens/proposals/ProposedItemsModel.h"
@@ -40,6 +42,20 @@ void SaveScreenshot(QWidget& widget, const QString& name)
         widget.grab().save(QDir(folder).filePath(name));
 }
 
+// The fixture's collector measures use every option; a proposal made from
+// them on entering then uses only the first ones.
+void UseNoCollectorOptions(TIBF_File* file)
+{
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    for (Measure* measure : engine.GetCollectorMeasures())
+        for (const auto& transformation : measure->transformations)
+            if (transformation->actionV1)
+                for (const auto& target : transformation->actionV1->targets)
+                    target->usedInProposal = false;
+    engine.UpdateFile();
+}
+
 // Taps the grid cell as the assessor would.
 void TapCell(QTableView& grid, int row, int column)
 {
@@ -60,6 +76,7 @@ TEST(ProposedItemGridView, ShowsTheRowsAndOpensTheItemCostPopup)
     TScreenTestContext ctx;
     const TProposalFileFixture file
         = MakeProposalFileFixture({.areas = 2, .itemsPerArea = 2, .proposals = 0}, ctx.application);
+    UseNoCollectorOptions(file.file);
     ctx.selection.file = file.file;
     QStringList log;
     TProposalViewNew frame(ctx.Context(), ctx.application,
