@@ -29,6 +29,7 @@ public:
     void SetSynchronizing(bool value) override { m_app.setSynchronizing(value); }
     bool PauseCatalogLoader() override { return false; }
     void ResumeCatalogLoader() override { }
+    void StopCatalogLoader() override { }
     TIBF_UserExtension* LoadAnchor() override
     {
         return m_app.StartupObject()->anchorObject = m_app.Database()->ObjectManager()->FindFirst<TIBF_UserExtension>();
@@ -37,6 +38,9 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
+    QString ServicePassword() const override { return kDefaultServicePassword; }
+    void RefreshAnchor() override { }
+    void InitializeClassMappings() override { }
 
 private:
     TQXApplication& m_app;

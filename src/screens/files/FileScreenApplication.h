@@ -3,6 +3,14 @@
 // What the file screens need that only the application object offers. The
 // registration unit implements it over TQXApplication; tests fake it.
 
+#include <QString>
+
+// The service password until the settings file names another, and its key
+// there ("ServiceMode/Password" of QERN/QERN.ini in the user's configuration
+// folder). It is compared exactly as typed.
+inline const QString kDefaultServicePassword = QStringLiteral("qern");
+inline const QString kServicePasswordKey = QStringLiteral("ServiceMode/Password");
+
 class TIBF_ClientInfo;
 class TIBF_File;
 class TIBF_UserExtension;
@@ -17,6 +25,10 @@ public:
     // still loading: answers whether it was paused (and must be resumed).
     virtual bool PauseCatalogLoader() = 0;
     virtual void ResumeCatalogLoader() = 0;
+    // Stops the catalog loader for good when it is still loading (the
+    // account change empties the catalog folder it reads); returns once it
+    // has stopped.
+    virtual void StopCatalogLoader() = 0;
     // The anchor (whose transfer files are the files on the device) read by a
     // query for the first one and kept as the start-up object's anchor; only
     // what is used later loads. Null when there is none.
@@ -29,4 +41,11 @@ public:
     virtual int GetAreaItemCount(TIBF_File* file) const = 0;
     // Opens a public map search for the client's address in the default browser.
     virtual void OpenAddressInMaps(const TIBF_ClientInfo& client) = 0;
+    // The password that opens service mode on the account screen: a setting
+    // of the program's own settings file (see kDefaultServicePassword).
+    virtual QString ServicePassword() const = 0;
+    // Re-reads the anchor row and its files from the database.
+    virtual void RefreshAnchor() = 0;
+    // The value-list and catalog class mappings from the database.
+    virtual void InitializeClassMappings() = 0;
 };

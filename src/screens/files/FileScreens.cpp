@@ -1,13 +1,17 @@
 #include "screens/files/FileScreens.h"
+#include "screens/files/Attachments.h"
 
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
+#include "screens/files/Account.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
+#include "screens/files/Welcome.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
 
 #include <QObject>
+#include <QSettings>
 #include <QThread>
 
 namespace {
@@ -42,6 +46,13 @@ public:
             QThread::msleep(10);
     }
 
+    void StopCatalogLoader() override
+    {
+        TAreaItemLookup* lookup = m_app.areaItemlookup();
+        if (lookup && lookup->IsInitializing())
+            lookup->TerminateThread();
+    }
+
     TIBF_UserExtension* LoadAnchor() override
     {
         TStartupObject* startup = m_app.StartupObject();
@@ -52,6 +63,16 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
+    void RefreshAnchor() override { m_app.RefreshAnchor(); }
+    void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
+
+    QString ServicePassword() const override
+    {
+        // The program's own settings file: QERN/QERN.ini in the user's configuration folder.
+        const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("QERN"),
+                                 QStringLiteral("QERN"));
+        return settings.value(kServicePasswordKey, kDefaultServicePassword).toString();
+    }
 
 private:
     TQXApplication& m_app;
@@ -64,6 +85,23 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     auto files = new TQXFileScreenApplication(application);
     auto home = std::make_unique<THome>(screens.context, *files);
     files->setParent(home.get());
-    TControllerHome& controller = home->Controller();
-    screens.host.AddScreen(TViewEnum::Home, std::move(home), controller);
+    TControllerHome& homeController = home->Controller();
+    screens.host.AddScreen(TViewEnum::Home, std::move(home), homeController);
+
+    auto accountFiles = new TQXFileScreenApplication(application);
+    auto account = std::make_unique<TAccount>(screens.context, *accountFiles);
+    accountFiles->setParent(account.get());
+    TControllerAccount& accountController = account->Controller();
+    screens.host.AddScreen(TViewEnum::Account, std::move(account), accountController);
+
+    auto welcomeFiles = new TQXFileScreenApplication(application);
+    auto welcome = std::make_unique<TWelcome>(screens.context, std::make_unique<TQXSyncScreenApplication>(application),
+                                              *welcomeFiles);
+    welcomeFiles->setParent(welcome.get());
+    TControllerWelcome& welcomeController = welcome->Controller();
+    screens.host.AddScreen(TViewEnum::Welcome, std::move(welcome), welcomeController);
+
+    auto attachments = std::make_unique<TAttachments>(screens.context);
+    TControllerAttachments& attachmentsController = attachments->Controller();
+    screens.host.AddScreen(TViewEnum::Attachments, std::move(attachments), attachmentsController);
 }

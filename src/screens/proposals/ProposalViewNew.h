@@ -19,6 +19,8 @@ class QTabWidget;
 class QWebEngineProfile;
 class TReportBrowser;
 class TReportFileGuard;
+class QTableView;
+class TProposedItemsModel;
 class TNavigationHeader;
 class TQuendraButton;
 class TQuendraImageButton;
@@ -48,6 +50,9 @@ public:
     int SelectedReportIndex() const override;
     void Beep() override;
     void PresentPopup(TPopupHost& popup) override;
+    void SetProposedItemRowCount(int count) override;
+    void RedrawProposedItemColumns(int first, int last) override;
+    void AlignPriceAndCostLabels() override;
 
     TNavigationHeader* Header() const { return m_header; }
     QWidget* ProposalBar() const { return m_proposalBar; }
@@ -67,12 +72,17 @@ public:
     TReportBrowser* ReportBrowser() const { return m_browser; }
     QWebEngineProfile* ReportProfile() const { return m_reportProfile.get(); }
     const QList<QIcon>& GlyphImages() const { return m_glyphImages; }
+    QTableView* grdProposedItems() const { return m_proposedItems; }
+    TProposedItemsModel* ProposedItemsModel() const { return m_proposedItemsModel; }
+    QLabel* lblPrice() const { return m_priceLabel; }
+    QLabel* lblCost() const { return m_costLabel; }
 
 private:
     QWidget* CreateProposalBar();
     QWidget* CreateProposedItemCostTab();
     QWidget* CreateOtherCostSavingsTab();
     QWidget* CreateCostSavingAnalysisTab();
+    void SetupProposedItemGrid();
 
     TNavigationHeader* m_header;
     QWidget* m_proposalBar = nullptr;
@@ -94,6 +104,11 @@ private:
     QLabel* m_missingUtilities = nullptr;
     TQuendraButton* m_editUtilities = nullptr;
     QList<QIcon> m_glyphImages;
+    QTableView* m_proposedItems = nullptr;
+    TProposedItemsModel* m_proposedItemsModel = nullptr;
+    QWidget* m_priceCostLabels = nullptr; // the strip over the grid
+    QLabel* m_priceLabel = nullptr;
+    QLabel* m_costLabel = nullptr;
     std::unique_ptr<IProposalScreenContext> m_proposalContext;
     std::unique_ptr<TControllerProposalNew> m_controller;
 };

@@ -53,6 +53,7 @@ public:
         return loaderLoading;
     }
     void ResumeCatalogLoader() override { ++resumes; }
+    void StopCatalogLoader() override { ++stops; }
     TIBF_UserExtension* LoadAnchor() override
     {
         m_context.application.anchor = m_context.database.ObjectManager()->FindFirst<TIBF_UserExtension>();
@@ -74,16 +75,22 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return areas.value(file->ID()); }
     int GetAreaItemCount(TIBF_File* file) const override { return items.value(file->ID()); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { mapsOpened << client.City(); }
+    QString ServicePassword() const override { return kDefaultServicePassword; }
+    void RefreshAnchor() override { ++anchorRefreshes; }
+    void InitializeClassMappings() override { ++classMappingInitializations; }
 
     bool synchronizing = true;
     bool loaderLoading = false;
     int pauses = 0;
     int resumes = 0;
+    int stops = 0;
     bool failRemoval = false;
     std::vector<QUuid> removed;
     QHash<QUuid, int> areas;
     QHash<QUuid, int> items;
     QStringList mapsOpened;
+    int anchorRefreshes = 0;
+    int classMappingInitializations = 0;
 
 private:
     TScreenTestContext& m_context;
