@@ -1,6 +1,7 @@
 #include "screens/proposals/ControllerProposalNew.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/TextLists.h"
@@ -9,11 +10,15 @@
 #include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "reportservice/RESTServiceModel.h"
+#include "reportservice/ReportHelper.h"
+#include "screens/files/SubControllerDocument.h"
 #include "screens/proposals/ProposalDTOs.h"
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
 #include "screens/proposals/ProposedItemRows.h"
+#include "screens/proposals/ReportBrowserInterface.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"
+#include "screens/proposals/TempReportFile.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
@@ -57,6 +62,7 @@ TControllerProposalNew::TControllerProposalNew(IProposalView& view, TScreenConte
 
 TControllerProposalNew::~TControllerProposalNew()
 {
+    m_proposalContext.SetOnSignableDocumentReceived(nullptr);
     // The service must not keep a model of an engine that is going.
     WithdrawReportServiceModel();
     if (embeddedReportRESTServer)
@@ -67,6 +73,7 @@ void TControllerProposalNew::PrepareView()
 {
     view.SelectTab(IProposalView::tabProposedItemCost);
     SetupGrids();
+    webCostAndSavings = &view.CreateReportBrowser();
     // Only the page the screen loads reads from the service.
     embeddedReportRESTServer
         = std::make_unique<TReportRESTServer>(m_port, QStringList{QStringLiteral("file://")}, m_proposalContext);
@@ -104,6 +111,9 @@ void TControllerProposalNew::BeforeEnterView()
     LoadClassTypeFilter();
 
     proposalDTOs = std::make_unique<TProposalDTOs>();
+    reportHelper = std::make_unique<TReportHelper>();
+    reportHelper->SetFile(m_context.selection.CurrentFile(),
+                          [this](const QUuid& programID) { return m_proposalContext.ProgramReports(programID); });
     const TQXSettings* settings = m_application.Settings();
     view.SetPriceMethod(settings ? settings->ApplyPriceMethod().value_or(0) : 0);
     LoadFundingSourceChoice();
@@ -113,6 +123,7 @@ void TControllerProposalNew::BeforeEnterView()
     BuildAdditionalItemRows();
     Recalculate();
     ShowFundingSourceIncentive();
+    m_proposalContext.SetOnSignableDocumentReceived([this] { SignableDocumentReceived(); });
 
     const std::optional<TEnumFileType> fileType = m_application.CurrentFileType();
     isSimplifiedProposal = fileType != TEnumFileType::SiteAssessmentData;
@@ -142,7 +153,7 @@ void TControllerProposalNew::AfterEnterView()
 void TControllerProposalNew::BeforeLeaveView()
 {
     TViewControllerBaseImpl::BeforeLeaveView();
-    view.StopBrowser();
+    webCostAndSavings->Stop();
     if (embeddedReportRESTServer)
         embeddedReportRESTServer->StopServer();
     if (TQXSettings* settings = m_application.Settings())
@@ -158,6 +169,7 @@ void TControllerProposalNew::AfterLeaveView()
     WithdrawReportServiceModel(); // in case leaving was not announced
     proposalDTOs.reset();
     proposalOptionItems.reset(); // after the rows that point into it
+    reportHelper.reset();
     currentProposal = nullptr;
     measureEngine.reset();
     // Edits were written back on leaving; the next visit starts afresh and
@@ -375,6 +387,74 @@ void TControllerProposalNew::PresentSubController(TPopupPtr<TPopupHost> popup, T
 void TControllerProposalNew::FreeSubControllerDeferred()
 {
     m_posted.Post(kDeferredCloseMs, [this] { tempSubController.reset(); });
+}
+
+void TControllerProposalNew::FillReportList()
+{
+    const QStringList titles = reportHelper ? reportHelper->GetReportNames() : QStringList();
+    view.FillReportList(titles, titles.isEmpty() ? -1 : 0);
+}
+
+void TControllerProposalNew::ReportSelected() { LoadReport(); }
+
+// A failed write leaves the browser on its page; the caller goes on.
+void TControllerProposalNew::LoadReport()
+{
+    if (!reportHelper)
+        return;
+    const QString report = reportHelper->GetReport(view.SelectedReportIndex());
+    if (report.isEmpty())
+        return;
+    QString path;
+    try {
+        path = WriteTempReport(report);
+    } catch (const std::exception& e) {
+        m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
+        return;
+    }
+    webCostAndSavings->LoadFile(path);
+}
+
+void TControllerProposalNew::SignableDocumentReceived()
+{
+    const QString text = m_proposalContext.CurrentSignableDocument();
+    auto document = std::make_unique<TSignableDocument>();
+    try {
+        qern::json::DocumentFromObjectString(*document, text);
+        if (document->IsPDF) {
+            StoreSignedPDF(*document);
+            return;
+        }
+    } catch (const std::exception& e) {
+        m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
+        return;
+    }
+    auto popup = MakePopup<TSubControllerDocument>(m_context);
+    popup->dto().document = document.get();
+    popup->dto().isUnique = false;
+    popup->dto().isNewDocument = true;
+    webCostAndSavings->SetVisible(false); // it would cover the popup
+    PresentSubController(std::move(popup), [this](TPopupHost*) { DocumentClosed(); });
+    receivedDocument = std::move(document); // a popup it replaced is gone already
+}
+
+void TControllerProposalNew::DocumentClosed() { webCostAndSavings->SetVisible(true); }
+
+void TControllerProposalNew::StoreSignedPDF(const TSignableDocument& document)
+{
+    TIBF_File* file = m_context.selection.CurrentFile();
+    if (!file)
+        return;
+    TPublishedModelLock lock(publishedModel.get());
+    TSignableDocuments documents;
+    const QString stored = file->SignableDocuments().value_or(QString());
+    if (!stored.isEmpty())
+        qern::json::DocumentFromObjectString(documents, stored);
+    auto signedDocument = std::make_unique<TSignableDocument>(document);
+    signedDocument->IsSigned = true;
+    documents.Documents.push_back(std::move(signedDocument));
+    file->SetSignableDocuments(qern::json::DocumentToString(documents));
+    m_application.SaveAnchor();
 }
 
 // ---- proposed-item grid

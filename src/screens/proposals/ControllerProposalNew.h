@@ -23,6 +23,9 @@
 
 class IApplicationContext;
 class IProposalScreenContext;
+class IReportBrowser;
+class TReportHelper;
+class TSignableDocument;
 class TMeasuresEngine;
 class TRESTServiceModel;
 class TFileItemsAndOptionsForProposal;
@@ -57,6 +60,12 @@ public:
     void DoAddProposal();
     void DoDeleteProposal();
     void DoTabChanged();
+    // The report list's change event: loads the chosen report.
+    void ReportSelected();
+    // The report service received a document (the application's
+    // currentSignableDocument): a PDF is kept in the file as signed, other
+    // documents open in the signing popup over the hidden browser.
+    void SignableDocumentReceived();
 
     // After the shown proposal, or values others depend on, changed: rows
     // rebuilt, results recalculated and published, bar updated; the screen
@@ -85,6 +94,7 @@ public:
     const QStringList& FilterItems() const { return filterItems; }
     TReportRESTServer* ReportServer() const { return embeddedReportRESTServer.get(); }
     TPopupHost* TempSubController() const { return tempSubController.get(); }
+    TReportHelper* ReportHelper() const { return reportHelper.get(); }
 
 private:
     void Recalculate();
@@ -96,6 +106,8 @@ private:
     void StartReportService();
     void WithdrawReportServiceModel();
     void MoveToProposal(int offset);
+    void DocumentClosed();
+    void StoreSignedPDF(const TSignableDocument& document);
     // The shown proposal becomes the one with that id (null when none).
     void SetCurrentProposal(const QString& id);
     // The class-type filter and the screen's funding-source choice of the
@@ -113,8 +125,8 @@ private:
     void UpdateAdditionalRowCounts() { }
     void UpdateProposedItemRowCount();
     void AlignPriceAndCostLabels();
-    void FillReportList() { }
-    void LoadReport() { }
+    void FillReportList();
+    void LoadReport();
 
     // The proposed-item grid's clicks, popup and write-back.
     void ShowItemCostPopup(int row);
@@ -133,6 +145,10 @@ private:
     // What the proposed-item rows were built from; they point into it.
     std::unique_ptr<TFileItemsAndOptionsForProposal> proposalOptionItems;
     std::unique_ptr<TProposalDTOs> proposalDTOs;
+    IReportBrowser* webCostAndSavings = nullptr; // the frame's
+    std::unique_ptr<TReportHelper> reportHelper;
+    // The document the signing popup shows; freed after the popup.
+    std::unique_ptr<TSignableDocument> receivedDocument;
     std::unique_ptr<TReportRESTServer> embeddedReportRESTServer;
     // The model published in the application; owned here.
     std::unique_ptr<TRESTServiceModel> publishedModel;

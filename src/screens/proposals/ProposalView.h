@@ -3,7 +3,9 @@
 // What the proposals screen's controller says to its frame.
 
 #include <QString>
+#include <QStringList>
 
+class IReportBrowser;
 class TPopupHost;
 struct TProposalTitle;
 
@@ -26,8 +28,14 @@ public:
     // How margins apply to prices: 0 material and labor, 1 material, 2 labor.
     virtual int PriceMethod() const = 0;
     virtual void SetPriceMethod(int index) = 0;
-    // The embedded browser stops loading.
-    virtual void StopBrowser() = 0;
+    // Makes the report page's browser (once); the frame owns it.
+    virtual IReportBrowser& CreateReportBrowser() = 0;
+    // The report chooser gets titles with selected chosen (-1: none); only
+    // then, and without announcing this filling, it reports the user's
+    // choices (ReportSelected).
+    virtual void FillReportList(const QStringList& titles, int selected) = 0;
+    // The chosen report's index, -1 when none.
+    virtual int SelectedReportIndex() const = 0;
     virtual void Beep() = 0;
     // The proposed-item grid: how many rows it shows (read afresh), values
     // of columns first..last changed, and the "Price" and "Cost" labels

@@ -6,6 +6,8 @@
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
 #include "screens/proposals/ProposedItemsModel.h"
+#include "screens/proposals/ReportBrowser.h"
+#include "screens/proposals/ReportFileGuard.h"
 #include "shell/window/ClientNavigationHeader.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
 
 namespace {
 
@@ -124,11 +127,48 @@ TProposalViewNew::TProposalViewNew(TScreenContext context, IApplicationContext& 
     connect(m_add, &QAbstractButton::clicked, this, [controller] { controller->DoAddProposal(); });
     connect(m_editUtilities, &QAbstractButton::clicked, this, [controller] { controller->DoEditUtilities(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [controller] { controller->DoTabChanged(); });
+    connect(m_reports, &QComboBox::currentIndexChanged, this, [this, controller] {
+        if (m_reportEventsOn)
+            controller->ReportSelected();
+    });
     SetupProposedItemGrid();
 }
 
 // The controller goes before the widgets it talks to, the context after it.
-TProposalViewNew::~TProposalViewNew() { m_controller.reset(); }
+// The browser's page goes before its profile, the profile before its guard.
+TProposalViewNew::~TProposalViewNew()
+{
+    m_controller.reset();
+    delete m_browser;
+    m_reportProfile.reset();
+}
+
+IReportBrowser& TProposalViewNew::CreateReportBrowser()
+{
+    if (!m_browser) {
+        // Off the record: nothing the page stores outlives the run.
+        m_reportFileGuard = std::make_unique<TReportFileGuard>();
+        m_reportProfile = std::make_unique<QWebEngineProfile>();
+        m_reportProfile->setUrlRequestInterceptor(m_reportFileGuard.get());
+        m_browser = new TReportBrowser(m_reportProfile.get(), m_browserArea);
+        m_browserArea->layout()->addWidget(m_browser);
+    }
+    return *m_browser;
+}
+
+void TProposalViewNew::FillReportList(const QStringList& titles, int selected)
+{
+    m_reportEventsOn = false;
+    {
+        const QSignalBlocker blocker(m_reports);
+        m_reports->clear();
+        m_reports->addItems(titles);
+        m_reports->setCurrentIndex(selected);
+    }
+    m_reportEventsOn = true;
+}
+
+int TProposalViewNew::SelectedReportIndex() const { return m_reports->currentIndex(); }
 
 QWidget* TProposalViewNew::CreateProposalBar()
 {
@@ -206,10 +246,19 @@ QWidget* TProposalViewNew::CreateCostSavingAnalysisTab()
     auto* tab = new QWidget(m_tabs);
     tab->setObjectName(QStringLiteral("tabCostSavingAnalysis"));
     auto* layout = new QVBoxLayout(tab);
-    layout->addWidget(
+    auto* chooser = new QHBoxLayout();
+    chooser->addWidget(
         SizedLabel(tab, QStringLiteral("lblSelectReport"), QStringLiteral("Select a Report from the list"), 14));
+    m_reports = new QComboBox(tab);
+    m_reports->setObjectName(QStringLiteral("cbReports"));
+    m_reports->setMinimumSize(320, 36);
+    chooser->addWidget(m_reports);
+    chooser->addStretch(1);
+    layout->addLayout(chooser);
     m_browserArea = new QWidget(tab);
     m_browserArea->setObjectName(QStringLiteral("layoutBrowser"));
+    auto* browserLayout = new QVBoxLayout(m_browserArea);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browserArea, 1);
     m_missingUtilities = SizedLabel(
         tab, QStringLiteral("lblMissingUtilities"),

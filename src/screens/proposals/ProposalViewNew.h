@@ -16,6 +16,9 @@
 class QComboBox;
 class QLabel;
 class QTabWidget;
+class QWebEngineProfile;
+class TReportBrowser;
+class TReportFileGuard;
 class QTableView;
 class TProposedItemsModel;
 class TNavigationHeader;
@@ -42,7 +45,9 @@ public:
     void ShowMissingUtilityNotice(bool visible) override;
     int PriceMethod() const override;
     void SetPriceMethod(int index) override;
-    void StopBrowser() override { }
+    IReportBrowser& CreateReportBrowser() override;
+    void FillReportList(const QStringList& titles, int selected) override;
+    int SelectedReportIndex() const override;
     void Beep() override;
     void PresentPopup(TPopupHost& popup) override;
     void SetProposedItemRowCount(int count) override;
@@ -62,6 +67,10 @@ public:
     TQuendraButton* btnEditUtilities() const { return m_editUtilities; }
     // Where the report page's browser goes.
     QWidget* BrowserArea() const { return m_browserArea; }
+    QComboBox* cbReports() const { return m_reports; }
+    // Null until the controller made it.
+    TReportBrowser* ReportBrowser() const { return m_browser; }
+    QWebEngineProfile* ReportProfile() const { return m_reportProfile.get(); }
     const QList<QIcon>& GlyphImages() const { return m_glyphImages; }
     QTableView* grdProposedItems() const { return m_proposedItems; }
     TProposedItemsModel* ProposedItemsModel() const { return m_proposedItemsModel; }
@@ -86,6 +95,12 @@ private:
     QTabWidget* m_tabs;
     QComboBox* m_priceMethod = nullptr;
     QWidget* m_browserArea = nullptr;
+    QComboBox* m_reports = nullptr;
+    bool m_reportEventsOn = false; // the list reports choices once filled
+    // The browser's profile and its guard outlive the browser (see the destructor).
+    std::unique_ptr<TReportFileGuard> m_reportFileGuard;
+    std::unique_ptr<QWebEngineProfile> m_reportProfile;
+    TReportBrowser* m_browser = nullptr;
     QLabel* m_missingUtilities = nullptr;
     TQuendraButton* m_editUtilities = nullptr;
     QList<QIcon> m_glyphImages;

@@ -9,14 +9,43 @@
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
 #include "screens/proposals/ProposalView.h"
+#include "screens/proposals/ReportBrowserInterface.h"
 #include "shell/screenkit/PopupHost.h"
 
+#include <QHash>
 #include <QStringList>
+#include <QUuid>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+// Logs what the controller asks of the report page's browser.
+class TFakeReportBrowser : public IReportBrowser {
+public:
+    explicit TFakeReportBrowser(QStringList& log) : m_log(log) { }
+
+    void LoadFile(const QString& path) override
+    {
+        loadedPaths << path;
+        m_log << QStringLiteral("LoadReport");
+    }
+    void Stop() override { m_log << QStringLiteral("StopBrowser"); }
+    void SetVisible(bool value) override
+    {
+        visible = value;
+        m_log << QStringLiteral("BrowserVisible %1").arg(value);
+    }
+
+    QStringList loadedPaths;
+    bool visible = true;
+
+private:
+    QStringList& m_log;
+};
 
 class TFakeProposalView : public IProposalView {
 public:
-    explicit TFakeProposalView(QStringList& log) : m_log(log) { }
+    explicit TFakeProposalView(QStringList& log) : browser(log), m_log(log) { }
 
     void SetClientNavigationHeader() override { m_log << QStringLiteral("ClientHeader"); }
     void SetHeaderTitle(const QString& title) override
@@ -46,7 +75,18 @@ public:
     }
     int PriceMethod() const override { return priceMethod; }
     void SetPriceMethod(int index) override { priceMethod = index; }
-    void StopBrowser() override { m_log << QStringLiteral("StopBrowser"); }
+    IReportBrowser& CreateReportBrowser() override
+    {
+        ++browsersMade;
+        return browser;
+    }
+    void FillReportList(const QStringList& titles, int selected) override
+    {
+        reportTitles = titles;
+        reportIndex = selected;
+        m_log << QStringLiteral("FillReportList");
+    }
+    int SelectedReportIndex() const override { return reportIndex; }
     void Beep() override
     {
         ++beeps;
@@ -70,6 +110,10 @@ public:
     int priceMethod = 0;
     int beeps = 0;
     QWidget popupParent;
+    TFakeReportBrowser browser;
+    int browsersMade = 0;
+    QStringList reportTitles;
+    int reportIndex = -1;
     int proposedItemRowCount = -1;
     QList<QPair<int, int>> redrawnColumns;
     int labelAlignments = 0;
@@ -88,14 +132,32 @@ public:
     TIBF_File* CurrentFile() const override { return m_application.CurrentFile(); }
     QString PortalURL() const override { return QString(); }
     void SaveAnchor() override { m_application.SaveAnchor(); }
-    void SendSignableDocumentReceived(const QString&) override { }
+    void SendSignableDocumentReceived(const QString& json) override
+    {
+        currentSignableDocument = json;
+        if (onSignableDocumentReceived)
+            onSignableDocumentReceived();
+    }
     void SetCurrentRESTData(TRESTServiceModel* model) override
     {
         currentRESTData = model;
         m_log << (model ? QStringLiteral("Publish") : QStringLiteral("Withdraw"));
     }
+    std::shared_ptr<::ProgramReports> ProgramReports(const QUuid& programID) const override
+    {
+        return reports.value(programID);
+    }
+    QString CurrentSignableDocument() const override { return currentSignableDocument; }
+    void SetOnSignableDocumentReceived(std::function<void()> handler) override
+    {
+        onSignableDocumentReceived = std::move(handler);
+    }
 
     TRESTServiceModel* currentRESTData = nullptr;
+    // The application's report cache, by program id.
+    QHash<QUuid, std::shared_ptr<::ProgramReports>> reports;
+    QString currentSignableDocument;
+    std::function<void()> onSignableDocumentReceived;
 
 private:
     QStringList& m_log;
