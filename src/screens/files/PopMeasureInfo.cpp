@@ -74,6 +74,7 @@ QWidget* Field(QWidget* parent, const QString& caption, QWidget* control)
     layout->setSpacing(3);
     layout->addWidget(Caption(field, caption));
     layout->addWidget(control);
+    layout->addStretch(1); // a short value beside a long one stays at the top
     return field;
 }
 
@@ -109,19 +110,21 @@ TPopMeasureInfo::TPopMeasureInfo(TScreenContext context, IFileScreenApplication&
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("measureDetails"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#measureDetails { background: white; }"));
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(20, 12, 20, 12);
     grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(10);
+    grid->setVerticalSpacing(8);
 
     edtName = Edit(content, QStringLiteral("edtName"));
     edtUniqueMeasureCode = Edit(content, QStringLiteral("edtUniqueMeasureCode"));
     edtMeasureType = Edit(content, QStringLiteral("edtMeasureType"));
-    memDescription = Memo(content, QStringLiteral("memDescription"), 60);
-    memPreCondition = Memo(content, QStringLiteral("memPreCondition"), 52);
-    memPostCondition = Memo(content, QStringLiteral("memPostCondition"), 52);
+    memDescription = Memo(content, QStringLiteral("memDescription"), 48);
+    memPreCondition = Memo(content, QStringLiteral("memPreCondition"), 48);
+    memPostCondition = Memo(content, QStringLiteral("memPostCondition"), 48);
     edtExpectedUsefulLifeYears = Edit(content, QStringLiteral("edtExpectedUsefulLifeYears"));
-    memComment = Memo(content, QStringLiteral("memComment"), 60);
+    memComment = Memo(content, QStringLiteral("memComment"), 48);
 
     int row = 0;
     grid->addWidget(Field(content, QStringLiteral("Name"), edtName), row++, 0, 1, 2);
@@ -130,7 +133,8 @@ TPopMeasureInfo::TPopMeasureInfo(TScreenContext context, IFileScreenApplication&
     grid->addWidget(Field(content, QStringLiteral("Description"), memDescription), row++, 0, 1, 2);
     grid->addWidget(Field(content, QStringLiteral("Pre Condition"), memPreCondition), row, 0);
     grid->addWidget(Field(content, QStringLiteral("Post Condition"), memPostCondition), row++, 1);
-    grid->addWidget(Field(content, QStringLiteral("Expected Useful Life (yrs)"), edtExpectedUsefulLifeYears), row++, 0);
+    grid->addWidget(Field(content, QStringLiteral("Expected Useful Life (yrs)"), edtExpectedUsefulLifeYears), row, 0);
+    const int targetAreaRow = row++;
     grid->addWidget(Field(content, QStringLiteral("Comment"), memComment), row++, 0, 1, 2);
 
     cbMeasureTargetArea = new QComboBox(content);
@@ -139,11 +143,11 @@ TPopMeasureInfo::TPopMeasureInfo(TScreenContext context, IFileScreenApplication&
     SetPixelSize(cbMeasureTargetArea, 14);
     layMeasureTargetArea = Field(content, QStringLiteral("Measure Target Area"), cbMeasureTargetArea);
     layMeasureTargetArea->setObjectName(QStringLiteral("layMeasureTargetArea"));
-    grid->addWidget(layMeasureTargetArea, row++, 0, 1, 2);
+    grid->addWidget(layMeasureTargetArea, targetAreaRow, 1);
 
     lbMeasureScopes = new QListWidget(content);
     lbMeasureScopes->setObjectName(QStringLiteral("lbMeasureScopes"));
-    lbMeasureScopes->setFixedHeight(76);
+    lbMeasureScopes->setFixedHeight(58);
     SetPixelSize(lbMeasureScopes, 14);
     layMultipleMeasureScopes = Field(content, QStringLiteral("Measure Scope"), lbMeasureScopes);
     layMultipleMeasureScopes->setObjectName(QStringLiteral("layMultipleMeasureScopes"));

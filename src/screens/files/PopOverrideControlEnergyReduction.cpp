@@ -39,6 +39,7 @@ QLineEdit* ValueEdit(QWidget* parent, const QString& text, bool enabled)
     edit->setAlignment(Qt::AlignCenter);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     edit->setEnabled(enabled);
+    edit->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #444444; background: #E6E6E6; }"));
     QFont f = edit->font();
     f.setPixelSize(15);
     edit->setFont(f);
@@ -145,6 +146,7 @@ void TPopOverrideControlEnergyReduction::ShowEnergyReductionRows(const std::vect
         QLabel* text = Text(header, QString(), title, 14, true);
         text->setFixedWidth(kValueWidth);
         text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
         headerLayout->addSpacing(kValueMargin);
         headerLayout->addWidget(text);
         headerLayout->addSpacing(kValueMargin);
