@@ -33,6 +33,7 @@ void TControllerPopMeasureInfo::AfterEnterView()
 {
     measureID.clear();
     m_isTemplate = false;
+    m_lockMeasureKeyAspects = false;
     const QString text = m_files.CurrentMeasureJSON();
     if (qern::json::IsEmptyDocumentText(text)) {
         // Nothing to show: an empty form, and leaving stores nothing.
@@ -68,7 +69,8 @@ void TControllerPopMeasureInfo::AfterEnterView()
         m_view.ShowMeasureScopes(false, {});
         return;
     }
-    m_view.SetEditing(measure->lockMeasureKeyAspects ? TMeasureInfoEditing::CommentOnly : TMeasureInfoEditing::All);
+    m_lockMeasureKeyAspects = measure->lockMeasureKeyAspects;
+    m_view.SetEditing(m_lockMeasureKeyAspects ? TMeasureInfoEditing::CommentOnly : TMeasureInfoEditing::All);
     ShowTargetArea(*measure);
     ShowMeasureScopes(*measure);
 }
@@ -142,6 +144,11 @@ void TControllerPopMeasureInfo::BeforeLeaveView()
     measure->title = texts.name;
     measure->measureType = texts.measureType;
     measure->uniqueMeasureCode = texts.uniqueMeasureCode;
+    // The useful life, editable unless the measure is locked, is kept when its
+    // text is no number of years.
+    double years = 0;
+    if (!m_lockMeasureKeyAspects && qern::TryStrToFloat(texts.expectedUsefulLifeYears, years) && years >= 0)
+        measure->lifeTimeInYears = years;
     file->SetFileMeasures(helper.ToJSONString());
     m_context.application.UpdateHash(file, false, true);
     m_context.application.SaveAnchor();

@@ -4,7 +4,8 @@
 // measure's texts, conditions and scopes, whether the file qualifies for it
 // and whether the recommended items satisfy it. Unless the measure is a
 // program template, the texts the assessor may edit are written back into
-// the file's measures when the pop-over is left.
+// the file's measures when the pop-over is left (with the useful life, when
+// it may be edited and reads as a number).
 
 #include "screens/files/PopMeasureInfoView.h"
 #include "shell/screenkit/ScreenContext.h"
@@ -43,4 +44,5 @@ private:
     IFileScreenApplication& m_files;
     QString measureID;
     bool m_isTemplate = false;
+    bool m_lockMeasureKeyAspects = false;
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -124,6 +125,8 @@ TPopMeasureInfo::TPopMeasureInfo(TScreenContext context, IFileScreenApplication&
     memPreCondition = Memo(content, QStringLiteral("memPreCondition"), 48);
     memPostCondition = Memo(content, QStringLiteral("memPostCondition"), 48);
     edtExpectedUsefulLifeYears = Edit(content, QStringLiteral("edtExpectedUsefulLifeYears"));
+    edtExpectedUsefulLifeYears->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edtExpectedUsefulLifeYears));
     memComment = Memo(content, QStringLiteral("memComment"), 48);
 
     int row = 0;
@@ -262,6 +265,7 @@ TMeasureInfoTexts TPopMeasureInfo::EditedTexts() const
     unchanged(texts.preCondition, m_shownAsRead.preCondition, m_shown.preCondition);
     unchanged(texts.postCondition, m_shownAsRead.postCondition, m_shown.postCondition);
     unchanged(texts.comment, m_shownAsRead.comment, m_shown.comment);
+    unchanged(texts.expectedUsefulLifeYears, m_shownAsRead.expectedUsefulLifeYears, m_shown.expectedUsefulLifeYears);
     return texts;
 }
 
@@ -275,5 +279,6 @@ TMeasureInfoTexts TPopMeasureInfo::ReadTexts() const
     texts.preCondition = memPreCondition->toPlainText();
     texts.postCondition = memPostCondition->toPlainText();
     texts.comment = memComment->toPlainText();
+    texts.expectedUsefulLifeYears = edtExpectedUsefulLifeYears->text();
     return texts;
 }

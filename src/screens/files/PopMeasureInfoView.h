@@ -23,7 +23,7 @@ struct TMeasureInfoFields {
     QString postConditionResult;
 };
 
-// The texts written back into the file's measure, as typed.
+// What is written back into the file's measure, as typed.
 struct TMeasureInfoTexts {
     QString name;
     QString description;
@@ -32,6 +32,7 @@ struct TMeasureInfoTexts {
     QString preCondition;
     QString postCondition;
     QString comment;
+    QString expectedUsefulLifeYears;
 };
 
 enum class TMeasureInfoEditing {

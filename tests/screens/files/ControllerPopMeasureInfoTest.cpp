@@ -19,8 +19,8 @@ public:
     void ShowMeasure(const TMeasureInfoFields& value) override
     {
         fields = value;
-        texts = {value.name,          value.description, value.uniqueMeasureCode, value.measureType, value.preCondition,
-                 value.postCondition, value.comment};
+        texts = {value.name,         value.description,   value.uniqueMeasureCode, value.measureType,
+                 value.preCondition, value.postCondition, value.comment,           value.expectedUsefulLifeYears};
     }
     void SetEditing(TMeasureInfoEditing value) override { editing = value; }
     void ShowTargetArea(bool visible, const QStringList& names) override
@@ -240,6 +240,7 @@ TEST(ControllerPopMeasureInfo, ALockedMeasureStoresItsCommentAndTheOtherTextsUnc
     EXPECT_EQ(f.view.editing, TMeasureInfoEditing::CommentOnly);
     EXPECT_EQ(f.view.fields.description, QStringLiteral("Tune the boiler.\r\nCheck the burner."));
     f.view.texts.comment = QStringLiteral("Burner replaced in 2019");
+    f.view.texts.expectedUsefulLifeYears = QStringLiteral("99"); // read-only: not taken
     f.controller.BeforeLeaveView();
 
     auto stored = f.Stored(QStringLiteral("m1"));
@@ -250,20 +251,29 @@ TEST(ControllerPopMeasureInfo, ALockedMeasureStoresItsCommentAndTheOtherTextsUnc
     EXPECT_EQ(f.kit.application.updateHashCalls, 1);
 }
 
-TEST(ControllerPopMeasureInfo, AFreeMeasureStoresTheSevenTexts)
+TEST(ControllerPopMeasureInfo, AFreeMeasureStoresTheSevenTextsAndAUsefulLifeThatIsANumber)
 {
     MeasureInfoFixture f;
     f.Show(*f.Stored(QStringLiteral("m2")));
     EXPECT_EQ(f.view.editing, TMeasureInfoEditing::All);
     f.view.texts
         = {QStringLiteral("LED high bay"), QStringLiteral("d"),    QStringLiteral("LED-7"), QStringLiteral("Lighting"),
-           QStringLiteral("pre"),          QStringLiteral("post"), QStringLiteral("c")};
+           QStringLiteral("pre"),          QStringLiteral("post"), QStringLiteral("c"),     QStringLiteral("20.5")};
     f.controller.BeforeLeaveView();
     auto stored = f.Stored(QStringLiteral("m2"));
     const QStringList texts{stored->title,        stored->description,   stored->uniqueMeasureCode, stored->measureType,
                             stored->preCondition, stored->postCondition, stored->userRemark};
     EXPECT_EQ(texts, (QStringList{"LED high bay", "d", "LED-7", "Lighting", "pre", "post", "c"}));
+    EXPECT_EQ(stored->lifeTimeInYears, 20.5);
     EXPECT_EQ(f.Stored(QStringLiteral("m1"))->userRemark, QStringLiteral("Old remark"));
+
+    // A useful life that is no number of years keeps the stored one.
+    for (const QString& text : {QString(), QStringLiteral("."), QStringLiteral("-3")}) {
+        SCOPED_TRACE(text.toStdString());
+        f.view.texts.expectedUsefulLifeYears = text;
+        f.controller.BeforeLeaveView();
+        EXPECT_EQ(f.Stored(QStringLiteral("m2"))->lifeTimeInYears, 20.5);
+    }
 }
 
 TEST(ControllerPopMeasureInfo, AnEmptyInputAfterAnotherMeasureClearsTheFormAndStoresNothing)
