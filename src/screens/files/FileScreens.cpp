@@ -6,9 +6,12 @@
 #include "screens/files/Account.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
+#include "screens/files/PopMeasureInfo.h"
+#include "screens/files/PopOverrideControlEnergyReduction.h"
 #include "screens/files/Welcome.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
+#include "shell/window/PopOverPlacement.h"
 
 #include <QObject>
 #include <QSettings>
@@ -65,6 +68,17 @@ public:
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
     void RefreshAnchor() override { m_app.RefreshAnchor(); }
     void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
+    QString CurrentMeasureJSON() const override { return m_app.currentMeasureJSON; }
+    bool CurrentMeasureJSONIsTemplate() const override { return m_app.currentMeasureJSONIsTemplate; }
+    void CenterPopOver(const TPopOverInfo& info) override
+    {
+        const QWidget* form = m_app.popover ? m_app.popover->window() : nullptr;
+        if (!form)
+            return;
+        m_app.popoverTargetPosition
+            = QPointF(form->width() / 2.0 - info.size.width() / 2.0, form->height() / 2.0 - info.size.height() / 2.0);
+        PositionPopOver(info, m_app.popoverTargetPosition);
+    }
 
     QString ServicePassword() const override
     {
@@ -104,4 +118,16 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     auto attachments = std::make_unique<TAttachments>(screens.context);
     TControllerAttachments& attachmentsController = attachments->Controller();
     screens.host.AddScreen(TViewEnum::Attachments, std::move(attachments), attachmentsController);
+
+    auto energyFiles = new TQXFileScreenApplication(application);
+    auto energy = std::make_unique<TPopOverrideControlEnergyReduction>(screens.context, *energyFiles);
+    energyFiles->setParent(energy.get());
+    auto& energyController = energy->Controller();
+    screens.host.AddScreen(TViewEnum::PopOverrideControlEnergyReduction, std::move(energy), energyController);
+
+    auto measureFiles = new TQXFileScreenApplication(application);
+    auto measureInfo = std::make_unique<TPopMeasureInfo>(screens.context, *measureFiles);
+    measureFiles->setParent(measureInfo.get());
+    auto& measureInfoController = measureInfo->Controller();
+    screens.host.AddScreen(TViewEnum::PopMeasureInfo, std::move(measureInfo), measureInfoController);
 }

@@ -32,6 +32,9 @@ public:
     QString ServicePassword() const override { return kDefaultServicePassword; }
     void RefreshAnchor() override { }
     void InitializeClassMappings() override { }
+    QString CurrentMeasureJSON() const override { return {}; }
+    bool CurrentMeasureJSONIsTemplate() const override { return false; }
+    void CenterPopOver(const TPopOverInfo&) override { }
     int stops = 0;
 };
 

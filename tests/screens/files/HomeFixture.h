@@ -78,6 +78,9 @@ public:
     QString ServicePassword() const override { return kDefaultServicePassword; }
     void RefreshAnchor() override { ++anchorRefreshes; }
     void InitializeClassMappings() override { ++classMappingInitializations; }
+    QString CurrentMeasureJSON() const override { return measureJSON; }
+    bool CurrentMeasureJSONIsTemplate() const override { return measureJSONIsTemplate; }
+    void CenterPopOver(const TPopOverInfo& info) override { centredPopOvers.push_back(info.size); }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -91,6 +94,9 @@ public:
     QStringList mapsOpened;
     int anchorRefreshes = 0;
     int classMappingInitializations = 0;
+    QString measureJSON;
+    bool measureJSONIsTemplate = false;
+    std::vector<QSize> centredPopOvers;
 
 private:
     TScreenTestContext& m_context;
