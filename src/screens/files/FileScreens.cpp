@@ -5,6 +5,7 @@
 #include "screens/files/Account.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
+#include "screens/files/MeasuresAndNotes.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
 
@@ -69,6 +70,7 @@ public:
                                  QStringLiteral("QERN"));
         return settings.value(kServicePasswordKey, kDefaultServicePassword).toString();
     }
+    TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
 
 private:
     TQXApplication& m_app;
@@ -89,4 +91,10 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     accountFiles->setParent(account.get());
     TControllerAccount& accountController = account->Controller();
     screens.host.AddScreen(TViewEnum::Account, std::move(account), accountController);
+
+    auto notesFiles = new TQXFileScreenApplication(application);
+    auto notes = std::make_unique<TMeasuresAndNotes>(screens.context, *notesFiles);
+    notesFiles->setParent(notes.get());
+    TControllerNotesSummary& notesController = notes->Controller();
+    screens.host.AddScreen(TViewEnum::MeasuresAndNotes, std::move(notes), notesController);
 }

@@ -30,6 +30,7 @@ public:
     int GetAreaItemCount(TIBF_File*) const override { return 0; }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
     int stops = 0;
 };
 
