@@ -13,11 +13,15 @@
 TControllerNotesSummary::TControllerNotesSummary(IMeasuresAndNotesView& view, TScreenContext context,
                                                  IFileScreenApplication& files)
     : m_view(view), m_context(context), m_files(files), m_posted(context.scheduler)
-{ }
+{
+    PrepareView();
+}
 
 // The popup goes before the engine it may edit through.
 TControllerNotesSummary::~TControllerNotesSummary() { m_tempSubController.reset(); }
 
+// Also run by the constructor: the lookup must work before the presentation
+// controller prepares its screens.
 void TControllerNotesSummary::PrepareView()
 {
     m_itemLookup.OnItemLookupObjectToString = [](const TControllerNotesSummaryDTO* note) { return note->Text; };
