@@ -93,7 +93,7 @@ TMeasuresAndNotes::TMeasuresAndNotes(TScreenContext context, IFileScreenApplicat
     lblNoSchedules->setObjectName(QStringLiteral("lblNoSchedules"));
     lblNoSchedules->setTextFormat(Qt::PlainText);
     lblNoSchedules->setWordWrap(true);
-    lblNoSchedules->setAlignment(Qt::AlignCenter);
+    lblNoSchedules->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblNoSchedules->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblNoSchedules->setContentsMargins(40, 60, 40, 0);
     QFont messageFont = lblNoSchedules->font();

@@ -61,8 +61,6 @@ struct NotesSummary : NotesFile {
     }
 };
 
-const QString kDate = QStringLiteral("%1");
-
 QString OnItem(const QString& name)
 {
     return QStringLiteral("On item: %1, last update: %2").arg(name, qern::FormatShortDate(kNoteDate));
@@ -131,7 +129,9 @@ TEST(ControllerNotesSummary, CountsAndSearch)
 
     s.file->SetAreaItemNotes(NotesFile::Document(
         {{kLampHash, QStringLiteral("Lamp flickers")}, {QStringLiteral("no-such-hash"), QStringLiteral("Old duct")}}));
-    s.kit.presentation.PresentView(TViewEnum::MeasuresAndNotes); // a fresh entry gathers again
+    // Entering again gathers again.
+    s.controller->BeforeLeaveView();
+    s.controller->AfterLeaveView();
     s.controller->BeforeEnterView();
     s.controller->AfterEnterView();
     EXPECT_EQ(s.view.count.countText, QStringLiteral("3 notes"));

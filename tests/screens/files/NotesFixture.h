@@ -25,7 +25,7 @@
 inline const QString kKitchenId = QStringLiteral("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
 inline const QString kLampHash = QStringLiteral("hash-lamp");
 inline const QString kFanHash = QStringLiteral("hash-fan");
-// A fixed note date (2023-03-14).
+// A fixed note date (2023-03-15).
 constexpr double kNoteDate = 45000;
 
 struct NotesFile {
