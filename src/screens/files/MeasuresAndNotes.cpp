@@ -79,6 +79,8 @@ TMeasuresAndNotes::TMeasuresAndNotes(TScreenContext context, IFileScreenApplicat
     NavigationHeader1->btnLeft->SetBackgroundGlyphColor(kBackGlyph);
     NavigationHeader1->btnRight->hide();
     NavigationHeader1->lblTitle->setText(QStringLiteral("Notes Summary"));
+    // The subtitle is the client's company: shown as typed.
+    NavigationHeader1->lblSubTitle->setTextFormat(Qt::PlainText);
 
     SearchHeader1 = new TSearchHeader(this);
     SearchHeader1->edtSearch->setPlaceholderText(QStringLiteral("Filter Notes"));

@@ -52,6 +52,8 @@ QIcon TSubViewFrmAreaItemNotes::Picture(int index)
 TSubViewFrmAreaItemNotes::TSubViewFrmAreaItemNotes(QWidget* parent)
     : TPopupFrame(parent, QStringLiteral("Notes for ..."))
 {
+    // The title carries the client's name: shown as typed.
+    lblTitle()->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(Content());
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(4);

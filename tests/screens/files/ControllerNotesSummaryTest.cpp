@@ -285,6 +285,11 @@ TEST(ControllerNotesSummary, CheckboxTogglesAndLeavingDropsTheEngine)
     s.controller->DoOnButtonClick(0, QStringLiteral("ButtonLeft"));
     EXPECT_EQ(s.controller->Popup(), nullptr);
 
+    // Back from a modal screen, the photos folder is there again.
+    ASSERT_TRUE(QDir(s.photos).removeRecursively());
+    s.controller->BackFromModalView(nullptr);
+    EXPECT_TRUE(QDir(s.photos).exists());
+
     EXPECT_NE(s.controller->Engine(), nullptr);
     s.controller->BeforeLeaveView();
     s.controller->AfterLeaveView();

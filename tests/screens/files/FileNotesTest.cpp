@@ -196,6 +196,7 @@ TEST(FileNotesPopup, ShowsTheStoredNotesAndAddsThroughThePlusPicture)
     p.file->SetFileNotes(NotesFile::Document({{QString(), QStringLiteral("<i>stored</i>")}}));
     TSubControllerFileNotes& popup = p.Present();
     EXPECT_EQ(popup.View()->lblTitle()->text(), QStringLiteral("Notes for Acme Bakery"));
+    EXPECT_EQ(popup.View()->lblTitle()->textFormat(), Qt::PlainText);
     ASSERT_EQ(p.Grid().rowCount(), 2);
     EXPECT_EQ(p.Cell(0, 1), QStringLiteral("<i>stored</i>"));
     EXPECT_EQ(p.Cell(0, 2), qern::FormatShortDate(kNoteDate));

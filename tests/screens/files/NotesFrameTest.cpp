@@ -76,6 +76,7 @@ TEST(NotesSummaryFrame, ListsTheNotesAndFilters)
     f.Enter();
     EXPECT_EQ(f.frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Notes Summary"));
     EXPECT_EQ(f.frame->NavigationHeader1->lblSubTitle->text(), QStringLiteral("Acme Bakery"));
+    EXPECT_EQ(f.frame->NavigationHeader1->lblSubTitle->textFormat(), Qt::PlainText);
     EXPECT_EQ(f.frame->SearchHeader1->edtSearch->placeholderText(), QStringLiteral("Filter Notes"));
     EXPECT_EQ(f.frame->QXListView1->Items().Count(), 6);
     EXPECT_EQ(f.frame->SearchHeader1->lblCount->text(), QStringLiteral("6 notes"));
