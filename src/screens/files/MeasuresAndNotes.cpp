@@ -97,11 +97,10 @@ TMeasuresAndNotes::TMeasuresAndNotes(TScreenContext context, IFileScreenApplicat
     lblNoSchedules->setWordWrap(true);
     lblNoSchedules->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblNoSchedules->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblNoSchedules->setContentsMargins(40, 60, 40, 0);
     QFont messageFont = lblNoSchedules->font();
     messageFont.setPixelSize(18);
     lblNoSchedules->setFont(messageFont);
-    lblNoSchedules->setStyleSheet(QStringLiteral("color: #808080;"));
+    lblNoSchedules->setStyleSheet(QStringLiteral("color: #808080; padding: 40px 40px 0px 40px;"));
     lblNoSchedules->hide();
 
     auto* listArea = new QGridLayout;
