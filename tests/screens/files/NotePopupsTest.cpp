@@ -3,6 +3,7 @@
 // the measures engine; Cancel; and how a photo URI finds its picture.
 
 #include "NotesFixture.h"
+#include "platform/Exception.h"
 #include "screens/files/NotePhotoView.h"
 #include "screens/files/SubControllerPhotoNote.h"
 #include "screens/files/SubControllerTextNote.h"
@@ -240,4 +241,22 @@ TEST(NotePopups, PhotoUriFindsItsPictureOnlyInThePhotosFolder)
         popup->Present(&h.parent);
         EXPECT_EQ(!popup->View()->imgPhoto()->Image().isNull(), shown);
     }
+}
+
+TEST(NotePopups, UnreadableDocumentRaisesAndKeepsThePopupOpen)
+{
+    PopupHarness h;
+    h.file->SetAreaItemNotes(QStringLiteral("{broken"));
+    auto popup = MakePopup<TSubControllerTextNote>(h.kit.Context());
+    popup->dto().target = TNotesTargetType::nttAreaItem;
+    popup->dto().jsonID = QStringLiteral("t1");
+    popup->OnClose = [&](TPopupHost*) { ++h.closed; };
+    popup->Present(&h.parent);
+    popup->View()->Memo1()->setPlainText(QStringLiteral("typed"));
+    EXPECT_THROW(popup->Done(), qern::Exception);
+    EXPECT_EQ(h.closed, 0);
+    EXPECT_TRUE(popup->View()->btnDone()->isEnabled());
+    EXPECT_FALSE(popup->dto().isChanged);
+    EXPECT_EQ(h.kit.application.saveAnchorCalls, 0);
+    EXPECT_EQ(h.file->AreaItemNotes().value_or(QString()), QStringLiteral("{broken"));
 }
