@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "proposal/ProposalServices.h"
 #include "screens/files/FileScreens.h"
+#include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
 #include "screens/sync/SyncScreens.h"
 #include "shell/app/QXApplication.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
         // screens->Registration(); a view without one keeps its placeholder.
         RegisterFileScreens(screens->Registration(), *application);
         RegisterSyncScreens(screens->Registration(), *application);
+        RegisterInventoryScreens(screens->Registration(), *application);
         RegisterProposalScreens(screens->Registration(), *application);
     } catch (const std::exception& e) {
         // Without a database there is nothing to work on: say why and leave.

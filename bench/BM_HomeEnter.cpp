@@ -40,6 +40,8 @@ public:
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
+    void RefreshAnchor() override { }
+    void InitializeClassMappings() override { }
 
 private:
     TQXApplication& m_app;

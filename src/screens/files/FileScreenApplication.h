@@ -47,4 +47,8 @@ public:
     virtual QString ServicePassword() const = 0;
     // Which notes the notes screens show (the application's currentNoteTarget).
     virtual TNoteTarget CurrentNoteTarget() const = 0;
+    // Re-reads the anchor row and its files from the database.
+    virtual void RefreshAnchor() = 0;
+    // The value-list and catalog class mappings from the database.
+    virtual void InitializeClassMappings() = 0;
 };

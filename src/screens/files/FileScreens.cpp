@@ -1,4 +1,5 @@
 #include "screens/files/FileScreens.h"
+#include "screens/files/Attachments.h"
 
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
@@ -6,6 +7,7 @@
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
 #include "screens/files/MeasuresAndNotes.h"
+#include "screens/files/Welcome.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
 
@@ -62,6 +64,8 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
+    void RefreshAnchor() override { m_app.RefreshAnchor(); }
+    void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
 
     QString ServicePassword() const override
     {
@@ -97,4 +101,14 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     notesFiles->setParent(notes.get());
     TControllerNotesSummary& notesController = notes->Controller();
     screens.host.AddScreen(TViewEnum::MeasuresAndNotes, std::move(notes), notesController);
+    auto welcomeFiles = new TQXFileScreenApplication(application);
+    auto welcome = std::make_unique<TWelcome>(screens.context, std::make_unique<TQXSyncScreenApplication>(application),
+                                              *welcomeFiles);
+    welcomeFiles->setParent(welcome.get());
+    TControllerWelcome& welcomeController = welcome->Controller();
+    screens.host.AddScreen(TViewEnum::Welcome, std::move(welcome), welcomeController);
+
+    auto attachments = std::make_unique<TAttachments>(screens.context);
+    TControllerAttachments& attachmentsController = attachments->Controller();
+    screens.host.AddScreen(TViewEnum::Attachments, std::move(attachments), attachmentsController);
 }

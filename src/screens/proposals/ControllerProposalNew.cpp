@@ -4,6 +4,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/TextLists.h"
+#include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -11,6 +12,8 @@
 #include "screens/proposals/ProposalDTOs.h"
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
+#include "screens/proposals/ProposedItemRows.h"
+#include "screens/proposals/SubControllerProposalItemCost.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
@@ -154,6 +157,7 @@ void TControllerProposalNew::AfterLeaveView()
     TViewControllerBaseImpl::AfterLeaveView();
     WithdrawReportServiceModel(); // in case leaving was not announced
     proposalDTOs.reset();
+    proposalOptionItems.reset(); // after the rows that point into it
     currentProposal = nullptr;
     measureEngine.reset();
     // Edits were written back on leaving; the next visit starts afresh and
@@ -300,7 +304,10 @@ void TControllerProposalNew::WriteBackProposedItems()
     if (!currentProposal || !proposalDTOs)
         return;
     TPublishedModelLock lock(publishedModel.get());
+    WriteBackProposedItemUse();
+    WriteBackProposedItemCosts();
     currentProposal->selectedFundingSourceName = proposalDTOs->fundingSourceName;
+    measureEngine->UpdateFile();
 }
 
 void TControllerProposalNew::StartReportService()
@@ -368,4 +375,141 @@ void TControllerProposalNew::PresentSubController(TPopupPtr<TPopupHost> popup, T
 void TControllerProposalNew::FreeSubControllerDeferred()
 {
     m_posted.Post(kDeferredCloseMs, [this] { tempSubController.reset(); });
+}
+
+// ---- proposed-item grid
+
+void TControllerProposalNew::BuildProposedItemRows()
+{
+    if (!proposalDTOs)
+        return;
+    auto items
+        = measureEngine->CollectItemsAndReplacementOptionsForFile(true, m_context.selection.CurrentProposalID(), true);
+    proposalDTOs->SetProposedItemGroups(BuildProposedItemGroups(*items));
+    proposalOptionItems = std::move(items); // the old rows, which pointed into it, are gone
+}
+
+void TControllerProposalNew::UpdateProposedItemRowCount()
+{
+    view.SetProposedItemRowCount(proposalDTOs ? proposalDTOs->GetTotalItemCostOptionsCount(filterItems) : 0);
+}
+
+void TControllerProposalNew::AlignPriceAndCostLabels() { view.AlignPriceAndCostLabels(); }
+
+const TProposalItemCostDTO* TControllerProposalNew::ProposedItemRow(int row) const
+{
+    return proposalDTOs ? proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems) : nullptr;
+}
+
+void TControllerProposalNew::ProposedItemsCellClick(int column, int row)
+{
+    TProposalItemCostDTO* item = proposalDTOs ? proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems) : nullptr;
+    if (!item)
+        return;
+    switch (column) {
+    case colProposedItemGlyph: {
+        isModified = true;
+        if (item->use)
+            TProposalDTOs::UnuseOption(*item);
+        else
+            proposalDTOs->UseOption(*item);
+        view.RedrawProposedItemColumns(colProposedItemGlyph, colProposedItemGlyph);
+        TPublishedModelLock lock(publishedModel.get());
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+        break;
+    }
+    case colPriceMaterial:
+    case colPriceLabor:
+    case colCostMaterial:
+    case colCostLabor: ShowItemCostPopup(row); break;
+    default: break;
+    }
+}
+
+void TControllerProposalNew::ShowItemCostPopup(int row)
+{
+    const TProposalItemCostDTO* item = ProposedItemRow(row);
+    if (!item)
+        return;
+    auto popup = MakePopup<TSubControllerProposalItemCost>(m_application);
+    TSubControllerProposalItemCostDTO& dto = popup->Data();
+    dto.title = item->proposedItemName;
+    dto.priceMaterial = item->priceMaterial;
+    dto.priceLabor = item->priceLabor;
+    dto.costMaterial = item->costMaterial;
+    dto.costLabor = item->costLabor;
+    dto.taxMaterial = item->materialTax;
+    dto.taxInstallation = item->installationTax;
+    dto.row = row;
+    PresentSubController(std::move(popup), [this](TPopupHost* sender) { ItemCostClosed(sender); });
+}
+
+// Done, Cancel and a tap on the cover alike: after Cancel the row takes the
+// values it was shown with, and the proposal counts as changed all the same.
+void TControllerProposalNew::ItemCostClosed(TPopupHost* sender)
+{
+    const TSubControllerProposalItemCostDTO& dto = static_cast<TSubControllerProposalItemCost*>(sender)->Data();
+    if (TProposalItemCostDTO* item
+        = proposalDTOs ? proposalDTOs->GetProposalItemCostDTOByRow(dto.row, filterItems) : nullptr) {
+        item->priceMaterial = dto.priceMaterial;
+        item->priceLabor = dto.priceLabor;
+        item->costMaterial = dto.costMaterial;
+        item->costLabor = dto.costLabor;
+        item->materialTax = dto.taxMaterial;
+        item->installationTax = dto.taxInstallation;
+    }
+    if (measureEngine) {
+        TPublishedModelLock lock(publishedModel.get());
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+    }
+    isModified = true;
+    view.RedrawProposedItemColumns(colPriceMaterial, colCostTotal);
+}
+
+// Changed choices reach the targets of the row's transformations in the
+// row's areas; transformations gone since the build are skipped.
+void TControllerProposalNew::WriteBackProposedItemUse()
+{
+    const auto markTargets
+        = [this](const QString& measureID, const QString& transformationID, const QString& areaID, bool use) {
+              TransformationV1* transformation = measureEngine->GetTransformation(measureID, transformationID);
+              if (!transformation || !transformation->actionV1)
+                  return;
+              for (const auto& target : transformation->actionV1->targets)
+                  if (target->areaCompareID == areaID)
+                      target->usedInProposal = use;
+          };
+    for (const auto& group : proposalDTOs->ProposedItemGroups())
+        for (const auto& row : group->options) {
+            if (row->use == row->wasUsed)
+                continue;
+            for (const TOptionalFileReplacementSimilarityInstanceItem* entry : row->instances)
+                markTargets(entry->responsibleMeasureID, entry->transformationID, entry->areaID, row->use);
+            for (const TAssociationSimilarityInstance* entry : row->associatedInstances)
+                markTargets(entry->responsibleMeasureID, entry->transformationID, entry->areaID, row->use);
+        }
+}
+
+// Every row, used or not; the maintenance costs are not the screen's and
+// go back as they are.
+void TControllerProposalNew::WriteBackProposedItemCosts()
+{
+    const auto writeCosts = [this](const TProposalItemCostDTO& row, const QString& measureID,
+                                   const QString& transformationID) {
+        const TransformationV1* transformation = measureEngine->GetTransformation(measureID, transformationID);
+        if (!transformation)
+            return;
+        const TransformationActionV1* action = transformation->actionV1.get();
+        measureEngine->UpdateItemCosts(
+            transformationID, row.costMaterial, row.costLabor, action ? action->unitMaintenanceItemCost : 0,
+            action ? action->unitMaintenanceLaborCost : 0, action ? action->unitMaintenanceOtherCost : 0,
+            row.priceMaterial, row.priceLabor, row.materialTax, row.installationTax, measureID, row.fundingSourceName);
+    };
+    for (const auto& group : proposalDTOs->ProposedItemGroups())
+        for (const auto& row : group->options) {
+            for (const TOptionalFileReplacementSimilarityInstanceItem* entry : row->instances)
+                writeCosts(*row, entry->responsibleMeasureID, entry->transformationID);
+            for (const TAssociationSimilarityInstance* entry : row->associatedInstances)
+                writeCosts(*row, entry->responsibleMeasureID, entry->transformationID);
+        }
 }

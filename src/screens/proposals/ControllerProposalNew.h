@@ -25,6 +25,8 @@ class IApplicationContext;
 class IProposalScreenContext;
 class TMeasuresEngine;
 class TRESTServiceModel;
+class TFileItemsAndOptionsForProposal;
+struct TProposalItemCostDTO;
 struct Proposal;
 struct TProposalDTOs;
 
@@ -63,6 +65,12 @@ public:
     // An edit of the shown proposal that the next tab change writes back.
     void SetModified() { isModified = true; }
 
+    // The proposed-item grid: the row shown at row (null beyond the last),
+    // and a tap on a cell (column 0 picks the option, the price and cost
+    // columns open the item cost popup).
+    const TProposalItemCostDTO* ProposedItemRow(int row) const;
+    void ProposedItemsCellClick(int column, int row);
+
     // Keeps popup as the open popup (tempSubController), routes its close to
     // onClose and presents it over the screen. The popup is freed
     // kDeferredCloseMs after onClose has run.
@@ -98,15 +106,21 @@ private:
     // Steps that the grids, the funding-source allocation, the additional
     // items and the report page fill in.
     void SetupGrids() { }
-    void BuildProposedItemRows() { }
+    void BuildProposedItemRows();
     void ApplyFundingSourcePrices() { }
     void BuildAdditionalItemRows() { }
     void ShowFundingSourceIncentive() { }
     void UpdateAdditionalRowCounts() { }
-    void UpdateProposedItemRowCount() { }
-    void AlignPriceAndCostLabels() { }
+    void UpdateProposedItemRowCount();
+    void AlignPriceAndCostLabels();
     void FillReportList() { }
     void LoadReport() { }
+
+    // The proposed-item grid's clicks, popup and write-back.
+    void ShowItemCostPopup(int row);
+    void ItemCostClosed(TPopupHost* sender);
+    void WriteBackProposedItemUse();
+    void WriteBackProposedItemCosts();
 
     IProposalView& view;
     TScreenContext m_context;
@@ -116,6 +130,8 @@ private:
 
     std::unique_ptr<TMeasuresEngine> measureEngine;
     Proposal* currentProposal = nullptr; // belongs to the engine
+    // What the proposed-item rows were built from; they point into it.
+    std::unique_ptr<TFileItemsAndOptionsForProposal> proposalOptionItems;
     std::unique_ptr<TProposalDTOs> proposalDTOs;
     std::unique_ptr<TReportRESTServer> embeddedReportRESTServer;
     // The model published in the application; owned here.

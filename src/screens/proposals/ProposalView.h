@@ -29,6 +29,12 @@ public:
     // The embedded browser stops loading.
     virtual void StopBrowser() = 0;
     virtual void Beep() = 0;
+    // The proposed-item grid: how many rows it shows (read afresh), values
+    // of columns first..last changed, and the "Price" and "Cost" labels
+    // placed over their columns.
+    virtual void SetProposedItemRowCount(int count) = 0;
+    virtual void RedrawProposedItemColumns(int first, int last) = 0;
+    virtual void AlignPriceAndCostLabels() = 0;
     // Opens the popup over the screen.
     virtual void PresentPopup(TPopupHost& popup) = 0;
 };

@@ -5,16 +5,19 @@
 #include "components/headers/NavigationHeader.h"
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
+#include "screens/proposals/ProposedItemsModel.h"
 #include "shell/window/ClientNavigationHeader.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,6 +27,7 @@ constexpr TAlphaColor kRed = 0xFFBF4343;
 constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 constexpr TAlphaColor kBlack = 0xFF000000;
 constexpr int kTabHeight = 50;
+constexpr int kProposedItemRowHeight = 50;
 
 // One proposal-bar button: the action look, then its own glyphs and colours.
 TQuendraImageButton* BarButton(QWidget* parent, const QString& name, const QString& glyph, bool withBackground,
@@ -120,6 +124,7 @@ TProposalViewNew::TProposalViewNew(TScreenContext context, IApplicationContext& 
     connect(m_add, &QAbstractButton::clicked, this, [controller] { controller->DoAddProposal(); });
     connect(m_editUtilities, &QAbstractButton::clicked, this, [controller] { controller->DoEditUtilities(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [controller] { controller->DoTabChanged(); });
+    SetupProposedItemGrid();
 }
 
 // The controller goes before the widgets it talks to, the context after it.
@@ -162,7 +167,14 @@ QWidget* TProposalViewNew::CreateProposedItemCostTab()
     auto* tab = new QWidget(m_tabs);
     tab->setObjectName(QStringLiteral("tabProposedItemCost"));
     auto* layout = new QVBoxLayout(tab);
-    layout->addStretch(1); // the proposed-item grid goes here
+    m_priceCostLabels = new QWidget(tab);
+    m_priceCostLabels->setFixedHeight(24);
+    m_priceLabel = SizedLabel(m_priceCostLabels, QStringLiteral("lblPrice"), QStringLiteral("Price"), 16, true);
+    m_costLabel = SizedLabel(m_priceCostLabels, QStringLiteral("lblCost"), QStringLiteral("Cost"), 16, true);
+    layout->addWidget(m_priceCostLabels);
+    m_proposedItems = new QTableView(tab);
+    m_proposedItems->setObjectName(QStringLiteral("grdProposedItems"));
+    layout->addWidget(m_proposedItems, 1);
     auto* controls = new QHBoxLayout();
     controls->addWidget(SizedLabel(tab, QStringLiteral("lblMargin"), QStringLiteral("Margin [%]"), 14));
     m_priceMethod = new QComboBox(tab);
@@ -250,6 +262,56 @@ int TProposalViewNew::PriceMethod() const { return m_priceMethod->currentIndex()
 void TProposalViewNew::SetPriceMethod(int index)
 {
     m_priceMethod->setCurrentIndex(index >= 0 && index < m_priceMethod->count() ? index : 0);
+}
+
+// Values change only through taps and the item cost popup: no in-place
+// editing, no selection.
+void TProposalViewNew::SetupProposedItemGrid()
+{
+    m_proposedItemsModel = new TProposedItemsModel(m_glyphImages.value(imgCheck), this);
+    TControllerProposalNew* controller = m_controller.get();
+    m_proposedItemsModel->SetRowSource([controller](int row) { return controller->ProposedItemRow(row); });
+    QTableView* grid = m_proposedItems;
+    grid->setModel(m_proposedItemsModel);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setAlternatingRowColors(true);
+    grid->setShowGrid(true);
+    grid->setIconSize(QSize(24, 24));
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(kProposedItemRowHeight);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true); // no gap at the right
+    header->setMinimumSectionSize(40);
+    const int widths[kProposedItemColumnCount] = {44, 330, 60, 110, 110, 100, 110, 110, 110, 110};
+    for (int column = 0; column < kProposedItemColumnCount; ++column)
+        grid->setColumnWidth(column, widths[column]);
+    connect(grid, &QTableView::clicked, this, [controller](const QModelIndex& index) {
+        controller->ProposedItemsCellClick(index.column(), index.row());
+    });
+    // The labels follow their columns when the assessor resizes them.
+    connect(header, &QHeaderView::sectionResized, this, [this] { AlignPriceAndCostLabels(); });
+}
+
+void TProposalViewNew::SetProposedItemRowCount(int count) { m_proposedItemsModel->SetRowCount(count); }
+
+void TProposalViewNew::RedrawProposedItemColumns(int first, int last)
+{
+    m_proposedItemsModel->RedrawColumns(first, last);
+}
+
+// "Price" at the left edge of column 4 and "Cost" at the left edge of column 8.
+void TProposalViewNew::AlignPriceAndCostLabels()
+{
+    const int gridLeft = m_proposedItems->geometry().left() + m_proposedItems->viewport()->geometry().left()
+        - m_priceCostLabels->geometry().left();
+    m_priceLabel->adjustSize();
+    m_costLabel->adjustSize();
+    m_priceLabel->move(gridLeft + m_proposedItems->columnViewportPosition(colPriceLabor), 0);
+    m_costLabel->move(gridLeft + m_proposedItems->columnViewportPosition(colCostLabor), 0);
 }
 
 void TProposalViewNew::Beep() { QApplication::beep(); }

@@ -16,6 +16,8 @@
 class QComboBox;
 class QLabel;
 class QTabWidget;
+class QTableView;
+class TProposedItemsModel;
 class TNavigationHeader;
 class TQuendraButton;
 class TQuendraImageButton;
@@ -43,6 +45,9 @@ public:
     void StopBrowser() override { }
     void Beep() override;
     void PresentPopup(TPopupHost& popup) override;
+    void SetProposedItemRowCount(int count) override;
+    void RedrawProposedItemColumns(int first, int last) override;
+    void AlignPriceAndCostLabels() override;
 
     TNavigationHeader* Header() const { return m_header; }
     QWidget* ProposalBar() const { return m_proposalBar; }
@@ -58,12 +63,17 @@ public:
     // Where the report page's browser goes.
     QWidget* BrowserArea() const { return m_browserArea; }
     const QList<QIcon>& GlyphImages() const { return m_glyphImages; }
+    QTableView* grdProposedItems() const { return m_proposedItems; }
+    TProposedItemsModel* ProposedItemsModel() const { return m_proposedItemsModel; }
+    QLabel* lblPrice() const { return m_priceLabel; }
+    QLabel* lblCost() const { return m_costLabel; }
 
 private:
     QWidget* CreateProposalBar();
     QWidget* CreateProposedItemCostTab();
     QWidget* CreateOtherCostSavingsTab();
     QWidget* CreateCostSavingAnalysisTab();
+    void SetupProposedItemGrid();
 
     TNavigationHeader* m_header;
     QWidget* m_proposalBar = nullptr;
@@ -79,6 +89,11 @@ private:
     QLabel* m_missingUtilities = nullptr;
     TQuendraButton* m_editUtilities = nullptr;
     QList<QIcon> m_glyphImages;
+    QTableView* m_proposedItems = nullptr;
+    TProposedItemsModel* m_proposedItemsModel = nullptr;
+    QWidget* m_priceCostLabels = nullptr; // the strip over the grid
+    QLabel* m_priceLabel = nullptr;
+    QLabel* m_costLabel = nullptr;
     std::unique_ptr<IProposalScreenContext> m_proposalContext;
     std::unique_ptr<TControllerProposalNew> m_controller;
 };

@@ -31,6 +31,8 @@ public:
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
+    void RefreshAnchor() override { }
+    void InitializeClassMappings() override { }
     int stops = 0;
 };
 

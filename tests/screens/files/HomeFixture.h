@@ -78,6 +78,8 @@ public:
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { mapsOpened << client.City(); }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     TNoteTarget CurrentNoteTarget() const override { return noteTarget; }
+    void RefreshAnchor() override { ++anchorRefreshes; }
+    void InitializeClassMappings() override { ++classMappingInitializations; }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -90,6 +92,8 @@ public:
     QHash<QUuid, int> items;
     QStringList mapsOpened;
     TNoteTarget noteTarget = TNoteTarget::FileTarget;
+    int anchorRefreshes = 0;
+    int classMappingInitializations = 0;
 
 private:
     TScreenTestContext& m_context;

@@ -52,6 +52,10 @@ public:
         ++beeps;
         m_log << QStringLiteral("Beep");
     }
+    // The proposed-item grid is not logged: tests read what it was told.
+    void SetProposedItemRowCount(int count) override { proposedItemRowCount = count; }
+    void RedrawProposedItemColumns(int first, int last) override { redrawnColumns.append({first, last}); }
+    void AlignPriceAndCostLabels() override { ++labelAlignments; }
     void PresentPopup(TPopupHost& popup) override
     {
         popup.Present(&popupParent);
@@ -66,6 +70,9 @@ public:
     int priceMethod = 0;
     int beeps = 0;
     QWidget popupParent;
+    int proposedItemRowCount = -1;
+    QList<QPair<int, int>> redrawnColumns;
+    int labelAlignments = 0;
 
 private:
     QStringList& m_log;

@@ -1,0 +1,557 @@
+#include "screens/inventory/ControllerListViewDisplay.h"
+
+#include "model/ApplicationContext.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/Exception.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "screens/inventory/InventoryScreenApplication.h"
+#include "services/AreaItemLookup.h"
+#include "services/FundingSourceHelper.h"
+#include "services/UniqueAreas.h"
+#include "shell/screenkit/CurrentSelection.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/PromptService.h"
+
+TControllerListViewDisplay::TControllerListViewDisplay(IListViewDisplayView& view, TScreenContext context,
+                                                       IInventoryScreenApplication& app, IInventoryPopupFactory& popups)
+    : m_view(view), m_context(context), m_app(app), m_popups(popups), m_posted(context.scheduler)
+{ }
+
+TControllerListViewDisplay::~TControllerListViewDisplay() = default;
+
+TIBF_File* TControllerListViewDisplay::CurrentFile() const { return m_context.selection.CurrentFile(); }
+
+// ---- life cycle
+
+void TControllerListViewDisplay::PrepareView()
+{
+    // Set before the switches report anything: no list is built yet.
+    m_showArea = false;
+    m_showExisting = true;
+    m_showRecommended = false;
+    m_view.SetSwitchChecked(TAllItemsSwitch::swAllShowArea, m_showArea);
+    m_view.SetSwitchChecked(TAllItemsSwitch::swAllShowExisting, m_showExisting);
+    m_view.SetSwitchChecked(TAllItemsSwitch::swAllShowRecommended, m_showRecommended);
+    m_view.SetExistingAndRecommendedSwitchesEnabled(true);
+    ShowPage(TListViewDisplayPage::taAllItems);
+    m_view.HideAreaSuggestions();
+}
+
+void TControllerListViewDisplay::BeforeEnterView()
+{
+    TViewControllerBaseImpl::BeforeEnterView();
+    TIBF_File* file = CurrentFile();
+    const TIBF_ClientInfo* client = file ? file->ClientInfo() : nullptr;
+    m_view.SetSubTitle(client ? client->Company() : QString());
+    m_view.SetTitle(QStringLiteral("Items"));
+    HideMoreMenu();
+
+    m_measureEngine = std::make_unique<TMeasuresEngine>();
+    m_fundingSourceHelper = std::make_unique<TFundingSourceHelper>();
+    if (file) {
+        m_measureEngine->SetFile(file);
+        m_fundingSourceHelper->SetFile(file);
+    }
+    m_context.selection.SetCurrentProposalIndex(-1);
+
+    m_itemLookupAllAreas = std::make_unique<TItemLookup<TIBF_Area>>();
+    m_itemLookupAllAreas->OnItemLookupObjectToString = [](const TIBF_Area* area) { return area->Name(); };
+    m_automationData = std::make_unique<TAutomationData>();
+
+    m_view.ClearSearchText();
+    DetachChangeTracking();
+    m_view.SetAreaNameText(QString());
+    m_addItemModeData.mode = TAddItemMode::aiModeAddExisting;
+    ShowPage(TListViewDisplayPage::taAllItems);
+    HideMoreMenu();
+}
+
+void TControllerListViewDisplay::AfterEnterView()
+{
+    TViewControllerBaseImpl::AfterEnterView();
+    TIBF_File* file = CurrentFile();
+    const TIBF_Program* program = file ? file->Program() : nullptr;
+    TInventoryProgramFlags programFlags;
+    if (program)
+        programFlags = {program->UsesRecommendations(), program->UseFundingSourceFilteringForExistingItems()};
+
+    m_fileConfigItems
+        = JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+    m_lastStageID = m_fileConfigItems->GetLastStageID();
+    m_configItem = m_fileConfigItems->GetEnsuredStage(m_lastStageID);
+    m_fileKind
+        = InventoryFileKind(file ? file->FileType() : TEnumFileType::SiteAssessmentData, programFlags, *m_configItem);
+
+    RefreshAllItems();
+    m_app.areaItemlookup().ClearFilter();
+
+    const TListViewStartup startup = m_app.currentListViewStartup();
+    if (startup.mode == TListViewStartupMode::area) {
+        DoAllItemsAddClick();
+        m_view.SetAreaNameText(startup.areaName);
+        if (m_areaNameTracked)
+            DoAreaNameChangeTracking();
+    }
+
+    // The controls of the file's kind; a switch that changes rebuilds the list.
+    m_controls = InventoryControlsByFileKind(m_fileKind);
+    m_view.ApplyControlsByFileKind(m_controls);
+    if (m_controls.showRecommended)
+        SetSwitch(TAllItemsSwitch::swAllShowRecommended, *m_controls.showRecommended);
+    if (m_controls.showExisting)
+        SetSwitch(TAllItemsSwitch::swAllShowExisting, *m_controls.showExisting);
+}
+
+void TControllerListViewDisplay::BeforeLeaveView()
+{
+    TViewControllerBaseImpl::BeforeLeaveView();
+    if (m_measureEngine && m_measureEngine->FileRef())
+        WriteBackAndSave();
+    CloseItemCountDialog();
+}
+
+void TControllerListViewDisplay::AfterLeaveView()
+{
+    TViewControllerBaseImpl::AfterLeaveView();
+    // Nothing posted during the visit may run on what is freed here.
+    m_posted.Cancel();
+    m_itemCountDialogClosePending = false;
+    m_itemCountDialog.reset();
+    m_tempSubControllerUsesARC.reset();
+    m_tempSubControllerUsesUNSAFE.reset();
+    FreeVisitObjects();
+    m_view.ClearLists();
+    m_app.ResetListViewStartup();
+}
+
+void TControllerListViewDisplay::FreeVisitObjects()
+{
+    m_automationData.reset();
+    m_automationDataRecommended.reset();
+    m_uniqueFileItems.reset();
+    m_measureEngine.reset();
+    m_fundingSourceHelper.reset();
+    m_existingAndRecommendedDTOs.reset();
+    m_configItem = nullptr;
+    m_fileConfigItems.reset();
+    m_itemLookupAllAreas.reset();
+    // Entity pointers end with the visit: a synchronization may clear the objects before the next.
+    m_vmAddItem.reset();
+    m_addItemModeData = TAddItemModeData();
+}
+
+void TControllerListViewDisplay::WriteBackAndSave()
+{
+    // Every proposal's copies follow the collector measures.
+    if (Proposals* proposals = m_measureEngine->GetProposals()) {
+        QStringList ids;
+        for (const auto& proposal : proposals->items)
+            ids << proposal->id;
+        for (const QString& id : ids)
+            m_measureEngine->EqualizeProposalMeasures(id);
+    }
+    m_measureEngine->UpdateFile();
+    if (TIBF_File* file = CurrentFile())
+        m_context.application.UpdateHash(file, false, true);
+    m_context.application.SaveAnchor();
+}
+
+// ---- the all-items page
+
+void TControllerListViewDisplay::RefreshAllItems()
+{
+    m_uniqueFileItems.reset();
+    m_view.ClearSearchText();
+    if (TIBF_File* file = CurrentFile())
+        m_uniqueFileItems = std::make_unique<TUniqueFileItems>(file, true);
+    BuildExistingAndRecommendedDTOs(m_showExisting, m_showRecommended);
+    FillAllAreasLookup();
+    FillAllItemsList();
+}
+
+bool TControllerListViewDisplay::SwitchChecked(TAllItemsSwitch which) const
+{
+    switch (which) {
+    case TAllItemsSwitch::swAllShowArea: return m_showArea;
+    case TAllItemsSwitch::swAllShowExisting: return m_showExisting;
+    case TAllItemsSwitch::swAllShowRecommended: return m_showRecommended;
+    }
+    return false;
+}
+
+void TControllerListViewDisplay::SetSwitch(TAllItemsSwitch which, bool checked)
+{
+    if (SwitchChecked(which) == checked)
+        return;
+    m_view.SetSwitchChecked(which, checked);
+    DoAllItemsSwitchChanged(which, checked);
+}
+
+void TControllerListViewDisplay::DoAllItemsSwitchChanged(TAllItemsSwitch which, bool checked)
+{
+    switch (which) {
+    case TAllItemsSwitch::swAllShowArea: m_showArea = checked; break;
+    case TAllItemsSwitch::swAllShowExisting: m_showExisting = checked; break;
+    case TAllItemsSwitch::swAllShowRecommended: m_showRecommended = checked; break;
+    }
+    DoAllItemsSwitch();
+}
+
+void TControllerListViewDisplay::DoAllItemsSwitch()
+{
+    m_view.SetExistingAndRecommendedSwitchesEnabled(!m_showArea);
+    if (m_showArea)
+        FillAllAreasLookup();
+    else
+        BuildExistingAndRecommendedDTOs(m_showExisting, m_showRecommended);
+    FillAllItemsList();
+    CloseItemCountDialog();
+}
+
+void TControllerListViewDisplay::DoSearchChange() { FillAllItemsList(); }
+
+void TControllerListViewDisplay::DoAllItemsItemClick() { CloseItemCountDialog(); }
+
+void TControllerListViewDisplay::DoHideCompletedChange()
+{
+    // Only the progress modes list by completion.
+    if (m_controls.hideCompletedTracked)
+        FillAllItemsList();
+}
+
+void TControllerListViewDisplay::HideMoreMenu() { m_view.HideMoreMenu(); }
+
+void TControllerListViewDisplay::DoBackClick() { m_context.presentation.BackWithWaitMessage(kBackWaitText); }
+
+// ---- the add-items page
+
+void TControllerListViewDisplay::ShowPage(TListViewDisplayPage page)
+{
+    m_activePage = page;
+    m_view.ShowPage(page);
+}
+
+void TControllerListViewDisplay::DetachChangeTracking()
+{
+    m_catalogSearchTracked = false;
+    m_areaNameTracked = false;
+}
+
+QString TControllerListViewDisplay::SelectedFundingSources() const
+{
+    const TIBF_File* file = CurrentFile();
+    return file ? file->SelectedFundingSources().value_or(QString()) : QString();
+}
+
+void TControllerListViewDisplay::FilterCatalogForExistingItems(const QString& text)
+{
+    const TIBF_File* file = CurrentFile();
+    const QStringList names = GetSearchListNames();
+    const bool withFundingSources = m_fileKind.UsesFundingSourcesForExistingItems();
+    m_app.areaItemlookup().Filter(text, file ? file->Program() : nullptr, true, false, QString(), &names,
+                                  withFundingSources ? m_fundingSourceHelper.get() : nullptr,
+                                  withFundingSources ? SelectedFundingSources() : QString());
+}
+
+void TControllerListViewDisplay::FilterCatalogForRecommendations(const QString& text, const QString& classIdentifier)
+{
+    const TIBF_File* file = CurrentFile();
+    const QStringList names = GetSearchListNames();
+    m_app.areaItemlookup().Filter(text, file ? file->Program() : nullptr, false, true, classIdentifier, &names,
+                                  m_fundingSourceHelper.get(), SelectedFundingSources());
+}
+
+void TControllerListViewDisplay::DoAllItemsAddClick()
+{
+    ShowPage(TListViewDisplayPage::taAddItems);
+    m_vmAddItem = std::make_unique<TViewModelAddItems>();
+    try {
+        FilterCatalogForExistingItems(QString());
+    } catch (const qern::Exception& e) {
+        // The catalog is still loading: the page stays open without its search.
+        m_context.prompts.ShowMessage(e.Message());
+        return;
+    }
+    m_catalogSearchTracked = true;
+    m_areaNameTracked = true;
+    m_view.SetTitle(QStringLiteral("Area and Item"));
+    SetAddItemMode(TAddItemMode::aiModeAddExisting);
+    ResetCatalogSearchHeaderColor();
+    CheckAreaName();
+    DoAreaNameChangeTracking();
+    m_context.presentation.ResetControlMover();
+}
+
+void TControllerListViewDisplay::DoAddItemsBackClick()
+{
+    DetachChangeTracking();
+    ShowPage(TListViewDisplayPage::taAllItems);
+    m_view.SetTitle(QStringLiteral("Items"));
+    m_vmAddItem.reset();
+    RefreshAllItems();
+    CloseItemCountDialog();
+    m_context.presentation.ResetControlMover();
+}
+
+void TControllerListViewDisplay::DoAddMeasureClick()
+{
+    if (!m_modeAddItemAddAdditionalRecommendation) {
+        m_view.SetAddMeasureCaption(QStringLiteral("Cancel"));
+        m_view.SetAreaControlsEnabled(false);
+        m_view.SetHeaderBackEnabled(false);
+        m_view.SetAddItemsBackVisible(false);
+        m_addItemModeData.mode = TAddItemMode::aiModeRecommendAdditional;
+        FillAdditionalRecommendationList(m_context.selection.CurrentArea());
+        if (m_vmAddItem)
+            m_vmAddItem->addItemSearchLookup->Filter(QString());
+        FilterCatalogForRecommendations(QString(), QString());
+        FillRecommendCatalogRows();
+        m_view.SetCatalogSearchText(QString());
+        m_modeAddItemAddAdditionalRecommendation = true;
+    } else {
+        m_view.SetAddMeasureCaption(QStringLiteral("Add Measure"));
+        m_view.SetAreaControlsEnabled(true);
+        m_view.SetHeaderBackEnabled(true);
+        m_view.SetAddItemsBackVisible(true);
+        m_addItemModeData.mode = TAddItemMode::aiModeAddExisting;
+        FillAddItemsSearchList(TAddItemMode::aiModeAddExisting);
+        if (m_vmAddItem)
+            m_vmAddItem->addItemSearchLookup->Filter(QString());
+        FilterCatalogForExistingItems(QString());
+        FillAddItemsCatalogRows();
+        m_view.SetCatalogSearchText(QString());
+        m_modeAddItemAddAdditionalRecommendation = false;
+        CloseItemCountDialog();
+    }
+}
+
+void TControllerListViewDisplay::DoCatalogSearchChangeTracking(const QString& text)
+{
+    if (!m_catalogSearchTracked)
+        return;
+    if (m_vmAddItem)
+        m_vmAddItem->addItemSearchLookup->Filter(text);
+    switch (m_addItemModeData.mode) {
+    case TAddItemMode::aiModeAddExisting:
+        FilterCatalogForExistingItems(text);
+        FillAddItemsCatalogRows();
+        break;
+    case TAddItemMode::aiModeRecommend: {
+        const TIBF_AreaItem* existing = m_addItemModeData.areaItemExisting;
+        FilterCatalogForRecommendations(text, existing ? existing->ClassIdentifier() : QString());
+        FillRecommendCatalogRows();
+        break;
+    }
+    case TAddItemMode::aiModeRecommendAdditional:
+    case TAddItemMode::aiModeAssociatedRecommendation:
+        FilterCatalogForRecommendations(text, QString());
+        FillRecommendCatalogRows();
+        break;
+    }
+}
+
+void TControllerListViewDisplay::DoAreaNameChangeTracking()
+{
+    if (!m_areaNameTracked)
+        return;
+    SetAddItemMode(TAddItemMode::aiModeAddExisting);
+    FillAreaItemsList();
+    FillAreaSuggestions(m_view.AreaNameText());
+}
+
+void TControllerListViewDisplay::DoAreaNameEnter()
+{
+    m_view.ShowAreaSuggestions();
+    FillAreaSuggestions(m_view.AreaNameText());
+}
+
+void TControllerListViewDisplay::DoAreaNameExit()
+{
+    // A tap into the suggestions moves the focus there and keeps them open.
+    m_posted.Post(kDeferMs, [this] {
+        if (!m_view.AreaSuggestionsHaveFocus())
+            m_view.HideAreaSuggestions();
+    });
+}
+
+void TControllerListViewDisplay::DoAreaSuggestionClick(int index, const QString& text)
+{
+    if (index < 0)
+        return;
+    m_view.SetAreaNameText(text); // a set text without its change event
+    SetAddItemMode(TAddItemMode::aiModeAddExisting);
+    FillAreaItemsList();
+    m_view.HideAreaSuggestions();
+}
+
+void TControllerListViewDisplay::DoAddAreaMoreClick()
+{
+    const QString areaName = m_view.AreaNameText();
+    TIBF_Area* area = nullptr;
+    if (TIBF_File* file = CurrentFile())
+        for (TIBF_Area* candidate : file->Areas())
+            if (candidate->Name() == areaName) {
+                area = candidate;
+                break;
+            }
+    TPopupPtr<TPopupHost> popup = m_popups.CreateAreaInfo(area, areaName);
+    if (!popup)
+        return;
+    popup->OnClose = [this](TPopupHost*) { ClosePopupDeferred(); };
+    PresentPopup(std::move(popup));
+}
+
+void TControllerListViewDisplay::DoChecklistClick()
+{
+    TPopupPtr<TPopupHost> popup = m_popups.CreateExitCheckList();
+    if (!popup)
+        return;
+    // The checklist works on the saved file: this screen's engine goes first.
+    if (m_measureEngine && m_measureEngine->FileRef())
+        WriteBackAndSave();
+    popup->OnClose = [this](TPopupHost*) { DoExitCheckListClose(); };
+    PresentPopup(std::move(popup));
+}
+
+void TControllerListViewDisplay::DoExitCheckListClose()
+{
+    // What the checklist saved is read again, so the next write-back keeps it.
+    if (m_measureEngine)
+        if (TIBF_File* file = CurrentFile())
+            m_measureEngine->SetFile(file);
+    RefreshAllItems();
+    if (m_activePage == TListViewDisplayPage::taAddItems)
+        FillAreaItemsList();
+    ClosePopupDeferred();
+}
+
+// ---- popups and deferred closing
+
+void TControllerListViewDisplay::PresentPopup(TPopupPtr<TPopupHost> popup)
+{
+    m_tempSubControllerUsesARC = std::move(popup);
+    if (m_tempSubControllerUsesARC)
+        m_view.PresentPopup(*m_tempSubControllerUsesARC);
+}
+
+void TControllerListViewDisplay::PresentPhotosPopup(TPopupPtr<TPopupHost> popup)
+{
+    m_tempSubControllerUsesUNSAFE = std::move(popup);
+    if (m_tempSubControllerUsesUNSAFE)
+        m_view.PresentPopup(*m_tempSubControllerUsesUNSAFE);
+}
+
+void TControllerListViewDisplay::SetItemCountDialog(TPopupPtr<TPopupHost> dialog)
+{
+    m_itemCountDialog = std::move(dialog);
+}
+
+void TControllerListViewDisplay::ClosePopupDeferred()
+{
+    // Frees the popup held now, not one opened before the tick.
+    TPopupHost* closing = m_tempSubControllerUsesARC.get();
+    m_posted.Post(kDeferMs, [this, closing] {
+        if (closing && m_tempSubControllerUsesARC.get() == closing)
+            m_tempSubControllerUsesARC.reset();
+        m_context.presentation.ResetControlMover();
+    });
+}
+
+void TControllerListViewDisplay::DeferFreePhotosPopup()
+{
+    TPopupHost* closing = m_tempSubControllerUsesUNSAFE.get();
+    m_posted.Post(kDeferMs, [this, closing] {
+        if (closing && m_tempSubControllerUsesUNSAFE.get() == closing)
+            m_tempSubControllerUsesUNSAFE.reset();
+        m_context.presentation.ResetControlMover();
+    });
+}
+
+void TControllerListViewDisplay::CloseItemCountDialog()
+{
+    if (!m_itemCountDialog || m_itemCountDialogClosePending)
+        return;
+    m_itemCountDialogClosePending = true;
+    m_posted.Post(kDeferMs, [this] { DoDeferredCloseItemCountDialog(); });
+}
+
+void TControllerListViewDisplay::DoDeferredCloseItemCountDialog()
+{
+    m_itemCountDialogClosePending = false;
+    if (m_itemCountDialog) {
+        m_itemCountDialog.reset();
+        m_view.SetAddItemsBackVisible(true);
+    }
+    m_context.presentation.ResetControlMover();
+
+    const TIBF_File* file = CurrentFile();
+    const TIBF_Program* program = file ? file->Program() : nullptr;
+    const bool usesRecommendations = program && program->UsesRecommendations().value_or(false);
+    if (m_automationData && m_automationData->addItemItemInfo) {
+        std::unique_ptr<TSubControllerItemInfoDTO> request = std::move(m_automationData->addItemItemInfo);
+        TSubControllerItemInfoDTO info;
+        info.aiWithOptions = request->aiWithOptions;
+        info.areaIDs = request->areaIDs;
+        info.measureEngine = request->measureEngine;
+        info.areaItemHash = request->areaItemHash;
+        info.isAllowRecommendation = usesRecommendations;
+        info.isForceShowRecommendation = request->isForceShowRecommendation && usesRecommendations;
+        if (TPopupPtr<TPopupHost> popup = m_popups.CreateItemInfo(info)) {
+            popup->OnClose = [this](TPopupHost*) { ClosePopupDeferred(); };
+            PresentPopup(std::move(popup));
+        }
+    }
+    if (m_automationDataRecommended) {
+        const std::unique_ptr<TAutomationDataRecommended> request = std::move(m_automationDataRecommended);
+        if (TPopupPtr<TPopupHost> popup = m_popups.CreateRecommendedInfo(*request)) {
+            popup->OnClose = [this](TPopupHost*) { ClosePopupDeferred(); };
+            PresentPopup(std::move(popup));
+        }
+    }
+}
+
+void TControllerListViewDisplay::SetAutomationDataRecommended(std::unique_ptr<TAutomationDataRecommended> request)
+{
+    m_automationDataRecommended = std::move(request);
+}
+
+double TControllerListViewDisplay::PercentOf(double a, double b)
+{
+    if (b == 0)
+        return 100;
+    return a / b * 100;
+}
+
+// ---- the lists. The all-items lists and the add-items lists build their
+// rows here; until then the pages show no rows.
+
+void TControllerListViewDisplay::BuildExistingAndRecommendedDTOs(bool, bool)
+{
+    m_existingAndRecommendedDTOs = std::make_unique<TExistingAndRecommendedDTOs>();
+}
+
+void TControllerListViewDisplay::FillAllAreasLookup() { }
+
+void TControllerListViewDisplay::FillAllItemsList() { }
+
+void TControllerListViewDisplay::SetAddItemMode(TAddItemMode mode) { m_addItemModeData.mode = mode; }
+
+void TControllerListViewDisplay::ResetCatalogSearchHeaderColor() { }
+
+void TControllerListViewDisplay::CheckAreaName() { }
+
+void TControllerListViewDisplay::FillAreaItemsList() { }
+
+void TControllerListViewDisplay::FillAreaSuggestions(const QString&) { }
+
+void TControllerListViewDisplay::FillAdditionalRecommendationList(TIBF_Area*) { }
+
+void TControllerListViewDisplay::FillAddItemsSearchList(TAddItemMode) { }
+
+void TControllerListViewDisplay::FillAddItemsCatalogRows() { }
+
+void TControllerListViewDisplay::FillRecommendCatalogRows() { }
+
+QStringList TControllerListViewDisplay::GetSearchListNames() const { return {}; }

@@ -1,0 +1,187 @@
+// The inventory screen's frame, composed through the library's registration
+// into the main window as app/main.cpp does, on a generated inventory: the
+// pages, the controls of the file's kind and the Add Measure toggle as the
+// assessor sees them.
+
+#include "screens/inventory/ListViewDisplay.h"
+#include "FakeApplicationContext.h"
+#include "InventoryWorkload.h"
+#include "RecordingPromptService.h"
+#include "TempDocuments.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/controls/QuendraButton.h"
+#include "components/headers/NavigationHeader.h"
+#include "components/listview/ListView.h"
+#include "model/entities/BuildingFoundation.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/inventory/InventorySwitch.h"
+#include "services/AreaItemLookup.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/ScreenKit.h"
+#include "shell/window/SearchHeader.h"
+#include "shell/window/ViewMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct InventoryComposition {
+    TempDocuments docs;
+    TRecordingPromptService prompts;
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
+    TViewMain window{app};
+    TScreenKit screens{app, window};
+    TInventoryWorkload made;
+
+    explicit InventoryComposition(TEnumFileType fileType = TEnumFileType::SiteAssessmentData)
+    {
+        app.SetPromptService(&prompts);
+        LoadComponentFonts();
+        RegisterInventoryScreens(screens.Registration(), app);
+        TInventoryWorkloadSizes sizes;
+        sizes.fileType = fileType;
+        sizes.areas = 8;
+        sizes.itemsPerArea = 5;
+        sizes.sharedItemsPerArea = 2;
+        sizes.collectorMeasures = 2;
+        sizes.proposals = 1;
+        sizes.templates = 2;
+        sizes.catalogEntries = 60;
+        {
+            // The workload is made under the fake context; the application's comes back after.
+            FakeApplicationContext fake;
+            made = GenerateInventoryWorkload(sizes, fake);
+        }
+        window.Timer1Timer(); // start-up done: controllers prepared, catalog loading
+        QElapsedTimer waited;
+        waited.start();
+        TAreaItemLookup& lookup = *app.areaItemlookup();
+        while (!(lookup.IsListAvailable() && !lookup.IsInitializing()) && waited.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        app.SetCurrentFile(made.file);
+    }
+    ~InventoryComposition() { app.SetCurrentFile(nullptr); }
+
+    TListViewDisplay* Frame() const
+    {
+        return window.ScreenPage(TViewEnum::ListViewDisplay)->findChild<TListViewDisplay*>();
+    }
+    // Saved when QERN_SCREENSHOT names a file prefix ("<prefix>-all.png", ...).
+    void Screenshot(const QString& suffix)
+    {
+        const QByteArray prefix = qgetenv("QERN_SCREENSHOT");
+        if (prefix.isEmpty())
+            return;
+        QApplication::processEvents();
+        QImage image = window.grab().toImage();
+        if (QScreen* screen = QGuiApplication::primaryScreen();
+            screen && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            window.raise();
+            QApplication::processEvents();
+            image = screen->grabWindow(window.winId()).toImage();
+        }
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(prefix) + suffix + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureToggle)
+{
+    InventoryComposition c;
+    ASSERT_TRUE(c.app.areaItemlookup()->IsListAvailable());
+    TListViewDisplay* frame = c.Frame();
+    ASSERT_NE(frame, nullptr);
+    c.window.resize(1280, 800);
+    c.window.show();
+    TPresentationController& presentation = *c.app.presentationController();
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::ListViewDisplay));
+    EXPECT_EQ(presentation.CurrentController(), &frame->Controller());
+    EXPECT_TRUE(frame->isVisible());
+
+    // The all-items page of a file whose program uses recommendations.
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Items"));
+    EXPECT_EQ(frame->tcMode->currentWidget(), frame->taAllItems);
+    EXPECT_EQ(frame->SearchHeader1->edtSearch->placeholderText(), QStringLiteral("Filter Items"));
+    EXPECT_FALSE(frame->SearchInfoHeader1->isVisible());
+    EXPECT_TRUE(frame->swAllShowArea->isVisible());
+    EXPECT_TRUE(frame->swAllShowExisting->isVisible());
+    EXPECT_TRUE(frame->swAllShowRecommended->isVisible());
+    EXPECT_TRUE(frame->swAllShowExisting->isChecked());
+    EXPECT_FALSE(frame->swAllShowRecommended->isChecked());
+    EXPECT_FALSE(frame->lblInstallationProgress->isVisible());
+    EXPECT_FALSE(frame->chbAdditional->isVisible());
+    EXPECT_TRUE(frame->btnAllItemsAdd->isVisible());
+    EXPECT_EQ(frame->btnAllItemsAdd->size(), QSize(84, 84));
+    EXPECT_FALSE(frame->rectMoreMenu->isVisible());
+    EXPECT_EQ(frame->lvAllItems->ItemHeight(), 80);
+    EXPECT_EQ(frame->lvAddItemsSearch->ItemHeight(), 80);
+    c.Screenshot(QStringLiteral("-all"));
+
+    // Listing by area turns the other two switches off.
+    frame->swAllShowArea->click();
+    EXPECT_TRUE(frame->Controller().SwitchChecked(TAllItemsSwitch::swAllShowArea));
+    EXPECT_FALSE(frame->swAllShowExisting->isEnabled());
+    frame->swAllShowArea->click();
+    EXPECT_TRUE(frame->swAllShowExisting->isEnabled());
+
+    // The add-items page.
+    frame->btnAllItemsAdd->click();
+    EXPECT_EQ(frame->tcMode->currentWidget(), frame->taAddItems);
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Area and Item"));
+    EXPECT_EQ(frame->edtAddAdrea->placeholderText(), QStringLiteral("Area"));
+    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search the Catalog"));
+    EXPECT_EQ(frame->layAddItemsAreaItems->height(), 280);
+    EXPECT_TRUE(frame->btnAddAdditionalItem->isVisible());
+    EXPECT_TRUE(frame->btnAddItemsBack->isVisible());
+    frame->edtAddSearchCatalog->setText(QStringLiteral("Pumps")); // typing filters the catalog
+    EXPECT_EQ(c.app.areaItemlookup()->currentFilter(), QStringLiteral("pumps"));
+    frame->edtAddSearchCatalog->clear();
+    c.Screenshot(QStringLiteral("-add"));
+
+    frame->btnAddAdditionalItem->click();
+    EXPECT_EQ(frame->btnAddAdditionalItem->text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(frame->edtAddAdrea->isEnabled());
+    EXPECT_FALSE(frame->btnAddAreaMore->isEnabled());
+    EXPECT_FALSE(frame->NavigationHeader1->btnLeft->isEnabled());
+    EXPECT_FALSE(frame->btnAddItemsBack->isVisible());
+    frame->btnAddAdditionalItem->click();
+    EXPECT_EQ(frame->btnAddAdditionalItem->text(), QStringLiteral("Add Measure"));
+    EXPECT_TRUE(frame->edtAddAdrea->isEnabled());
+    EXPECT_TRUE(frame->NavigationHeader1->btnLeft->isEnabled());
+    EXPECT_TRUE(frame->btnAddItemsBack->isVisible());
+
+    frame->btnAddItemsBack->click();
+    EXPECT_EQ(frame->tcMode->currentWidget(), frame->taAllItems);
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Items"));
+
+    // Leaving writes the engine back and frees the visit.
+    presentation.PresentView(TViewEnum::Home);
+    EXPECT_EQ(frame->Controller().measureEngine(), nullptr);
+}
+
+TEST(ListViewDisplay, AnInspectionFileShowsItsProgressAndTheHideInspectedCheckBox)
+{
+    InventoryComposition c(TEnumFileType::VerificationData);
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 800);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    EXPECT_TRUE(frame->chbAdditional->isVisible());
+    EXPECT_EQ(frame->chbAdditional->text(), QStringLiteral("Hide Inspected Items"));
+    EXPECT_TRUE(frame->lblInstallationProgress->isVisible());
+    EXPECT_TRUE(frame->swAllShowRecommended->isChecked());
+    EXPECT_TRUE(frame->swAllShowExisting->isChecked());
+    c.Screenshot(QStringLiteral("-inspection"));
+    frame->btnAllItemsAdd->click();
+    EXPECT_TRUE(frame->btnAddAdditionalItem->isVisible());
+}
