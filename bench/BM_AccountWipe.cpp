@@ -40,6 +40,7 @@ public:
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
     void RefreshAnchor() override { }
     void InitializeClassMappings() override { }
     QString CurrentMeasureJSON() const override { return {}; }

@@ -16,6 +16,7 @@ inline const QString kServicePasswordKey = QStringLiteral("ServiceMode/Password"
 class TIBF_ClientInfo;
 class TIBF_File;
 class TIBF_UserExtension;
+enum class TNoteTarget;
 
 class IFileScreenApplication {
 public:
@@ -46,6 +47,8 @@ public:
     // The password that opens service mode on the account screen: a setting
     // of the program's own settings file (see kDefaultServicePassword).
     virtual QString ServicePassword() const = 0;
+    // Which notes the notes screens show (the application's currentNoteTarget).
+    virtual TNoteTarget CurrentNoteTarget() const = 0;
     // Re-reads the anchor row and its files from the database.
     virtual void RefreshAnchor() = 0;
     // The value-list and catalog class mappings from the database.

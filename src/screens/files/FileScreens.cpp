@@ -8,6 +8,7 @@
 #include "screens/files/Home.h"
 #include "screens/files/PopMeasureInfo.h"
 #include "screens/files/PopOverrideControlEnergyReduction.h"
+#include "screens/files/MeasuresAndNotes.h"
 #include "screens/files/Welcome.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
@@ -87,6 +88,7 @@ public:
                                  QStringLiteral("QERN"));
         return settings.value(kServicePasswordKey, kDefaultServicePassword).toString();
     }
+    TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
 
 private:
     TQXApplication& m_app;
@@ -108,6 +110,11 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     TControllerAccount& accountController = account->Controller();
     screens.host.AddScreen(TViewEnum::Account, std::move(account), accountController);
 
+    auto notesFiles = new TQXFileScreenApplication(application);
+    auto notes = std::make_unique<TMeasuresAndNotes>(screens.context, *notesFiles);
+    notesFiles->setParent(notes.get());
+    TControllerNotesSummary& notesController = notes->Controller();
+    screens.host.AddScreen(TViewEnum::MeasuresAndNotes, std::move(notes), notesController);
     auto welcomeFiles = new TQXFileScreenApplication(application);
     auto welcome = std::make_unique<TWelcome>(screens.context, std::make_unique<TQXSyncScreenApplication>(application),
                                               *welcomeFiles);

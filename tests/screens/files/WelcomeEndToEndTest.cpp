@@ -36,6 +36,7 @@ public:
     void CenterPopOver(const TPopOverInfo&) override { }
     void StopCatalogLoader() override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
 
 private:
     TQXApplication& m_app;
