@@ -116,7 +116,7 @@ QComboBox* MethodSelector(QWidget* parent, const QString& name)
     selector->setObjectName(name);
     selector->addItems(
         {QStringLiteral("Material & Labor"), QStringLiteral("Material Only"), QStringLiteral("Labor Only")});
-    selector->setMinimumHeight(kToolHeight);
+    selector->setFixedSize(200, kToolHeight);
     return selector;
 }
 
@@ -253,9 +253,11 @@ QLayout* TProposalViewNew::CreateProposedItemTools(QWidget* tab)
     tools->addWidget(m_incentivePercentage, 1, 6);
     tools->addWidget(m_applyIncentive, 1, 7);
     auto* amount = new QHBoxLayout();
+    amount->setSpacing(10);
     amount->addWidget(
         SizedLabel(tab, QStringLiteral("lblIncentiveAmountCaption"), QStringLiteral("-> Incentive amount"), 14));
     amount->addWidget(m_incentiveAmount);
+    amount->addStretch(1);
     tools->addLayout(amount, 1, 8);
     tools->setColumnStretch(9, 1);
     return tools;

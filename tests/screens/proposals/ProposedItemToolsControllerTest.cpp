@@ -258,7 +258,7 @@ TEST(ProposedItemToolsController, StoredChoiceOnEntering)
     };
     const Case cases[] = {
         {"offered", "", "Source 2", 1, 200},
-        {"excluded by the file", "Source 2,Source 3", "Source 1", -1, 0},
+        {"excluded by the file", "\"Source 2\",\"Source 3\"", "Source 1", -1, 0},
         {"gone from the program", "", "Source 9", -1, 0},
         {"letter case differs", "", "source 2", -1, 0},
     };
@@ -268,6 +268,7 @@ TEST(ProposedItemToolsController, StoredChoiceOnEntering)
         screen.file.file->SetSelectedFundingSources(QString::fromUtf8(c.restriction));
         screen.EditSavedProposal([&](Proposal& p) { p.selectedFundingSourceName = QString::fromUtf8(c.stored); });
         screen.Enter();
+        EXPECT_EQ(screen.view.fundingSourceEntries.size(), *c.restriction ? 2 : 3);
         EXPECT_EQ(screen.view.selectedFundingSource, c.selected);
         EXPECT_EQ(screen.view.allocationPrompt, c.selected < 0);
         for (TProposalItemCostDTO* row : screen.AllRows()) {
