@@ -136,8 +136,10 @@ private:
     void ApplyFundingSourcePrices();
     void ApplySelectedFundingSource();
     void ShowFundingSourceIncentive();
-    // The cost items of the source chosen on the screen, when the list shows
-    // it selected; none otherwise.
+    // The cost items of the source chosen on the screen while the list shows
+    // it selected; none otherwise (a stored name the list does not hold, or,
+    // after paging, a choice of another proposal than the one the list was
+    // filled for), so rows never take one source's name with another's prices.
     TCostItemsByCatalogID ChosenSourceCostItems() const;
     // The percentage applied to every shown row, after the question is
     // confirmed, as the selector then says.
