@@ -4,6 +4,7 @@
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/DelphiText.h"
 #include "platform/TextLists.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
@@ -12,13 +13,17 @@
 #include "reportservice/RESTServiceModel.h"
 #include "reportservice/ReportHelper.h"
 #include "screens/files/SubControllerDocument.h"
+#include "screens/proposals/MaterialTaxDefault.h"
+#include "screens/proposals/PriceMethod.h"
 #include "screens/proposals/ProposalDTOs.h"
+#include "screens/proposals/ProposalNumbers.h"
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
 #include "screens/proposals/ProposedItemRows.h"
 #include "screens/proposals/ReportBrowserInterface.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"
 #include "screens/proposals/TempReportFile.h"
+#include "services/FundingSourceHelper.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
@@ -72,6 +77,7 @@ TControllerProposalNew::~TControllerProposalNew()
 void TControllerProposalNew::PrepareView()
 {
     view.SelectTab(IProposalView::tabProposedItemCost);
+    view.SetMarginText(QStringLiteral("15"));
     SetupGrids();
     webCostAndSavings = &view.CreateReportBrowser();
     // Only the page the screen loads reads from the service.
@@ -117,6 +123,9 @@ void TControllerProposalNew::BeforeEnterView()
     const TQXSettings* settings = m_application.Settings();
     view.SetPriceMethod(settings ? settings->ApplyPriceMethod().value_or(0) : 0);
     LoadFundingSourceChoice();
+    view.SetAllocationPromptVisible(true);
+    ShowDefaultTax();
+    FillFundingSourceList();
 
     BuildProposedItemRows();
     ApplyFundingSourcePrices();
@@ -592,4 +601,147 @@ void TControllerProposalNew::WriteBackProposedItemCosts()
             for (const TAssociationSimilarityInstance* entry : row->associatedInstances)
                 writeCosts(*row, entry->responsibleMeasureID, entry->transformationID);
         }
+}
+
+// ---- margins, taxes and funding sources
+
+void TControllerProposalNew::ShowDefaultTax()
+{
+    TIBF_File* file = m_context.selection.CurrentFile();
+    view.SetTaxText(qern::FloatToStr(DefaultMaterialTax(file, file ? file->Program() : nullptr)));
+}
+
+// The program's sources, restricted to those the file selected; the entry of
+// the screen's choice is selected, none when the list does not hold it.
+void TControllerProposalNew::FillFundingSourceList()
+{
+    const TIBF_File* file = m_context.selection.CurrentFile();
+    fundingSourceHelper = std::make_unique<TFundingSourceHelper>();
+    fundingSourceHelper->SetFile(file);
+    const QStringList entries = FundingSourceListEntries(
+        fundingSourceHelper->fundingSources, file ? file->SelectedFundingSources().value_or(QString()) : QString());
+    const QString choice = proposalDTOs ? proposalDTOs->fundingSourceName : QString();
+    const int selected = choice.isEmpty() ? -1 : int(entries.indexOf(choice));
+    view.SetFundingSourceEntries(entries, selected);
+    view.SetAllocationPromptVisible(selected < 0);
+}
+
+TCostItemsByCatalogID TControllerProposalNew::ChosenSourceCostItems() const
+{
+    const QString choice = proposalDTOs ? proposalDTOs->fundingSourceName : QString();
+    if (!fundingSourceHelper || choice.isEmpty() || view.SelectedFundingSource() != choice)
+        return {};
+    return CostItemsByCatalogID(FindFundingSource(fundingSourceHelper->fundingSources, choice));
+}
+
+void TControllerProposalNew::ApplyFundingSourcePrices()
+{
+    if (!proposalDTOs || proposalDTOs->fundingSourceName.isEmpty())
+        return;
+    AllocateFundingSource(proposalDTOs->ProposedItemGroups(), proposalDTOs->fundingSourceName, ChosenSourceCostItems(),
+                          true);
+}
+
+void TControllerProposalNew::ApplySelectedFundingSource()
+{
+    const QString entry = view.SelectedFundingSource();
+    if (!proposalDTOs || entry.isEmpty())
+        return;
+    proposalDTOs->fundingSourceName = entry;
+    AllocateFundingSource(proposalDTOs->ProposedItemGroups(), entry, ChosenSourceCostItems(), false);
+}
+
+// The source's default percentage is only offered: the proposal takes it
+// with the incentive's "Apply".
+void TControllerProposalNew::FundingSourceChanged()
+{
+    if (!measureEngine || !proposalDTOs)
+        return;
+    isModified = true;
+    ApplySelectedFundingSource();
+    {
+        TPublishedModelLock lock(publishedModel.get());
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+    }
+    view.RedrawProposedItemColumns(colPriceMaterial, colPriceTotal);
+    view.SetIncentivePercentageText(qern::FloatToStr(
+        fundingSourceHelper ? fundingSourceHelper->GetFundingSourceDefaultIncentive(proposalDTOs->fundingSourceName)
+                            : 0));
+    view.SetAllocationPromptVisible(false);
+}
+
+void TControllerProposalNew::ShowFundingSourceIncentive()
+{
+    if (!currentProposal || !measureEngine)
+        return;
+    view.SetIncentivePercentageText(qern::FloatToStr(currentProposal->fundingSourceIncentivePercentage));
+    const ProposalResultProjectionToFile* file = measureEngine->ResultProjection().fileProjection.get();
+    const ProposalCostItem* amount = file ? file->proposalFundingSourceIncentiveAmount.get() : nullptr;
+    view.SetIncentiveAmountText(FormatMoney(amount ? amount->totalCost : 0));
+}
+
+void TControllerProposalNew::DoApplyFundingSourceIncentivePercentage()
+{
+    double percentage = 0;
+    if (!currentProposal || !TryReadNumber(view.IncentivePercentageText(), percentage))
+        return;
+    {
+        TPublishedModelLock lock(publishedModel.get());
+        currentProposal->fundingSourceIncentivePercentage = percentage;
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+    }
+    WriteBackProposedItems();
+    RefreshProposal();
+}
+
+void TControllerProposalNew::DoApplyMargin()
+{
+    ApplyToShownRows(view.MarginText(), &IProposalView::PriceMethod,
+                     QStringLiteral("Applying a margin to the proposal will override any margins applied to the "
+                                    "individual measures. Do you want to continue?"),
+                     [](TProposalItemCostDTO& row, double margin, bool material, bool labor) {
+                         if (material)
+                             row.priceMaterial = PriceWithMargin(row.costMaterial, margin);
+                         if (labor)
+                             row.priceLabor = PriceWithMargin(row.costLabor, margin);
+                     });
+}
+
+void TControllerProposalNew::DoApplyTax()
+{
+    ApplyToShownRows(view.TaxText(), &IProposalView::TaxMethod,
+                     QStringLiteral("Applying a tax to the proposal will override any taxes applied to the "
+                                    "individual measures. Do you want to continue?"),
+                     [](TProposalItemCostDTO& row, double tax, bool material, bool labor) {
+                         if (material)
+                             row.materialTax = TaxOnPrice(row.priceMaterial, tax);
+                         if (labor)
+                             row.installationTax = TaxOnPrice(row.priceLabor, tax);
+                     });
+}
+
+// A text that is no finite number changes nothing, without a message. The
+// selector is read after the answer, as it stands then.
+void TControllerProposalNew::ApplyToShownRows(
+    const QString& percentageText, TMethodSelector selector, const QString& question,
+    const std::function<void(TProposalItemCostDTO&, double, bool, bool)>& apply)
+{
+    double percentage = 0;
+    if (!proposalDTOs || !measureEngine || !TryReadNumber(percentageText, percentage))
+        return;
+    if (!m_context.prompts.ConfirmYesNo(question))
+        return;
+    const int method = (view.*selector)();
+    const bool material = PriceMethodCoversMaterial(method);
+    const bool labor = PriceMethodCoversLabor(method);
+    const int count = proposalDTOs->GetTotalItemCostOptionsCount(filterItems);
+    for (int row = 0; row < count; ++row)
+        if (TProposalItemCostDTO* item = proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems))
+            apply(*item, percentage, material, labor);
+    view.RedrawProposedItemColumns(colPriceMaterial, colCostTotal);
+    {
+        TPublishedModelLock lock(publishedModel.get());
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+    }
+    isModified = true;
 }

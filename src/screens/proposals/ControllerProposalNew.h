@@ -12,6 +12,7 @@
 // ApplyFundingSourcePrices, BuildAdditionalItemRows, LoadReport, ...).
 
 #include "reportservice/ReportRESTServer.h"
+#include "screens/proposals/FundingSourceAllocation.h"
 #include "screens/proposals/ProposalView.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
@@ -19,6 +20,7 @@
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class IApplicationContext;
@@ -29,6 +31,7 @@ class TSignableDocument;
 class TMeasuresEngine;
 class TRESTServiceModel;
 class TFileItemsAndOptionsForProposal;
+class TFundingSourceHelper;
 struct TProposalItemCostDTO;
 struct Proposal;
 struct TProposalDTOs;
@@ -66,6 +69,13 @@ public:
     // currentSignableDocument): a PDF is kept in the file as signed, other
     // documents open in the signing popup over the hidden browser.
     void SignableDocumentReceived();
+
+    // Below the proposed-item grid: margin and tax on the shown rows, the
+    // funding-source allocation and its incentive percentage.
+    void DoApplyMargin();
+    void DoApplyTax();
+    void FundingSourceChanged();
+    void DoApplyFundingSourceIncentivePercentage();
 
     // After the shown proposal, or values others depend on, changed: rows
     // rebuilt, results recalculated and published, bar updated; the screen
@@ -119,9 +129,7 @@ private:
     // items and the report page fill in.
     void SetupGrids() { }
     void BuildProposedItemRows();
-    void ApplyFundingSourcePrices() { }
     void BuildAdditionalItemRows() { }
-    void ShowFundingSourceIncentive() { }
     void UpdateAdditionalRowCounts() { }
     void UpdateProposedItemRowCount();
     void AlignPriceAndCostLabels();
@@ -133,6 +141,23 @@ private:
     void ItemCostClosed(TPopupHost* sender);
     void WriteBackProposedItemUse();
     void WriteBackProposedItemCosts();
+
+    // Margins, taxes and the funding-source allocation.
+    void ShowDefaultTax();
+    void FillFundingSourceList();
+    void ApplyFundingSourcePrices();
+    void ApplySelectedFundingSource();
+    void ShowFundingSourceIncentive();
+    // The cost items of the source chosen on the screen while the list shows
+    // it selected; none otherwise (a stored name the list does not hold, or,
+    // after paging, a choice of another proposal than the one the list was
+    // filled for), so rows never take one source's name with another's prices.
+    TCostItemsByCatalogID ChosenSourceCostItems() const;
+    // The percentage applied to every shown row, after the question is
+    // confirmed, as the selector then says.
+    using TMethodSelector = int (IProposalView::*)() const;
+    void ApplyToShownRows(const QString& percentageText, TMethodSelector selector, const QString& question,
+                          const std::function<void(TProposalItemCostDTO&, double, bool, bool)>& apply);
 
     IProposalView& view;
     TScreenContext m_context;
@@ -157,5 +182,6 @@ private:
     bool isWebservicePortAvailable = false;
     bool isSimplifiedProposal = false;
     QStringList filterItems;
+    std::unique_ptr<TFundingSourceHelper> fundingSourceHelper; // the open file's program's sources
     TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest
 };

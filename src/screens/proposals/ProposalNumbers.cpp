@@ -14,3 +14,12 @@ double NumberOrZero(const QString& text)
         return 0;
     return value;
 }
+
+bool TryReadNumber(const QString& text, double& value)
+{
+    double read = 0;
+    if (!qern::TryStrToFloat(text, read) || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}

@@ -11,3 +11,7 @@ QString FormatMoney(double value);
 // 0 when the text is no number or no finite one ("NAN", "INF", "1e999", a
 // long digit string), so a stray entry never reaches prices or the file.
 double NumberOrZero(const QString& text);
+
+// Reads text as a finite number ('.' as the decimal separator); false, and
+// value unchanged, for anything else.
+bool TryReadNumber(const QString& text, double& value);

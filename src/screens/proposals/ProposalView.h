@@ -45,4 +45,23 @@ public:
     virtual void AlignPriceAndCostLabels() = 0;
     // Opens the popup over the screen.
     virtual void PresentPopup(TPopupHost& popup) = 0;
+
+    // Below the proposed-item grid: the margin and tax edits (the margin's
+    // selector is PriceMethod), the funding-source list with its prompt, and
+    // the allocation incentive percentage with its amount.
+    virtual QString MarginText() const = 0;
+    virtual void SetMarginText(const QString& text) = 0;
+    virtual QString TaxText() const = 0;
+    virtual void SetTaxText(const QString& text) = 0;
+    // 0 material and labor, 1 material, 2 labor.
+    virtual int TaxMethod() const = 0;
+    // Fills the list without reporting a change; selected is the entry's
+    // index, -1 for none.
+    virtual void SetFundingSourceEntries(const QStringList& names, int selected) = 0;
+    // The selected entry's text; empty when none is selected.
+    virtual QString SelectedFundingSource() const = 0;
+    virtual void SetAllocationPromptVisible(bool visible) = 0;
+    virtual QString IncentivePercentageText() const = 0;
+    virtual void SetIncentivePercentageText(const QString& text) = 0;
+    virtual void SetIncentiveAmountText(const QString& text) = 0;
 };

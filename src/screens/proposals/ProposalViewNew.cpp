@@ -12,11 +12,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -86,6 +90,39 @@ QIcon GlyphImage(TProposalViewNew::TGlyphImage kind)
     return QIcon(pixmap);
 }
 
+constexpr int kToolHeight = 40;
+const QString kAllocationPrompt = QStringLiteral("Allocation");
+
+// A percentage edit: digits and the decimal point only.
+QLineEdit* PercentageEdit(QWidget* parent, const QString& name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setFixedSize(90, kToolHeight);
+    return edit;
+}
+
+QPushButton* ToolButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(80, kToolHeight);
+    return button;
+}
+
+QComboBox* MethodSelector(QWidget* parent, const QString& name)
+{
+    auto* selector = new QComboBox(parent);
+    selector->setObjectName(name);
+    selector->addItems(
+        {QStringLiteral("Material & Labor"), QStringLiteral("Material Only"), QStringLiteral("Labor Only")});
+    selector->setFixedSize(200, kToolHeight);
+    return selector;
+}
+
 } // namespace
 
 TProposalViewNew::TProposalViewNew(TScreenContext context, IApplicationContext& application,
@@ -132,6 +169,7 @@ TProposalViewNew::TProposalViewNew(TScreenContext context, IApplicationContext& 
             controller->ReportSelected();
     });
     SetupProposedItemGrid();
+    ConnectProposedItemTools();
 }
 
 // The controller goes before the widgets it talks to, the context after it.
@@ -215,16 +253,65 @@ QWidget* TProposalViewNew::CreateProposedItemCostTab()
     m_proposedItems = new QTableView(tab);
     m_proposedItems->setObjectName(QStringLiteral("grdProposedItems"));
     layout->addWidget(m_proposedItems, 1);
-    auto* controls = new QHBoxLayout();
-    controls->addWidget(SizedLabel(tab, QStringLiteral("lblMargin"), QStringLiteral("Margin [%]"), 14));
-    m_priceMethod = new QComboBox(tab);
-    m_priceMethod->setObjectName(QStringLiteral("cbMarginMethod"));
-    m_priceMethod->addItems(
-        {QStringLiteral("Material & Labor"), QStringLiteral("Material Only"), QStringLiteral("Labor Only")});
-    controls->addWidget(m_priceMethod);
-    controls->addStretch(1);
-    layout->addLayout(controls);
+    layout->addLayout(CreateProposedItemTools(tab));
     return tab;
+}
+
+// Margin and tax on the first line, the funding-source allocation on the second.
+QLayout* TProposalViewNew::CreateProposedItemTools(QWidget* tab)
+{
+    m_margin = PercentageEdit(tab, QStringLiteral("edtMargin"));
+    m_applyMargin = ToolButton(tab, QStringLiteral("btnApplyMargin"), QStringLiteral("Apply"));
+    m_priceMethod = MethodSelector(tab, QStringLiteral("cbMarginMethod"));
+    m_tax = PercentageEdit(tab, QStringLiteral("edtTax"));
+    m_applyTax = ToolButton(tab, QStringLiteral("btnApplyTax"), QStringLiteral("Apply"));
+    m_taxMethod = MethodSelector(tab, QStringLiteral("cbTaxMethod"));
+    m_fundingSource = new QComboBox(tab);
+    m_fundingSource->setObjectName(QStringLiteral("cbFundingSource"));
+    m_fundingSource->setMinimumSize(260, kToolHeight);
+    m_fundingSource->setPlaceholderText(kAllocationPrompt);
+    m_incentivePercentage = PercentageEdit(tab, QStringLiteral("edtIncentivePercentage"));
+    m_applyIncentive = ToolButton(tab, QStringLiteral("btnApplyIncentive"), QStringLiteral("Apply"));
+    m_incentiveAmount = SizedLabel(tab, QStringLiteral("lblIncentiveAmount"), QString(), 16, true);
+    m_incentiveAmount->setMinimumWidth(120);
+
+    auto* tools = new QGridLayout();
+    tools->setHorizontalSpacing(8);
+    tools->addWidget(SizedLabel(tab, QStringLiteral("lblMargin"), QStringLiteral("Margin [%]"), 14), 0, 0);
+    tools->addWidget(m_margin, 0, 1);
+    tools->addWidget(m_applyMargin, 0, 2);
+    tools->addWidget(m_priceMethod, 0, 3);
+    tools->addItem(new QSpacerItem(30, 0), 0, 4);
+    tools->addWidget(SizedLabel(tab, QStringLiteral("lblTax"), QStringLiteral("Tax [%]"), 14), 0, 5);
+    tools->addWidget(m_tax, 0, 6);
+    tools->addWidget(m_applyTax, 0, 7);
+    tools->addWidget(m_taxMethod, 0, 8);
+    tools->addWidget(m_fundingSource, 1, 0, 1, 4);
+    tools->addWidget(
+        SizedLabel(tab, QStringLiteral("lblIncentivePercentage"), QStringLiteral("Allocation Incentive [%]"), 14), 1,
+        5);
+    tools->addWidget(m_incentivePercentage, 1, 6);
+    tools->addWidget(m_applyIncentive, 1, 7);
+    auto* amount = new QHBoxLayout();
+    amount->setSpacing(10);
+    amount->addWidget(
+        SizedLabel(tab, QStringLiteral("lblIncentiveAmountCaption"), QStringLiteral("-> Incentive amount"), 14));
+    amount->addWidget(m_incentiveAmount);
+    amount->addStretch(1);
+    tools->addLayout(amount, 1, 8);
+    tools->setColumnStretch(9, 1);
+    return tools;
+}
+
+void TProposalViewNew::ConnectProposedItemTools()
+{
+    TControllerProposalNew* controller = m_controller.get();
+    connect(m_applyMargin, &QAbstractButton::clicked, this, [controller] { controller->DoApplyMargin(); });
+    connect(m_applyTax, &QAbstractButton::clicked, this, [controller] { controller->DoApplyTax(); });
+    connect(m_applyIncentive, &QAbstractButton::clicked, this,
+            [controller] { controller->DoApplyFundingSourceIncentivePercentage(); });
+    connect(m_fundingSource, &QComboBox::currentIndexChanged, this,
+            [controller] { controller->FundingSourceChanged(); });
 }
 
 QWidget* TProposalViewNew::CreateOtherCostSavingsTab()
@@ -366,3 +453,39 @@ void TProposalViewNew::AlignPriceAndCostLabels()
 void TProposalViewNew::Beep() { QApplication::beep(); }
 
 void TProposalViewNew::PresentPopup(TPopupHost& popup) { popup.Present(this); }
+
+QString TProposalViewNew::MarginText() const { return m_margin->text(); }
+
+void TProposalViewNew::SetMarginText(const QString& text) { m_margin->setText(text); }
+
+QString TProposalViewNew::TaxText() const { return m_tax->text(); }
+
+void TProposalViewNew::SetTaxText(const QString& text) { m_tax->setText(text); }
+
+int TProposalViewNew::TaxMethod() const { return m_taxMethod->currentIndex(); }
+
+// The assessor's picks alone reach the controller.
+void TProposalViewNew::SetFundingSourceEntries(const QStringList& names, int selected)
+{
+    const QSignalBlocker blocker(m_fundingSource);
+    m_fundingSource->clear();
+    m_fundingSource->addItems(names);
+    m_fundingSource->setCurrentIndex(selected >= 0 && selected < names.size() ? selected : -1);
+}
+
+QString TProposalViewNew::SelectedFundingSource() const
+{
+    return m_fundingSource->currentIndex() >= 0 ? m_fundingSource->currentText() : QString();
+}
+
+// The combo box draws its placeholder only while nothing is selected.
+void TProposalViewNew::SetAllocationPromptVisible(bool visible)
+{
+    m_fundingSource->setPlaceholderText(visible ? kAllocationPrompt : QString());
+}
+
+QString TProposalViewNew::IncentivePercentageText() const { return m_incentivePercentage->text(); }
+
+void TProposalViewNew::SetIncentivePercentageText(const QString& text) { m_incentivePercentage->setText(text); }
+
+void TProposalViewNew::SetIncentiveAmountText(const QString& text) { m_incentiveAmount->setText(text); }

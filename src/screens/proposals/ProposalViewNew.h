@@ -15,6 +15,9 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QWebEngineProfile;
 class TReportBrowser;
@@ -53,6 +56,17 @@ public:
     void SetProposedItemRowCount(int count) override;
     void RedrawProposedItemColumns(int first, int last) override;
     void AlignPriceAndCostLabels() override;
+    QString MarginText() const override;
+    void SetMarginText(const QString& text) override;
+    QString TaxText() const override;
+    void SetTaxText(const QString& text) override;
+    int TaxMethod() const override;
+    void SetFundingSourceEntries(const QStringList& names, int selected) override;
+    QString SelectedFundingSource() const override;
+    void SetAllocationPromptVisible(bool visible) override;
+    QString IncentivePercentageText() const override;
+    void SetIncentivePercentageText(const QString& text) override;
+    void SetIncentiveAmountText(const QString& text) override;
 
     TNavigationHeader* Header() const { return m_header; }
     QWidget* ProposalBar() const { return m_proposalBar; }
@@ -76,6 +90,16 @@ public:
     TProposedItemsModel* ProposedItemsModel() const { return m_proposedItemsModel; }
     QLabel* lblPrice() const { return m_priceLabel; }
     QLabel* lblCost() const { return m_costLabel; }
+    QLineEdit* edtMargin() const { return m_margin; }
+    QPushButton* btnApplyMargin() const { return m_applyMargin; }
+    QComboBox* cbMarginMethod() const { return m_priceMethod; }
+    QLineEdit* edtTax() const { return m_tax; }
+    QPushButton* btnApplyTax() const { return m_applyTax; }
+    QComboBox* cbTaxMethod() const { return m_taxMethod; }
+    QComboBox* cbFundingSource() const { return m_fundingSource; }
+    QLineEdit* edtIncentivePercentage() const { return m_incentivePercentage; }
+    QPushButton* btnApplyIncentive() const { return m_applyIncentive; }
+    QLabel* lblIncentiveAmount() const { return m_incentiveAmount; }
 
 private:
     QWidget* CreateProposalBar();
@@ -83,6 +107,8 @@ private:
     QWidget* CreateOtherCostSavingsTab();
     QWidget* CreateCostSavingAnalysisTab();
     void SetupProposedItemGrid();
+    QLayout* CreateProposedItemTools(QWidget* tab);
+    void ConnectProposedItemTools();
 
     TNavigationHeader* m_header;
     QWidget* m_proposalBar = nullptr;
@@ -109,6 +135,15 @@ private:
     QWidget* m_priceCostLabels = nullptr; // the strip over the grid
     QLabel* m_priceLabel = nullptr;
     QLabel* m_costLabel = nullptr;
+    QLineEdit* m_margin = nullptr;
+    QPushButton* m_applyMargin = nullptr;
+    QLineEdit* m_tax = nullptr;
+    QPushButton* m_applyTax = nullptr;
+    QComboBox* m_taxMethod = nullptr;
+    QComboBox* m_fundingSource = nullptr;
+    QLineEdit* m_incentivePercentage = nullptr;
+    QPushButton* m_applyIncentive = nullptr;
+    QLabel* m_incentiveAmount = nullptr;
     std::unique_ptr<IProposalScreenContext> m_proposalContext;
     std::unique_ptr<TControllerProposalNew> m_controller;
 };

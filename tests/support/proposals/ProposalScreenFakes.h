@@ -101,6 +101,22 @@ public:
         popup.Present(&popupParent);
         m_log << QStringLiteral("PresentPopup");
     }
+    // The tools below the grid are not logged either.
+    QString MarginText() const override { return marginText; }
+    void SetMarginText(const QString& text) override { marginText = text; }
+    QString TaxText() const override { return taxText; }
+    void SetTaxText(const QString& text) override { taxText = text; }
+    int TaxMethod() const override { return taxMethod; }
+    void SetFundingSourceEntries(const QStringList& names, int selected) override
+    {
+        fundingSourceEntries = names;
+        selectedFundingSource = selected;
+    }
+    QString SelectedFundingSource() const override { return fundingSourceEntries.value(selectedFundingSource); }
+    void SetAllocationPromptVisible(bool visible) override { allocationPrompt = visible; }
+    QString IncentivePercentageText() const override { return incentivePercentage; }
+    void SetIncentivePercentageText(const QString& text) override { incentivePercentage = text; }
+    void SetIncentiveAmountText(const QString& text) override { incentiveAmount = text; }
 
     QString headerTitle;
     int tab = -1;
@@ -117,6 +133,14 @@ public:
     int proposedItemRowCount = -1;
     QList<QPair<int, int>> redrawnColumns;
     int labelAlignments = 0;
+    QString marginText;
+    QString taxText;
+    int taxMethod = 0;
+    QStringList fundingSourceEntries;
+    int selectedFundingSource = -1;
+    bool allocationPrompt = false;
+    QString incentivePercentage;
+    QString incentiveAmount;
 
 private:
     QStringList& m_log;
