@@ -1,4 +1,5 @@
 #include "BenchSizes.h"
+#include "DeviceWorkload.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-constexpr int kAreasPerFile = 30;
-constexpr int kItemsPerArea = 50;
-
 struct BenchDevice {
     QTemporaryDir dir;
     std::unique_ptr<TQXApplication> app;
@@ -37,54 +35,12 @@ struct BenchDevice {
         SetDocumentsFolder(dir.path());
         app = std::make_unique<TQXApplication>(nullptr, std::make_unique<TInMemorySecretStore>());
         app->InitializeMainView(nullptr);
-        auto& om = *app->Database()->ObjectManager();
-        auto* settings = new TQXSettings;
-        settings->SetUserID(QStringLiteral("bench"));
-        om.Save(settings);
-        auto* anchor = new TIBF_UserExtension;
-        for (int f = 0; f < files; ++f) {
-            auto* file = new TIBF_File;
-            file->SetFileID(QStringLiteral("F%1").arg(f));
-            file->SetGoogleAddress(QStringLiteral("%1 Main Street").arg(f));
-            anchor->TransferFiles().Add(file);
-            auto* utility = new TIBF_Utility;
-            utility->SetFuelType(QStringLiteral("Electricity"));
-            utility->SetFile(file);
-            file->Utilities().Add(utility);
-            for (int a = 0; a < kAreasPerFile; ++a) {
-                auto* area = new TIBF_Area;
-                area->SetName(QStringLiteral("Area %1").arg(a));
-                area->SetAreaCount(1 + a % 3);
-                area->SetFile(file);
-                file->Areas().Add(area);
-                for (int i = 0; i < kItemsPerArea; ++i) {
-                    auto* item = new TIBF_AreaItem;
-                    item->SetName(QStringLiteral("Item %1").arg(i % 20));
-                    item->SetClassIdentifier(QStringLiteral("LIGHTING"));
-                    item->SetItemCount(1 + i % 4);
-                    item->SetOperating_Schedule(double(1000 + i % 5));
-                    item->SetEnergyConsumptionRateElectricity(20.0 + i % 20);
-                    for (int n = 1; n <= 5; ++n)
-                        item->SetS100(n, QStringLiteral("Text %1 of item %2").arg(n).arg(i));
-                    for (int n = 1; n <= 5; ++n)
-                        item->SetF(n, n * 1.5 + i);
-                    item->SetArea(area);
-                    area->AreaItems().Add(item);
-                }
-            }
-        }
-        om.Save(anchor);
-        om.Flush();
+        FillDevice(*app, files);
         // The first rehash gives every object its stage documents and hashes.
-        Reload();
-        app->RehashFiles();
-    }
-    // What a new process has before the rehash: settings and the anchor's graph.
-    void Reload()
-    {
         app->Database()->ClearObjectManager();
         app->StartupObject()->ReloadSettings();
         app->StartupObject()->CheckAnchorObject();
+        app->RehashFiles();
     }
     ~BenchDevice()
     {
@@ -190,7 +146,7 @@ static void BM_RehashFiles(benchmark::State& state)
         ownSeconds += double(timer.nsecsElapsed()) / 1e9;
     }
     const double iterations = double(state.iterations());
-    state.counters["items"] = double(files * kAreasPerFile * kItemsPerArea);
+    state.counters["items"] = double(files * kDeviceAreasPerFile * kDeviceItemsPerArea);
     state.counters["raw_ms"] = rawSeconds * 1e3;
     state.counters["rehash_ms"] = rehashSeconds / iterations * 1e3;
     state.counters["load_ms"] = (ownSeconds - rehashSeconds) / iterations * 1e3;
