@@ -42,6 +42,7 @@ public:
     QString ServicePassword() const override { return kDefaultServicePassword; }
     void RefreshAnchor() override { }
     void InitializeClassMappings() override { }
+    void SetListViewStartup(const TListViewStartup&) override { }
 
 private:
     TQXApplication& m_app;

@@ -14,6 +14,7 @@ inline const QString kServicePasswordKey = QStringLiteral("ServiceMode/Password"
 class TIBF_ClientInfo;
 class TIBF_File;
 class TIBF_UserExtension;
+struct TListViewStartup;
 
 class IFileScreenApplication {
 public:
@@ -48,4 +49,6 @@ public:
     virtual void RefreshAnchor() = 0;
     // The value-list and catalog class mappings from the database.
     virtual void InitializeClassMappings() = 0;
+    // How the inventory screen opens next (the Drawings screen opens it at an area).
+    virtual void SetListViewStartup(const TListViewStartup& startup) = 0;
 };

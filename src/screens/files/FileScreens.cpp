@@ -4,6 +4,7 @@
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "screens/files/Account.h"
+#include "screens/files/Drawings.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
 #include "screens/files/Welcome.h"
@@ -65,6 +66,7 @@ public:
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
     void RefreshAnchor() override { m_app.RefreshAnchor(); }
     void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
+    void SetListViewStartup(const TListViewStartup& startup) override { m_app.currentListViewStartup = startup; }
 
     QString ServicePassword() const override
     {
@@ -104,4 +106,10 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     auto attachments = std::make_unique<TAttachments>(screens.context);
     TControllerAttachments& attachmentsController = attachments->Controller();
     screens.host.AddScreen(TViewEnum::Attachments, std::move(attachments), attachmentsController);
+
+    auto drawingsFiles = new TQXFileScreenApplication(application);
+    auto drawings = std::make_unique<TDrawings>(screens.context, *drawingsFiles);
+    drawingsFiles->setParent(drawings.get());
+    TControllerDrawings& drawingsController = drawings->Controller();
+    screens.host.AddScreen(TViewEnum::Drawings, std::move(drawings), drawingsController);
 }

@@ -32,6 +32,7 @@ public:
     QString ServicePassword() const override { return kDefaultServicePassword; }
     void RefreshAnchor() override { }
     void InitializeClassMappings() override { }
+    void SetListViewStartup(const TListViewStartup&) override { }
     int stops = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "screens/files/ControllerHome.h"
 #include "services/FileStates.h"
+#include "shell/app/QXApplication.h"
 
 #include <QHash>
 #include <QLocale>
@@ -78,6 +79,7 @@ public:
     QString ServicePassword() const override { return kDefaultServicePassword; }
     void RefreshAnchor() override { ++anchorRefreshes; }
     void InitializeClassMappings() override { ++classMappingInitializations; }
+    void SetListViewStartup(const TListViewStartup& startup) override { listViewStartups.push_back(startup); }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -91,6 +93,7 @@ public:
     QStringList mapsOpened;
     int anchorRefreshes = 0;
     int classMappingInitializations = 0;
+    std::vector<TListViewStartup> listViewStartups;
 
 private:
     TScreenTestContext& m_context;
