@@ -8,6 +8,14 @@ namespace {
 QColor ToColor(TAlphaColor color) { return QColor::fromRgba(QRgb(color)); }
 constexpr qreal kMargin = 5;
 constexpr TAlphaColor kMarkColor = 0xFF0000FF;
+
+// White on the white button needs an edge to be seen.
+void DrawEdge(QPainter& painter, QPointF centre, qreal radius)
+{
+    painter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, radius, radius);
+}
 } // namespace
 
 TDrawingOptionButton::TDrawingOptionButton(TKind kind, quint32 value, QWidget* parent)
@@ -48,17 +56,15 @@ void TDrawingOptionButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(ToColor(m_value), 5));
         painter.setBrush(Qt::white);
         painter.drawEllipse(centre, 12.5, 12.5); // 30 across with the stroke
+        if (m_value == 0xFFFFFFFF)
+            DrawEdge(painter, centre, 15);
         break;
     case TKind::Background:
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(ToColor(m_value));
         painter.drawEllipse(centre, 14, 14);
-        // A white disc needs an edge to be seen on the white button.
-        if (m_value == 0xFFFFFFFF) {
-            painter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(centre, 15, 15);
-        }
+        if (m_value == 0xFFFFFFFF)
+            DrawEdge(painter, centre, 15);
         break;
     case TKind::Smoothness:
         painter.setPen(Qt::black);

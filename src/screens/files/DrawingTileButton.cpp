@@ -36,6 +36,5 @@ void TDrawingTileButton::paintEvent(QPaintEvent*)
     captionFont.setPixelSize(12);
     painter.setFont(captionFont);
     const QRectF captionArea(4, kGlyphHeight + 2, width() - 8, height() - kGlyphHeight - 4);
-    // Word wrap; a word longer than the tile breaks anywhere.
-    painter.drawText(captionArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, m_tile.caption);
+    painter.drawText(captionArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_tile.caption);
 }

@@ -11,6 +11,7 @@
 #include "shell/window/ClientNavigationHeader.h"
 
 #include <QFocusEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,6 +83,7 @@ TDrawings::TDrawings(TScreenContext context, IFileScreenApplication& files, QWid
     VertScrollBox1->setFrameShape(QFrame::NoFrame);
     VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VertScrollBox1->setWidgetResizable(false);
+    VertScrollBox1->setStyleSheet(QStringLiteral("QScrollArea, #fldrawings { background: white; }"));
     fldrawings = new QWidget;
     fldrawings->setObjectName(QStringLiteral("fldrawings"));
     VertScrollBox1->setWidget(fldrawings);
@@ -182,6 +184,10 @@ QWidget* TDrawings::BuildToolStrip(QWidget* parent)
     pRect->setObjectName(QStringLiteral("pRect"));
     pRect->setFixedSize(int(TDrawingPalette::kToolButtonWidth), kToolButtonHeight);
     pMove = ToolButton(QStringLiteral("pMove"), QStringLiteral("Move Area"), QStringLiteral("X"), 32, layout6);
+    // The longest caption of the strip fits its button a size smaller.
+    QFont moveFont = pMove->font();
+    moveFont.setPixelSize(9);
+    pMove->setFont(moveFont);
     pUndo = ToolButton(QStringLiteral("pUndo"), QStringLiteral("Undo"), QStringLiteral("Q"), 32, layout6);
     pDeleteDrawing
         = ToolButton(QStringLiteral("pDeleteDrawing"), QStringLiteral("Delete"), QStringLiteral("t"), 32, layout6);
@@ -200,6 +206,12 @@ void TDrawings::BuildCallout()
 {
     cpPen = new TCalloutPanel(fDrawBox);
     cpPen->setObjectName(QStringLiteral("cpPen"));
+    // The white panel lies on a white drawing: a shadow sets it off.
+    auto* shadow = new QGraphicsDropShadowEffect(cpPen);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    cpPen->setGraphicsEffect(shadow);
     cpPen->SetCallout(TCalloutPosition::Top, kCalloutArrowLength, 0);
     auto* row = new QHBoxLayout(cpPen);
     row->setContentsMargins(5, 5, 5, 5);
