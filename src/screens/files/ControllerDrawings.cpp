@@ -119,8 +119,6 @@ void TControllerDrawings::BeforeEnterView()
 
 void TControllerDrawings::BeforeLeaveView()
 {
-    m_palette.HideCallout();
-    m_view.HideAreaDialog();
     SelectDrawing(m_currentDrawingID);
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)

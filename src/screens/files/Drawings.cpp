@@ -388,8 +388,6 @@ void TDrawings::HideAreaDialog()
     rectItemSelection->hide();
 }
 
-bool TDrawings::IsAreaDialogVisible() const { return rectItemSelection->isVisibleTo(this); }
-
 void TDrawings::SetAreaFilterText(const QString& text)
 {
     const QSignalBlocker quiet(edtFilter);

@@ -40,7 +40,6 @@ public:
     void SetDrawingTitle(const QString& title) override;
     void ShowAreaDialog() override;
     void HideAreaDialog() override;
-    bool IsAreaDialogVisible() const override;
     void SetAreaFilterText(const QString& text) override;
     void ShowAreaNames(const QStringList& names) override;
     void ShowToolbar(const TDrawingToolbar& toolbar) override;

@@ -53,7 +53,6 @@ public:
     // of matching area names.
     virtual void ShowAreaDialog() = 0;
     virtual void HideAreaDialog() = 0;
-    virtual bool IsAreaDialogVisible() const = 0;
     // Sets the name edit's text without reporting it back as typing.
     virtual void SetAreaFilterText(const QString& text) = 0;
     virtual void ShowAreaNames(const QStringList& names) = 0;

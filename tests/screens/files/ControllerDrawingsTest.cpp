@@ -36,7 +36,6 @@ public:
     void SetDrawingTitle(const QString& value) override { drawingTitle = value; }
     void ShowAreaDialog() override { dialogVisible = true; }
     void HideAreaDialog() override { dialogVisible = false; }
-    bool IsAreaDialogVisible() const override { return dialogVisible; }
     void SetAreaFilterText(const QString& text) override { filterText = text; }
     void ShowAreaNames(const QStringList& names) override { areaNames = names; }
     void ShowToolbar(const TDrawingToolbar& value) override { toolbar = value; }
