@@ -163,7 +163,7 @@ TEST(DrawingsFrame, APenCalloutOverADrawing)
     f.frame->backgroundColorBtns[6]->click(); // yellow fill
     Drag(f.Box(), {{480, 480}, {560, 540}, {640, 600}});
     f.LinkArea({130, 330}, QStringLiteral("Kitchen"));
-    f.LinkArea({560, 700}, QStringLiteral("Storage"));
+    f.LinkArea({600, 620}, QStringLiteral("Storage"));
     ASSERT_EQ(f.Box().FLinkAreaEntries.size(), 2u);
     EXPECT_EQ(f.Box().FPathDataEntries.size(), 4u);
 
