@@ -6,6 +6,7 @@
 #include "platform/DelphiText.h"
 #include "screens/files/Drawings.h"
 #include "screens/files/FileScreenApplication.h"
+#include "shell/app/QXApplication.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -35,6 +36,10 @@ public:
     void RefreshAnchor() override { }
     void InitializeClassMappings() override { }
     void SetListViewStartup(const TListViewStartup&) override { }
+    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
+    QString CurrentMeasureJSON() const override { return {}; }
+    bool CurrentMeasureJSONIsTemplate() const override { return false; }
+    void CenterPopOver(const TPopOverInfo&) override { }
 };
 
 // Pen strokes across a 740 x 700 drawing, each a wavy line of a few dozen points.

@@ -3,6 +3,8 @@
 // What the file screens need that only the application object offers. The
 // registration unit implements it over TQXApplication; tests fake it.
 
+#include "shell/window/PopOverPlacement.h"
+
 #include <QString>
 
 // The service password until the settings file names another, and its key
@@ -15,6 +17,7 @@ class TIBF_ClientInfo;
 class TIBF_File;
 class TIBF_UserExtension;
 struct TListViewStartup;
+enum class TNoteTarget;
 
 class IFileScreenApplication {
 public:
@@ -45,10 +48,19 @@ public:
     // The password that opens service mode on the account screen: a setting
     // of the program's own settings file (see kDefaultServicePassword).
     virtual QString ServicePassword() const = 0;
+    // Which notes the notes screens show (the application's currentNoteTarget).
+    virtual TNoteTarget CurrentNoteTarget() const = 0;
     // Re-reads the anchor row and its files from the database.
     virtual void RefreshAnchor() = 0;
     // The value-list and catalog class mappings from the database.
     virtual void InitializeClassMappings() = 0;
     // How the inventory screen opens next (the Drawings screen opens it at an area).
     virtual void SetListViewStartup(const TListViewStartup& startup) = 0;
+    // The measure the measure qualification pop-over shows (JSON text of one
+    // measure; empty or "null" for none).
+    virtual QString CurrentMeasureJSON() const = 0;
+    // Whether that measure comes from the program's library, not from the file.
+    virtual bool CurrentMeasureJSONIsTemplate() const = 0;
+    // Places the pop-over panel with the placement's size centred on the main window.
+    virtual void CenterPopOver(const TPopOverInfo& info) = 0;
 };

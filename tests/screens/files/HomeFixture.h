@@ -77,9 +77,13 @@ public:
     int GetAreaItemCount(TIBF_File* file) const override { return items.value(file->ID()); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { mapsOpened << client.City(); }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return noteTarget; }
     void RefreshAnchor() override { ++anchorRefreshes; }
     void InitializeClassMappings() override { ++classMappingInitializations; }
     void SetListViewStartup(const TListViewStartup& startup) override { listViewStartups.push_back(startup); }
+    QString CurrentMeasureJSON() const override { return measureJSON; }
+    bool CurrentMeasureJSONIsTemplate() const override { return measureJSONIsTemplate; }
+    void CenterPopOver(const TPopOverInfo& info) override { centredPopOvers.push_back(info.size); }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -91,9 +95,13 @@ public:
     QHash<QUuid, int> areas;
     QHash<QUuid, int> items;
     QStringList mapsOpened;
+    TNoteTarget noteTarget = TNoteTarget::FileTarget;
     int anchorRefreshes = 0;
     int classMappingInitializations = 0;
     std::vector<TListViewStartup> listViewStartups;
+    QString measureJSON;
+    bool measureJSONIsTemplate = false;
+    std::vector<QSize> centredPopOvers;
 
 private:
     TScreenTestContext& m_context;

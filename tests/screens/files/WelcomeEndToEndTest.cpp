@@ -32,8 +32,12 @@ public:
     void RefreshAnchor() override { m_app.RefreshAnchor(); }
     void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
     void SetListViewStartup(const TListViewStartup& startup) override { m_app.currentListViewStartup = startup; }
+    QString CurrentMeasureJSON() const override { return {}; }
+    bool CurrentMeasureJSONIsTemplate() const override { return false; }
+    void CenterPopOver(const TPopOverInfo&) override { }
     void StopCatalogLoader() override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
 
 private:
     TQXApplication& m_app;
