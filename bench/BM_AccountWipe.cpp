@@ -43,6 +43,7 @@ public:
     TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
     void RefreshAnchor() override { }
     void InitializeClassMappings() override { }
+    void SetListViewStartup(const TListViewStartup&) override { }
     QString CurrentMeasureJSON() const override { return {}; }
     bool CurrentMeasureJSONIsTemplate() const override { return false; }
     void CenterPopOver(const TPopOverInfo&) override { }

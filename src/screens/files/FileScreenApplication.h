@@ -16,6 +16,7 @@ inline const QString kServicePasswordKey = QStringLiteral("ServiceMode/Password"
 class TIBF_ClientInfo;
 class TIBF_File;
 class TIBF_UserExtension;
+struct TListViewStartup;
 enum class TNoteTarget;
 
 class IFileScreenApplication {
@@ -53,6 +54,8 @@ public:
     virtual void RefreshAnchor() = 0;
     // The value-list and catalog class mappings from the database.
     virtual void InitializeClassMappings() = 0;
+    // How the inventory screen opens next (the Drawings screen opens it at an area).
+    virtual void SetListViewStartup(const TListViewStartup& startup) = 0;
     // The measure the measure qualification pop-over shows (JSON text of one
     // measure; empty or "null" for none).
     virtual QString CurrentMeasureJSON() const = 0;

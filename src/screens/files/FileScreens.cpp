@@ -4,11 +4,12 @@
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "screens/files/Account.h"
+#include "screens/files/Drawings.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
+#include "screens/files/MeasuresAndNotes.h"
 #include "screens/files/PopMeasureInfo.h"
 #include "screens/files/PopOverrideControlEnergyReduction.h"
-#include "screens/files/MeasuresAndNotes.h"
 #include "screens/files/Welcome.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
@@ -69,6 +70,7 @@ public:
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
     void RefreshAnchor() override { m_app.RefreshAnchor(); }
     void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
+    void SetListViewStartup(const TListViewStartup& startup) override { m_app.currentListViewStartup = startup; }
     QString CurrentMeasureJSON() const override { return m_app.currentMeasureJSON; }
     bool CurrentMeasureJSONIsTemplate() const override { return m_app.currentMeasureJSONIsTemplate; }
     void CenterPopOver(const TPopOverInfo& info) override
@@ -126,6 +128,11 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     TControllerAttachments& attachmentsController = attachments->Controller();
     screens.host.AddScreen(TViewEnum::Attachments, std::move(attachments), attachmentsController);
 
+    auto drawingsFiles = new TQXFileScreenApplication(application);
+    auto drawings = std::make_unique<TDrawings>(screens.context, *drawingsFiles);
+    drawingsFiles->setParent(drawings.get());
+    TControllerDrawings& drawingsController = drawings->Controller();
+    screens.host.AddScreen(TViewEnum::Drawings, std::move(drawings), drawingsController);
     auto energyFiles = new TQXFileScreenApplication(application);
     auto energy = std::make_unique<TPopOverrideControlEnergyReduction>(screens.context, *energyFiles);
     energyFiles->setParent(energy.get());

@@ -80,6 +80,7 @@ public:
     TNoteTarget CurrentNoteTarget() const override { return noteTarget; }
     void RefreshAnchor() override { ++anchorRefreshes; }
     void InitializeClassMappings() override { ++classMappingInitializations; }
+    void SetListViewStartup(const TListViewStartup& startup) override { listViewStartups.push_back(startup); }
     QString CurrentMeasureJSON() const override { return measureJSON; }
     bool CurrentMeasureJSONIsTemplate() const override { return measureJSONIsTemplate; }
     void CenterPopOver(const TPopOverInfo& info) override { centredPopOvers.push_back(info.size); }
@@ -97,6 +98,7 @@ public:
     TNoteTarget noteTarget = TNoteTarget::FileTarget;
     int anchorRefreshes = 0;
     int classMappingInitializations = 0;
+    std::vector<TListViewStartup> listViewStartups;
     QString measureJSON;
     bool measureJSONIsTemplate = false;
     std::vector<QSize> centredPopOvers;

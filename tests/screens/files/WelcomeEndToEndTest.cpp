@@ -31,6 +31,7 @@ public:
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     void RefreshAnchor() override { m_app.RefreshAnchor(); }
     void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
+    void SetListViewStartup(const TListViewStartup& startup) override { m_app.currentListViewStartup = startup; }
     QString CurrentMeasureJSON() const override { return {}; }
     bool CurrentMeasureJSONIsTemplate() const override { return false; }
     void CenterPopOver(const TPopOverInfo&) override { }
