@@ -35,6 +35,9 @@ public:
     void SetExistingAndRecommendedSwitchesEnabled(bool) override { }
     void ApplyControlsByFileKind(const TInventoryControlsByFileKind&) override { }
     void ClearLists() override { }
+    QString SearchText() const override { return {}; }
+    bool HideCompletedChecked() const override { return false; }
+    void ShowAllItems(const TAllItemsList&) override { }
     QString AreaNameText() const override { return {}; }
     void SetAreaNameText(const QString&) override { }
     void SetCatalogSearchText(const QString&) override { }

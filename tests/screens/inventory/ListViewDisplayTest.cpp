@@ -123,7 +123,7 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     EXPECT_TRUE(frame->btnAllItemsAdd->isVisible());
     EXPECT_EQ(frame->btnAllItemsAdd->size(), QSize(84, 84));
     EXPECT_FALSE(frame->rectMoreMenu->isVisible());
-    EXPECT_EQ(frame->lvAllItems->ItemHeight(), 80);
+    EXPECT_EQ(frame->lvAllItems->ItemHeight(), 90); // the filled list's set-up gives its rows 90
     EXPECT_EQ(frame->lvAddItemsSearch->ItemHeight(), 80);
     c.Screenshot(QStringLiteral("-all"));
 
