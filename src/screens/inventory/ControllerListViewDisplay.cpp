@@ -175,9 +175,24 @@ void TControllerListViewDisplay::RefreshAllItems()
     m_view.ClearSearchText();
     if (TIBF_File* file = CurrentFile())
         m_uniqueFileItems = std::make_unique<TUniqueFileItems>(file, true);
-    BuildExistingAndRecommendedDTOs(m_showExisting, m_showRecommended);
+    // The by-area list shows no item rows, and turning the area switch off
+    // builds them anew: collecting the file's options for them is left until then.
+    if (m_showArea)
+        DropExistingAndRecommendedDTOs();
+    else
+        BuildExistingAndRecommendedDTOs(m_showExisting, m_showRecommended);
     FillAllAreasLookup();
     FillAllItemsList();
+}
+
+void TControllerListViewDisplay::DropExistingAndRecommendedDTOs()
+{
+    if (m_itemLookupAllItems)
+        m_itemLookupAllItems->Clear();
+    m_allItemsObjects.clear();
+    m_existingAndRecommendedDTOs.reset();
+    m_fileOptionItems.reset();
+    m_fileTransformationItems.reset();
 }
 
 bool TControllerListViewDisplay::SwitchChecked(TAllItemsSwitch which) const

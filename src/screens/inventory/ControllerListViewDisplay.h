@@ -137,6 +137,7 @@ private:
 
     // What the lists of both pages fill in; each rebuilds its part of the screen.
     void BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended);
+    void DropExistingAndRecommendedDTOs();
     void FillAllAreasLookup();
     void FillAllItemsList();
     TAllItemsModes AllItemsModes() const;

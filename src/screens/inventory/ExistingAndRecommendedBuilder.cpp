@@ -6,7 +6,28 @@
 #include "services/DetailPropertyNames.h"
 #include "services/UniqueAreas.h"
 
+#include <QHash>
 #include <algorithm>
+
+namespace {
+
+// Units of the association over all instances, by the area of each
+// associated instance: its item's area multiplicity times its count.
+QHash<QString, int> AssociateCountsPerArea(const TFileItemWithOptions& item, int optionIndex,
+                                           const TAssociationSimilarityItem& association)
+{
+    QHash<QString, int> perArea;
+    for (const auto& instance : item.similarityInstances) {
+        const TOptionalFileReplacementSimilarityInstanceItem& at = OptionListAt(instance->items, optionIndex);
+        for (const auto& associated : at.associatedItems)
+            if (associated->responsibleMeasureID == association.measureID
+                && associated->transformationID == association.transformationID)
+                perArea[associated->areaID] += at.areaMultiplicity * associated->count;
+    }
+    return perArea;
+}
+
+} // namespace
 
 std::unique_ptr<TExistingAndRecommendedDTOs>
 TExistingAndRecommendedBuilder::Build(TFileItemsAndOptionsForProposal& fileOptionItems,
@@ -70,11 +91,15 @@ void TExistingAndRecommendedBuilder::AddItemWithOptions(TFileItemWithOptions& it
             row->associationIndex = l;
             row->name = associated.title;
             row->isAssociatedItem = true;
-            row->itemCount = item.GetAssociateTotalInstanceCount(j, associated.measureID, associated.transformationID);
             row->optionItem = &item;
+            // The association's units per area in one pass over the instances
+            // (the sums GetAssociateInstanceCountForArea gives area by area).
+            const QHash<QString, int> perArea = AssociateCountsPerArea(item, j, associated);
+            row->itemCount = 0;
+            for (const int count : perArea)
+                row->itemCount += count;
             for (const auto& instance : item.similarityInstances) {
-                const int count = item.GetAssociateInstanceCountForArea(instance->areaID, j, associated.measureID,
-                                                                        associated.transformationID);
+                const int count = perArea.value(instance->areaID);
                 if (count > 0) {
                     row->occurenceAreas << instance->areaID;
                     row->occurenceCount << count;

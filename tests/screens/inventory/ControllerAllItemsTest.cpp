@@ -132,6 +132,14 @@ TEST(ControllerAllItems, TheSwitchesChooseTheListKind)
     EXPECT_EQ(f.view.allItems.rows[1].text, QStringLiteral("Area 1"));
     EXPECT_EQ(f.view.allItems.rows[1].buttonLeft->text, QStringLiteral("2x"));
     EXPECT_EQ(f.view.allItems.rows[1].buttonMiddleLeft->foregroundGlyph, QStringLiteral("10")); // 2 + 3 + 4 + 1
+
+    // A refresh of the by-area list leaves the item rows until the area switch is off again.
+    f.controller->RefreshAllItems();
+    EXPECT_EQ(f.controller->existingAndRecommendedDTOs(), nullptr);
+    EXPECT_EQ(f.view.allItems.rows.size(), size_t(f.made.areaCount));
+    f.Switch(TAllItemsSwitch::swAllShowArea, false);
+    ASSERT_NE(f.controller->existingAndRecommendedDTOs(), nullptr);
+    EXPECT_EQ(f.view.allItems.rows.size(), size_t(f.made.distinctHashCount));
 }
 
 TEST(ControllerAllItems, TheFilterNarrowsTheListAndADeletedAreaIsNotListed)
