@@ -199,31 +199,37 @@ QWidget* TListViewDisplay::BuildAllItemsPage()
     switches->setFixedHeight(48);
     auto* row = new QHBoxLayout(switches);
     row->setContentsMargins(12, 4, 12, 4);
-    row->setSpacing(8);
+    row->setSpacing(6);
     Text3 = MakeText(QStringLiteral("Area"), switches);
     swAllShowArea = new TInventorySwitch(switches);
     lblExistingItems = MakeText(QStringLiteral("Existing Item"), switches);
     swAllShowExisting = new TInventorySwitch(switches);
     lblRecommendedItems = MakeText(QStringLiteral("Recommended Item"), switches);
+    // In a narrow frame the switch captions take two lines rather than being cut.
+    lblExistingItems->setWordWrap(true);
+    lblRecommendedItems->setWordWrap(true);
     swAllShowRecommended = new TInventorySwitch(switches);
     lblInstallationProgress = MakeText(QString(), switches, 13);
     lblInstallationProgress->setAlignment(Qt::AlignCenter);
+    // Room for the widest progress, so the row squeezes the space around it instead.
+    lblInstallationProgress->setMinimumWidth(
+        lblInstallationProgress->fontMetrics().horizontalAdvance(QStringLiteral(" (100.00% complete)")) + 4);
     lblAllItemCount = MakeText(QString(), switches);
     btnAllItemsChecklist = MakeButton(QStringLiteral("Checklist"), switches);
     btnAllItemsChecklist->setFixedSize(100, 36);
     row->addWidget(Text3);
     row->addWidget(swAllShowArea);
-    row->addSpacing(16);
+    row->addSpacing(10);
     row->addWidget(lblExistingItems);
     row->addWidget(swAllShowExisting);
-    row->addSpacing(16);
+    row->addSpacing(10);
     row->addWidget(lblRecommendedItems);
     row->addWidget(swAllShowRecommended);
     row->addStretch(1);
     row->addWidget(lblInstallationProgress);
-    row->addSpacing(16);
+    row->addSpacing(10);
     row->addWidget(lblAllItemCount);
-    row->addSpacing(16);
+    row->addSpacing(10);
     row->addWidget(btnAllItemsChecklist);
     layout->addWidget(switches);
 
