@@ -23,6 +23,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The report page's embedded browser shares the application's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQernApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QERN"));
     // Held until the program ends: a second copy leaves before it opens the database.

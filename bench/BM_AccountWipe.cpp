@@ -40,6 +40,12 @@ public:
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
+    void RefreshAnchor() override { }
+    void InitializeClassMappings() override { }
+    QString CurrentMeasureJSON() const override { return {}; }
+    bool CurrentMeasureJSONIsTemplate() const override { return false; }
+    void CenterPopOver(const TPopOverInfo&) override { }
 
 private:
     TQXApplication& m_app;

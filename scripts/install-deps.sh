@@ -13,7 +13,7 @@ PACKAGES=(
   qtkeychain-qt6-dev gnome-keyring dbus
   libsqlite3-dev zlib1g-dev libzip-dev nlohmann-json3-dev
   libgl-dev
-  xvfb xauth fonts-liberation2
+  xvfb xauth fonts-liberation2 imagemagick
 )
 
 missing=()

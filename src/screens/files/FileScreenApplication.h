@@ -3,6 +3,8 @@
 // What the file screens need that only the application object offers. The
 // registration unit implements it over TQXApplication; tests fake it.
 
+#include "shell/window/PopOverPlacement.h"
+
 #include <QString>
 
 // The service password until the settings file names another, and its key
@@ -14,6 +16,7 @@ inline const QString kServicePasswordKey = QStringLiteral("ServiceMode/Password"
 class TIBF_ClientInfo;
 class TIBF_File;
 class TIBF_UserExtension;
+enum class TNoteTarget;
 
 class IFileScreenApplication {
 public:
@@ -44,4 +47,17 @@ public:
     // The password that opens service mode on the account screen: a setting
     // of the program's own settings file (see kDefaultServicePassword).
     virtual QString ServicePassword() const = 0;
+    // Which notes the notes screens show (the application's currentNoteTarget).
+    virtual TNoteTarget CurrentNoteTarget() const = 0;
+    // Re-reads the anchor row and its files from the database.
+    virtual void RefreshAnchor() = 0;
+    // The value-list and catalog class mappings from the database.
+    virtual void InitializeClassMappings() = 0;
+    // The measure the measure qualification pop-over shows (JSON text of one
+    // measure; empty or "null" for none).
+    virtual QString CurrentMeasureJSON() const = 0;
+    // Whether that measure comes from the program's library, not from the file.
+    virtual bool CurrentMeasureJSONIsTemplate() const = 0;
+    // Places the pop-over panel with the placement's size centred on the main window.
+    virtual void CenterPopOver(const TPopOverInfo& info) = 0;
 };

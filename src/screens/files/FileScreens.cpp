@@ -1,12 +1,18 @@
 #include "screens/files/FileScreens.h"
+#include "screens/files/Attachments.h"
 
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "screens/files/Account.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
+#include "screens/files/PopMeasureInfo.h"
+#include "screens/files/PopOverrideControlEnergyReduction.h"
+#include "screens/files/MeasuresAndNotes.h"
+#include "screens/files/Welcome.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
+#include "shell/window/PopOverPlacement.h"
 
 #include <QObject>
 #include <QSettings>
@@ -61,6 +67,19 @@ public:
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
+    void RefreshAnchor() override { m_app.RefreshAnchor(); }
+    void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
+    QString CurrentMeasureJSON() const override { return m_app.currentMeasureJSON; }
+    bool CurrentMeasureJSONIsTemplate() const override { return m_app.currentMeasureJSONIsTemplate; }
+    void CenterPopOver(const TPopOverInfo& info) override
+    {
+        const QWidget* form = m_app.popover ? m_app.popover->window() : nullptr;
+        if (!form)
+            return;
+        m_app.popoverTargetPosition
+            = QPointF(form->width() / 2.0 - info.size.width() / 2.0, form->height() / 2.0 - info.size.height() / 2.0);
+        PositionPopOver(info, m_app.popoverTargetPosition);
+    }
 
     QString ServicePassword() const override
     {
@@ -69,6 +88,7 @@ public:
                                  QStringLiteral("QERN"));
         return settings.value(kServicePasswordKey, kDefaultServicePassword).toString();
     }
+    TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
 
 private:
     TQXApplication& m_app;
@@ -89,4 +109,32 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     accountFiles->setParent(account.get());
     TControllerAccount& accountController = account->Controller();
     screens.host.AddScreen(TViewEnum::Account, std::move(account), accountController);
+
+    auto notesFiles = new TQXFileScreenApplication(application);
+    auto notes = std::make_unique<TMeasuresAndNotes>(screens.context, *notesFiles);
+    notesFiles->setParent(notes.get());
+    TControllerNotesSummary& notesController = notes->Controller();
+    screens.host.AddScreen(TViewEnum::MeasuresAndNotes, std::move(notes), notesController);
+    auto welcomeFiles = new TQXFileScreenApplication(application);
+    auto welcome = std::make_unique<TWelcome>(screens.context, std::make_unique<TQXSyncScreenApplication>(application),
+                                              *welcomeFiles);
+    welcomeFiles->setParent(welcome.get());
+    TControllerWelcome& welcomeController = welcome->Controller();
+    screens.host.AddScreen(TViewEnum::Welcome, std::move(welcome), welcomeController);
+
+    auto attachments = std::make_unique<TAttachments>(screens.context);
+    TControllerAttachments& attachmentsController = attachments->Controller();
+    screens.host.AddScreen(TViewEnum::Attachments, std::move(attachments), attachmentsController);
+
+    auto energyFiles = new TQXFileScreenApplication(application);
+    auto energy = std::make_unique<TPopOverrideControlEnergyReduction>(screens.context, *energyFiles);
+    energyFiles->setParent(energy.get());
+    auto& energyController = energy->Controller();
+    screens.host.AddScreen(TViewEnum::PopOverrideControlEnergyReduction, std::move(energy), energyController);
+
+    auto measureFiles = new TQXFileScreenApplication(application);
+    auto measureInfo = std::make_unique<TPopMeasureInfo>(screens.context, *measureFiles);
+    measureFiles->setParent(measureInfo.get());
+    auto& measureInfoController = measureInfo->Controller();
+    screens.host.AddScreen(TViewEnum::PopMeasureInfo, std::move(measureInfo), measureInfoController);
 }

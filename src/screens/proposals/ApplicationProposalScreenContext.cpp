@@ -25,3 +25,21 @@ void TApplicationProposalScreenContext::SetCurrentRESTData(TRESTServiceModel* mo
 {
     m_application.currentRESTData = model;
 }
+
+std::shared_ptr<ProgramReports> TApplicationProposalScreenContext::ProgramReports(const QUuid& programID) const
+{
+    return m_application.programReports(programID);
+}
+
+QString TApplicationProposalScreenContext::CurrentSignableDocument() const
+{
+    return m_application.currentSignableDocument;
+}
+
+void TApplicationProposalScreenContext::SetOnSignableDocumentReceived(std::function<void()> handler)
+{
+    if (handler)
+        m_application.OnSignableDocumentReceived = [handler = std::move(handler)](TQXApplication*) { handler(); };
+    else
+        m_application.OnSignableDocumentReceived = nullptr;
+}

@@ -15,6 +15,9 @@ public:
     void SaveAnchor() override;
     void SendSignableDocumentReceived(const QString& json) override;
     void SetCurrentRESTData(TRESTServiceModel* model) override;
+    std::shared_ptr<::ProgramReports> ProgramReports(const QUuid& programID) const override;
+    QString CurrentSignableDocument() const override;
+    void SetOnSignableDocumentReceived(std::function<void()> handler) override;
 
 private:
     TQXApplication& m_application;

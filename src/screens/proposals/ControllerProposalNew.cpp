@@ -1,16 +1,29 @@
 #include "screens/proposals/ControllerProposalNew.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/DelphiText.h"
 #include "platform/TextLists.h"
+#include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "reportservice/RESTServiceModel.h"
+#include "reportservice/ReportHelper.h"
+#include "screens/files/SubControllerDocument.h"
+#include "screens/proposals/MaterialTaxDefault.h"
+#include "screens/proposals/PriceMethod.h"
 #include "screens/proposals/ProposalDTOs.h"
+#include "screens/proposals/ProposalNumbers.h"
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
+#include "screens/proposals/ProposedItemRows.h"
+#include "screens/proposals/ReportBrowserInterface.h"
+#include "screens/proposals/SubControllerProposalItemCost.h"
+#include "screens/proposals/TempReportFile.h"
+#include "services/FundingSourceHelper.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
@@ -54,6 +67,7 @@ TControllerProposalNew::TControllerProposalNew(IProposalView& view, TScreenConte
 
 TControllerProposalNew::~TControllerProposalNew()
 {
+    m_proposalContext.SetOnSignableDocumentReceived(nullptr);
     // The service must not keep a model of an engine that is going.
     WithdrawReportServiceModel();
     if (embeddedReportRESTServer)
@@ -63,7 +77,9 @@ TControllerProposalNew::~TControllerProposalNew()
 void TControllerProposalNew::PrepareView()
 {
     view.SelectTab(IProposalView::tabProposedItemCost);
+    view.SetMarginText(QStringLiteral("15"));
     SetupGrids();
+    webCostAndSavings = &view.CreateReportBrowser();
     // Only the page the screen loads reads from the service.
     embeddedReportRESTServer
         = std::make_unique<TReportRESTServer>(m_port, QStringList{QStringLiteral("file://")}, m_proposalContext);
@@ -101,15 +117,22 @@ void TControllerProposalNew::BeforeEnterView()
     LoadClassTypeFilter();
 
     proposalDTOs = std::make_unique<TProposalDTOs>();
+    reportHelper = std::make_unique<TReportHelper>();
+    reportHelper->SetFile(m_context.selection.CurrentFile(),
+                          [this](const QUuid& programID) { return m_proposalContext.ProgramReports(programID); });
     const TQXSettings* settings = m_application.Settings();
     view.SetPriceMethod(settings ? settings->ApplyPriceMethod().value_or(0) : 0);
     LoadFundingSourceChoice();
+    view.SetAllocationPromptVisible(true);
+    ShowDefaultTax();
+    FillFundingSourceList();
 
     BuildProposedItemRows();
     ApplyFundingSourcePrices();
     BuildAdditionalItemRows();
     Recalculate();
     ShowFundingSourceIncentive();
+    m_proposalContext.SetOnSignableDocumentReceived([this] { SignableDocumentReceived(); });
 
     const std::optional<TEnumFileType> fileType = m_application.CurrentFileType();
     isSimplifiedProposal = fileType != TEnumFileType::SiteAssessmentData;
@@ -139,7 +162,7 @@ void TControllerProposalNew::AfterEnterView()
 void TControllerProposalNew::BeforeLeaveView()
 {
     TViewControllerBaseImpl::BeforeLeaveView();
-    view.StopBrowser();
+    webCostAndSavings->Stop();
     if (embeddedReportRESTServer)
         embeddedReportRESTServer->StopServer();
     if (TQXSettings* settings = m_application.Settings())
@@ -154,6 +177,8 @@ void TControllerProposalNew::AfterLeaveView()
     TViewControllerBaseImpl::AfterLeaveView();
     WithdrawReportServiceModel(); // in case leaving was not announced
     proposalDTOs.reset();
+    proposalOptionItems.reset(); // after the rows that point into it
+    reportHelper.reset();
     currentProposal = nullptr;
     measureEngine.reset();
     // Edits were written back on leaving; the next visit starts afresh and
@@ -300,7 +325,10 @@ void TControllerProposalNew::WriteBackProposedItems()
     if (!currentProposal || !proposalDTOs)
         return;
     TPublishedModelLock lock(publishedModel.get());
+    WriteBackProposedItemUse();
+    WriteBackProposedItemCosts();
     currentProposal->selectedFundingSourceName = proposalDTOs->fundingSourceName;
+    measureEngine->UpdateFile();
 }
 
 void TControllerProposalNew::StartReportService()
@@ -368,4 +396,352 @@ void TControllerProposalNew::PresentSubController(TPopupPtr<TPopupHost> popup, T
 void TControllerProposalNew::FreeSubControllerDeferred()
 {
     m_posted.Post(kDeferredCloseMs, [this] { tempSubController.reset(); });
+}
+
+void TControllerProposalNew::FillReportList()
+{
+    const QStringList titles = reportHelper ? reportHelper->GetReportNames() : QStringList();
+    view.FillReportList(titles, titles.isEmpty() ? -1 : 0);
+}
+
+void TControllerProposalNew::ReportSelected() { LoadReport(); }
+
+// A failed write leaves the browser on its page; the caller goes on.
+void TControllerProposalNew::LoadReport()
+{
+    if (!reportHelper)
+        return;
+    const QString report = reportHelper->GetReport(view.SelectedReportIndex());
+    if (report.isEmpty())
+        return;
+    QString path;
+    try {
+        path = WriteTempReport(report);
+    } catch (const std::exception& e) {
+        m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
+        return;
+    }
+    webCostAndSavings->LoadFile(path);
+}
+
+void TControllerProposalNew::SignableDocumentReceived()
+{
+    const QString text = m_proposalContext.CurrentSignableDocument();
+    auto document = std::make_unique<TSignableDocument>();
+    try {
+        qern::json::DocumentFromObjectString(*document, text);
+        if (document->IsPDF) {
+            StoreSignedPDF(*document);
+            return;
+        }
+    } catch (const std::exception& e) {
+        m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
+        return;
+    }
+    auto popup = MakePopup<TSubControllerDocument>(m_context);
+    popup->dto().document = document.get();
+    popup->dto().isUnique = false;
+    popup->dto().isNewDocument = true;
+    webCostAndSavings->SetVisible(false); // it would cover the popup
+    PresentSubController(std::move(popup), [this](TPopupHost*) { DocumentClosed(); });
+    receivedDocument = std::move(document); // a popup it replaced is gone already
+}
+
+void TControllerProposalNew::DocumentClosed() { webCostAndSavings->SetVisible(true); }
+
+void TControllerProposalNew::StoreSignedPDF(const TSignableDocument& document)
+{
+    TIBF_File* file = m_context.selection.CurrentFile();
+    if (!file)
+        return;
+    TPublishedModelLock lock(publishedModel.get());
+    TSignableDocuments documents;
+    const QString stored = file->SignableDocuments().value_or(QString());
+    if (!stored.isEmpty())
+        qern::json::DocumentFromObjectString(documents, stored);
+    auto signedDocument = std::make_unique<TSignableDocument>(document);
+    signedDocument->IsSigned = true;
+    documents.Documents.push_back(std::move(signedDocument));
+    file->SetSignableDocuments(qern::json::DocumentToString(documents));
+    m_application.SaveAnchor();
+}
+
+// ---- proposed-item grid
+
+void TControllerProposalNew::BuildProposedItemRows()
+{
+    if (!proposalDTOs)
+        return;
+    auto items
+        = measureEngine->CollectItemsAndReplacementOptionsForFile(true, m_context.selection.CurrentProposalID(), true);
+    proposalDTOs->SetProposedItemGroups(BuildProposedItemGroups(*items));
+    proposalOptionItems = std::move(items); // the old rows, which pointed into it, are gone
+}
+
+void TControllerProposalNew::UpdateProposedItemRowCount()
+{
+    view.SetProposedItemRowCount(proposalDTOs ? proposalDTOs->GetTotalItemCostOptionsCount(filterItems) : 0);
+}
+
+void TControllerProposalNew::AlignPriceAndCostLabels() { view.AlignPriceAndCostLabels(); }
+
+const TProposalItemCostDTO* TControllerProposalNew::ProposedItemRow(int row) const
+{
+    return proposalDTOs ? proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems) : nullptr;
+}
+
+void TControllerProposalNew::ProposedItemsCellClick(int column, int row)
+{
+    TProposalItemCostDTO* item = proposalDTOs ? proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems) : nullptr;
+    if (!item)
+        return;
+    switch (column) {
+    case colProposedItemGlyph: {
+        isModified = true;
+        if (item->use)
+            TProposalDTOs::UnuseOption(*item);
+        else
+            proposalDTOs->UseOption(*item);
+        view.RedrawProposedItemColumns(colProposedItemGlyph, colProposedItemGlyph);
+        TPublishedModelLock lock(publishedModel.get());
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+        break;
+    }
+    case colPriceMaterial:
+    case colPriceLabor:
+    case colCostMaterial:
+    case colCostLabor: ShowItemCostPopup(row); break;
+    default: break;
+    }
+}
+
+void TControllerProposalNew::ShowItemCostPopup(int row)
+{
+    const TProposalItemCostDTO* item = ProposedItemRow(row);
+    if (!item)
+        return;
+    auto popup = MakePopup<TSubControllerProposalItemCost>(m_application);
+    TSubControllerProposalItemCostDTO& dto = popup->Data();
+    dto.title = item->proposedItemName;
+    dto.priceMaterial = item->priceMaterial;
+    dto.priceLabor = item->priceLabor;
+    dto.costMaterial = item->costMaterial;
+    dto.costLabor = item->costLabor;
+    dto.taxMaterial = item->materialTax;
+    dto.taxInstallation = item->installationTax;
+    dto.row = row;
+    PresentSubController(std::move(popup), [this](TPopupHost* sender) { ItemCostClosed(sender); });
+}
+
+// Done, Cancel and a tap on the cover alike: after Cancel the row takes the
+// values it was shown with, and the proposal counts as changed all the same.
+void TControllerProposalNew::ItemCostClosed(TPopupHost* sender)
+{
+    const TSubControllerProposalItemCostDTO& dto = static_cast<TSubControllerProposalItemCost*>(sender)->Data();
+    if (TProposalItemCostDTO* item
+        = proposalDTOs ? proposalDTOs->GetProposalItemCostDTOByRow(dto.row, filterItems) : nullptr) {
+        item->priceMaterial = dto.priceMaterial;
+        item->priceLabor = dto.priceLabor;
+        item->costMaterial = dto.costMaterial;
+        item->costLabor = dto.costLabor;
+        item->materialTax = dto.taxMaterial;
+        item->installationTax = dto.taxInstallation;
+    }
+    if (measureEngine) {
+        TPublishedModelLock lock(publishedModel.get());
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+    }
+    isModified = true;
+    view.RedrawProposedItemColumns(colPriceMaterial, colCostTotal);
+}
+
+// Changed choices reach the targets of the row's transformations in the
+// row's areas; transformations gone since the build are skipped.
+void TControllerProposalNew::WriteBackProposedItemUse()
+{
+    const auto markTargets
+        = [this](const QString& measureID, const QString& transformationID, const QString& areaID, bool use) {
+              TransformationV1* transformation = measureEngine->GetTransformation(measureID, transformationID);
+              if (!transformation || !transformation->actionV1)
+                  return;
+              for (const auto& target : transformation->actionV1->targets)
+                  if (target->areaCompareID == areaID)
+                      target->usedInProposal = use;
+          };
+    for (const auto& group : proposalDTOs->ProposedItemGroups())
+        for (const auto& row : group->options) {
+            if (row->use == row->wasUsed)
+                continue;
+            for (const TOptionalFileReplacementSimilarityInstanceItem* entry : row->instances)
+                markTargets(entry->responsibleMeasureID, entry->transformationID, entry->areaID, row->use);
+            for (const TAssociationSimilarityInstance* entry : row->associatedInstances)
+                markTargets(entry->responsibleMeasureID, entry->transformationID, entry->areaID, row->use);
+        }
+}
+
+// Every row, used or not; the maintenance costs are not the screen's and
+// go back as they are.
+void TControllerProposalNew::WriteBackProposedItemCosts()
+{
+    const auto writeCosts = [this](const TProposalItemCostDTO& row, const QString& measureID,
+                                   const QString& transformationID) {
+        const TransformationV1* transformation = measureEngine->GetTransformation(measureID, transformationID);
+        if (!transformation)
+            return;
+        const TransformationActionV1* action = transformation->actionV1.get();
+        measureEngine->UpdateItemCosts(
+            transformationID, row.costMaterial, row.costLabor, action ? action->unitMaintenanceItemCost : 0,
+            action ? action->unitMaintenanceLaborCost : 0, action ? action->unitMaintenanceOtherCost : 0,
+            row.priceMaterial, row.priceLabor, row.materialTax, row.installationTax, measureID, row.fundingSourceName);
+    };
+    for (const auto& group : proposalDTOs->ProposedItemGroups())
+        for (const auto& row : group->options) {
+            for (const TOptionalFileReplacementSimilarityInstanceItem* entry : row->instances)
+                writeCosts(*row, entry->responsibleMeasureID, entry->transformationID);
+            for (const TAssociationSimilarityInstance* entry : row->associatedInstances)
+                writeCosts(*row, entry->responsibleMeasureID, entry->transformationID);
+        }
+}
+
+// ---- margins, taxes and funding sources
+
+void TControllerProposalNew::ShowDefaultTax()
+{
+    TIBF_File* file = m_context.selection.CurrentFile();
+    view.SetTaxText(qern::FloatToStr(DefaultMaterialTax(file, file ? file->Program() : nullptr)));
+}
+
+// The program's sources, restricted to those the file selected; the entry of
+// the screen's choice is selected, none when the list does not hold it.
+void TControllerProposalNew::FillFundingSourceList()
+{
+    const TIBF_File* file = m_context.selection.CurrentFile();
+    fundingSourceHelper = std::make_unique<TFundingSourceHelper>();
+    fundingSourceHelper->SetFile(file);
+    const QStringList entries = FundingSourceListEntries(
+        fundingSourceHelper->fundingSources, file ? file->SelectedFundingSources().value_or(QString()) : QString());
+    const QString choice = proposalDTOs ? proposalDTOs->fundingSourceName : QString();
+    const int selected = choice.isEmpty() ? -1 : int(entries.indexOf(choice));
+    view.SetFundingSourceEntries(entries, selected);
+    view.SetAllocationPromptVisible(selected < 0);
+}
+
+TCostItemsByCatalogID TControllerProposalNew::ChosenSourceCostItems() const
+{
+    const QString choice = proposalDTOs ? proposalDTOs->fundingSourceName : QString();
+    if (!fundingSourceHelper || choice.isEmpty() || view.SelectedFundingSource() != choice)
+        return {};
+    return CostItemsByCatalogID(FindFundingSource(fundingSourceHelper->fundingSources, choice));
+}
+
+void TControllerProposalNew::ApplyFundingSourcePrices()
+{
+    if (!proposalDTOs || proposalDTOs->fundingSourceName.isEmpty())
+        return;
+    AllocateFundingSource(proposalDTOs->ProposedItemGroups(), proposalDTOs->fundingSourceName, ChosenSourceCostItems(),
+                          true);
+}
+
+void TControllerProposalNew::ApplySelectedFundingSource()
+{
+    const QString entry = view.SelectedFundingSource();
+    if (!proposalDTOs || entry.isEmpty())
+        return;
+    proposalDTOs->fundingSourceName = entry;
+    AllocateFundingSource(proposalDTOs->ProposedItemGroups(), entry, ChosenSourceCostItems(), false);
+}
+
+// The source's default percentage is only offered: the proposal takes it
+// with the incentive's "Apply".
+void TControllerProposalNew::FundingSourceChanged()
+{
+    if (!measureEngine || !proposalDTOs)
+        return;
+    isModified = true;
+    ApplySelectedFundingSource();
+    {
+        TPublishedModelLock lock(publishedModel.get());
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+    }
+    view.RedrawProposedItemColumns(colPriceMaterial, colPriceTotal);
+    view.SetIncentivePercentageText(qern::FloatToStr(
+        fundingSourceHelper ? fundingSourceHelper->GetFundingSourceDefaultIncentive(proposalDTOs->fundingSourceName)
+                            : 0));
+    view.SetAllocationPromptVisible(false);
+}
+
+void TControllerProposalNew::ShowFundingSourceIncentive()
+{
+    if (!currentProposal || !measureEngine)
+        return;
+    view.SetIncentivePercentageText(qern::FloatToStr(currentProposal->fundingSourceIncentivePercentage));
+    const ProposalResultProjectionToFile* file = measureEngine->ResultProjection().fileProjection.get();
+    const ProposalCostItem* amount = file ? file->proposalFundingSourceIncentiveAmount.get() : nullptr;
+    view.SetIncentiveAmountText(FormatMoney(amount ? amount->totalCost : 0));
+}
+
+void TControllerProposalNew::DoApplyFundingSourceIncentivePercentage()
+{
+    double percentage = 0;
+    if (!currentProposal || !TryReadNumber(view.IncentivePercentageText(), percentage))
+        return;
+    {
+        TPublishedModelLock lock(publishedModel.get());
+        currentProposal->fundingSourceIncentivePercentage = percentage;
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+    }
+    WriteBackProposedItems();
+    RefreshProposal();
+}
+
+void TControllerProposalNew::DoApplyMargin()
+{
+    ApplyToShownRows(view.MarginText(), &IProposalView::PriceMethod,
+                     QStringLiteral("Applying a margin to the proposal will override any margins applied to the "
+                                    "individual measures. Do you want to continue?"),
+                     [](TProposalItemCostDTO& row, double margin, bool material, bool labor) {
+                         if (material)
+                             row.priceMaterial = PriceWithMargin(row.costMaterial, margin);
+                         if (labor)
+                             row.priceLabor = PriceWithMargin(row.costLabor, margin);
+                     });
+}
+
+void TControllerProposalNew::DoApplyTax()
+{
+    ApplyToShownRows(view.TaxText(), &IProposalView::TaxMethod,
+                     QStringLiteral("Applying a tax to the proposal will override any taxes applied to the "
+                                    "individual measures. Do you want to continue?"),
+                     [](TProposalItemCostDTO& row, double tax, bool material, bool labor) {
+                         if (material)
+                             row.materialTax = TaxOnPrice(row.priceMaterial, tax);
+                         if (labor)
+                             row.installationTax = TaxOnPrice(row.priceLabor, tax);
+                     });
+}
+
+// A text that is no finite number changes nothing, without a message. The
+// selector is read after the answer, as it stands then.
+void TControllerProposalNew::ApplyToShownRows(
+    const QString& percentageText, TMethodSelector selector, const QString& question,
+    const std::function<void(TProposalItemCostDTO&, double, bool, bool)>& apply)
+{
+    double percentage = 0;
+    if (!proposalDTOs || !measureEngine || !TryReadNumber(percentageText, percentage))
+        return;
+    if (!m_context.prompts.ConfirmYesNo(question))
+        return;
+    const int method = (view.*selector)();
+    const bool material = PriceMethodCoversMaterial(method);
+    const bool labor = PriceMethodCoversLabor(method);
+    const int count = proposalDTOs->GetTotalItemCostOptionsCount(filterItems);
+    for (int row = 0; row < count; ++row)
+        if (TProposalItemCostDTO* item = proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems))
+            apply(*item, percentage, material, labor);
+    view.RedrawProposedItemColumns(colPriceMaterial, colCostTotal);
+    {
+        TPublishedModelLock lock(publishedModel.get());
+        measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
+    }
+    isModified = true;
 }

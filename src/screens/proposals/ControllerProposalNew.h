@@ -12,6 +12,7 @@
 // ApplyFundingSourcePrices, BuildAdditionalItemRows, LoadReport, ...).
 
 #include "reportservice/ReportRESTServer.h"
+#include "screens/proposals/FundingSourceAllocation.h"
 #include "screens/proposals/ProposalView.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
@@ -19,12 +20,19 @@
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class IApplicationContext;
 class IProposalScreenContext;
+class IReportBrowser;
+class TReportHelper;
+class TSignableDocument;
 class TMeasuresEngine;
 class TRESTServiceModel;
+class TFileItemsAndOptionsForProposal;
+class TFundingSourceHelper;
+struct TProposalItemCostDTO;
 struct Proposal;
 struct TProposalDTOs;
 
@@ -55,6 +63,19 @@ public:
     void DoAddProposal();
     void DoDeleteProposal();
     void DoTabChanged();
+    // The report list's change event: loads the chosen report.
+    void ReportSelected();
+    // The report service received a document (the application's
+    // currentSignableDocument): a PDF is kept in the file as signed, other
+    // documents open in the signing popup over the hidden browser.
+    void SignableDocumentReceived();
+
+    // Below the proposed-item grid: margin and tax on the shown rows, the
+    // funding-source allocation and its incentive percentage.
+    void DoApplyMargin();
+    void DoApplyTax();
+    void FundingSourceChanged();
+    void DoApplyFundingSourceIncentivePercentage();
 
     // After the shown proposal, or values others depend on, changed: rows
     // rebuilt, results recalculated and published, bar updated; the screen
@@ -62,6 +83,12 @@ public:
     void RefreshProposal();
     // An edit of the shown proposal that the next tab change writes back.
     void SetModified() { isModified = true; }
+
+    // The proposed-item grid: the row shown at row (null beyond the last),
+    // and a tap on a cell (column 0 picks the option, the price and cost
+    // columns open the item cost popup).
+    const TProposalItemCostDTO* ProposedItemRow(int row) const;
+    void ProposedItemsCellClick(int column, int row);
 
     // Keeps popup as the open popup (tempSubController), routes its close to
     // onClose and presents it over the screen. The popup is freed
@@ -77,6 +104,7 @@ public:
     const QStringList& FilterItems() const { return filterItems; }
     TReportRESTServer* ReportServer() const { return embeddedReportRESTServer.get(); }
     TPopupHost* TempSubController() const { return tempSubController.get(); }
+    TReportHelper* ReportHelper() const { return reportHelper.get(); }
 
 private:
     void Recalculate();
@@ -88,6 +116,8 @@ private:
     void StartReportService();
     void WithdrawReportServiceModel();
     void MoveToProposal(int offset);
+    void DocumentClosed();
+    void StoreSignedPDF(const TSignableDocument& document);
     // The shown proposal becomes the one with that id (null when none).
     void SetCurrentProposal(const QString& id);
     // The class-type filter and the screen's funding-source choice of the
@@ -98,15 +128,36 @@ private:
     // Steps that the grids, the funding-source allocation, the additional
     // items and the report page fill in.
     void SetupGrids() { }
-    void BuildProposedItemRows() { }
-    void ApplyFundingSourcePrices() { }
+    void BuildProposedItemRows();
     void BuildAdditionalItemRows() { }
-    void ShowFundingSourceIncentive() { }
     void UpdateAdditionalRowCounts() { }
-    void UpdateProposedItemRowCount() { }
-    void AlignPriceAndCostLabels() { }
-    void FillReportList() { }
-    void LoadReport() { }
+    void UpdateProposedItemRowCount();
+    void AlignPriceAndCostLabels();
+    void FillReportList();
+    void LoadReport();
+
+    // The proposed-item grid's clicks, popup and write-back.
+    void ShowItemCostPopup(int row);
+    void ItemCostClosed(TPopupHost* sender);
+    void WriteBackProposedItemUse();
+    void WriteBackProposedItemCosts();
+
+    // Margins, taxes and the funding-source allocation.
+    void ShowDefaultTax();
+    void FillFundingSourceList();
+    void ApplyFundingSourcePrices();
+    void ApplySelectedFundingSource();
+    void ShowFundingSourceIncentive();
+    // The cost items of the source chosen on the screen while the list shows
+    // it selected; none otherwise (a stored name the list does not hold, or,
+    // after paging, a choice of another proposal than the one the list was
+    // filled for), so rows never take one source's name with another's prices.
+    TCostItemsByCatalogID ChosenSourceCostItems() const;
+    // The percentage applied to every shown row, after the question is
+    // confirmed, as the selector then says.
+    using TMethodSelector = int (IProposalView::*)() const;
+    void ApplyToShownRows(const QString& percentageText, TMethodSelector selector, const QString& question,
+                          const std::function<void(TProposalItemCostDTO&, double, bool, bool)>& apply);
 
     IProposalView& view;
     TScreenContext m_context;
@@ -116,7 +167,13 @@ private:
 
     std::unique_ptr<TMeasuresEngine> measureEngine;
     Proposal* currentProposal = nullptr; // belongs to the engine
+    // What the proposed-item rows were built from; they point into it.
+    std::unique_ptr<TFileItemsAndOptionsForProposal> proposalOptionItems;
     std::unique_ptr<TProposalDTOs> proposalDTOs;
+    IReportBrowser* webCostAndSavings = nullptr; // the frame's
+    std::unique_ptr<TReportHelper> reportHelper;
+    // The document the signing popup shows; freed after the popup.
+    std::unique_ptr<TSignableDocument> receivedDocument;
     std::unique_ptr<TReportRESTServer> embeddedReportRESTServer;
     // The model published in the application; owned here.
     std::unique_ptr<TRESTServiceModel> publishedModel;
@@ -125,5 +182,6 @@ private:
     bool isWebservicePortAvailable = false;
     bool isSimplifiedProposal = false;
     QStringList filterItems;
+    std::unique_ptr<TFundingSourceHelper> fundingSourceHelper; // the open file's program's sources
     TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest
 };

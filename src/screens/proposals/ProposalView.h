@@ -3,7 +3,9 @@
 // What the proposals screen's controller says to its frame.
 
 #include <QString>
+#include <QStringList>
 
+class IReportBrowser;
 class TPopupHost;
 struct TProposalTitle;
 
@@ -26,9 +28,40 @@ public:
     // How margins apply to prices: 0 material and labor, 1 material, 2 labor.
     virtual int PriceMethod() const = 0;
     virtual void SetPriceMethod(int index) = 0;
-    // The embedded browser stops loading.
-    virtual void StopBrowser() = 0;
+    // Makes the report page's browser (once); the frame owns it.
+    virtual IReportBrowser& CreateReportBrowser() = 0;
+    // The report chooser gets titles with selected chosen (-1: none); only
+    // then, and without announcing this filling, it reports the user's
+    // choices (ReportSelected).
+    virtual void FillReportList(const QStringList& titles, int selected) = 0;
+    // The chosen report's index, -1 when none.
+    virtual int SelectedReportIndex() const = 0;
     virtual void Beep() = 0;
+    // The proposed-item grid: how many rows it shows (read afresh), values
+    // of columns first..last changed, and the "Price" and "Cost" labels
+    // placed over their columns.
+    virtual void SetProposedItemRowCount(int count) = 0;
+    virtual void RedrawProposedItemColumns(int first, int last) = 0;
+    virtual void AlignPriceAndCostLabels() = 0;
     // Opens the popup over the screen.
     virtual void PresentPopup(TPopupHost& popup) = 0;
+
+    // Below the proposed-item grid: the margin and tax edits (the margin's
+    // selector is PriceMethod), the funding-source list with its prompt, and
+    // the allocation incentive percentage with its amount.
+    virtual QString MarginText() const = 0;
+    virtual void SetMarginText(const QString& text) = 0;
+    virtual QString TaxText() const = 0;
+    virtual void SetTaxText(const QString& text) = 0;
+    // 0 material and labor, 1 material, 2 labor.
+    virtual int TaxMethod() const = 0;
+    // Fills the list without reporting a change; selected is the entry's
+    // index, -1 for none.
+    virtual void SetFundingSourceEntries(const QStringList& names, int selected) = 0;
+    // The selected entry's text; empty when none is selected.
+    virtual QString SelectedFundingSource() const = 0;
+    virtual void SetAllocationPromptVisible(bool visible) = 0;
+    virtual QString IncentivePercentageText() const = 0;
+    virtual void SetIncentivePercentageText(const QString& text) = 0;
+    virtual void SetIncentiveAmountText(const QString& text) = 0;
 };

@@ -5,17 +5,27 @@
 #include "components/headers/NavigationHeader.h"
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
+#include "screens/proposals/ProposedItemsModel.h"
+#include "screens/proposals/ReportBrowser.h"
+#include "screens/proposals/ReportFileGuard.h"
 #include "shell/window/ClientNavigationHeader.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
 
 namespace {
 
@@ -24,6 +34,7 @@ constexpr TAlphaColor kRed = 0xFFBF4343;
 constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 constexpr TAlphaColor kBlack = 0xFF000000;
 constexpr int kTabHeight = 50;
+constexpr int kProposedItemRowHeight = 50;
 
 // One proposal-bar button: the action look, then its own glyphs and colours.
 TQuendraImageButton* BarButton(QWidget* parent, const QString& name, const QString& glyph, bool withBackground,
@@ -79,6 +90,39 @@ QIcon GlyphImage(TProposalViewNew::TGlyphImage kind)
     return QIcon(pixmap);
 }
 
+constexpr int kToolHeight = 40;
+const QString kAllocationPrompt = QStringLiteral("Allocation");
+
+// A percentage edit: digits and the decimal point only.
+QLineEdit* PercentageEdit(QWidget* parent, const QString& name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setFixedSize(90, kToolHeight);
+    return edit;
+}
+
+QPushButton* ToolButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(80, kToolHeight);
+    return button;
+}
+
+QComboBox* MethodSelector(QWidget* parent, const QString& name)
+{
+    auto* selector = new QComboBox(parent);
+    selector->setObjectName(name);
+    selector->addItems(
+        {QStringLiteral("Material & Labor"), QStringLiteral("Material Only"), QStringLiteral("Labor Only")});
+    selector->setFixedSize(200, kToolHeight);
+    return selector;
+}
+
 } // namespace
 
 TProposalViewNew::TProposalViewNew(TScreenContext context, IApplicationContext& application,
@@ -120,10 +164,49 @@ TProposalViewNew::TProposalViewNew(TScreenContext context, IApplicationContext& 
     connect(m_add, &QAbstractButton::clicked, this, [controller] { controller->DoAddProposal(); });
     connect(m_editUtilities, &QAbstractButton::clicked, this, [controller] { controller->DoEditUtilities(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [controller] { controller->DoTabChanged(); });
+    connect(m_reports, &QComboBox::currentIndexChanged, this, [this, controller] {
+        if (m_reportEventsOn)
+            controller->ReportSelected();
+    });
+    SetupProposedItemGrid();
+    ConnectProposedItemTools();
 }
 
 // The controller goes before the widgets it talks to, the context after it.
-TProposalViewNew::~TProposalViewNew() { m_controller.reset(); }
+// The browser's page goes before its profile, the profile before its guard.
+TProposalViewNew::~TProposalViewNew()
+{
+    m_controller.reset();
+    delete m_browser;
+    m_reportProfile.reset();
+}
+
+IReportBrowser& TProposalViewNew::CreateReportBrowser()
+{
+    if (!m_browser) {
+        // Off the record: nothing the page stores outlives the run.
+        m_reportFileGuard = std::make_unique<TReportFileGuard>();
+        m_reportProfile = std::make_unique<QWebEngineProfile>();
+        m_reportProfile->setUrlRequestInterceptor(m_reportFileGuard.get());
+        m_browser = new TReportBrowser(m_reportProfile.get(), m_browserArea);
+        m_browserArea->layout()->addWidget(m_browser);
+    }
+    return *m_browser;
+}
+
+void TProposalViewNew::FillReportList(const QStringList& titles, int selected)
+{
+    m_reportEventsOn = false;
+    {
+        const QSignalBlocker blocker(m_reports);
+        m_reports->clear();
+        m_reports->addItems(titles);
+        m_reports->setCurrentIndex(selected);
+    }
+    m_reportEventsOn = true;
+}
+
+int TProposalViewNew::SelectedReportIndex() const { return m_reports->currentIndex(); }
 
 QWidget* TProposalViewNew::CreateProposalBar()
 {
@@ -162,17 +245,73 @@ QWidget* TProposalViewNew::CreateProposedItemCostTab()
     auto* tab = new QWidget(m_tabs);
     tab->setObjectName(QStringLiteral("tabProposedItemCost"));
     auto* layout = new QVBoxLayout(tab);
-    layout->addStretch(1); // the proposed-item grid goes here
-    auto* controls = new QHBoxLayout();
-    controls->addWidget(SizedLabel(tab, QStringLiteral("lblMargin"), QStringLiteral("Margin [%]"), 14));
-    m_priceMethod = new QComboBox(tab);
-    m_priceMethod->setObjectName(QStringLiteral("cbMarginMethod"));
-    m_priceMethod->addItems(
-        {QStringLiteral("Material & Labor"), QStringLiteral("Material Only"), QStringLiteral("Labor Only")});
-    controls->addWidget(m_priceMethod);
-    controls->addStretch(1);
-    layout->addLayout(controls);
+    m_priceCostLabels = new QWidget(tab);
+    m_priceCostLabels->setFixedHeight(24);
+    m_priceLabel = SizedLabel(m_priceCostLabels, QStringLiteral("lblPrice"), QStringLiteral("Price"), 16, true);
+    m_costLabel = SizedLabel(m_priceCostLabels, QStringLiteral("lblCost"), QStringLiteral("Cost"), 16, true);
+    layout->addWidget(m_priceCostLabels);
+    m_proposedItems = new QTableView(tab);
+    m_proposedItems->setObjectName(QStringLiteral("grdProposedItems"));
+    layout->addWidget(m_proposedItems, 1);
+    layout->addLayout(CreateProposedItemTools(tab));
     return tab;
+}
+
+// Margin and tax on the first line, the funding-source allocation on the second.
+QLayout* TProposalViewNew::CreateProposedItemTools(QWidget* tab)
+{
+    m_margin = PercentageEdit(tab, QStringLiteral("edtMargin"));
+    m_applyMargin = ToolButton(tab, QStringLiteral("btnApplyMargin"), QStringLiteral("Apply"));
+    m_priceMethod = MethodSelector(tab, QStringLiteral("cbMarginMethod"));
+    m_tax = PercentageEdit(tab, QStringLiteral("edtTax"));
+    m_applyTax = ToolButton(tab, QStringLiteral("btnApplyTax"), QStringLiteral("Apply"));
+    m_taxMethod = MethodSelector(tab, QStringLiteral("cbTaxMethod"));
+    m_fundingSource = new QComboBox(tab);
+    m_fundingSource->setObjectName(QStringLiteral("cbFundingSource"));
+    m_fundingSource->setMinimumSize(260, kToolHeight);
+    m_fundingSource->setPlaceholderText(kAllocationPrompt);
+    m_incentivePercentage = PercentageEdit(tab, QStringLiteral("edtIncentivePercentage"));
+    m_applyIncentive = ToolButton(tab, QStringLiteral("btnApplyIncentive"), QStringLiteral("Apply"));
+    m_incentiveAmount = SizedLabel(tab, QStringLiteral("lblIncentiveAmount"), QString(), 16, true);
+    m_incentiveAmount->setMinimumWidth(120);
+
+    auto* tools = new QGridLayout();
+    tools->setHorizontalSpacing(8);
+    tools->addWidget(SizedLabel(tab, QStringLiteral("lblMargin"), QStringLiteral("Margin [%]"), 14), 0, 0);
+    tools->addWidget(m_margin, 0, 1);
+    tools->addWidget(m_applyMargin, 0, 2);
+    tools->addWidget(m_priceMethod, 0, 3);
+    tools->addItem(new QSpacerItem(30, 0), 0, 4);
+    tools->addWidget(SizedLabel(tab, QStringLiteral("lblTax"), QStringLiteral("Tax [%]"), 14), 0, 5);
+    tools->addWidget(m_tax, 0, 6);
+    tools->addWidget(m_applyTax, 0, 7);
+    tools->addWidget(m_taxMethod, 0, 8);
+    tools->addWidget(m_fundingSource, 1, 0, 1, 4);
+    tools->addWidget(
+        SizedLabel(tab, QStringLiteral("lblIncentivePercentage"), QStringLiteral("Allocation Incentive [%]"), 14), 1,
+        5);
+    tools->addWidget(m_incentivePercentage, 1, 6);
+    tools->addWidget(m_applyIncentive, 1, 7);
+    auto* amount = new QHBoxLayout();
+    amount->setSpacing(10);
+    amount->addWidget(
+        SizedLabel(tab, QStringLiteral("lblIncentiveAmountCaption"), QStringLiteral("-> Incentive amount"), 14));
+    amount->addWidget(m_incentiveAmount);
+    amount->addStretch(1);
+    tools->addLayout(amount, 1, 8);
+    tools->setColumnStretch(9, 1);
+    return tools;
+}
+
+void TProposalViewNew::ConnectProposedItemTools()
+{
+    TControllerProposalNew* controller = m_controller.get();
+    connect(m_applyMargin, &QAbstractButton::clicked, this, [controller] { controller->DoApplyMargin(); });
+    connect(m_applyTax, &QAbstractButton::clicked, this, [controller] { controller->DoApplyTax(); });
+    connect(m_applyIncentive, &QAbstractButton::clicked, this,
+            [controller] { controller->DoApplyFundingSourceIncentivePercentage(); });
+    connect(m_fundingSource, &QComboBox::currentIndexChanged, this,
+            [controller] { controller->FundingSourceChanged(); });
 }
 
 QWidget* TProposalViewNew::CreateOtherCostSavingsTab()
@@ -194,10 +333,19 @@ QWidget* TProposalViewNew::CreateCostSavingAnalysisTab()
     auto* tab = new QWidget(m_tabs);
     tab->setObjectName(QStringLiteral("tabCostSavingAnalysis"));
     auto* layout = new QVBoxLayout(tab);
-    layout->addWidget(
+    auto* chooser = new QHBoxLayout();
+    chooser->addWidget(
         SizedLabel(tab, QStringLiteral("lblSelectReport"), QStringLiteral("Select a Report from the list"), 14));
+    m_reports = new QComboBox(tab);
+    m_reports->setObjectName(QStringLiteral("cbReports"));
+    m_reports->setMinimumSize(320, 36);
+    chooser->addWidget(m_reports);
+    chooser->addStretch(1);
+    layout->addLayout(chooser);
     m_browserArea = new QWidget(tab);
     m_browserArea->setObjectName(QStringLiteral("layoutBrowser"));
+    auto* browserLayout = new QVBoxLayout(m_browserArea);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browserArea, 1);
     m_missingUtilities = SizedLabel(
         tab, QStringLiteral("lblMissingUtilities"),
@@ -252,6 +400,92 @@ void TProposalViewNew::SetPriceMethod(int index)
     m_priceMethod->setCurrentIndex(index >= 0 && index < m_priceMethod->count() ? index : 0);
 }
 
+// Values change only through taps and the item cost popup: no in-place
+// editing, no selection.
+void TProposalViewNew::SetupProposedItemGrid()
+{
+    m_proposedItemsModel = new TProposedItemsModel(m_glyphImages.value(imgCheck), this);
+    TControllerProposalNew* controller = m_controller.get();
+    m_proposedItemsModel->SetRowSource([controller](int row) { return controller->ProposedItemRow(row); });
+    QTableView* grid = m_proposedItems;
+    grid->setModel(m_proposedItemsModel);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setAlternatingRowColors(true);
+    grid->setShowGrid(true);
+    grid->setIconSize(QSize(24, 24));
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(kProposedItemRowHeight);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true); // no gap at the right
+    header->setMinimumSectionSize(40);
+    const int widths[kProposedItemColumnCount] = {44, 330, 60, 110, 110, 100, 110, 110, 110, 110};
+    for (int column = 0; column < kProposedItemColumnCount; ++column)
+        grid->setColumnWidth(column, widths[column]);
+    connect(grid, &QTableView::clicked, this, [controller](const QModelIndex& index) {
+        controller->ProposedItemsCellClick(index.column(), index.row());
+    });
+    // The labels follow their columns when the assessor resizes them.
+    connect(header, &QHeaderView::sectionResized, this, [this] { AlignPriceAndCostLabels(); });
+}
+
+void TProposalViewNew::SetProposedItemRowCount(int count) { m_proposedItemsModel->SetRowCount(count); }
+
+void TProposalViewNew::RedrawProposedItemColumns(int first, int last)
+{
+    m_proposedItemsModel->RedrawColumns(first, last);
+}
+
+// "Price" at the left edge of column 4 and "Cost" at the left edge of column 8.
+void TProposalViewNew::AlignPriceAndCostLabels()
+{
+    const int gridLeft = m_proposedItems->geometry().left() + m_proposedItems->viewport()->geometry().left()
+        - m_priceCostLabels->geometry().left();
+    m_priceLabel->adjustSize();
+    m_costLabel->adjustSize();
+    m_priceLabel->move(gridLeft + m_proposedItems->columnViewportPosition(colPriceLabor), 0);
+    m_costLabel->move(gridLeft + m_proposedItems->columnViewportPosition(colCostLabor), 0);
+}
+
 void TProposalViewNew::Beep() { QApplication::beep(); }
 
 void TProposalViewNew::PresentPopup(TPopupHost& popup) { popup.Present(this); }
+
+QString TProposalViewNew::MarginText() const { return m_margin->text(); }
+
+void TProposalViewNew::SetMarginText(const QString& text) { m_margin->setText(text); }
+
+QString TProposalViewNew::TaxText() const { return m_tax->text(); }
+
+void TProposalViewNew::SetTaxText(const QString& text) { m_tax->setText(text); }
+
+int TProposalViewNew::TaxMethod() const { return m_taxMethod->currentIndex(); }
+
+// The assessor's picks alone reach the controller.
+void TProposalViewNew::SetFundingSourceEntries(const QStringList& names, int selected)
+{
+    const QSignalBlocker blocker(m_fundingSource);
+    m_fundingSource->clear();
+    m_fundingSource->addItems(names);
+    m_fundingSource->setCurrentIndex(selected >= 0 && selected < names.size() ? selected : -1);
+}
+
+QString TProposalViewNew::SelectedFundingSource() const
+{
+    return m_fundingSource->currentIndex() >= 0 ? m_fundingSource->currentText() : QString();
+}
+
+// The combo box draws its placeholder only while nothing is selected.
+void TProposalViewNew::SetAllocationPromptVisible(bool visible)
+{
+    m_fundingSource->setPlaceholderText(visible ? kAllocationPrompt : QString());
+}
+
+QString TProposalViewNew::IncentivePercentageText() const { return m_incentivePercentage->text(); }
+
+void TProposalViewNew::SetIncentivePercentageText(const QString& text) { m_incentivePercentage->setText(text); }
+
+void TProposalViewNew::SetIncentiveAmountText(const QString& text) { m_incentiveAmount->setText(text); }

@@ -15,7 +15,15 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
+class QWebEngineProfile;
+class TReportBrowser;
+class TReportFileGuard;
+class QTableView;
+class TProposedItemsModel;
 class TNavigationHeader;
 class TQuendraButton;
 class TQuendraImageButton;
@@ -40,9 +48,25 @@ public:
     void ShowMissingUtilityNotice(bool visible) override;
     int PriceMethod() const override;
     void SetPriceMethod(int index) override;
-    void StopBrowser() override { }
+    IReportBrowser& CreateReportBrowser() override;
+    void FillReportList(const QStringList& titles, int selected) override;
+    int SelectedReportIndex() const override;
     void Beep() override;
     void PresentPopup(TPopupHost& popup) override;
+    void SetProposedItemRowCount(int count) override;
+    void RedrawProposedItemColumns(int first, int last) override;
+    void AlignPriceAndCostLabels() override;
+    QString MarginText() const override;
+    void SetMarginText(const QString& text) override;
+    QString TaxText() const override;
+    void SetTaxText(const QString& text) override;
+    int TaxMethod() const override;
+    void SetFundingSourceEntries(const QStringList& names, int selected) override;
+    QString SelectedFundingSource() const override;
+    void SetAllocationPromptVisible(bool visible) override;
+    QString IncentivePercentageText() const override;
+    void SetIncentivePercentageText(const QString& text) override;
+    void SetIncentiveAmountText(const QString& text) override;
 
     TNavigationHeader* Header() const { return m_header; }
     QWidget* ProposalBar() const { return m_proposalBar; }
@@ -57,13 +81,34 @@ public:
     TQuendraButton* btnEditUtilities() const { return m_editUtilities; }
     // Where the report page's browser goes.
     QWidget* BrowserArea() const { return m_browserArea; }
+    QComboBox* cbReports() const { return m_reports; }
+    // Null until the controller made it.
+    TReportBrowser* ReportBrowser() const { return m_browser; }
+    QWebEngineProfile* ReportProfile() const { return m_reportProfile.get(); }
     const QList<QIcon>& GlyphImages() const { return m_glyphImages; }
+    QTableView* grdProposedItems() const { return m_proposedItems; }
+    TProposedItemsModel* ProposedItemsModel() const { return m_proposedItemsModel; }
+    QLabel* lblPrice() const { return m_priceLabel; }
+    QLabel* lblCost() const { return m_costLabel; }
+    QLineEdit* edtMargin() const { return m_margin; }
+    QPushButton* btnApplyMargin() const { return m_applyMargin; }
+    QComboBox* cbMarginMethod() const { return m_priceMethod; }
+    QLineEdit* edtTax() const { return m_tax; }
+    QPushButton* btnApplyTax() const { return m_applyTax; }
+    QComboBox* cbTaxMethod() const { return m_taxMethod; }
+    QComboBox* cbFundingSource() const { return m_fundingSource; }
+    QLineEdit* edtIncentivePercentage() const { return m_incentivePercentage; }
+    QPushButton* btnApplyIncentive() const { return m_applyIncentive; }
+    QLabel* lblIncentiveAmount() const { return m_incentiveAmount; }
 
 private:
     QWidget* CreateProposalBar();
     QWidget* CreateProposedItemCostTab();
     QWidget* CreateOtherCostSavingsTab();
     QWidget* CreateCostSavingAnalysisTab();
+    void SetupProposedItemGrid();
+    QLayout* CreateProposedItemTools(QWidget* tab);
+    void ConnectProposedItemTools();
 
     TNavigationHeader* m_header;
     QWidget* m_proposalBar = nullptr;
@@ -76,9 +121,29 @@ private:
     QTabWidget* m_tabs;
     QComboBox* m_priceMethod = nullptr;
     QWidget* m_browserArea = nullptr;
+    QComboBox* m_reports = nullptr;
+    bool m_reportEventsOn = false; // the list reports choices once filled
+    // The browser's profile and its guard outlive the browser (see the destructor).
+    std::unique_ptr<TReportFileGuard> m_reportFileGuard;
+    std::unique_ptr<QWebEngineProfile> m_reportProfile;
+    TReportBrowser* m_browser = nullptr;
     QLabel* m_missingUtilities = nullptr;
     TQuendraButton* m_editUtilities = nullptr;
     QList<QIcon> m_glyphImages;
+    QTableView* m_proposedItems = nullptr;
+    TProposedItemsModel* m_proposedItemsModel = nullptr;
+    QWidget* m_priceCostLabels = nullptr; // the strip over the grid
+    QLabel* m_priceLabel = nullptr;
+    QLabel* m_costLabel = nullptr;
+    QLineEdit* m_margin = nullptr;
+    QPushButton* m_applyMargin = nullptr;
+    QLineEdit* m_tax = nullptr;
+    QPushButton* m_applyTax = nullptr;
+    QComboBox* m_taxMethod = nullptr;
+    QComboBox* m_fundingSource = nullptr;
+    QLineEdit* m_incentivePercentage = nullptr;
+    QPushButton* m_applyIncentive = nullptr;
+    QLabel* m_incentiveAmount = nullptr;
     std::unique_ptr<IProposalScreenContext> m_proposalContext;
     std::unique_ptr<TControllerProposalNew> m_controller;
 };

@@ -33,6 +33,8 @@ class TIBF_OperatingSchedule;
 class TIBF_Utility;
 class TIBF_ControlAreaItem;
 class TIBF_TieredCost;
+class TMeasuresEngine;
+class TAreaItemNoteHelper;
 class TRESTServiceModel;
 class IViewHost;
 class ISecretStore;
@@ -240,6 +242,10 @@ private:
     int m_permissionsRebuilds = 0;
     struct TStampBatch;
     std::shared_ptr<TStampBatch> m_stampBatch;
+    // Now, or the moment of the rehash while one stamps.
+    TDateTime StampTime() const;
+    void RemoveDuplicateUtilities(TIBF_File* file);
+    void RehashFile(TIBF_File* file, const TDateTime& moment, TMeasuresEngine& engine, TAreaItemNoteHelper& notes);
     // What a failed removal puts back in memory.
     std::vector<std::function<void()>> m_undoSteps;
     TMessageBoxPromptService m_defaultPrompts;

@@ -281,9 +281,9 @@ void TViewMain::ShowWaitOverlay(const QString& text)
 {
     m_lblWaitMessage->setText(text);
     m_rectWaitMessage->show();
+    // Above the splash too: a long start-up step (the rehash of a full
+    // device) says it is working instead of leaving a still window.
     m_rectWaitMessage->raise();
-    if (m_rectSplash->isVisible())
-        m_rectSplash->raise();
     m_rectWaitMessage->repaint();
 }
 

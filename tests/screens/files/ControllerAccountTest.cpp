@@ -30,6 +30,12 @@ public:
     int GetAreaItemCount(TIBF_File*) const override { return 0; }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
+    void RefreshAnchor() override { }
+    void InitializeClassMappings() override { }
+    QString CurrentMeasureJSON() const override { return {}; }
+    bool CurrentMeasureJSONIsTemplate() const override { return false; }
+    void CenterPopOver(const TPopOverInfo&) override { }
     int stops = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "screens/files/ControllerHome.h"
 #include "services/FileStates.h"
+#include "shell/app/QXApplication.h"
 
 #include <QHash>
 #include <QLocale>
@@ -76,6 +77,12 @@ public:
     int GetAreaItemCount(TIBF_File* file) const override { return items.value(file->ID()); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { mapsOpened << client.City(); }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return noteTarget; }
+    void RefreshAnchor() override { ++anchorRefreshes; }
+    void InitializeClassMappings() override { ++classMappingInitializations; }
+    QString CurrentMeasureJSON() const override { return measureJSON; }
+    bool CurrentMeasureJSONIsTemplate() const override { return measureJSONIsTemplate; }
+    void CenterPopOver(const TPopOverInfo& info) override { centredPopOvers.push_back(info.size); }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -87,6 +94,12 @@ public:
     QHash<QUuid, int> areas;
     QHash<QUuid, int> items;
     QStringList mapsOpened;
+    TNoteTarget noteTarget = TNoteTarget::FileTarget;
+    int anchorRefreshes = 0;
+    int classMappingInitializations = 0;
+    QString measureJSON;
+    bool measureJSONIsTemplate = false;
+    std::vector<QSize> centredPopOvers;
 
 private:
     TScreenTestContext& m_context;

@@ -4,7 +4,10 @@
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 #include "shell/screenkit/PresentationController.h"
@@ -328,4 +331,45 @@ TEST(ViewMain, WaitOverlayTakesTheClicks)
     view.Controller()->HideWaitMessage();
     EXPECT_EQ(view.childAt(centre), button)
         << view.childAt(centre)->metaObject()->className() << " " << view.childAt(centre)->objectName().toStdString();
+}
+
+TEST(ViewMain, TheRehashAtStartupShowsTheStandardWaitText)
+{
+    MainWindowFixture f;
+    {
+        // A returning user with one file: the start-up rehashes before Home.
+        TQXApplication filler(nullptr, std::make_unique<TInMemorySecretStore>());
+        filler.InitializeMainView(nullptr);
+        auto& om = *filler.Database()->ObjectManager();
+        auto* settings = new TQXSettings;
+        settings->SetUserID(QStringLiteral("u1"));
+        settings->SetIsUserAndPasswordCorrect(true);
+        auto* syncState = new TQXSyncState;
+        syncState->SetIsFirstSyncDone(true);
+        settings->SetSyncState(syncState);
+        settings->SetUserData(new TQXUserData);
+        om.Save(settings);
+        auto* anchor = new TIBF_UserExtension;
+        anchor->TransferFiles().Add(new TIBF_File);
+        om.Save(anchor);
+        om.Flush();
+    }
+    TViewMain view(f.app);
+    view.show();
+    // What the window shows while the rehash runs.
+    bool shown = false;
+    QString text;
+    const qern::LogSink previous = qern::SetLogSink([&](const QString& line) {
+        if (line == QStringLiteral("Rehash Files - Start")) {
+            shown = view.rectWaitMessage()->isVisible();
+            text = view.lblWaitMessage()->text();
+        }
+    });
+    view.Timer1Timer();
+    qern::SetLogSink(previous);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(text, kStandardWaitText);
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Home);
+    EXPECT_FALSE(view.rectWaitMessage()->isVisible());
+    EXPECT_TRUE(view.rectSplash()->isHidden());
 }

@@ -75,7 +75,8 @@ TProposalFileFixture MakeProposalFileFixture(const TProposalFileFixtureSizes& si
     TProposalFileFixture made;
     made.workload = GenerateInventoryWorkload(inventory, app);
     made.file = made.workload.file;
-    made.fundingSourceNames = {QStringLiteral("Source 1"), QStringLiteral("Source 2")};
+    for (int s = 1; s <= sizes.fundingSources; ++s)
+        made.fundingSourceNames << QStringLiteral("Source %1").arg(s);
     made.reportTitles = {QStringLiteral("Report 1"), QStringLiteral("Report 2")};
 
     made.fundingSources

@@ -4,7 +4,7 @@
 // generated inventory workload: n areas x m items, every item with three
 // replacement options (one "exchange" per collector measure, each with an
 // associated item), proposals holding copies of the collector measures, and a
-// program with two funding sources and two reports. Needs what the inventory
+// program with two funding sources (or as many as asked) and two reports. Needs what the inventory
 // workload needs (an installed local database and documents folder, and the
 // fake application context, whose funding-source cache receives the
 // program's sources and whose current file becomes the file).
@@ -21,6 +21,7 @@ struct TProposalFileFixtureSizes {
     int areas = 3;
     int itemsPerArea = 2;
     int proposals = 2; // 0: a file without proposals
+    int fundingSources = 2;
 };
 
 struct TProposalFileFixture {
@@ -29,8 +30,9 @@ struct TProposalFileFixture {
     TInventoryWorkload workload;
     TIBF_File* file = nullptr; // managed by the local database
     QStringList proposalIDs; // in list order
-    // "Source 1" and "Source 2": each prices every option's item, the second
-    // at twice the first's prices.
+    // "Source 1", "Source 2", ...: each prices every option's item, source n
+    // at n times the first's prices (100 material, 40 installation), with a
+    // default incentive of 10 n percent.
     std::shared_ptr<TFundingSources> fundingSources;
     QStringList fundingSourceNames;
     QStringList reportTitles; // "Report 1", "Report 2"
