@@ -142,8 +142,11 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     EXPECT_EQ(frame->tcMode->currentWidget(), frame->taAddItems);
     EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Area and Item"));
     EXPECT_EQ(frame->edtAddAdrea->placeholderText(), QStringLiteral("Area"));
-    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search the Catalog"));
+    // The existing-items list names what it searches; without an area name nothing can be added.
+    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Existing Item"));
     EXPECT_EQ(frame->layAddItemsAreaItems->height(), 280);
+    EXPECT_TRUE(frame->lblNoArea->isVisible());
+    EXPECT_FALSE(frame->btnAddAdditionalItem->isEnabled());
     EXPECT_TRUE(frame->btnAddAdditionalItem->isVisible());
     EXPECT_TRUE(frame->btnAddItemsBack->isVisible());
     frame->edtAddSearchCatalog->setText(QStringLiteral("Pumps")); // typing filters the catalog
@@ -151,6 +154,11 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     frame->edtAddSearchCatalog->clear();
     c.Screenshot(QStringLiteral("-add"));
 
+    frame->edtAddAdrea->setText(QStringLiteral("area 1")); // any letter case names the area
+    EXPECT_FALSE(frame->lblNoArea->isVisible());
+    EXPECT_TRUE(frame->btnAddAdditionalItem->isEnabled());
+    EXPECT_EQ(frame->lvAddItemsInArea->Items().Count(), int(frame->Controller().flattenedAreaItemCollection().size()));
+    EXPECT_GT(frame->lvAddItemsInArea->Items().Count(), 0);
     frame->btnAddAdditionalItem->click();
     EXPECT_EQ(frame->btnAddAdditionalItem->text(), QStringLiteral("Cancel"));
     EXPECT_FALSE(frame->edtAddAdrea->isEnabled());
