@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -257,4 +258,53 @@ TEST(ListViewDisplay, TheCombinedListShowsEachItemWithItsOptionsAndTheCountOverT
     EXPECT_EQ(frame->Controller().AllItemsKind(), TAllItemsListKind::recommended);
     EXPECT_EQ(rows.Count(), int(frame->Controller().fileTransformationItems()->items.size()));
     c.Screenshot(QStringLiteral("-recommended"));
+}
+
+TEST(ListViewDisplay, TheAddItemsTabShowsTheAreasRowsAndAnItemsReplacementOptions)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+
+    // Typing a name offers the areas that contain it, sorted, each 40 high.
+    frame->Controller().DoAreaNameEnter(); // what the edit's focus reports
+    frame->edtAddAdrea->setText(QStringLiteral("Area"));
+    EXPECT_TRUE(frame->lbAreas->isVisible());
+    EXPECT_EQ(frame->lbAreas->count(), 8);
+    EXPECT_EQ(frame->lbAreas->item(0)->text(), QStringLiteral("Area 0"));
+    c.Screenshot(QStringLiteral("-suggest"));
+
+    // Picking a suggestion opens its area and closes the box.
+    emit frame->lbAreas->itemClicked(frame->lbAreas->item(1));
+    EXPECT_EQ(frame->edtAddAdrea->text(), QStringLiteral("Area 1"));
+    EXPECT_FALSE(frame->lbAreas->isVisible());
+    TControllerListViewDisplay& controller = frame->Controller();
+    const int areaRows = frame->lvAddItemsInArea->Items().Count();
+    ASSERT_EQ(areaRows, int(controller.flattenedAreaItemCollection().size()));
+    ASSERT_GT(areaRows, 0);
+    c.Screenshot(QStringLiteral("-area"));
+
+    // Recommending for the area's first item: the green header and the options.
+    TIBF_AreaItem* existing = controller.flattenedAreaItemCollection()[0]->itemLink->areaItem;
+    ASSERT_NE(existing, nullptr);
+    controller.addItemModeData().areaItemExisting = existing;
+    controller.SetAddItemMode(TAddItemMode::aiModeRecommend);
+    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Measure"));
+    EXPECT_FALSE(frame->btnAddItemsBack->isVisible());
+    EXPECT_GT(frame->lvAddItemsSearch->Items().Count(), 0);
+    c.Screenshot(QStringLiteral("-replace"));
+
+    // Down makes the area list tall, Up gives the search list its room back.
+    frame->btnUpDown->click();
+    EXPECT_EQ(frame->btnUpDown->text(), QStringLiteral("Up"));
+    EXPECT_EQ(frame->layAddItemsAreaItems->maximumHeight(),
+              frame->tcMode->height() - frame->rectAddItemSearchCatalogHeader->height() - 200);
+    c.Screenshot(QStringLiteral("-down"));
+    frame->btnUpDown->click();
+    EXPECT_EQ(frame->btnUpDown->text(), QStringLiteral("Down"));
+    EXPECT_EQ(frame->layAddItemsAreaItems->maximumHeight(), 280);
+    c.app.presentationController()->PresentView(TViewEnum::Home);
 }
