@@ -102,7 +102,8 @@ TEST(ControllerAddItems, AnEmptyAreaNameDisablesAddingAndSaysWhy)
     EXPECT_TRUE(f.view.areaRows.empty());
     EXPECT_EQ(f.view.searchHeaderColor, 0xFFE0E0E0u);
     EXPECT_EQ(f.view.searchPrompt, QStringLiteral("Search Existing Item"));
-    // The search list already offers the file's items, then the catalog.
+    // The search list already offers the file's items, then the catalog's first 200 matches.
+    ASSERT_GT(f.app.lookup.FilterCount(), 200);
     EXPECT_EQ(f.controller->vmAddItem()->addItemSearchLookup->TotalCount(), f.made.distinctHashCount);
     EXPECT_EQ(f.view.searchRows.size(),
               size_t(f.made.distinctHashCount) + size_t(std::min(200, f.app.lookup.FilterCount())));
@@ -228,9 +229,16 @@ TEST(ControllerAddItems, ReplacementOptionsOfAnItem)
 
 TEST(ControllerAddItems, AdditionalOptionsAndTheCatalogOfEveryClass)
 {
-    Fixture f;
+    TInventoryWorkloadSizes sizes = AddItemsInventory();
+    sizes.catalogEntries = 3000; // every tenth is a recommended item: 300 to offer
+    Fixture f(sizes);
     f.OpenAddItems();
     f.TypeAreaName(QStringLiteral("Area 1"));
+    // An item text that does not read as an item offers nothing.
+    for (const auto& measure : f.controller->measureEngine()->GetMeasures()->items)
+        for (const auto& transformation : measure->transformations)
+            if (transformation->actionV1 && transformation->operation == QStringLiteral("add"))
+                transformation->actionV1->jsonObject = QStringLiteral("bm90IGFuIGl0ZW0=");
     f.controller->DoAddMeasureClick();
     EXPECT_EQ(f.controller->addItemModeData().mode, TAddItemMode::aiModeRecommendAdditional);
     EXPECT_EQ(f.view.searchPrompt, QStringLiteral("Search Measure"));
@@ -242,13 +250,15 @@ TEST(ControllerAddItems, AdditionalOptionsAndTheCatalogOfEveryClass)
         EXPECT_TRUE(option->hash.isEmpty()); // only replacements carry the hash
     }
     // Every item the collectors use, whatever its class.
-    for (const QString& used : {QStringLiteral("LED 0-0"), QStringLiteral("LED 0-1"), QStringLiteral("Added 0-0")})
+    for (const QString& used : {QStringLiteral("LED 0-0"), QStringLiteral("LED 0-1"), QStringLiteral("Sensor 1-1")})
         EXPECT_TRUE(titles.contains(used)) << used.toStdString();
+    EXPECT_FALSE(titles.contains(QStringLiteral("Added 0-0")));
     QSet<QString> classes;
     for (const QString& caption : f.CatalogCaptions())
         classes.insert(caption.section(QLatin1Char(' '), 1, 1));
     EXPECT_GT(classes.size(), 1);
-    EXPECT_EQ(f.CatalogCaptions().size(), std::min(201, f.app.lookup.FilterCount()));
+    ASSERT_GT(f.app.lookup.FilterCount(), 201);
+    EXPECT_EQ(f.CatalogCaptions().size(), 201);
 }
 
 TEST(ControllerAddItems, DownAndUpSplitThePage)
