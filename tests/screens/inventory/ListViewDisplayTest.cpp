@@ -13,6 +13,7 @@
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/ListViewSetups.h"
 #include "components/listview/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
@@ -306,5 +307,21 @@ TEST(ListViewDisplay, TheAddItemsTabShowsTheAreasRowsAndAnItemsReplacementOption
     frame->btnUpDown->click();
     EXPECT_EQ(frame->btnUpDown->text(), QStringLiteral("Down"));
     EXPECT_EQ(frame->layAddItemsAreaItems->maximumHeight(), 280);
+    c.app.presentationController()->PresentView(TViewEnum::Home);
+}
+
+TEST(ListViewDisplay, AnInstallationFileWithoutTransformationsChecksTheAreasInstalledItems)
+{
+    InventoryComposition c(TEnumFileType::InstallationDataNoTransformations);
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+    frame->edtAddAdrea->setText(QStringLiteral("Area 2"));
+    ASSERT_GT(frame->lvAddItemsInArea->Items().Count(), 0);
+    // Every other generated item is installed at the last stage.
+    EXPECT_TRUE(HasCheckedListItem(*frame->lvAddItemsInArea));
+    c.Screenshot(QStringLiteral("-installation"));
     c.app.presentationController()->PresentView(TViewEnum::Home);
 }
