@@ -769,7 +769,6 @@ void TControllerListViewDisplay::FillAddItemsSearchList(TAddItemMode mode)
         TReplacementOptionList::Rows rows;
         if (m_measureEngine && existing)
             rows = TReplacementOptionBuilder(*m_measureEngine, file).ForItem(existing, m_addItemModeData.currentArea);
-        m_originalItemTag = -1;
         m_originalItemClassName = existing ? existing->ClassIdentifier() : QString();
         FilterCatalogForRecommendations(QString(), m_originalItemClassName);
         m_vmAddItem->SetReplacementOptions(std::move(rows));

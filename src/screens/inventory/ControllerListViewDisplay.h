@@ -215,7 +215,6 @@ private:
     std::unique_ptr<TAreaItemsAndOptions> m_areaItemCollection;
     std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> m_flattenedAreaItemCollection;
     QString m_originalItemClassName;
-    int m_originalItemTag = -1;
 
     // ---- kept across visits
     TListViewDisplayPage m_activePage = TListViewDisplayPage::taAllItems;
