@@ -30,9 +30,9 @@ public:
     QString SearchText() const override { return {}; }
     bool HideCompletedChecked() const override { return false; }
     void ShowAllItems(const TAllItemsList& list) override { rows = list.rows.size(); }
-    QString AreaNameText() const override { return {}; }
-    void SetAreaNameText(const QString&) override { }
-    void SetCatalogSearchText(const QString&) override { }
+    QString AreaNameText() const override { return areaName; }
+    void SetAreaNameText(const QString& text) override { areaName = text; }
+    void SetCatalogSearchText(const QString& text) override { catalogSearch = text; }
     void SetAddMeasureCaption(const QString&) override { }
     void SetAreaControlsEnabled(bool) override { }
     void SetAddItemsBackVisible(bool) override { }
@@ -40,7 +40,22 @@ public:
     void HideAreaSuggestions() override { }
     bool AreaSuggestionsHaveFocus() const override { return false; }
     void PresentPopup(TPopupHost&) override { }
+    void ShowAreaItemRows(const std::vector<TAddItemsRow>& list) override { areaRows = list.size(); }
+    void ShowSearchRows(const std::vector<TAddItemsRow>& list) override { searchRows = list.size(); }
+    void SetNoAreaMessage(const QString&, bool) override { }
+    void SetAddingEnabled(bool) override { }
+    void SetCatalogSearchHeaderColor(TAlphaColor) override { }
+    void SetCatalogSearchPrompt(const QString&) override { }
+    QString CatalogSearchText() const override { return catalogSearch; }
+    void SetAreaSuggestions(const QStringList& names, int) override { suggestions = names.size(); }
+    int AreaItemsHeight() const override { return 280; }
+    void SetAreaItemsHeight(int, const QString&) override { }
+    int AddItemsTabHeight() const override { return 900; }
+    int CatalogSearchHeaderHeight() const override { return 50; }
     size_t rows = 0; // of the last all-items fill
+    size_t areaRows = 0, searchRows = 0; // of the last add-items fills
+    qsizetype suggestions = 0;
+    QString areaName, catalogSearch;
 };
 
 class TBenchSelection : public ICurrentSelection {

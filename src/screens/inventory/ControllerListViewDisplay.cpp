@@ -4,11 +4,15 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
+#include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/AllItemsEngineSources.h"
+#include "screens/inventory/AreaItemRowEngineStates.h"
+#include "screens/inventory/AreaNames.h"
 #include "screens/inventory/ExistingAndRecommendedBuilder.h"
 #include "screens/inventory/InventoryScreenApplication.h"
+#include "screens/inventory/ReplacementOptionBuilder.h"
 #include "services/AreaItemLookup.h"
 #include "services/FileStates.h"
 #include "services/FundingSourceHelper.h"
@@ -640,22 +644,238 @@ void TControllerListViewDisplay::FillAllItemsList()
     }
 }
 
-void TControllerListViewDisplay::SetAddItemMode(TAddItemMode mode) { m_addItemModeData.mode = mode; }
+// ---- the add-items lists
 
-void TControllerListViewDisplay::ResetCatalogSearchHeaderColor() { }
+namespace {
 
-void TControllerListViewDisplay::CheckAreaName() { }
+constexpr TAlphaColor kSearchHeaderCatalog = 0xFFE0E0E0;
+constexpr TAlphaColor kSearchHeaderRecommend = 0xFFFFFABD;
+constexpr int kAreaItemsHeight = 280;
+constexpr int kSearchListMinimum = 200;
 
-void TControllerListViewDisplay::FillAreaItemsList() { }
+QString AreaIDText(const TIBF_Area* area)
+{
+    const Nullable<QUuid>& id = area ? area->CompareID() : Nullable<QUuid>();
+    return id ? qern::GuidToString(*id) : QString();
+}
 
-void TControllerListViewDisplay::FillAreaSuggestions(const QString&) { }
+} // namespace
 
-void TControllerListViewDisplay::FillAdditionalRecommendationList(TIBF_Area*) { }
+void TControllerListViewDisplay::SetAddItemMode(TAddItemMode mode)
+{
+    m_addItemModeData.mode = mode;
+    const bool recommend = mode == TAddItemMode::aiModeRecommend;
+    if (mode != TAddItemMode::aiModeAddExisting && !recommend)
+        return; // the caller fills the additional lists
+    m_view.SetAddItemsBackVisible(!recommend);
+    m_view.SetCatalogSearchHeaderColor(recommend ? kSearchHeaderRecommend : kSearchHeaderCatalog);
+    // The view sets texts without their change event: clearing starts no search.
+    m_view.SetCatalogSearchPrompt(recommend ? QStringLiteral("Search for recommendations")
+                                            : QStringLiteral("Search the Catalog"));
+    m_view.SetCatalogSearchText(QString());
+    FillAddItemsSearchList(mode);
+    if (m_vmAddItem)
+        m_vmAddItem->addItemSearchLookup->Filter(QString());
+    if (recommend)
+        FillRecommendCatalogRows();
+    else
+        FillAddItemsCatalogRows();
+}
 
-void TControllerListViewDisplay::FillAddItemsSearchList(TAddItemMode) { }
+void TControllerListViewDisplay::ResetCatalogSearchHeaderColor()
+{
+    m_view.SetCatalogSearchHeaderColor(kSearchHeaderCatalog);
+}
 
-void TControllerListViewDisplay::FillAddItemsCatalogRows() { }
+void TControllerListViewDisplay::CheckAreaName()
+{
+    const bool named = !m_view.AreaNameText().isEmpty();
+    m_view.SetNoAreaMessage(
+        named ? QString() : QStringLiteral("Please enter an area name.\r\nAdding area items is disabled temporarily."),
+        !named);
+    m_view.SetAddingEnabled(named);
+    if (!named)
+        SetAddItemMode(TAddItemMode::aiModeAddExisting);
+}
 
-void TControllerListViewDisplay::FillRecommendCatalogRows() { }
+TAreaItemRowModes TControllerListViewDisplay::AreaItemRowModes() const
+{
+    const TInventoryFileKind& kind = m_fileKind;
+    TAreaItemRowModes modes;
+    modes.recommendationProgress = kind.IsRecommendationProgressMode();
+    modes.itemProgress = kind.IsItemProgressMode();
+    modes.replaceOnExisting = !(kind.IsInstallationFileNoTransformations || kind.IsInspectionFileNoTransformations)
+        || kind.EnableRecommendations;
+    modes.installerColors = kind.IsInstallationFile || kind.IsInstallationFileNoTransformations || kind.IsInspectionFile
+        || kind.IsInspectionFileNoTransformations || kind.IsForceInstallerMode;
+    return modes;
+}
 
-QStringList TControllerListViewDisplay::GetSearchListNames() const { return {}; }
+void TControllerListViewDisplay::FillAreaItemsList()
+{
+    CheckAreaName();
+    TIBF_File* file = CurrentFile();
+    TIBF_Area* area = FindAreaByName(file, m_view.AreaNameText());
+    m_context.selection.SetCurrentArea(area);
+    m_addItemModeData.currentArea = area;
+    m_addItemModeData.areaItemExisting = nullptr;
+    // The rows point into the collection: they go first.
+    m_flattenedAreaItemCollection.clear();
+    m_areaItemCollection.reset();
+    if (area && m_measureEngine) {
+        m_areaItemCollection = m_measureEngine->CollectItemsAndReplacementOptionsForArea(AreaIDText(area), false, {});
+        m_flattenedAreaItemCollection
+            = m_measureEngine->FlattenItemsAndReplacementOptionsForArea(*m_areaItemCollection);
+    }
+    TAreaItemRowEngineStates states(m_measureEngine.get(), AreaIDText(area),
+                                    file ? file->FileType() : TEnumFileType::SiteAssessmentData, m_lastStageID);
+    m_view.ShowAreaItemRows(AreaItemRows(m_flattenedAreaItemCollection, AreaItemRowModes(), states));
+}
+
+void TControllerListViewDisplay::FillAreaSuggestions(const QString& text)
+{
+    const QStringList names = AreaSuggestions(CurrentFile(), text);
+    m_view.SetAreaSuggestions(names, AreaSuggestionsHeight(int(names.size())));
+    if (names.isEmpty())
+        m_view.HideAreaSuggestions();
+}
+
+void TControllerListViewDisplay::FillAdditionalRecommendationList(TIBF_Area* area)
+{
+    m_view.SetCatalogSearchPrompt(QStringLiteral("Search Measure"));
+    if (!m_vmAddItem || !m_measureEngine)
+        return;
+    m_vmAddItem->SetReplacementOptions({});
+    TIBF_File* file = CurrentFile();
+    m_uniqueFileItems.reset();
+    if (file)
+        m_uniqueFileItems = std::make_unique<TUniqueFileItems>(file, true);
+    TReplacementOptionBuilder builder(*m_measureEngine, file, {false, true});
+    TReplacementOptionList::Rows rows = builder.ForArea(m_addItemModeData.currentArea, area);
+    // The lookup is still empty: no caption is left out of the catalog yet.
+    FilterCatalogForRecommendations(QString(), QString());
+    m_vmAddItem->SetReplacementOptions(std::move(rows));
+}
+
+void TControllerListViewDisplay::FillAddItemsSearchList(TAddItemMode mode)
+{
+    if (!m_vmAddItem)
+        return;
+    TIBF_File* file = CurrentFile();
+    if (mode == TAddItemMode::aiModeRecommend) {
+        m_vmAddItem->SetReplacementOptions({});
+        m_view.SetCatalogSearchPrompt(QStringLiteral("Search Measure"));
+        TIBF_AreaItem* existing = m_addItemModeData.areaItemExisting;
+        TReplacementOptionList::Rows rows;
+        if (m_measureEngine && existing)
+            rows = TReplacementOptionBuilder(*m_measureEngine, file).ForItem(existing, m_addItemModeData.currentArea);
+        m_originalItemClassName = existing ? existing->ClassIdentifier() : QString();
+        FilterCatalogForRecommendations(QString(), m_originalItemClassName);
+        m_vmAddItem->SetReplacementOptions(std::move(rows));
+        return;
+    }
+    m_vmAddItem->SetExistingItems({});
+    m_view.SetCatalogSearchPrompt(QStringLiteral("Search Existing Item"));
+    m_uniqueFileItems.reset();
+    std::vector<TUniqueAreaItem*> groups;
+    if (file) {
+        m_uniqueFileItems = std::make_unique<TUniqueFileItems>(file, true);
+        groups.reserve(m_uniqueFileItems->Items.size());
+        for (const auto& group : m_uniqueFileItems->Items)
+            groups.push_back(group.get());
+    }
+    m_vmAddItem->SetExistingItems(groups);
+    FilterCatalogForExistingItems(QString());
+}
+
+QStringList TControllerListViewDisplay::CatalogCaptions(int limit) const
+{
+    QStringList captions;
+    const TAreaItemLookup& catalog = m_app.areaItemlookup();
+    if (!catalog.IsListAvailable())
+        return captions;
+    const TSearchItemList list = catalog.FilteredList();
+    const int count = std::min(limit, list.count());
+    captions.reserve(count);
+    for (int i = 0; i < count; ++i)
+        captions << list[i].objectCaption;
+    return captions;
+}
+
+void TControllerListViewDisplay::FillAddItemsCatalogRows()
+{
+    std::vector<const TUniqueAreaItem*> groups;
+    if (m_vmAddItem) {
+        const TAddItemSearchLookup::List shown = m_vmAddItem->addItemSearchLookup->FilteredList();
+        groups.reserve(shown.count());
+        for (qsizetype i = 0; i < shown.count(); ++i)
+            if (const TUniqueAreaItem* group = shown[i].object->existingItem)
+                groups.push_back(group);
+    }
+    m_view.ShowSearchRows(AddExistingSearchRows(groups, CatalogCaptions(kAddExistingCatalogRows)));
+}
+
+void TControllerListViewDisplay::FillRecommendCatalogRows()
+{
+    std::vector<const TViewModelReplacementTableData*> options;
+    if (m_vmAddItem) {
+        const TAddItemSearchLookup::List shown = m_vmAddItem->addItemSearchLookup->FilteredList();
+        options.reserve(shown.count());
+        for (qsizetype i = 0; i < shown.count(); ++i)
+            if (const TViewModelReplacementTableData* option = shown[i].object->option.get())
+                options.push_back(option);
+    }
+    m_view.ShowSearchRows(RecommendSearchRows(options, CatalogCaptions(kRecommendCatalogRows)));
+}
+
+QStringList TControllerListViewDisplay::GetSearchListNames() const
+{
+    QStringList names;
+    if (!m_vmAddItem)
+        return names;
+    const TAddItemSearchLookup::List all = m_vmAddItem->addItemSearchLookup->UnFilteredList();
+    names.reserve(all.count());
+    for (qsizetype i = 0; i < all.count(); ++i) {
+        const TAddItemSearchRow* row = all[i].object;
+        if (row->existingItem)
+            names << (row->existingItem->areaItems.isEmpty() ? QString()
+                                                             : row->existingItem->areaItems.first()->Name());
+        else if (row->option)
+            names << row->option->title;
+    }
+    return names;
+}
+
+void TControllerListViewDisplay::RefreshAddExistingSearch()
+{
+    FillAddItemsSearchList(TAddItemMode::aiModeAddExisting);
+    const QString text = m_view.CatalogSearchText();
+    if (m_vmAddItem)
+        m_vmAddItem->addItemSearchLookup->Filter(text);
+    FilterCatalogForExistingItems(text);
+    FillAddItemsCatalogRows();
+}
+
+void TControllerListViewDisplay::DoAddItemsUpDownClick()
+{
+    if (m_view.AreaItemsHeight() != kAreaItemsHeight)
+        m_view.SetAreaItemsHeight(kAreaItemsHeight, QStringLiteral("Down"));
+    else
+        m_view.SetAreaItemsHeight(m_view.AddItemsTabHeight() - m_view.CatalogSearchHeaderHeight() - kSearchListMinimum,
+                                  QStringLiteral("Up"));
+}
+
+void TControllerListViewDisplay::DoAddItemsPopupClose() { ClosePopupDeferred(); }
+
+void TControllerListViewDisplay::DoAddItemsAreaInfoClose(const QString& areaName)
+{
+    SetAddItemMode(TAddItemMode::aiModeAddExisting);
+    FillAreaItemsList();
+    // A new text runs the edit's keystroke handling, as the assessor's would.
+    if (!areaName.isEmpty() && areaName != m_view.AreaNameText()) {
+        m_view.SetAreaNameText(areaName);
+        DoAreaNameChangeTracking();
+    }
+    FillAreaSuggestions(m_view.AreaNameText());
+    ClosePopupDeferred();
+}

@@ -7,6 +7,7 @@
 // by its own posted work.
 
 #include "screens/inventory/AddItemModeData.h"
+#include "screens/inventory/AddItemsRows.h"
 #include "screens/inventory/AllItemsRows.h"
 #include "screens/inventory/InventoryFileKind.h"
 #include "screens/inventory/InventoryPopupFactory.h"
@@ -25,7 +26,9 @@
 class IInventoryScreenApplication;
 class JSONModel_FileConfigItem;
 class JSONModel_FileConfigItems;
+class TAreaItemsAndOptions;
 class TFileItemsAndOptionsForProposal;
+class TFlattenedAreaItemsAndOptions;
 class TFileTransformationItems;
 class TFundingSourceHelper;
 class TIBF_Area;
@@ -89,6 +92,29 @@ public:
     void DoAreaSuggestionClick(int index, const QString& text);
     void DoAddAreaMoreClick();
     void DoChecklistClick();
+    // Toggles the area list between 280 units and nearly the whole page.
+    void DoAddItemsUpDownClick();
+    // The add-items page's popups closing: the area info popup hands over
+    // the name of its area (empty after a Cancel on a new name).
+    void DoAddItemsPopupClose();
+    void DoAddItemsAreaInfoClose(const QString& areaName);
+
+    // ---- the add-items page, for the row actions and popups of the page
+    // Stores the mode; adding existing items and recommending a replacement
+    // also set up the search header and fill and show the search list.
+    void SetAddItemMode(TAddItemMode mode);
+    // Rebuilds the area list for the area the edit names.
+    void FillAreaItemsList();
+    void FillAreaSuggestions(const QString& text);
+    // The add-existing search refresh that ends every add, remove and recommend.
+    void RefreshAddExistingSearch();
+    TAreaItemsAndOptions* areaItemCollection() const { return m_areaItemCollection.get(); }
+    const std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>>& flattenedAreaItemCollection() const
+    {
+        return m_flattenedAreaItemCollection;
+    }
+    // The class the catalog part of the replacement list is limited to.
+    const QString& originalItemClassName() const { return m_originalItemClassName; }
 
     // ---- state, for the other parts of the screen and for tests
     const TInventoryFileKind& FileKind() const { return m_fileKind; }
@@ -141,11 +167,11 @@ private:
     void FillAllAreasLookup();
     void FillAllItemsList();
     TAllItemsModes AllItemsModes() const;
-    void SetAddItemMode(TAddItemMode mode);
     void ResetCatalogSearchHeaderColor();
     void CheckAreaName();
-    void FillAreaItemsList();
-    void FillAreaSuggestions(const QString& text);
+    TAreaItemRowModes AreaItemRowModes() const;
+    // The first captions of the catalog search's result (none while it loads).
+    QStringList CatalogCaptions(int limit) const;
     void FillAdditionalRecommendationList(TIBF_Area* area);
     void FillAddItemsSearchList(TAddItemMode mode);
     void FillAddItemsCatalogRows();
@@ -185,6 +211,10 @@ private:
     bool m_areaNameTracked = false;
     QString m_dialogAreaIDForDelete;
     int m_selectionIndex = -1;
+    // The named area's items with their options, and the area list's rows into them.
+    std::unique_ptr<TAreaItemsAndOptions> m_areaItemCollection;
+    std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> m_flattenedAreaItemCollection;
+    QString m_originalItemClassName;
 
     // ---- kept across visits
     TListViewDisplayPage m_activePage = TListViewDisplayPage::taAllItems;

@@ -96,6 +96,35 @@ void FillAllItemsRow(TQXListViewItem& item, const TAllItemsRow& row)
             item.SetDataObject(QString::fromLatin1(name), ButtonData(**button));
 }
 
+void FillAddItemsRow(TQXListViewItem& item, const TAddItemsRow& row)
+{
+    FillAllItemsRow(item, row);
+    if (row.checkbox)
+        item.SetDataObject(QStringLiteral("Checkbox"), ButtonData(*row.checkbox));
+}
+
+void ShowAddItemsRows(TQXListView* list, const std::vector<TAddItemsRow>& rows)
+{
+    list->BeginUpdate();
+    try {
+        list->SetItemIndex(-1);
+        list->Items().Clear();
+        for (const TAddItemsRow& row : rows)
+            FillAddItemsRow(*list->Items().Add(), row);
+    } catch (...) {
+        list->EndUpdate();
+        throw;
+    }
+    list->EndUpdate();
+}
+
+QString SearchHeaderStyle(TAlphaColor color)
+{
+    return QStringLiteral("#rectAddItemSearchCatalogHeader { background: #%1; border-top: 1px solid #B3B3B3;"
+                          " border-bottom: 1px solid #B3B3B3; }")
+        .arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
 void SetRowHeights(TQXListView* list)
 {
     list->SetItemHeight(kRowHeight);
@@ -157,6 +186,7 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
         if (!m_settingText)
             controller->DoCatalogSearchChangeTracking(text);
     });
+    connect(btnUpDown, &QAbstractButton::clicked, this, [controller] { controller->DoAddItemsUpDownClick(); });
     connect(lbAreas, &QListWidget::itemClicked, this, [this, controller](QListWidgetItem* item) {
         controller->DoAreaSuggestionClick(lbAreas->row(item), item->text());
     });
@@ -300,9 +330,7 @@ QWidget* TListViewDisplay::BuildAddItemsPage()
     rectAddItemSearchCatalogHeader = new QWidget(page);
     rectAddItemSearchCatalogHeader->setObjectName(QStringLiteral("rectAddItemSearchCatalogHeader"));
     rectAddItemSearchCatalogHeader->setAttribute(Qt::WA_StyledBackground);
-    rectAddItemSearchCatalogHeader->setStyleSheet(
-        QStringLiteral("#rectAddItemSearchCatalogHeader { background: #EEEEEE; border-top: 1px solid #B3B3B3;"
-                       " border-bottom: 1px solid #B3B3B3; }"));
+    rectAddItemSearchCatalogHeader->setStyleSheet(SearchHeaderStyle(0xFFE0E0E0));
     rectAddItemSearchCatalogHeader->setFixedHeight(52);
     auto* searchRow = new QHBoxLayout(rectAddItemSearchCatalogHeader);
     searchRow->setContentsMargins(16, 6, 16, 6);
@@ -331,7 +359,7 @@ QWidget* TListViewDisplay::BuildAddItemsPage()
     lbAreas = new QListWidget(page);
     lbAreas->setObjectName(QStringLiteral("lbAreas"));
     lbAreas->setGeometry(16, 40, 361, 393);
-    lbAreas->setSortingEnabled(true);
+    // The controller hands the names over sorted.
     lbAreas->setAlternatingRowColors(true);
     lbAreas->setStyleSheet(QStringLiteral("QListWidget::item { height: 40px; }"));
     lbAreas->hide();
@@ -565,3 +593,62 @@ void TListViewDisplay::HideAreaSuggestions() { lbAreas->hide(); }
 bool TListViewDisplay::AreaSuggestionsHaveFocus() const { return lbAreas->hasFocus(); }
 
 void TListViewDisplay::PresentPopup(TPopupHost& popup) { popup.Present(this); }
+
+// ---- the add-items lists
+
+void TListViewDisplay::ShowAreaItemRows(const std::vector<TAddItemsRow>& rows)
+{
+    ShowAddItemsRows(lvAddItemsInArea, rows);
+}
+
+void TListViewDisplay::ShowSearchRows(const std::vector<TAddItemsRow>& rows)
+{
+    ShowAddItemsRows(lvAddItemsSearch, rows);
+}
+
+void TListViewDisplay::SetNoAreaMessage(const QString& text, bool visible)
+{
+    lblNoArea->setText(text);
+    lblNoArea->setVisible(visible);
+}
+
+void TListViewDisplay::SetAddingEnabled(bool enabled)
+{
+    lvAddItemsSearch->setEnabled(enabled);
+    btnAddAdditionalItem->setEnabled(enabled);
+    btnAddAreaMore->setEnabled(enabled);
+}
+
+void TListViewDisplay::SetCatalogSearchHeaderColor(TAlphaColor color)
+{
+    rectAddItemSearchCatalogHeader->setStyleSheet(SearchHeaderStyle(color));
+}
+
+void TListViewDisplay::SetCatalogSearchPrompt(const QString& prompt)
+{
+    edtAddSearchCatalog->setPlaceholderText(prompt);
+}
+
+QString TListViewDisplay::CatalogSearchText() const { return edtAddSearchCatalog->text(); }
+
+void TListViewDisplay::SetAreaSuggestions(const QStringList& names, int height)
+{
+    lbAreas->setUpdatesEnabled(false);
+    lbAreas->clear();
+    lbAreas->addItems(names);
+    lbAreas->setUpdatesEnabled(true);
+    // Room for the frame's two borders, so five names show without scrolling.
+    lbAreas->setFixedHeight(height + 2 * lbAreas->frameWidth());
+}
+
+int TListViewDisplay::AreaItemsHeight() const { return layAddItemsAreaItems->maximumHeight(); }
+
+void TListViewDisplay::SetAreaItemsHeight(int height, const QString& upDownCaption)
+{
+    layAddItemsAreaItems->setFixedHeight(std::max(0, height));
+    btnUpDown->setText(upDownCaption);
+}
+
+int TListViewDisplay::AddItemsTabHeight() const { return tcMode->height(); }
+
+int TListViewDisplay::CatalogSearchHeaderHeight() const { return rectAddItemSearchCatalogHeader->height(); }

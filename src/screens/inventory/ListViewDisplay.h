@@ -56,6 +56,18 @@ public:
     void ShowAreaSuggestions() override;
     void HideAreaSuggestions() override;
     bool AreaSuggestionsHaveFocus() const override;
+    void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override;
+    void ShowSearchRows(const std::vector<TAddItemsRow>& rows) override;
+    void SetNoAreaMessage(const QString& text, bool visible) override;
+    void SetAddingEnabled(bool enabled) override;
+    void SetCatalogSearchHeaderColor(TAlphaColor color) override;
+    void SetCatalogSearchPrompt(const QString& prompt) override;
+    QString CatalogSearchText() const override;
+    void SetAreaSuggestions(const QStringList& names, int height) override;
+    int AreaItemsHeight() const override;
+    void SetAreaItemsHeight(int height, const QString& upDownCaption) override;
+    int AddItemsTabHeight() const override;
+    int CatalogSearchHeaderHeight() const override;
     void PresentPopup(TPopupHost& popup) override;
 
     // ---- the controls, by their design names

@@ -4,10 +4,13 @@
 // never raise the edits' change events: the controller runs its own
 // follow-up where one is due.
 
+#include "screens/inventory/AddItemsRows.h"
 #include "screens/inventory/AllItemsRows.h"
 #include "screens/inventory/InventoryFileKind.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class TPopupHost;
 
@@ -51,6 +54,24 @@ public:
     virtual void ShowAreaSuggestions() = 0;
     virtual void HideAreaSuggestions() = 0;
     virtual bool AreaSuggestionsHaveFocus() const = 0;
+
+    // The add-items page's two lists and the parts around them.
+    virtual void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) = 0;
+    virtual void ShowSearchRows(const std::vector<TAddItemsRow>& rows) = 0;
+    // The text over the area list while no area is named.
+    virtual void SetNoAreaMessage(const QString& text, bool visible) = 0;
+    // The search list, Add Measure and the area info button.
+    virtual void SetAddingEnabled(bool enabled) = 0;
+    virtual void SetCatalogSearchHeaderColor(TAlphaColor color) = 0;
+    virtual void SetCatalogSearchPrompt(const QString& prompt) = 0;
+    virtual QString CatalogSearchText() const = 0;
+    // Replaces the suggestion box's names (kept in the order given) and sets its height.
+    virtual void SetAreaSuggestions(const QStringList& names, int height) = 0;
+    virtual int AreaItemsHeight() const = 0;
+    virtual void SetAreaItemsHeight(int height, const QString& upDownCaption) = 0;
+    // The heights the Down/Up split is measured against.
+    virtual int AddItemsTabHeight() const = 0;
+    virtual int CatalogSearchHeaderHeight() const = 0;
 
     // Opens the popup over the frame.
     virtual void PresentPopup(TPopupHost& popup) = 0;

@@ -51,6 +51,38 @@ public:
     void HideAreaSuggestions() override { suggestionsShown = false; }
     bool AreaSuggestionsHaveFocus() const override { return suggestionsFocused; }
     void PresentPopup(TPopupHost& popup) override { presented.push_back(&popup); }
+    void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
+    {
+        areaRows = rows;
+        ++areaRowFills;
+    }
+    void ShowSearchRows(const std::vector<TAddItemsRow>& rows) override
+    {
+        searchRows = rows;
+        ++searchRowFills;
+    }
+    void SetNoAreaMessage(const QString& text, bool visible) override
+    {
+        noAreaText = text;
+        noAreaVisible = visible;
+    }
+    void SetAddingEnabled(bool enabled) override { addingEnabled = enabled; }
+    void SetCatalogSearchHeaderColor(TAlphaColor color) override { searchHeaderColor = color; }
+    void SetCatalogSearchPrompt(const QString& prompt) override { searchPrompt = prompt; }
+    QString CatalogSearchText() const override { return catalogSearch; }
+    void SetAreaSuggestions(const QStringList& names, int height) override
+    {
+        suggestions = names;
+        suggestionsHeight = height;
+    }
+    int AreaItemsHeight() const override { return areaItemsHeight; }
+    void SetAreaItemsHeight(int height, const QString& caption) override
+    {
+        areaItemsHeight = height;
+        upDownCaption = caption;
+    }
+    int AddItemsTabHeight() const override { return tabHeight; }
+    int CatalogSearchHeaderHeight() const override { return 50; }
 
     QString title, subTitle;
     bool headerBackEnabled = true;
@@ -73,6 +105,18 @@ public:
     bool suggestionsShown = false;
     bool suggestionsFocused = false;
     std::vector<TPopupHost*> presented;
+    std::vector<TAddItemsRow> areaRows, searchRows;
+    int areaRowFills = 0, searchRowFills = 0;
+    QString noAreaText;
+    bool noAreaVisible = false;
+    bool addingEnabled = true;
+    TAlphaColor searchHeaderColor = 0;
+    QString searchPrompt;
+    QStringList suggestions;
+    int suggestionsHeight = 0;
+    int areaItemsHeight = 280;
+    QString upDownCaption = QStringLiteral("Down");
+    int tabHeight = 900;
 };
 
 class TFakeInventoryScreenApplication : public IInventoryScreenApplication {

@@ -13,6 +13,7 @@
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/ListViewSetups.h"
 #include "components/listview/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
@@ -31,6 +32,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -142,8 +144,11 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     EXPECT_EQ(frame->tcMode->currentWidget(), frame->taAddItems);
     EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Area and Item"));
     EXPECT_EQ(frame->edtAddAdrea->placeholderText(), QStringLiteral("Area"));
-    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search the Catalog"));
+    // The existing-items list names what it searches; without an area name nothing can be added.
+    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Existing Item"));
     EXPECT_EQ(frame->layAddItemsAreaItems->height(), 280);
+    EXPECT_TRUE(frame->lblNoArea->isVisible());
+    EXPECT_FALSE(frame->btnAddAdditionalItem->isEnabled());
     EXPECT_TRUE(frame->btnAddAdditionalItem->isVisible());
     EXPECT_TRUE(frame->btnAddItemsBack->isVisible());
     frame->edtAddSearchCatalog->setText(QStringLiteral("Pumps")); // typing filters the catalog
@@ -151,6 +156,11 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     frame->edtAddSearchCatalog->clear();
     c.Screenshot(QStringLiteral("-add"));
 
+    frame->edtAddAdrea->setText(QStringLiteral("area 1")); // any letter case names the area
+    EXPECT_FALSE(frame->lblNoArea->isVisible());
+    EXPECT_TRUE(frame->btnAddAdditionalItem->isEnabled());
+    EXPECT_EQ(frame->lvAddItemsInArea->Items().Count(), int(frame->Controller().flattenedAreaItemCollection().size()));
+    EXPECT_GT(frame->lvAddItemsInArea->Items().Count(), 0);
     frame->btnAddAdditionalItem->click();
     EXPECT_EQ(frame->btnAddAdditionalItem->text(), QStringLiteral("Cancel"));
     EXPECT_FALSE(frame->edtAddAdrea->isEnabled());
@@ -249,4 +259,69 @@ TEST(ListViewDisplay, TheCombinedListShowsEachItemWithItsOptionsAndTheCountOverT
     EXPECT_EQ(frame->Controller().AllItemsKind(), TAllItemsListKind::recommended);
     EXPECT_EQ(rows.Count(), int(frame->Controller().fileTransformationItems()->items.size()));
     c.Screenshot(QStringLiteral("-recommended"));
+}
+
+TEST(ListViewDisplay, TheAddItemsTabShowsTheAreasRowsAndAnItemsReplacementOptions)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+
+    // Typing a name offers the areas that contain it, sorted, each 40 high.
+    frame->Controller().DoAreaNameEnter(); // what the edit's focus reports
+    frame->edtAddAdrea->setText(QStringLiteral("Area"));
+    EXPECT_TRUE(frame->lbAreas->isVisible());
+    EXPECT_EQ(frame->lbAreas->count(), 8);
+    EXPECT_EQ(frame->lbAreas->item(0)->text(), QStringLiteral("Area 0"));
+    c.Screenshot(QStringLiteral("-suggest"));
+
+    // Picking a suggestion opens its area and closes the box.
+    emit frame->lbAreas->itemClicked(frame->lbAreas->item(1));
+    EXPECT_EQ(frame->edtAddAdrea->text(), QStringLiteral("Area 1"));
+    EXPECT_FALSE(frame->lbAreas->isVisible());
+    TControllerListViewDisplay& controller = frame->Controller();
+    const int areaRows = frame->lvAddItemsInArea->Items().Count();
+    ASSERT_EQ(areaRows, int(controller.flattenedAreaItemCollection().size()));
+    ASSERT_GT(areaRows, 0);
+    c.Screenshot(QStringLiteral("-area"));
+
+    // Recommending for the area's first item: the green header and the options.
+    TIBF_AreaItem* existing = controller.flattenedAreaItemCollection()[0]->itemLink->areaItem;
+    ASSERT_NE(existing, nullptr);
+    controller.addItemModeData().areaItemExisting = existing;
+    controller.SetAddItemMode(TAddItemMode::aiModeRecommend);
+    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Measure"));
+    EXPECT_FALSE(frame->btnAddItemsBack->isVisible());
+    EXPECT_GT(frame->lvAddItemsSearch->Items().Count(), 0);
+    c.Screenshot(QStringLiteral("-replace"));
+
+    // Down makes the area list tall, Up gives the search list its room back.
+    frame->btnUpDown->click();
+    EXPECT_EQ(frame->btnUpDown->text(), QStringLiteral("Up"));
+    EXPECT_EQ(frame->layAddItemsAreaItems->maximumHeight(),
+              frame->tcMode->height() - frame->rectAddItemSearchCatalogHeader->height() - 200);
+    c.Screenshot(QStringLiteral("-down"));
+    frame->btnUpDown->click();
+    EXPECT_EQ(frame->btnUpDown->text(), QStringLiteral("Down"));
+    EXPECT_EQ(frame->layAddItemsAreaItems->maximumHeight(), 280);
+    c.app.presentationController()->PresentView(TViewEnum::Home);
+}
+
+TEST(ListViewDisplay, AnInstallationFileWithoutTransformationsChecksTheAreasInstalledItems)
+{
+    InventoryComposition c(TEnumFileType::InstallationDataNoTransformations);
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+    frame->edtAddAdrea->setText(QStringLiteral("Area 2"));
+    ASSERT_GT(frame->lvAddItemsInArea->Items().Count(), 0);
+    // Every other generated item is installed at the last stage.
+    EXPECT_TRUE(HasCheckedListItem(*frame->lvAddItemsInArea));
+    c.Screenshot(QStringLiteral("-installation"));
+    c.app.presentationController()->PresentView(TViewEnum::Home);
 }
