@@ -1,0 +1,31 @@
+#pragma once
+
+// Lays out the fields of an inventory popup's frame: rows of a fixed height,
+// each with a label of a fixed width on the left and its control filling the
+// rest, from the top of the frame's content, which scrolls when the popup is
+// shorter than its rows. Also the popups' leading title.
+
+#include <QString>
+
+class QVBoxLayout;
+class QWidget;
+class TPopupFrame;
+
+class TPopupFormRows {
+public:
+    TPopupFormRows(QWidget* content, int labelWidth);
+
+    // The parent of the rows' controls.
+    QWidget* Body() const { return m_body; }
+    void Add(const QString& label, QWidget* control, int height);
+    // After the last row: the rows keep to the top.
+    void Finish();
+
+private:
+    QWidget* m_body;
+    QVBoxLayout* m_layout;
+    int m_labelWidth;
+};
+
+// The title at the left of its band (the shared frame centres it).
+void AlignTitleLeading(TPopupFrame* frame);
