@@ -35,6 +35,7 @@ TSubViewMaterialList::TSubViewMaterialList(QWidget* parent) : TPopupFrame(parent
     m_grid->setShowGrid(true);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setMinimumSectionSize(20); // the tick column's width
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_grid);
