@@ -15,15 +15,14 @@ TPopupFormRows::TPopupFormRows(QWidget* content, int labelWidth) : m_labelWidth(
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The panel's yellow shows through.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
     m_body = new QWidget(scroll);
-    m_body->setAutoFillBackground(false);
     m_layout = new QVBoxLayout(m_body);
     m_layout->setContentsMargins(10, 0, 10, 0);
     m_layout->setSpacing(0);
     scroll->setWidget(m_body);
+    // The panel's yellow shows through (setWidget turns the filling on).
+    scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
     outer->addWidget(scroll);
 }
 
@@ -49,4 +48,10 @@ void AlignTitleLeading(TPopupFrame* frame)
 {
     frame->lblTitle()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     frame->lblTitle()->setIndent(10);
+}
+
+void SetTouchHeight(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* control : controls)
+        control->setMinimumHeight(kPopupControlHeight);
 }

@@ -6,6 +6,7 @@
 // shorter than its rows. Also the popups' leading title.
 
 #include <QString>
+#include <initializer_list>
 
 class QVBoxLayout;
 class QWidget;
@@ -29,3 +30,6 @@ private:
 
 // The title at the left of its band (the shared frame centres it).
 void AlignTitleLeading(TPopupFrame* frame);
+// Edits, combo boxes and date/time edits high enough for a finger.
+constexpr int kPopupControlHeight = 34;
+void SetTouchHeight(std::initializer_list<QWidget*> controls);

@@ -26,4 +26,5 @@ TSubViewFrmFileAssessmentDateTime::TSubViewFrmFileAssessmentDateTime(QWidget* pa
     row->addWidget(m_time, 1);
     layout->addLayout(row);
     layout->addStretch(1);
+    SetTouchHeight({m_date, m_time});
 }

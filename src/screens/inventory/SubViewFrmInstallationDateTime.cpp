@@ -30,4 +30,5 @@ TSubViewFrmInstallationDateTime::TSubViewFrmInstallationDateTime(QWidget* parent
     row->addWidget(m_now);
     layout->addLayout(row);
     layout->addStretch(1);
+    SetTouchHeight({m_date, m_time});
 }

@@ -57,7 +57,7 @@ TSubViewFrmLVAreaInfo::TSubViewFrmLVAreaInfo(QWidget* parent) : TPopupFrame(pare
     auto* schedule = new QWidget(rows.Body());
     auto* stack = new QVBoxLayout(schedule);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    stack->setSpacing(4);
     m_schedules = new QComboBox(schedule);
     m_schedules->setObjectName(QStringLiteral("cbOperatingSchedules"));
     m_hoursPerYear = new TQuendraEdit(schedule);
@@ -67,4 +67,5 @@ TSubViewFrmLVAreaInfo::TSubViewFrmLVAreaInfo(QWidget* parent) : TPopupFrame(pare
     stack->addWidget(m_hoursPerYear);
     rows.Add(QStringLiteral("Default Operating Schedule"), schedule, kScheduleRowHeight);
     rows.Finish();
+    SetTouchHeight({m_areaName, m_areaType, m_width, m_depth, m_height, m_schedules, m_hoursPerYear});
 }

@@ -48,4 +48,5 @@ TSubViewFrmOperatingSchedule::TSubViewFrmOperatingSchedule(QWidget* parent) : TP
     layout->addWidget(Caption(Content(), QStringLiteral("Total Annual Peak Hours")));
     layout->addWidget(m_peakHours);
     layout->addStretch(1);
+    SetTouchHeight({m_schedules, m_hours, m_peakHours});
 }

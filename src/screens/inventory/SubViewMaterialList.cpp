@@ -34,6 +34,8 @@ TSubViewMaterialList::TSubViewMaterialList(QWidget* parent) : TPopupFrame(parent
     m_grid->setAlternatingRowColors(true);
     m_grid->setShowGrid(true);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(kPopupControlHeight);
+    m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setMinimumSectionSize(20); // the tick column's width
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -4,6 +4,7 @@
 
 #include "InventoryPopupsFixture.h"
 #include "components/controls/QuendraEdit.h"
+#include "screens/inventory/InventoryPopups.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubViewFrmLVAreaInfo.h"
 
@@ -223,5 +224,19 @@ TEST(AreaInfoPopup, CancelAndTheCoverWriteNothingAndClose)
         EXPECT_EQ(f.kitchen->Default_Operating_Schedule(), Nullable<double>(1000.0));
         EXPECT_EQ(f.kit.application.saveAnchorCalls, 0);
         EXPECT_EQ(f.kit.application.updateHashCalls, 0);
+    }
+}
+
+TEST(AreaInfoPopup, TheScreensPopupFactoryMakesItForTheTypedName)
+{
+    InventoryPopupsFile f;
+    TInventoryPopups popups(f.kit.Context());
+    for (TIBF_Area* area : {f.kitchen, static_cast<TIBF_Area*>(nullptr)}) {
+        TPopupPtr<TPopupHost> popup = popups.CreateAreaInfo(area, QStringLiteral("Kitchen"));
+        auto* areaInfo = dynamic_cast<TSubControllerLVAreaInfo*>(popup.get());
+        ASSERT_NE(areaInfo, nullptr);
+        EXPECT_EQ(areaInfo->dto().area, area);
+        EXPECT_EQ(areaInfo->dto().areaName, QStringLiteral("Kitchen"));
+        EXPECT_FALSE(popup->IsPresented());
     }
 }
