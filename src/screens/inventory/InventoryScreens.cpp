@@ -1,5 +1,6 @@
 #include "screens/inventory/InventoryScreens.h"
 
+#include "screens/inventory/InventoryPopups.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplay.h"
 #include "shell/app/QXApplication.h"
@@ -25,7 +26,7 @@ void RegisterInventoryScreens(const TScreenRegistration& screens, TQXApplication
 {
     auto frame = std::make_unique<TListViewDisplay>(screens.context,
                                                     std::make_unique<TQXInventoryScreenApplication>(application),
-                                                    std::make_unique<IInventoryPopupFactory>());
+                                                    std::make_unique<TInventoryPopups>(screens.context));
     TControllerListViewDisplay& controller = frame->Controller();
     screens.host.AddScreen(TViewEnum::ListViewDisplay, std::move(frame), controller);
 }
