@@ -34,9 +34,12 @@ public:
     QString ErrorText() const override { return m_error; }
     int SkippedFrames() const override { return m_skipped.load(); }
 
-private:
-    // On the capture thread.
+    // A frame from the camera, on the capture thread: queued for its copy on
+    // the UI thread, or skipped while the one before still waits for it.
+    // Public so that frames can be fed without a camera attached.
     void FrameArrived(const QVideoFrame& frame);
+
+private:
     // On the UI thread.
     void CopyFrame(const QVideoFrame& frame);
     bool StartCamera();

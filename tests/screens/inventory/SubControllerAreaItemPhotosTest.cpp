@@ -18,6 +18,7 @@
 
 #include <QCameraDevice>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -439,6 +443,14 @@ TEST(AreaItemPhotos, ScreenshotWithTwoPhotosAndACameraFrame)
     const QString folder = qEnvironmentVariable("QERN_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         shot.save(QDir(folder).filePath(QStringLiteral("area-item-photos.png")));
+
+    // The frame taken: a third row, selected, with its stored photo shown.
+    p.popup->TakePhoto();
+    f.kit.scheduler.RunAll();
+    const QImage taken = f.parent.grab().toImage();
+    EXPECT_FALSE(taken.isNull());
+    if (!folder.isEmpty())
+        taken.save(QDir(folder).filePath(QStringLiteral("area-item-photos-taken.png")));
 }
 
 TEST(QtCameraSource, NoCameraFailsCleanly)
@@ -468,4 +480,29 @@ TEST(QtCameraSource, RealCameraStartsAndStops)
     EXPECT_FALSE(camera.IsRunning());
     camera.Stop();
     EXPECT_FALSE(camera.IsPaused());
+}
+
+TEST(QtCameraSource, FramesArrivingWhileOneWaitsForItsCopyAreSkipped)
+{
+    QtCameraSource camera;
+    int shown = 0;
+    camera.SetFrameCallback([&] { ++shown; });
+    QVideoFrame frame(QVideoFrameFormat(QSize(4, 2), QVideoFrameFormat::Format_BGRA8888));
+    ASSERT_TRUE(frame.map(QVideoFrame::WriteOnly));
+    for (int y = 0; y < 2; ++y)
+        std::memset(frame.bits(0) + y * frame.bytesPerLine(0), 0xFF, 4 * 4);
+    frame.unmap();
+
+    camera.FrameArrived(frame);
+    camera.FrameArrived(frame);
+    camera.FrameArrived(frame);
+    EXPECT_EQ(camera.SkippedFrames(), 2);
+    EXPECT_TRUE(camera.CurrentFrame().isNull()); // copied on the UI thread's next turn
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(camera.CurrentFrame().size(), QSize(4, 2));
+    camera.FrameArrived(frame);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(camera.SkippedFrames(), 2);
 }
