@@ -331,8 +331,16 @@ bool TSubControllerAreaItemPhotos::DoDone()
     for (const auto& note : m_photoNotesAdded)
         document.AddPhotoNote(note->Hash, TPhotosEncodeDecode::PhotoFileName(note->PhotoPath), note->Text);
     SaveCameraIndex();
+    const std::optional<QString> before = file->AreaItemNotes();
     file->SetAreaItemNotes(document.ToJson());
-    m_context.application.SaveAnchor();
+    try {
+        m_context.application.SaveAnchor();
+    } catch (...) {
+        // Not saved: the file keeps its notes, so a Cancel that now removes
+        // the photos taken leaves no note pointing at a missing file.
+        file->SetAreaItemNotes(before);
+        throw;
+    }
 
     // Only now that the notes are saved without them.
     for (const QString& path : deletedFiles)

@@ -423,6 +423,40 @@ TEST(AreaItemPhotos, UnreadableNotesAreNeverOverwritten)
     EXPECT_EQ(p.closed, 1);
 }
 
+TEST(AreaItemPhotos, AFailedSaveKeepsTheNotesAndLeavesCancelClean)
+{
+    PhotosFixture f;
+    f.StorePhotos(kLampHash, {QStringLiteral("A.jpg")});
+    const QString before = f.file->AreaItemNotes().value_or(QString());
+    struct FailingSave : FakeApplicationContext {
+        void SaveAnchor() override { throw qern::Exception(QStringLiteral("disk full")); }
+    } failing;
+    failing.currentFile = f.file;
+    failing.settings = f.kit.application.settings;
+    TScreenContext context = f.kit.Context();
+    TScreenContext failingContext{context.selection, context.database,  context.presentation,
+                                  context.prompts,   context.scheduler, failing};
+    auto camera = std::make_unique<FakeCameraSource>();
+    camera->devices = QStringList{QStringLiteral("Front")};
+    FakeCameraSource* fake = camera.get();
+    auto popup = MakePopup<TSubControllerAreaItemPhotos>(failingContext, std::move(camera));
+    popup->dto().hash = kLampHash;
+    popup->Present(&f.parent);
+    f.kit.prompts.Script({true});
+    popup->CellClicked(0, 0);
+    popup->TakePhoto();
+    fake->DeliverFrame(QImage(8, 8, QImage::Format_RGB32));
+    popup->TakePhoto();
+    ASSERT_EQ(f.PhotoFiles().size(), 2);
+
+    EXPECT_THROW(popup->Done(), qern::Exception);
+    EXPECT_EQ(f.file->AreaItemNotes().value_or(QString()), before);
+    EXPECT_TRUE(f.PhotoExists(QStringLiteral("A.jpg")));
+    popup->Cancel();
+    EXPECT_EQ(f.PhotoFiles(), QStringList{QStringLiteral("A.jpg")});
+    EXPECT_EQ(f.file->AreaItemNotes().value_or(QString()), before);
+}
+
 TEST(AreaItemPhotos, ScreenshotWithTwoPhotosAndACameraFrame)
 {
     PhotosFixture f;
@@ -505,4 +539,18 @@ TEST(QtCameraSource, FramesArrivingWhileOneWaitsForItsCopyAreSkipped)
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(camera.SkippedFrames(), 2);
+}
+
+TEST(QtCameraSource, ThePopupOnAMachineWithoutACamera)
+{
+    if (!QMediaDevices::videoInputs().isEmpty())
+        GTEST_SKIP() << "a camera is attached; the no-camera case needs a machine without one";
+    PhotosFixture f;
+    auto popup = MakeAreaItemPhotosPopup(f.kit.Context(), kLampHash, QStringLiteral("Lamp"));
+    popup->Present(&f.parent);
+    EXPECT_EQ(popup->View()->lblTitle()->text(), QStringLiteral("Photos for Lamp"));
+    EXPECT_EQ(popup->View()->cbCamera()->currentText(), TSubControllerAreaItemPhotos::kNoCamera);
+    EXPECT_FALSE(popup->View()->btnTakePhoto()->isEnabled());
+    popup->Cancel();
+    EXPECT_EQ(f.StoredCameraIndex(), 0);
 }
