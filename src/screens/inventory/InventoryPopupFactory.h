@@ -34,4 +34,11 @@ public:
         (void)request;
         return nullptr;
     }
+    // The photos of the items with this content hash; title names the item.
+    virtual TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title)
+    {
+        (void)hash;
+        (void)title;
+        return nullptr;
+    }
 };
