@@ -63,6 +63,14 @@ QComboBox* DropDown(const QString& name, bool editable, QWidget* parent)
     return combo;
 }
 
+// The group keeps its whole height in the scroll box, expanded or
+// collapsed, however tall the generated editors below it are.
+class TUtilityExpander : public TQuendraExpander {
+public:
+    using TQuendraExpander::TQuendraExpander;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 } // namespace
 
 TBuildingInfo::TBuildingInfo(TScreenContext context, QWidget* parent) : QWidget(parent)
@@ -84,7 +92,7 @@ TBuildingInfo::TBuildingInfo(TScreenContext context, QWidget* parent) : QWidget(
     scrollContent->setObjectName(QStringLiteral("scrollContent"));
     scrollContent->setStyleSheet(QStringLiteral("#scrollContent { background: white; }"));
 
-    Expander1 = new TQuendraExpander(scrollContent);
+    Expander1 = new TUtilityExpander(scrollContent);
     Expander1->setObjectName(QStringLiteral("Expander1"));
     Expander1->SetText(kUtilityBillInfoCaption);
     Expander1->SetShowCheck(false);
