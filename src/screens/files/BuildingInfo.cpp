@@ -259,8 +259,11 @@ void TBuildingInfo::SetUtilitySectionsHeight(int height)
     Expander1->updateGeometry();
 }
 
-void TBuildingInfo::BeginGeneratedUpdate() { layGeneratedContent->setUpdatesEnabled(false); }
+// The editors are built while their layout is hidden: showing it again
+// shows every part made meanwhile, including the captions the generator
+// leaves unshown.
+void TBuildingInfo::BeginGeneratedUpdate() { layGeneratedContent->hide(); }
 
-void TBuildingInfo::EndGeneratedUpdate() { layGeneratedContent->setUpdatesEnabled(true); }
+void TBuildingInfo::EndGeneratedUpdate() { layGeneratedContent->show(); }
 
 void TBuildingInfo::SetGeneratedContentEnabled(bool enabled) { layGeneratedContent->setEnabled(enabled); }

@@ -25,6 +25,7 @@ TClientInfo::TClientInfo(TScreenContext context, QWidget* parent) : QWidget(pare
     VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layGeneratedContent = new QWidget;
     layGeneratedContent->setObjectName(QStringLiteral("layGeneratedContent"));
+    layGeneratedContent->setStyleSheet(QStringLiteral("#layGeneratedContent { background: white; }"));
     VertScrollBox1->setWidget(layGeneratedContent);
 
     auto* layout = new QVBoxLayout(this);
@@ -47,8 +48,11 @@ void TClientInfo::ShowClientHeader(const QString& title)
     NavigationHeader1->lblTitle->setText(title);
 }
 
-void TClientInfo::BeginGeneratedUpdate() { layGeneratedContent->setUpdatesEnabled(false); }
+// The editors are built while their layout is hidden: showing it again
+// shows every part made meanwhile, including the captions the generator
+// leaves unshown.
+void TClientInfo::BeginGeneratedUpdate() { layGeneratedContent->hide(); }
 
-void TClientInfo::EndGeneratedUpdate() { layGeneratedContent->setUpdatesEnabled(true); }
+void TClientInfo::EndGeneratedUpdate() { layGeneratedContent->show(); }
 
 void TClientInfo::SetGeneratedContentEnabled(bool enabled) { layGeneratedContent->setEnabled(enabled); }

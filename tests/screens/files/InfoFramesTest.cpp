@@ -3,6 +3,7 @@
 // each test saves a picture of its screen there.
 
 #include "InfoScreensFixture.h"
+#include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/controls/QuendraExpander.h"
 #include "components/headers/NavigationHeader.h"
@@ -27,6 +28,7 @@ void SaveScreenshot(QWidget& frame, const char* name)
 template <typename Frame>
 void Enter(Frame& frame)
 {
+    LoadComponentFonts(); // as the application does at start-up
     frame.resize(1024, 900);
     frame.show();
     frame.Controller().BeforeEnterView();
