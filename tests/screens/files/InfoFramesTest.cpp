@@ -1,5 +1,5 @@
 // The client info and building info frames with a realistic file: what the
-// assessor sees and types reaches the file. With QERN_SCREENSHOT_DIR set,
+// assessor sees and types reaches the file. With QERN_SCREENSHOTS set,
 // each test saves a picture of its screen there.
 
 #include "InfoScreensFixture.h"
@@ -20,7 +20,7 @@ namespace {
 
 void SaveScreenshot(QWidget& frame, const char* name)
 {
-    const QString folder = qEnvironmentVariable("QERN_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS");
     if (!folder.isEmpty())
         frame.grab().save(folder + QLatin1Char('/') + QString::fromUtf8(name));
 }
