@@ -5,6 +5,7 @@
 #include "screens/files/ControllerBuildinginfo.h"
 #include "InfoScreensFixture.h"
 #include "LogCapture.h"
+#include "services/FileStates.h"
 #include "services/NullableDoubleText.h"
 #include "shell/detailview/DetailViewWidgets.h"
 
@@ -239,4 +240,18 @@ TEST(ControllerBuildinginfoTest, GeneratedEditorsShowTheBuildingInfoOncePerVisit
         EXPECT_EQ(screen.controller->GeneratedViewController(), nullptr);
         EXPECT_EQ(DetailLines(screen.view.content), 0);
     }
+}
+
+TEST(ControllerBuildinginfoTest, AReadOnlyFileDisablesOnlyTheGeneratedEditors)
+{
+    BuildingInfo screen;
+    MarkFileAsDone(screen.file);
+    screen.Enter();
+    EXPECT_FALSE(screen.view.enabled);
+    // The utilities are still saved on leaving.
+    screen.view.texts[TFuel::Oil] = {"Heating Oil Inc", "", "100", "300", "", ""};
+    EXPECT_TRUE(screen.Leave());
+    EXPECT_EQ(
+        screen.Utilities(),
+        std::vector<TUtilityRow>({{QStringLiteral("Oil"), "Heating Oil Inc", "300", "100", "", "", QString("")}}));
 }
