@@ -1,5 +1,7 @@
 #include "screens/files/FileScreens.h"
 #include "screens/files/Attachments.h"
+#include "screens/files/BuildingInfo.h"
+#include "screens/files/ClientInfo.h"
 
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
@@ -144,4 +146,12 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     measureFiles->setParent(measureInfo.get());
     auto& measureInfoController = measureInfo->Controller();
     screens.host.AddScreen(TViewEnum::PopMeasureInfo, std::move(measureInfo), measureInfoController);
+
+    auto clientInfo = std::make_unique<TClientInfo>(screens.context);
+    TControllerClientInfo& clientInfoController = clientInfo->Controller();
+    screens.host.AddScreen(TViewEnum::ClientInfo, std::move(clientInfo), clientInfoController);
+
+    auto buildingInfo = std::make_unique<TBuildingInfo>(screens.context);
+    TControllerBuildinginfo& buildingInfoController = buildingInfo->Controller();
+    screens.host.AddScreen(TViewEnum::BuildingInfo, std::move(buildingInfo), buildingInfoController);
 }
