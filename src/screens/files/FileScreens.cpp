@@ -8,6 +8,7 @@
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
 #include "screens/files/MeasuresAndNotes.h"
+#include "screens/files/OperatingScheduleScreens.h"
 #include "screens/files/PopMeasureInfo.h"
 #include "screens/files/PopOverrideControlEnergyReduction.h"
 #include "screens/files/Welcome.h"
@@ -83,6 +84,14 @@ public:
         PositionPopOver(info, m_app.popoverTargetPosition);
     }
 
+    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return m_app.currentOperatingSchedule; }
+    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule* schedule) override
+    {
+        m_app.currentOperatingSchedule = schedule;
+    }
+    TIBF_Utility* CurrentUtility() const override { return m_app.currentUtility; }
+    TIBF_TieredCost* CurrentTieredCost() const override { return m_app.currentTieredCost; }
+
     QString ServicePassword() const override
     {
         // The program's own settings file: QERN/QERN.ini in the user's configuration folder.
@@ -144,4 +153,7 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     measureFiles->setParent(measureInfo.get());
     auto& measureInfoController = measureInfo->Controller();
     screens.host.AddScreen(TViewEnum::PopMeasureInfo, std::move(measureInfo), measureInfoController);
+
+    auto scheduleFiles = new TQXFileScreenApplication(application);
+    RegisterOperatingScheduleScreens(screens, *scheduleFiles, scheduleFiles);
 }
