@@ -32,6 +32,7 @@ TQuendraButton* MakeButton(QWidget* parent, const QString& text, TAlphaColor col
     button->setText(text);
     button->SetBackgroundColor(color);
     button->SetFontColor(kWhite);
+    button->SetShowFill(true);
     button->setFixedSize(140, 44);
     return button;
 }
