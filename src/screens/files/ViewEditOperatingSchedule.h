@@ -9,8 +9,6 @@
 
 #include <QWidget>
 #include <memory>
-#include <utility>
-#include <vector>
 
 class QLineEdit;
 class TContentHeader;
@@ -43,8 +41,3 @@ private:
     std::unique_ptr<TControllerPartToolHeader> m_toolHeader;
     std::unique_ptr<TControllerViewEditOperatingSchedule> m_controller;
 };
-
-// The editors' body: captioned edits in one column under a content header,
-// beside a plain side bar.
-QWidget* MakeEditorBody(QWidget* owner, TContentHeader* header, TSidebar* sidebar,
-                        const std::vector<std::pair<QString, QWidget*>>& fields);

@@ -5,8 +5,8 @@
 #include "components/headers/NavigationHeader.h"
 #include "components/headers/ToolHeader.h"
 #include "screens/files/ContentHeader.h"
+#include "screens/files/EditorBody.h"
 #include "screens/files/ScreenDialogPanel.h"
-#include "screens/files/ViewEditOperatingSchedule.h"
 #include "shell/window/ControllerPartToolHeader.h"
 #include "shell/window/Sidebars.h"
 
