@@ -40,6 +40,10 @@ public:
     QString CurrentMeasureJSON() const override { return {}; }
     bool CurrentMeasureJSONIsTemplate() const override { return false; }
     void CenterPopOver(const TPopOverInfo&) override { }
+    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return nullptr; }
+    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
+    TIBF_Utility* CurrentUtility() const override { return nullptr; }
+    TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
 };
 
 // Pen strokes across a 740 x 700 drawing, each a wavy line of a few dozen points.

@@ -15,6 +15,9 @@ inline const QString kServicePasswordKey = QStringLiteral("ServiceMode/Password"
 
 class TIBF_ClientInfo;
 class TIBF_File;
+class TIBF_OperatingSchedule;
+class TIBF_TieredCost;
+class TIBF_Utility;
 class TIBF_UserExtension;
 struct TListViewStartup;
 enum class TNoteTarget;
@@ -63,4 +66,10 @@ public:
     virtual bool CurrentMeasureJSONIsTemplate() const = 0;
     // Places the pop-over panel with the placement's size centred on the main window.
     virtual void CenterPopOver(const TPopOverInfo& info) = 0;
+    // The schedule the schedule editor shows (the application's currentOperatingSchedule).
+    virtual TIBF_OperatingSchedule* CurrentOperatingSchedule() const = 0;
+    virtual void SetCurrentOperatingSchedule(TIBF_OperatingSchedule* schedule) = 0;
+    // The utility a new tiered cost goes to, and the tiered cost the editor shows.
+    virtual TIBF_Utility* CurrentUtility() const = 0;
+    virtual TIBF_TieredCost* CurrentTieredCost() const = 0;
 };

@@ -10,6 +10,7 @@
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
 #include "screens/files/MeasuresAndNotes.h"
+#include "screens/files/OperatingScheduleScreens.h"
 #include "screens/files/PopMeasureInfo.h"
 #include "screens/files/PopOverrideControlEnergyReduction.h"
 #include "screens/files/Welcome.h"
@@ -85,6 +86,14 @@ public:
         PositionPopOver(info, m_app.popoverTargetPosition);
     }
 
+    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return m_app.currentOperatingSchedule; }
+    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule* schedule) override
+    {
+        m_app.currentOperatingSchedule = schedule;
+    }
+    TIBF_Utility* CurrentUtility() const override { return m_app.currentUtility; }
+    TIBF_TieredCost* CurrentTieredCost() const override { return m_app.currentTieredCost; }
+
     QString ServicePassword() const override
     {
         // The program's own settings file: QERN/QERN.ini in the user's configuration folder.
@@ -154,4 +163,6 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     auto buildingInfo = std::make_unique<TBuildingInfo>(screens.context);
     TControllerBuildinginfo& buildingInfoController = buildingInfo->Controller();
     screens.host.AddScreen(TViewEnum::BuildingInfo, std::move(buildingInfo), buildingInfoController);
+    auto scheduleFiles = new TQXFileScreenApplication(application);
+    RegisterOperatingScheduleScreens(screens, *scheduleFiles, scheduleFiles);
 }

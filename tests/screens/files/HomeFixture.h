@@ -84,6 +84,10 @@ public:
     QString CurrentMeasureJSON() const override { return measureJSON; }
     bool CurrentMeasureJSONIsTemplate() const override { return measureJSONIsTemplate; }
     void CenterPopOver(const TPopOverInfo& info) override { centredPopOvers.push_back(info.size); }
+    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return operatingSchedule; }
+    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule* schedule) override { operatingSchedule = schedule; }
+    TIBF_Utility* CurrentUtility() const override { return utility; }
+    TIBF_TieredCost* CurrentTieredCost() const override { return tieredCost; }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -102,6 +106,9 @@ public:
     QString measureJSON;
     bool measureJSONIsTemplate = false;
     std::vector<QSize> centredPopOvers;
+    TIBF_OperatingSchedule* operatingSchedule = nullptr;
+    TIBF_Utility* utility = nullptr;
+    TIBF_TieredCost* tieredCost = nullptr;
 
 private:
     TScreenTestContext& m_context;
