@@ -1,0 +1,406 @@
+// The report page end to end: the proposals screen's frame shows a report
+// template in the real embedded browser, against the real report service on
+// a free port. The templates walk the service's roads with fetch and leave
+// their findings as JSON in <pre id="result">, then set the title "done".
+// Probes from the test process then try the running service the way a
+// hostile local page or program would. With QERN_SCREENSHOT_DIR set, the
+// report tab is captured from the X display there (a grab of a web view is
+// blank).
+
+#include "FakeApplicationContext.h"
+#include "ProposalScreenFakes.h"
+#include "RawHttpClient.h"
+#include "ReportFixture.h"
+#include "ScreenTestContext.h"
+#include "components/controls/ComponentFonts.h"
+#include "model/DataFolders.h"
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "reportservice/RESTServiceModel.h"
+#include "reportservice/ReportRESTServer.h"
+#include "screens/proposals/ProposalViewNew.h"
+#include "screens/proposals/ReportBrowser.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Replaced by the service's port once it listens.
+const QString kPortMark = QStringLiteral("@PORT@");
+constexpr int kPageWaitMs = 15000;
+
+// The template's common part: a result block and helpers that record what
+// each road answered.
+const QString kTemplateHead = QStringLiteral(R"js(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>loading</title>
+<style>body { font-family: sans-serif; margin: 24px; } pre { background: #eef; padding: 12px; white-space: pre-wrap; }</style>
+</head><body><h1>@HEADING@</h1><pre id="result">running</pre>
+<script>
+const base = "http://127.0.0.1:@PORT@";
+const jsonHeaders = { "Accept": "application/json", "Content-Type": "application/json" };
+const result = {};
+async function road(name, url, options) {
+  try {
+    const r = await fetch(url, Object.assign({ headers: { "Accept": "application/json" } }, options || {}));
+    const text = await r.text();
+    result[name] = { status: r.status, text: text };
+  } catch (e) {
+    result[name] = { status: -1, text: String(e) };
+  }
+  return result[name];
+}
+function finish(title) {
+  for (const key of Object.keys(result))
+    if (result[key].text && result[key].text.length > 200) result[key].text = result[key].text.slice(0, 200) + "...";
+  document.getElementById("result").textContent = JSON.stringify(result, null, 1);
+  document.title = title || "done";
+}
+)js");
+const QString kTemplateTail = QStringLiteral("</script></body></html>");
+
+// B1 and B2: the read roads, one of them by the name localhost, then a cost
+// item put, retitled and deleted, and a second one put that stays.
+const QString kReadAndWriteScript = QStringLiteral(R"js(
+(async () => {
+  const p = await road("projections", base + "/report/resultProjections");
+  if (p.status === 200) result.proposalName = JSON.parse(p.text).proposalName;
+  await road("proposal", base + "/report/proposal");
+  await road("config", "http://localhost:@PORT@/report/configXML");
+  const f = await road("file", base + "/report/file");
+  if (f.status === 200) result.fileLength = f.text.length;
+  const photo = await road("photo", base + "/photos/photo/@PHOTO@");
+  if (photo.status === 200) result.photoBytes = atob(JSON.parse(photo.text).photo).length;
+  const logo = await road("logo", base + "/photos/logo/" + encodeURIComponent("@UTILITY@"));
+  if (logo.status === 200) result.logoBytes = atob(JSON.parse(logo.text).photo).length;
+
+  const put = await road("put", base + "/report/additionalCostItems",
+    { method: "PUT", headers: jsonHeaders, body: JSON.stringify({ title: "Scaffolding", cost: 125, marginPercent: 0 }) });
+  const id = put.status === 200 ? JSON.parse(put.text).id : "";
+  result.putID = id;
+  await road("retitle", base + "/report/additionalCostItems",
+    { method: "POST", headers: jsonHeaders, body: JSON.stringify({ id: id, title: "Scaffolding (west)", cost: 150, marginPercent: 0 }) });
+  const after = await road("proposalAfterRetitle", base + "/report/proposal");
+  result.retitled = after.text.indexOf("Scaffolding (west)") >= 0;
+  await road("delete", base + "/report/additionalCostItems/" + encodeURIComponent(id), { method: "DELETE" });
+  const gone = await road("proposalAfterDelete", base + "/report/proposal");
+  result.deleted = gone.text.indexOf("Scaffolding") < 0;
+  const kept = await road("putKept", base + "/report/additionalCostItems",
+    { method: "PUT", headers: jsonHeaders, body: JSON.stringify({ title: "Crane hire", cost: 300, marginPercent: 10 }) });
+  finish();
+})();
+)js");
+
+// B5: the page cannot read a file outside its folders, nor the database.
+const QString kGuardScript = QStringLiteral(R"js(
+function probe(name, url) {
+  return new Promise(resolve => {
+    const xhr = new XMLHttpRequest();
+    xhr.onload = () => { result[name] = { status: xhr.status, text: xhr.responseText }; resolve(); };
+    xhr.onerror = () => { result[name] = { status: -1, text: "error" }; resolve(); };
+    try { xhr.open("GET", url); xhr.send(); } catch (e) { result[name] = { status: -1, text: String(e) }; resolve(); }
+  });
+}
+(async () => {
+  await probe("secret", "@SECRET@");
+  await probe("database", "@DATABASE@");
+  finish();
+})();
+)js");
+
+QString FileUrl(const QString& path) { return QUrl::fromLocalFile(path).toString(); }
+
+QString Template(const QString& heading, const QString& script)
+{
+    return QString(kTemplateHead).replace(QStringLiteral("@HEADING@"), heading) + script + kTemplateTail;
+}
+
+// The proposals screen's frame over the report fixture, with the real
+// browser and the service on a free port, allowing the file page's origin.
+struct ReportScreen {
+    TScreenTestContext ctx;
+    TReportFixture fixture;
+    QStringList log;
+    TFakeProposalScreenContext* proposals = nullptr; // owned by the frame
+    std::shared_ptr<ProgramReports> reports = std::make_shared<ProgramReports>();
+    std::unique_ptr<TProposalViewNew> frame;
+    bool entered = false;
+
+    ReportScreen()
+    {
+        LoadComponentFonts();
+        fixture = MakeReportFixture(ctx.application);
+        ctx.selection.file = fixture.file.file;
+        auto context = std::make_unique<TFakeProposalScreenContext>(log, ctx.application);
+        proposals = context.get();
+        proposals->reports.insert(fixture.file.file->Program()->ID(), reports);
+        frame = std::make_unique<TProposalViewNew>(ctx.Context(), ctx.application, std::move(context), 0);
+        frame->resize(1280, 800);
+        frame->Controller().PrepareView();
+    }
+    ~ReportScreen() { Leave(); }
+
+    // Enters on the report tab with the templates, their @PORT@, @PHOTO@
+    // and @UTILITY@ marks filled in.
+    void Enter(const QList<QPair<QString, QString>>& templates)
+    {
+        frame->Controller().BeforeEnterView();
+        reports->reports.clear();
+        for (const auto& [title, html] : templates) {
+            auto report = std::make_unique<ProgramReport>();
+            report->title = title;
+            report->content
+                = QString(html)
+                      .replace(kPortMark, QString::number(Port()))
+                      .replace(QStringLiteral("@PHOTO@"), fixture.photoName)
+                      .replace(QStringLiteral("@UTILITY@"), QString::fromLatin1(TReportFixture::kUtilityName));
+            reports->reports.push_back(std::move(report));
+        }
+        frame->SelectTab(IProposalView::tabCostSavingAnalysis);
+        frame->show();
+        frame->Controller().AfterEnterView();
+        entered = true;
+    }
+    void Leave()
+    {
+        if (!entered)
+            return;
+        entered = false;
+        frame->Controller().BeforeLeaveView();
+        frame->Controller().AfterLeaveView();
+    }
+    quint16 Port() const { return frame->Controller().ReportServer()->ServerPort(); }
+    TReportRESTServer& Server() const { return *frame->Controller().ReportServer(); }
+    QWebEnginePage* Page() const { return frame->ReportBrowser()->page(); }
+
+    // Waits (bounded) for the page's title to become done, then reads the
+    // result block.
+    QJsonObject WaitForResult(const QString& done = QStringLiteral("done")) const
+    {
+        if (Page()->title() != done) {
+            QEventLoop loop;
+            QObject::connect(Page(), &QWebEnginePage::titleChanged, &loop, [&](const QString& title) {
+                if (title == done)
+                    loop.quit();
+            });
+            QTimer::singleShot(kPageWaitMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (Page()->title() != done)
+            return {};
+        QString text;
+        QEventLoop loop;
+        Page()->runJavaScript(QStringLiteral("document.getElementById('result').textContent"), [&](const QVariant& v) {
+            text = v.toString();
+            loop.quit();
+        });
+        QTimer::singleShot(kPageWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return QJsonDocument::fromJson(text.toUtf8()).object();
+    }
+
+    // The current proposal's cost items as the engine holds them.
+    int CostItemCount() const
+    {
+        const TRESTServiceModel* model = proposals->currentRESTData;
+        if (!model || !model->measureEngine)
+            return -1;
+        const Proposal* proposal = frame->Controller().CurrentProposal();
+        return proposal ? int(proposal->additionalCosts.size()) : -1;
+    }
+};
+
+int Status(const QJsonObject& result, const char* road) { return result[road].toObject()["status"].toInt(); }
+
+void Settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The X display's picture, when screenshots are asked for.
+void Screenshot(const char* name)
+{
+    const QString folder = qEnvironmentVariable("QERN_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    Settle(1000); // let the page paint
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"),
+                                {QStringLiteral("-window"), QStringLiteral("root"),
+                                 QDir(folder).filePath(QString::fromLatin1(name))}),
+              0);
+}
+
+TEST(ReportEndToEnd, TemplateReadsAndWritesThroughTheService)
+{
+    ReportScreen screen;
+    screen.Enter(
+        {{QStringLiteral("Read and write"), Template(QStringLiteral("Read and write"), kReadAndWriteScript)},
+         {QStringLiteral("Second"),
+          Template(QStringLiteral("Second"),
+                   QStringLiteral("result.page = document.querySelector('h1').textContent; finish('second');"))}});
+    const QJsonObject result = screen.WaitForResult();
+    ASSERT_FALSE(result.isEmpty()) << screen.Page()->title().toStdString();
+    const std::string all = QJsonDocument(result).toJson().toStdString();
+
+    // B1: every read road answered the page.
+    for (const char* road : {"projections", "proposal", "config", "file", "photo", "logo"})
+        EXPECT_EQ(Status(result, road), 200) << road << "\n" << all;
+    EXPECT_EQ(result["proposalName"].toString(), "Proposal 1");
+    EXPECT_GT(result["fileLength"].toInt(), 100);
+    EXPECT_EQ(result["photoBytes"].toInt(), screen.fixture.photoSize);
+    EXPECT_EQ(result["logoBytes"].toInt(), screen.fixture.logoBytes.size());
+    // B2: put, retitled, deleted by its braced id; the second put stays.
+    EXPECT_EQ(Status(result, "put"), 200) << all;
+    EXPECT_TRUE(result["putID"].toString().startsWith(u'{')) << all;
+    EXPECT_EQ(Status(result, "retitle"), 200) << all;
+    EXPECT_TRUE(result["retitled"].toBool()) << all;
+    EXPECT_EQ(Status(result, "delete"), 200) << all;
+    EXPECT_TRUE(result["deleted"].toBool()) << all;
+    EXPECT_EQ(Status(result, "putKept"), 200) << all;
+    EXPECT_EQ(screen.CostItemCount(), 1);
+    Screenshot("report-read-and-write.png");
+
+    // Another report: the temporary page is rewritten and loaded.
+    screen.frame->cbReports()->setCurrentIndex(1);
+    EXPECT_EQ(screen.WaitForResult(QStringLiteral("second"))["page"].toString(), "Second");
+    QFile page(GetHTMLTempFolder() + QStringLiteral("/tempReport.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("<h1>Second</h1>"));
+
+    // Leaving stores the page's edit in the file; a new connection reads it.
+    const QUuid fileID = screen.fixture.file.file->ID();
+    screen.Leave();
+    TLocalDatabase reopened;
+    TIBF_File* stored = reopened.ObjectManager()->Find<TIBF_File>(fileID);
+    ASSERT_NE(stored, nullptr);
+    const QString proposals = stored->FileProposals().value_or(QString());
+    EXPECT_TRUE(proposals.contains(QStringLiteral("Crane hire")));
+    EXPECT_FALSE(proposals.contains(QStringLiteral("Scaffolding")));
+}
+
+TEST(ReportEndToEnd, PageCannotReadFilesOutsideItsFolders)
+{
+    ReportScreen screen;
+    const QString script = QString(kGuardScript)
+                               .replace(QStringLiteral("@SECRET@"), FileUrl(screen.fixture.secretPath))
+                               .replace(QStringLiteral("@DATABASE@"), FileUrl(screen.ctx.database.FileName()));
+    screen.Enter({{QStringLiteral("Guards"), Template(QStringLiteral("Guards"), script)}});
+    const QJsonObject result = screen.WaitForResult();
+    ASSERT_FALSE(result.isEmpty()) << screen.Page()->title().toStdString();
+    const std::string all = QJsonDocument(result).toJson().toStdString();
+    EXPECT_EQ(Status(result, "secret"), -1) << all;
+    EXPECT_EQ(Status(result, "database"), -1) << all;
+    EXPECT_FALSE(all.find(TReportFixture::kSecretText) != std::string::npos);
+}
+
+// Requests from outside the page, on raw sockets, against the running service.
+class ReportProbes : public ::testing::Test {
+protected:
+    ReportProbes() { screen.Enter({{QStringLiteral("Blank"), Template(QStringLiteral("Blank"), "finish();")}}); }
+
+    TRawReply Send(const QByteArray& method, const QByteArray& path, QList<QByteArray> headers = {},
+                   const QByteArray& body = {}, const QHostAddress& address = QHostAddress::LocalHost)
+    {
+        if (!headers.contains("Accept: application/json"))
+            headers << "Accept: application/json";
+        return SendRaw(address, screen.Port(), RequestBytes(method, path, screen.Port(), headers, body));
+    }
+
+    ReportScreen screen;
+};
+
+TEST_F(ReportProbes, PhotoNamesCannotLeaveThePhotosFolder)
+{
+    ASSERT_TRUE(QFile::link(screen.fixture.secretPath, QDir(GetPhotosFolder()).filePath(QStringLiteral("link.jpg"))));
+    ASSERT_EQ(Send("GET", "/photos/photo/" + screen.fixture.photoName.toUtf8()).status, 200);
+    for (const QByteArray name : {QByteArray("..%2Fprobe-secret.txt"), QByteArray("..%2F..%2Fetc%2Fpasswd"),
+                                  QByteArray("x%5C..%5Cy"), QByteArray("%2Fetc%2Fpasswd"), QByteArray("a%00b"),
+                                  QByteArray("link.jpg"), QByteArray("..%2Fprobe-secret.txt%00.jpg")}) {
+        const TRawReply reply = Send("GET", "/photos/photo/" + name);
+        EXPECT_EQ(reply.status, 404) << name.constData();
+        EXPECT_FALSE(reply.body.contains(TReportFixture::kSecretText)) << name.constData();
+        EXPECT_FALSE(reply.body.contains(QByteArray(TReportFixture::kSecretText).toBase64())) << name.constData();
+    }
+}
+
+TEST_F(ReportProbes, ForeignOriginsAreRefused)
+{
+    const int items = screen.CostItemCount();
+    ASSERT_GE(items, 0);
+    const QDir photos(GetPhotosFolder());
+    const QStringList before = photos.entryList(QDir::Files);
+    const auto documentsBefore = screen.fixture.file.file->SignableDocuments();
+
+    for (const QByteArray origin : {QByteArray("https://evil.example"), QByteArray("null")}) {
+        const TRawReply file = Send("GET", "/report/file", {"Origin: " + origin, "Accept: application/json"});
+        EXPECT_EQ(file.status, 403) << origin.constData();
+        EXPECT_FALSE(file.HasHeaderStartingWith("Access-Control-")) << origin.constData();
+    }
+    const TRawReply put
+        = Send("PUT", "/report/additionalCostItems",
+               {"Origin: https://evil.example", "Content-Type: application/json", "Accept: application/json"},
+               R"({"title":"Evil","cost":1})");
+    EXPECT_EQ(put.status, 403);
+    EXPECT_EQ(screen.CostItemCount(), items);
+    const TRawReply pdf = Send("POST", "/report/pdf", {"Origin: https://evil.example", "Content-Type: text/plain"},
+                               R"({"identifier":"x","documentType":"Contract","pdf":"JVBERi0="})");
+    EXPECT_EQ(pdf.status, 403);
+    const TRawReply pages = Send("POST", "/photos/photo", {"Origin: https://evil.example", "Content-Type: text/plain"},
+                                 R"({"identifier":"x","pages":["/9j/"]})");
+    EXPECT_EQ(pages.status, 403);
+    EXPECT_EQ(photos.entryList(QDir::Files), before);
+    EXPECT_TRUE(screen.proposals->currentSignableDocument.isEmpty());
+    EXPECT_EQ(screen.fixture.file.file->SignableDocuments(), documentsBefore);
+
+    // The page's own origin is answered and named.
+    const TRawReply allowed = Send("GET", "/report/file", {"Origin: file://", "Accept: application/json"});
+    EXPECT_EQ(allowed.status, 200);
+    EXPECT_EQ(allowed.Header("Access-Control-Allow-Origin"), "file://");
+}
+
+TEST_F(ReportProbes, OnlyLoopbackHostNamesAndAddresses)
+{
+    const QByteArray port = QByteArray::number(screen.Port());
+    EXPECT_EQ(Send("GET", "/report/configXML", {"Host: evil.example:" + port, "Accept: application/json"}).status, 403);
+    EXPECT_EQ(Send("GET", "/report/configXML", {"Host: localhost:" + port, "Accept: application/json"}).status, 200);
+
+    // Read from the listeners themselves: nothing else is connected to.
+    const QList<QHostAddress> addresses = screen.Server().ListeningAddresses();
+    ASSERT_FALSE(addresses.isEmpty());
+    for (const QHostAddress& address : addresses)
+        EXPECT_TRUE(address.isLoopback()) << address.toString().toStdString();
+    EXPECT_TRUE(addresses.contains(QHostAddress(QHostAddress::LocalHost)));
+    if (!addresses.contains(QHostAddress(QHostAddress::LocalHostIPv6)))
+        return; // no IPv6 loopback on this device
+    EXPECT_EQ(Send("GET", "/report/configXML", {"Host: [::1]:" + port, "Accept: application/json"}, {},
+                   QHostAddress::LocalHostIPv6)
+                  .status,
+              200);
+}
+
+TEST_F(ReportProbes, OversizedBodiesAreRefused)
+{
+    const QDir photos(GetPhotosFolder());
+    const QStringList before = photos.entryList(QDir::Files);
+    const QByteArray body = R"({"identifier":"big","pages":[")" + QByteArray(65 * 1024 * 1024, 'A') + R"("]})";
+    const TRawReply reply = Send("POST", "/photos/photo", {"Content-Type: application/json", "Origin: file://"}, body);
+    // Refused: a 413, or the connection dropped once far past the limit.
+    EXPECT_TRUE(reply.status == 413 || reply.status == 0) << reply.status;
+    EXPECT_EQ(photos.entryList(QDir::Files), before);
+    EXPECT_TRUE(screen.proposals->currentSignableDocument.isEmpty());
+}
+
+} // namespace
