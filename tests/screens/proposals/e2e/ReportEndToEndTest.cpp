@@ -8,6 +8,7 @@
 // blank).
 
 #include "FakeApplicationContext.h"
+#include "FakeReportServiceContext.h"
 #include "ProposalScreenFakes.h"
 #include "RawHttpClient.h"
 #include "ReportFixture.h"
@@ -15,24 +16,30 @@
 #include "components/controls/ComponentFonts.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "reportservice/RESTServiceModel.h"
 #include "reportservice/ReportRESTServer.h"
+#include "reportservice/RestfulReportComponent.h"
+#include "screens/files/SubControllerDocument.h"
 #include "screens/proposals/ProposalViewNew.h"
 #include "screens/proposals/ReportBrowser.h"
+#include "screens/proposals/ReportFileGuard.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +122,35 @@ function probe(name, url) {
 (async () => {
   await probe("secret", "@SECRET@");
   await probe("database", "@DATABASE@");
+  finish();
+})();
+)js");
+
+// B3: the page sends a signed PDF to the file, then a document of two JPEG
+// pages drawn on a canvas; both preflighted JSON posts.
+const QString kDocumentsScript = QStringLiteral(R"js(
+function jpegPage(color) {
+  const canvas = document.createElement("canvas");
+  canvas.width = 40; canvas.height = 30;
+  const g = canvas.getContext("2d");
+  g.fillStyle = color; g.fillRect(0, 0, 40, 30);
+  return canvas.toDataURL("image/jpeg").split(",")[1];
+}
+(async () => {
+  await road("pdf", base + "/report/pdf", { method: "POST", headers: jsonHeaders,
+    body: JSON.stringify({ identifier: "Signed offer", documentType: "Contract", pdf: btoa("%PDF-1.4\n%%EOF\n") }) });
+  await road("pages", base + "/photos/photo", { method: "POST", headers: jsonHeaders,
+    body: JSON.stringify({ identifier: "Site sketch", pages: [jpegPage("red"), jpegPage("blue")] }) });
+  finish();
+})();
+)js");
+
+// B4: without a published model the service still answers the page: the
+// fixed text of the projections and a 400 for the proposal.
+const QString kNoModelScript = QStringLiteral(R"js(
+(async () => {
+  await road("projections", base + "/report/resultProjections");
+  await road("proposal", base + "/report/proposal");
   finish();
 })();
 )js");
@@ -291,6 +327,87 @@ TEST(ReportEndToEnd, TemplateReadsAndWritesThroughTheService)
     EXPECT_FALSE(proposals.contains(QStringLiteral("Scaffolding")));
 }
 
+TEST(ReportEndToEnd, DocumentsFromThePageReachTheFileAndTheSigningPopup)
+{
+    ReportScreen screen;
+    screen.Enter({{QStringLiteral("Documents"), Template(QStringLiteral("Documents"), kDocumentsScript)}});
+    const QJsonObject result = screen.WaitForResult();
+    ASSERT_FALSE(result.isEmpty()) << screen.Page()->title().toStdString();
+    const std::string all = QJsonDocument(result).toJson().toStdString();
+    EXPECT_EQ(Status(result, "pdf"), 200) << all;
+    EXPECT_EQ(Status(result, "pages"), 200) << all;
+
+    // The signed PDF is in the file, its bytes in the photos folder.
+    TSignableDocuments stored;
+    qern::json::DocumentFromObjectString(stored, screen.fixture.file.file->SignableDocuments().value_or(QString()));
+    ASSERT_EQ(stored.Documents.size(), 1u);
+    EXPECT_EQ(stored.Documents[0]->Name, "Signed offer");
+    EXPECT_TRUE(stored.Documents[0]->IsPDF);
+    EXPECT_TRUE(stored.Documents[0]->IsSigned);
+    ASSERT_EQ(stored.Documents[0]->Pages.size(), 1);
+    QFile pdf(QDir(GetPhotosFolder()).filePath(stored.Documents[0]->Pages[0]));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF-1.4"));
+
+    // The page document opened the signing popup over the hidden browser.
+    auto* popup = dynamic_cast<TSubControllerDocument*>(screen.frame->Controller().TempSubController());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->dto().document, nullptr);
+    EXPECT_EQ(popup->dto().document->Name, "Site sketch");
+    ASSERT_EQ(popup->dto().document->Pages.size(), 2);
+    for (const QString& page : popup->dto().document->Pages)
+        EXPECT_TRUE(QImage(QDir(GetPhotosFolder()).filePath(page)).width() == 40) << page.toStdString();
+    EXPECT_FALSE(screen.frame->ReportBrowser()->isVisible());
+    Screenshot("report-document-popup.png");
+    popup->CancelClick();
+    EXPECT_TRUE(screen.frame->ReportBrowser()->isVisible());
+}
+
+TEST(ReportEndToEnd, PageReadsTheAnswersOfAServiceWithoutAModel)
+{
+    TScreenTestContext ctx; // the documents folder
+    TFakeReportServiceContext context; // nothing published
+    TReportRESTServer server(0, {QStringLiteral("file://")}, context);
+    server.StartServer();
+    TReportFileGuard guard;
+    QWebEngineProfile profile;
+    profile.setUrlRequestInterceptor(&guard);
+    TReportBrowser browser(&profile, nullptr);
+    browser.resize(800, 600);
+    browser.show();
+
+    const QString path = QDir(GetHTMLTempFolder()).filePath(QStringLiteral("noModel.html"));
+    QFile page(path);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(Template(QStringLiteral("No model"), kNoModelScript)
+                   .replace(kPortMark, QString::number(server.ServerPort()))
+                   .toUtf8());
+    page.close();
+    browser.LoadFile(path);
+
+    QEventLoop loop;
+    QObject::connect(browser.page(), &QWebEnginePage::titleChanged, &loop, [&](const QString& title) {
+        if (title == QStringLiteral("done"))
+            loop.quit();
+    });
+    QTimer::singleShot(kPageWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(browser.page()->title(), "done");
+    QString text;
+    browser.page()->runJavaScript(QStringLiteral("document.getElementById('result').textContent"),
+                                  [&](const QVariant& v) {
+                                      text = v.toString();
+                                      loop.quit();
+                                  });
+    QTimer::singleShot(kPageWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonObject result = QJsonDocument::fromJson(text.toUtf8()).object();
+    EXPECT_EQ(Status(result, "projections"), 200) << text.toStdString();
+    EXPECT_EQ(result["projections"].toObject()["text"].toString(),
+              QString::fromLatin1(TRestfulReportComponent::kNoResultProjections));
+    EXPECT_EQ(Status(result, "proposal"), 400) << text.toStdString();
+}
+
 TEST(ReportEndToEnd, PageCannotReadFilesOutsideItsFolders)
 {
     ReportScreen screen;
@@ -398,7 +515,7 @@ TEST_F(ReportProbes, OversizedBodiesAreRefused)
     const QByteArray body = R"({"identifier":"big","pages":[")" + QByteArray(65 * 1024 * 1024, 'A') + R"("]})";
     const TRawReply reply = Send("POST", "/photos/photo", {"Content-Type: application/json", "Origin: file://"}, body);
     // Refused: a 413, or the connection dropped once far past the limit.
-    EXPECT_TRUE(reply.status == 413 || reply.status == 0) << reply.status;
+    EXPECT_EQ(reply.status, 413);
     EXPECT_EQ(photos.entryList(QDir::Files), before);
     EXPECT_TRUE(screen.proposals->currentSignableDocument.isEmpty());
 }
