@@ -1,6 +1,11 @@
 #include "ReportFixture.h"
 
 #include "model/DataFolders.h"
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/DocumentText.h"
+#include "proposal_dto/ProposalDTOs.h"
 #include "sync/LogoHelper.h"
 
 #include <QBuffer>
@@ -30,12 +35,48 @@ QByteArray ImageBytes(const QColor& color, const char* format)
     return bytes;
 }
 
+// One cost item on the first proposal, stored in the file.
+void AddCostItem(TIBF_File& file)
+{
+    auto proposals = TMeasuresEngine::ProposalsFromJSON(file.FileProposals().value_or(QString()));
+    if (!proposals || proposals->items.empty())
+        throw std::runtime_error("the proposal file fixture has no proposal");
+    auto item = std::make_unique<AdditionalCostItem>();
+    item->id = QStringLiteral("{C0570000-0000-0000-0000-000000000001}");
+    item->title = QString::fromLatin1(TReportFixture::kCostItemTitle);
+    item->cost = 80;
+    proposals->items.front()->additionalCosts.push_back(std::move(item));
+    file.SetFileProposals(TMeasuresEngine::ProposalsToJSON(proposals.get()));
+    auto& manager = *LocalDatabase()->ObjectManager();
+    manager.SaveOrUpdate(&file);
+    manager.Flush();
+}
+
 } // namespace
+
+void SetProgramReports(TIBF_Program& program, const QList<QPair<QString, QString>>& templates)
+{
+    ProgramReports reports;
+    for (const auto& [title, html] : templates) {
+        auto report = std::make_unique<ProgramReport>();
+        report->id
+            = QStringLiteral("{00000000-0000-0000-0000-0000000001%1}").arg(reports.reports.size(), 2, 10, QChar(u'0'));
+        report->title = title;
+        // Stored zlib-compressed (without Qt's length prefix) and Base64-encoded.
+        report->content = QString::fromLatin1(qCompress(html.toUtf8()).mid(4).toBase64());
+        reports.reports.push_back(std::move(report));
+    }
+    program.SetReports(qern::dto::WriteDocument(reports));
+    auto& manager = *LocalDatabase()->ObjectManager();
+    manager.SaveOrUpdate(&program);
+    manager.Flush();
+}
 
 TReportFixture MakeReportFixture(FakeApplicationContext& app)
 {
     TReportFixture made;
     made.file = MakeProposalFileFixture({.proposals = 2}, app);
+    AddCostItem(*made.file.file);
 
     made.photoName = QStringLiteral("item-photo-1.jpg");
     const QByteArray jpeg = ImageBytes(Qt::darkGreen, "JPEG");

@@ -9,13 +9,15 @@
 
 #include "FakeApplicationContext.h"
 #include "FakeReportServiceContext.h"
-#include "ProposalScreenFakes.h"
 #include "RawHttpClient.h"
+#include "RecordingPromptService.h"
 #include "ReportFixture.h"
 #include "ScreenTestContext.h"
+#include "TempDocuments.h"
 #include "components/controls/ComponentFonts.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/WorkerThread.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
@@ -24,9 +26,15 @@
 #include "reportservice/ReportRESTServer.h"
 #include "reportservice/RestfulReportComponent.h"
 #include "screens/files/SubControllerDocument.h"
+#include "screens/proposals/ProposalScreens.h"
 #include "screens/proposals/ProposalViewNew.h"
 #include "screens/proposals/ReportBrowser.h"
 #include "screens/proposals/ReportFileGuard.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/ScreenKit.h"
+#include "shell/window/ViewMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +45,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -162,60 +171,78 @@ QString Template(const QString& heading, const QString& script)
     return QString(kTemplateHead).replace(QStringLiteral("@HEADING@"), heading) + script + kTemplateTail;
 }
 
-// The proposals screen's frame over the report fixture, with the real
-// browser and the service on a free port, allowing the file page's origin.
+// A port nothing listens on now, for the service to take.
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The application composed as app/main.cpp composes it (application object,
+// main window, screen kit, the proposals screens registered with a free
+// port) on the report fixture, whose program holds the given templates.
+// Their marks are filled in: @PORT@, @PHOTO@, @UTILITY@, @SECRET@ and
+// @DATABASE@ (the last two as file URLs). The proposals screen is then
+// presented on the report tab; the real browser loads the first template.
 struct ReportScreen {
-    TScreenTestContext ctx;
+    // Destroyed last, as at the program's end: worker threads the start-up
+    // began are waited for after the application has gone.
+    struct TWorkersFinished {
+        ~TWorkersFinished() { TWorkerThreads::FinishAll(); }
+    } workers;
+    TempDocuments docs;
+    TRecordingPromptService prompts;
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
+    TViewMain window{app};
+    TScreenKit screens{app, window};
+    quint16 port = FreePort();
     TReportFixture fixture;
-    QStringList log;
-    TFakeProposalScreenContext* proposals = nullptr; // owned by the frame
-    std::shared_ptr<ProgramReports> reports = std::make_shared<ProgramReports>();
-    std::unique_ptr<TProposalViewNew> frame;
+    TProposalViewNew* frame = nullptr;
     bool entered = false;
 
-    ReportScreen()
+    explicit ReportScreen(const QList<QPair<QString, QString>>& templates)
     {
+        app.SetPromptService(&prompts);
         LoadComponentFonts();
-        fixture = MakeReportFixture(ctx.application);
-        ctx.selection.file = fixture.file.file;
-        auto context = std::make_unique<TFakeProposalScreenContext>(log, ctx.application);
-        proposals = context.get();
-        proposals->reports.insert(fixture.file.file->Program()->ID(), reports);
-        frame = std::make_unique<TProposalViewNew>(ctx.Context(), ctx.application, std::move(context), 0);
-        frame->resize(1280, 800);
-        frame->Controller().PrepareView();
-    }
-    ~ReportScreen() { Leave(); }
-
-    // Enters on the report tab with the templates, their @PORT@, @PHOTO@
-    // and @UTILITY@ marks filled in.
-    void Enter(const QList<QPair<QString, QString>>& templates)
-    {
-        frame->Controller().BeforeEnterView();
-        reports->reports.clear();
-        for (const auto& [title, html] : templates) {
-            auto report = std::make_unique<ProgramReport>();
-            report->title = title;
-            report->content
-                = QString(html)
-                      .replace(kPortMark, QString::number(Port()))
-                      .replace(QStringLiteral("@PHOTO@"), fixture.photoName)
-                      .replace(QStringLiteral("@UTILITY@"), QString::fromLatin1(TReportFixture::kUtilityName));
-            reports->reports.push_back(std::move(report));
+        RegisterProposalScreens(screens.Registration(), app, port);
+        {
+            // The fixture is made under the fake context; the application's comes back after.
+            FakeApplicationContext fake;
+            fixture = MakeReportFixture(fake);
+            QList<QPair<QString, QString>> filled;
+            for (const auto& [title, html] : templates)
+                filled.append(
+                    {title,
+                     QString(html)
+                         .replace(kPortMark, QString::number(port))
+                         .replace(QStringLiteral("@PHOTO@"), fixture.photoName)
+                         .replace(QStringLiteral("@UTILITY@"), QString::fromLatin1(TReportFixture::kUtilityName))
+                         .replace(QStringLiteral("@SECRET@"), FileUrl(fixture.secretPath))
+                         .replace(QStringLiteral("@DATABASE@"), FileUrl(DatabaseFileName()))});
+            SetProgramReports(*fixture.file.file->Program(), filled);
         }
+        window.Timer1Timer(); // start-up done: controllers prepared, program caches loaded
+        app.SetCurrentFile(fixture.file.file);
+        frame = window.ScreenPage(TViewEnum::EditProposalNew)->findChild<TProposalViewNew*>();
+        window.resize(1280, 800);
+        window.show();
         frame->SelectTab(IProposalView::tabCostSavingAnalysis);
-        frame->show();
-        frame->Controller().AfterEnterView();
-        entered = true;
+        entered = app.presentationController()->PresentView(TViewEnum::EditProposalNew);
     }
+    ~ReportScreen()
+    {
+        Leave();
+        app.SetCurrentFile(nullptr);
+    }
+
     void Leave()
     {
-        if (!entered)
-            return;
+        if (entered)
+            app.presentationController()->PresentView(TViewEnum::Home);
         entered = false;
-        frame->Controller().BeforeLeaveView();
-        frame->Controller().AfterLeaveView();
     }
+    QString DatabaseFileName() const { return LocalDatabase()->FileName(); }
     quint16 Port() const { return frame->Controller().ReportServer()->ServerPort(); }
     TReportRESTServer& Server() const { return *frame->Controller().ReportServer(); }
     QWebEnginePage* Page() const { return frame->ReportBrowser()->page(); }
@@ -249,7 +276,7 @@ struct ReportScreen {
     // The current proposal's cost items as the engine holds them.
     int CostItemCount() const
     {
-        const TRESTServiceModel* model = proposals->currentRESTData;
+        const TRESTServiceModel* model = app.currentRESTData;
         if (!model || !model->measureEngine)
             return -1;
         const Proposal* proposal = frame->Controller().CurrentProposal();
@@ -281,8 +308,7 @@ void Screenshot(const char* name)
 
 TEST(ReportEndToEnd, TemplateReadsAndWritesThroughTheService)
 {
-    ReportScreen screen;
-    screen.Enter(
+    ReportScreen screen(
         {{QStringLiteral("Read and write"), Template(QStringLiteral("Read and write"), kReadAndWriteScript)},
          {QStringLiteral("Second"),
           Template(QStringLiteral("Second"),
@@ -306,7 +332,7 @@ TEST(ReportEndToEnd, TemplateReadsAndWritesThroughTheService)
     EXPECT_EQ(Status(result, "delete"), 200) << all;
     EXPECT_TRUE(result["deleted"].toBool()) << all;
     EXPECT_EQ(Status(result, "putKept"), 200) << all;
-    EXPECT_EQ(screen.CostItemCount(), 1);
+    EXPECT_EQ(screen.CostItemCount(), 2); // the fixture's and the one kept
     Screenshot("report-read-and-write.png");
 
     // Another report: the temporary page is rewritten and loaded.
@@ -324,13 +350,13 @@ TEST(ReportEndToEnd, TemplateReadsAndWritesThroughTheService)
     ASSERT_NE(stored, nullptr);
     const QString proposals = stored->FileProposals().value_or(QString());
     EXPECT_TRUE(proposals.contains(QStringLiteral("Crane hire")));
+    EXPECT_TRUE(proposals.contains(QString::fromLatin1(TReportFixture::kCostItemTitle)));
     EXPECT_FALSE(proposals.contains(QStringLiteral("Scaffolding")));
 }
 
 TEST(ReportEndToEnd, DocumentsFromThePageReachTheFileAndTheSigningPopup)
 {
-    ReportScreen screen;
-    screen.Enter({{QStringLiteral("Documents"), Template(QStringLiteral("Documents"), kDocumentsScript)}});
+    ReportScreen screen({{QStringLiteral("Documents"), Template(QStringLiteral("Documents"), kDocumentsScript)}});
     const QJsonObject result = screen.WaitForResult();
     ASSERT_FALSE(result.isEmpty()) << screen.Page()->title().toStdString();
     const std::string all = QJsonDocument(result).toJson().toStdString();
@@ -410,11 +436,7 @@ TEST(ReportEndToEnd, PageReadsTheAnswersOfAServiceWithoutAModel)
 
 TEST(ReportEndToEnd, PageCannotReadFilesOutsideItsFolders)
 {
-    ReportScreen screen;
-    const QString script = QString(kGuardScript)
-                               .replace(QStringLiteral("@SECRET@"), FileUrl(screen.fixture.secretPath))
-                               .replace(QStringLiteral("@DATABASE@"), FileUrl(screen.ctx.database.FileName()));
-    screen.Enter({{QStringLiteral("Guards"), Template(QStringLiteral("Guards"), script)}});
+    ReportScreen screen({{QStringLiteral("Guards"), Template(QStringLiteral("Guards"), kGuardScript)}});
     const QJsonObject result = screen.WaitForResult();
     ASSERT_FALSE(result.isEmpty()) << screen.Page()->title().toStdString();
     const std::string all = QJsonDocument(result).toJson().toStdString();
@@ -426,7 +448,7 @@ TEST(ReportEndToEnd, PageCannotReadFilesOutsideItsFolders)
 // Requests from outside the page, on raw sockets, against the running service.
 class ReportProbes : public ::testing::Test {
 protected:
-    ReportProbes() { screen.Enter({{QStringLiteral("Blank"), Template(QStringLiteral("Blank"), "finish();")}}); }
+    ReportProbes() : screen({{QStringLiteral("Blank"), Template(QStringLiteral("Blank"), "finish();")}}) { }
 
     TRawReply Send(const QByteArray& method, const QByteArray& path, QList<QByteArray> headers = {},
                    const QByteArray& body = {}, const QHostAddress& address = QHostAddress::LocalHost)
@@ -479,7 +501,7 @@ TEST_F(ReportProbes, ForeignOriginsAreRefused)
                                  R"({"identifier":"x","pages":["/9j/"]})");
     EXPECT_EQ(pages.status, 403);
     EXPECT_EQ(photos.entryList(QDir::Files), before);
-    EXPECT_TRUE(screen.proposals->currentSignableDocument.isEmpty());
+    EXPECT_TRUE(screen.app.currentSignableDocument.isEmpty());
     EXPECT_EQ(screen.fixture.file.file->SignableDocuments(), documentsBefore);
 
     // The page's own origin is answered and named.
@@ -517,7 +539,7 @@ TEST_F(ReportProbes, OversizedBodiesAreRefused)
     // Refused: a 413, or the connection dropped once far past the limit.
     EXPECT_EQ(reply.status, 413);
     EXPECT_EQ(photos.entryList(QDir::Files), before);
-    EXPECT_TRUE(screen.proposals->currentSignableDocument.isEmpty());
+    EXPECT_TRUE(screen.app.currentSignableDocument.isEmpty());
 }
 
 } // namespace
