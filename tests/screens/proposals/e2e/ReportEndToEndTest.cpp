@@ -3,9 +3,9 @@
 // a free port. The templates walk the service's roads with fetch and leave
 // their findings as JSON in <pre id="result">, then set the title "done".
 // Probes from the test process then try the running service the way a
-// hostile local page or program would. With QERN_SCREENSHOT_DIR set, the
-// report tab is captured from the X display there (a grab of a web view is
-// blank).
+// hostile local page or program would. The report tab is captured from the
+// X display (a grab of a web view is blank) into QERN_SCREENSHOT_DIR, or
+// else the working folder.
 
 #include "FakeApplicationContext.h"
 #include "FakeReportServiceContext.h"
@@ -49,6 +49,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -293,12 +295,13 @@ void Settle(int ms)
     loop.exec();
 }
 
-// The X display's picture, when screenshots are asked for.
+// The X display's picture, into QERN_SCREENSHOT_DIR or else the working
+// folder (the build folder under CTest).
 void Screenshot(const char* name)
 {
-    const QString folder = qEnvironmentVariable("QERN_SCREENSHOT_DIR");
+    QString folder = qEnvironmentVariable("QERN_SCREENSHOT_DIR");
     if (folder.isEmpty())
-        return;
+        folder = QDir::currentPath();
     Settle(1000); // let the page paint
     EXPECT_EQ(QProcess::execute(QStringLiteral("import"),
                                 {QStringLiteral("-window"), QStringLiteral("root"),
@@ -510,13 +513,45 @@ TEST_F(ReportProbes, ForeignOriginsAreRefused)
     EXPECT_EQ(allowed.Header("Access-Control-Allow-Origin"), "file://");
 }
 
+// The local addresses of the listening TCP sockets on the port, from the
+// system's socket table (Linux: /proc/net/tcp and tcp6).
+QList<QHostAddress> ListeningSocketsOnPort(quint16 port)
+{
+    QList<QHostAddress> addresses;
+    for (const QString table : {QStringLiteral("/proc/net/tcp"), QStringLiteral("/proc/net/tcp6")}) {
+        QFile file(table);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the column names
+        while (!file.atEnd()) {
+            const QList<QByteArray> columns = file.readLine().simplified().split(' ');
+            const QList<QByteArray> local = columns.value(1).split(':');
+            if (columns.value(3) != "0A" || local.value(1).toUInt(nullptr, 16) != port)
+                continue; // not listening, or another port
+            // The address is hexadecimal in the kernel's byte order, in 32-bit words.
+            QByteArray bytes = QByteArray::fromHex(local.value(0));
+            for (qsizetype word = 0; word + 4 <= bytes.size(); word += 4)
+                std::reverse(bytes.begin() + word, bytes.begin() + word + 4);
+            if (bytes.size() == 4)
+                addresses.append(QHostAddress(qFromBigEndian<quint32>(bytes.constData())));
+            else if (bytes.size() == 16)
+                addresses.append(QHostAddress(reinterpret_cast<const quint8*>(bytes.constData())));
+        }
+    }
+    return addresses;
+}
+
 TEST_F(ReportProbes, OnlyLoopbackHostNamesAndAddresses)
 {
     const QByteArray port = QByteArray::number(screen.Port());
     EXPECT_EQ(Send("GET", "/report/configXML", {"Host: evil.example:" + port, "Accept: application/json"}).status, 403);
     EXPECT_EQ(Send("GET", "/report/configXML", {"Host: localhost:" + port, "Accept: application/json"}).status, 200);
 
-    // Read from the listeners themselves: nothing else is connected to.
+    // Read from the listeners themselves and from the system's socket table:
+    // nothing else is connected to.
+    for (const QHostAddress& address : ListeningSocketsOnPort(screen.port))
+        EXPECT_TRUE(address.isLoopback()) << address.toString().toStdString();
+    EXPECT_FALSE(ListeningSocketsOnPort(screen.port).isEmpty());
     const QList<QHostAddress> addresses = screen.Server().ListeningAddresses();
     ASSERT_FALSE(addresses.isEmpty());
     for (const QHostAddress& address : addresses)
