@@ -2,6 +2,7 @@
 
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
@@ -52,6 +53,24 @@ void AddCostItem(TIBF_File& file)
     manager.Flush();
 }
 
+// A signed PDF document in the file, its bytes in the photos folder.
+void AddStoredPDF(TIBF_File& file, const QString& name, const QString& page)
+{
+    WriteFile(QDir(GetPhotosFolder()).filePath(page), "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n");
+    TSignableDocuments documents;
+    auto document = std::make_unique<TSignableDocument>();
+    document->Name = name;
+    document->Pages = QStringList{page};
+    document->IsSigned = true;
+    document->IsPDF = true;
+    document->DocumentType = QStringLiteral("Contract");
+    documents.Documents.push_back(std::move(document));
+    file.SetSignableDocuments(qern::json::DocumentToString(documents));
+    auto& manager = *LocalDatabase()->ObjectManager();
+    manager.SaveOrUpdate(&file);
+    manager.Flush();
+}
+
 } // namespace
 
 void SetProgramReports(TIBF_Program& program, const QList<QPair<QString, QString>>& templates)
@@ -89,6 +108,9 @@ TReportFixture MakeReportFixture(FakeApplicationContext& app)
               QStringLiteral(R"({"items":[{"utilityName":"%1","logoFilename":"probe.png"}]})")
                   .arg(QString::fromLatin1(TReportFixture::kUtilityName))
                   .toUtf8());
+
+    made.storedPDFName = QStringLiteral("Stored agreement");
+    AddStoredPDF(*made.file.file, made.storedPDFName, QStringLiteral("STORED-AGREEMENT.pdf"));
 
     made.secretPath = QDir(GetDataFolder()).filePath(QStringLiteral("probe-secret.txt"));
     WriteFile(made.secretPath, TReportFixture::kSecretText);

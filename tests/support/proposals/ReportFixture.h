@@ -3,7 +3,7 @@
 // The report page's end-to-end ground, over the proposal file fixture (which
 // needs the installed local database and documents folder): "Proposal 1"
 // with one cost item, a JPEG in the photos folder, a utility logo with its
-// index, and a secret file in the documents' QERN folder that no page and no
+// index, a signed PDF document stored in the file, and a secret file in the documents' QERN folder that no page and no
 // request may read.
 
 #include "ProposalFileFixture.h"
@@ -24,6 +24,7 @@ struct TReportFixture {
     QString photoName; // in the photos folder
     qint64 photoSize = 0;
     QByteArray logoBytes;
+    QString storedPDFName; // the file's one document, its page in the photos folder
     QString secretPath; // "QERN/probe-secret.txt"
 };
 

@@ -369,12 +369,15 @@ TEST(ReportEndToEnd, DocumentsFromThePageReachTheFileAndTheSigningPopup)
     // The signed PDF is in the file, its bytes in the photos folder.
     TSignableDocuments stored;
     qern::json::DocumentFromObjectString(stored, screen.fixture.file.file->SignableDocuments().value_or(QString()));
-    ASSERT_EQ(stored.Documents.size(), 1u);
-    EXPECT_EQ(stored.Documents[0]->Name, "Signed offer");
-    EXPECT_TRUE(stored.Documents[0]->IsPDF);
-    EXPECT_TRUE(stored.Documents[0]->IsSigned);
-    ASSERT_EQ(stored.Documents[0]->Pages.size(), 1);
-    QFile pdf(QDir(GetPhotosFolder()).filePath(stored.Documents[0]->Pages[0]));
+    ASSERT_EQ(stored.Documents.size(), 2u); // the fixture's and the page's
+    EXPECT_EQ(stored.Documents[0]->Name, screen.fixture.storedPDFName);
+    const TSignableDocument& sent = *stored.Documents[1];
+    EXPECT_EQ(sent.Name, "Signed offer");
+    EXPECT_TRUE(sent.IsPDF);
+    EXPECT_TRUE(sent.IsSigned);
+    ASSERT_EQ(sent.Pages.size(), 1);
+    EXPECT_NE(sent.Pages[0], stored.Documents[0]->Pages[0]);
+    QFile pdf(QDir(GetPhotosFolder()).filePath(sent.Pages[0]));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF-1.4"));
 
