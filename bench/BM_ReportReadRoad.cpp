@@ -57,6 +57,7 @@ void BM_ReportReadRoad(benchmark::State& state)
     const char* const names[] = {"projections_ms", "proposal_ms", "config_ms", "file_ms", "photo_ms", "logo_ms"};
     double roadSeconds[6] = {};
     qsizetype bytes = 0;
+    qsizetype fileBytes = 0;
     for (auto _ : state) {
         bytes = 0;
         for (int r = 0; r < 6; ++r) {
@@ -71,12 +72,15 @@ void BM_ReportReadRoad(benchmark::State& state)
             }
             roadSeconds[r] += double(timer.nsecsElapsed()) / 1e9;
             bytes += response.body.size();
+            if (r == 3)
+                fileBytes = response.body.size();
         }
     }
     for (int r = 0; r < 6; ++r)
         state.counters[names[r]]
             = roadSeconds[r] * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["answers_MB"] = double(bytes) / 1e6;
+    state.counters["file_MB"] = double(fileBytes) / 1e6;
     controller.BeforeLeaveView();
     controller.AfterLeaveView();
 }
