@@ -6,8 +6,11 @@
 #include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "screens/inventory/AllItemsEngineSources.h"
+#include "screens/inventory/ExistingAndRecommendedBuilder.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "services/AreaItemLookup.h"
+#include "services/FileStates.h"
 #include "services/FundingSourceHelper.h"
 #include "services/UniqueAreas.h"
 #include "shell/screenkit/CurrentSelection.h"
@@ -56,8 +59,10 @@ void TControllerListViewDisplay::BeforeEnterView()
     }
     m_context.selection.SetCurrentProposalIndex(-1);
 
+    m_itemLookupAllItems = std::make_unique<TItemLookup<TAllItemsObject>>();
+    m_itemLookupAllItems->OnItemLookupObjectToString = AllItemsLookupText;
     m_itemLookupAllAreas = std::make_unique<TItemLookup<TIBF_Area>>();
-    m_itemLookupAllAreas->OnItemLookupObjectToString = [](const TIBF_Area* area) { return area->Name(); };
+    m_itemLookupAllAreas->OnItemLookupObjectToString = AreaLookupText;
     m_automationData = std::make_unique<TAutomationData>();
 
     m_view.ClearSearchText();
@@ -133,7 +138,11 @@ void TControllerListViewDisplay::FreeVisitObjects()
     m_uniqueFileItems.reset();
     m_measureEngine.reset();
     m_fundingSourceHelper.reset();
+    m_itemLookupAllItems.reset();
+    m_allItemsObjects.clear();
     m_existingAndRecommendedDTOs.reset();
+    m_fileOptionItems.reset();
+    m_fileTransformationItems.reset();
     m_configItem = nullptr;
     m_fileConfigItems.reset();
     m_itemLookupAllAreas.reset();
@@ -166,9 +175,24 @@ void TControllerListViewDisplay::RefreshAllItems()
     m_view.ClearSearchText();
     if (TIBF_File* file = CurrentFile())
         m_uniqueFileItems = std::make_unique<TUniqueFileItems>(file, true);
-    BuildExistingAndRecommendedDTOs(m_showExisting, m_showRecommended);
+    // The by-area list shows no item rows, and turning the area switch off
+    // builds them anew: collecting the file's options for them is left until then.
+    if (m_showArea)
+        DropExistingAndRecommendedDTOs();
+    else
+        BuildExistingAndRecommendedDTOs(m_showExisting, m_showRecommended);
     FillAllAreasLookup();
     FillAllItemsList();
+}
+
+void TControllerListViewDisplay::DropExistingAndRecommendedDTOs()
+{
+    if (m_itemLookupAllItems)
+        m_itemLookupAllItems->Clear();
+    m_allItemsObjects.clear();
+    m_existingAndRecommendedDTOs.reset();
+    m_fileOptionItems.reset();
+    m_fileTransformationItems.reset();
 }
 
 bool TControllerListViewDisplay::SwitchChecked(TAllItemsSwitch which) const
@@ -527,14 +551,94 @@ double TControllerListViewDisplay::PercentOf(double a, double b)
 // ---- the lists. The all-items lists and the add-items lists build their
 // rows here; until then the pages show no rows.
 
-void TControllerListViewDisplay::BuildExistingAndRecommendedDTOs(bool, bool)
+void TControllerListViewDisplay::BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended)
 {
-    m_existingAndRecommendedDTOs = std::make_unique<TExistingAndRecommendedDTOs>();
+    if (!m_itemLookupAllItems)
+        return;
+    m_itemLookupAllItems->Clear();
+    m_allItemsObjects.clear();
+    if (!showExisting && !showRecommended)
+        showExisting = true;
+    if (showRecommended && !showExisting) {
+        m_fileTransformationItems = m_measureEngine
+            ? m_measureEngine->CollectTransformationItemsForFile(false, QString())
+            : std::make_unique<TFileTransformationItems>();
+        for (const auto& item : m_fileTransformationItems->items)
+            m_allItemsObjects.push_back({nullptr, item.get()});
+    } else {
+        m_existingAndRecommendedDTOs.reset();
+        m_fileOptionItems = m_measureEngine
+            ? m_measureEngine->CollectItemsAndReplacementOptionsForFile(false, QString(), true)
+            : std::make_unique<TFileItemsAndOptionsForProposal>();
+        m_existingAndRecommendedDTOs
+            = TExistingAndRecommendedBuilder::Build(*m_fileOptionItems, m_uniqueFileItems.get(), showRecommended);
+        for (const auto& dto : m_existingAndRecommendedDTOs->items)
+            m_allItemsObjects.push_back({dto.get(), nullptr});
+    }
+    std::vector<TAllItemsObject*> objects;
+    objects.reserve(m_allItemsObjects.size());
+    for (TAllItemsObject& object : m_allItemsObjects)
+        objects.push_back(&object);
+    m_itemLookupAllItems->SetItems(objects, false);
 }
 
-void TControllerListViewDisplay::FillAllAreasLookup() { }
+bool TControllerListViewDisplay::HasDTOForHash(const QString& hash) const
+{
+    return m_existingAndRecommendedDTOs && m_existingAndRecommendedDTOs->HasDTOForHash(hash);
+}
 
-void TControllerListViewDisplay::FillAllItemsList() { }
+void TControllerListViewDisplay::FillAllAreasLookup()
+{
+    if (!m_itemLookupAllAreas)
+        return;
+    std::vector<TIBF_Area*> areas;
+    if (TIBF_File* file = CurrentFile())
+        for (TIBF_Area* area : file->Areas())
+            if (IsAreaNotDeleted(area))
+                areas.push_back(area);
+    m_itemLookupAllAreas->SetItems(areas, false);
+}
+
+TAllItemsListKind TControllerListViewDisplay::AllItemsKind() const
+{
+    return AllItemsListKind(m_showArea, m_showExisting, m_showRecommended);
+}
+
+TAllItemsModes TControllerListViewDisplay::AllItemsModes() const
+{
+    TAllItemsModes modes;
+    modes.recommendationProgress = m_fileKind.IsRecommendationProgressMode();
+    modes.itemProgress = m_fileKind.IsItemProgressMode();
+    modes.hideCompleted = m_view.HideCompletedChecked();
+    modes.replaceButton = m_fileKind.EnableRecommendations && !m_fileKind.IsInstallationFileNoTransformations
+        && !m_fileKind.IsInspectionFileNoTransformations;
+    return modes;
+}
+
+void TControllerListViewDisplay::FillAllItemsList()
+{
+    if (!m_itemLookupAllItems || !m_itemLookupAllAreas)
+        return;
+    TIBF_File* file = CurrentFile();
+    TAllItemsEngineSources sources(m_measureEngine.get(), file,
+                                   file ? file->FileType() : TEnumFileType::SiteAssessmentData, m_lastStageID);
+    const TAllItemsModes modes = AllItemsModes();
+    const QString filter = m_view.SearchText();
+    switch (AllItemsKind()) {
+    case TAllItemsListKind::byArea:
+        m_view.ShowAllItems(FillAllItemsByArea(*m_itemLookupAllAreas, filter, modes, sources));
+        break;
+    case TAllItemsListKind::combined:
+        m_view.ShowAllItems(FillAllItemsCombined(*m_itemLookupAllItems, filter, modes, sources));
+        break;
+    case TAllItemsListKind::existing:
+        m_view.ShowAllItems(FillAllItemsExisting(*m_itemLookupAllItems, filter, modes, sources));
+        break;
+    case TAllItemsListKind::recommended:
+        m_view.ShowAllItems(FillAllItemsRecommended(*m_itemLookupAllItems, filter, sources));
+        break;
+    }
+}
 
 void TControllerListViewDisplay::SetAddItemMode(TAddItemMode mode) { m_addItemModeData.mode = mode; }
 

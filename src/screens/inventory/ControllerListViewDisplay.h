@@ -7,6 +7,7 @@
 // by its own posted work.
 
 #include "screens/inventory/AddItemModeData.h"
+#include "screens/inventory/AllItemsRows.h"
 #include "screens/inventory/InventoryFileKind.h"
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryViewModels.h"
@@ -24,6 +25,8 @@
 class IInventoryScreenApplication;
 class JSONModel_FileConfigItem;
 class JSONModel_FileConfigItems;
+class TFileItemsAndOptionsForProposal;
+class TFileTransformationItems;
 class TFundingSourceHelper;
 class TIBF_Area;
 class TIBF_File;
@@ -93,6 +96,15 @@ public:
     TMeasuresEngine* measureEngine() const { return m_measureEngine.get(); }
     TFundingSourceHelper* fundingSourceHelper() const { return m_fundingSourceHelper.get(); }
     TUniqueFileItems* uniqueFileItems() const { return m_uniqueFileItems.get(); }
+    // The objects of the all-items list (DTOs or transformation items) and of the by-area list.
+    TItemLookup<TAllItemsObject>* itemLookupAllItems() const { return m_itemLookupAllItems.get(); }
+    TItemLookup<TIBF_Area>* itemLookupAllAreas() const { return m_itemLookupAllAreas.get(); }
+    TExistingAndRecommendedDTOs* existingAndRecommendedDTOs() const { return m_existingAndRecommendedDTOs.get(); }
+    TFileTransformationItems* fileTransformationItems() const { return m_fileTransformationItems.get(); }
+    // Whether a row of the existing and combined lists has that item hash.
+    bool HasDTOForHash(const QString& hash) const;
+    // The list the switches ask for, as the last fill showed it.
+    TAllItemsListKind AllItemsKind() const;
     TAutomationData* automationData() const { return m_automationData.get(); }
     // A recommend leaves this for the tick that closes the count dialog.
     void SetAutomationDataRecommended(std::unique_ptr<TAutomationDataRecommended> request);
@@ -125,8 +137,10 @@ private:
 
     // What the lists of both pages fill in; each rebuilds its part of the screen.
     void BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended);
+    void DropExistingAndRecommendedDTOs();
     void FillAllAreasLookup();
     void FillAllItemsList();
+    TAllItemsModes AllItemsModes() const;
     void SetAddItemMode(TAddItemMode mode);
     void ResetCatalogSearchHeaderColor();
     void CheckAreaName();
@@ -150,7 +164,12 @@ private:
     std::unique_ptr<TAutomationData> m_automationData;
     std::unique_ptr<TAutomationDataRecommended> m_automationDataRecommended;
     std::unique_ptr<TUniqueFileItems> m_uniqueFileItems;
+    std::unique_ptr<TItemLookup<TAllItemsObject>> m_itemLookupAllItems;
+    std::vector<TAllItemsObject> m_allItemsObjects; // what m_itemLookupAllItems refers to
     std::unique_ptr<TItemLookup<TIBF_Area>> m_itemLookupAllAreas;
+    // The rows of the all-items lists; the DTOs refer into m_fileOptionItems.
+    std::unique_ptr<TFileItemsAndOptionsForProposal> m_fileOptionItems;
+    std::unique_ptr<TFileTransformationItems> m_fileTransformationItems;
     std::unique_ptr<TExistingAndRecommendedDTOs> m_existingAndRecommendedDTOs;
     std::unique_ptr<JSONModel_FileConfigItems> m_fileConfigItems;
     JSONModel_FileConfigItem* m_configItem = nullptr; // owned by m_fileConfigItems

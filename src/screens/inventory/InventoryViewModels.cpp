@@ -26,3 +26,9 @@ TViewModelReplacementTableData::Clone(const TViewModelReplacementTableData& orig
     copy->useCount = original.useCount;
     return copy;
 }
+
+void TExistingAndRecommendedDTOs::Append(std::unique_ptr<TExistingAndRecommendedDTO> dto)
+{
+    m_hashes.insert(dto->itemHash);
+    items.push_back(std::move(dto));
+}

@@ -8,6 +8,7 @@
 // freed here. Enumerations keep their members' order, stored as ordinals.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -116,7 +117,15 @@ public:
 
 class TExistingAndRecommendedDTOs {
 public:
-    std::vector<std::unique_ptr<TExistingAndRecommendedDTO>> items;
+    // Appends the row and remembers its item hash.
+    void Append(std::unique_ptr<TExistingAndRecommendedDTO> dto);
+    // Whether a row has that item hash (exact text).
+    bool HasDTOForHash(const QString& hash) const { return m_hashes.contains(hash); }
+
+    std::vector<std::unique_ptr<TExistingAndRecommendedDTO>> items; // add rows through Append
+
+private:
+    QSet<QString> m_hashes;
 };
 
 // Input of the item info popup, also kept by the inventory screen as pending

@@ -6,6 +6,7 @@
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
+#include "components/listview/ProgramListItemObjects.h"
 #include "screens/inventory/InventorySwitch.h"
 #include "shell/window/SearchHeader.h"
 
@@ -55,6 +56,44 @@ TQuendraButton* MakeButton(const QString& text, QWidget* parent)
     auto* button = new TQuendraButton(parent);
     button->setText(text);
     return button;
+}
+
+std::unique_ptr<TQXActionButtonInstanceData> ButtonData(const TAllItemsButton& button)
+{
+    auto data = std::make_unique<TQXActionButtonInstanceData>();
+    data->Visible = button.visible;
+    data->Text = button.text;
+    data->BackgroundGlyph = button.backgroundGlyph;
+    data->ForegroundGlyph = button.foregroundGlyph;
+    data->BackgroundGlyphColor = button.backgroundGlyphColor;
+    data->ForegroundGlyphColor = button.foregroundGlyphColor;
+    return data;
+}
+
+void FillAllItemsRow(TQXListViewItem& item, const TAllItemsRow& row)
+{
+    item.SetText(row.text);
+    item.Tag = row.tag;
+    if (row.det1)
+        item.SetData(QStringLiteral("det1"), *row.det1);
+    if (row.det2)
+        item.SetData(QStringLiteral("det2"), *row.det2);
+    auto background = std::make_unique<TQXBackgroundInstanceData>();
+    background->Color = row.background.color;
+    background->SelectedColor = row.background.selectedColor;
+    background->borderColor = row.background.borderColor;
+    background->borderSelectedColor = row.background.borderSelectedColor;
+    background->borderSides = row.background.borderSides;
+    item.SetDataObject(QStringLiteral("Background"), std::move(background));
+    const std::pair<const char*, const std::optional<TAllItemsButton>*> buttons[] = {
+        {"ButtonLeft", &row.buttonLeft},
+        {"ButtonMiddleLeft", &row.buttonMiddleLeft},
+        {"ButtonMiddleRight", &row.buttonMiddleRight},
+        {"ButtonRight", &row.buttonRight},
+    };
+    for (const auto& [name, button] : buttons)
+        if (*button)
+            item.SetDataObject(QString::fromLatin1(name), ButtonData(**button));
 }
 
 void SetRowHeights(TQXListView* list)
@@ -160,31 +199,37 @@ QWidget* TListViewDisplay::BuildAllItemsPage()
     switches->setFixedHeight(48);
     auto* row = new QHBoxLayout(switches);
     row->setContentsMargins(12, 4, 12, 4);
-    row->setSpacing(8);
+    row->setSpacing(6);
     Text3 = MakeText(QStringLiteral("Area"), switches);
     swAllShowArea = new TInventorySwitch(switches);
     lblExistingItems = MakeText(QStringLiteral("Existing Item"), switches);
     swAllShowExisting = new TInventorySwitch(switches);
     lblRecommendedItems = MakeText(QStringLiteral("Recommended Item"), switches);
+    // In a narrow frame the switch captions take two lines rather than being cut.
+    lblExistingItems->setWordWrap(true);
+    lblRecommendedItems->setWordWrap(true);
     swAllShowRecommended = new TInventorySwitch(switches);
     lblInstallationProgress = MakeText(QString(), switches, 13);
     lblInstallationProgress->setAlignment(Qt::AlignCenter);
+    // Room for the widest progress, so the row squeezes the space around it instead.
+    lblInstallationProgress->setMinimumWidth(
+        lblInstallationProgress->fontMetrics().horizontalAdvance(QStringLiteral(" (100.00% complete)")) + 4);
     lblAllItemCount = MakeText(QString(), switches);
     btnAllItemsChecklist = MakeButton(QStringLiteral("Checklist"), switches);
     btnAllItemsChecklist->setFixedSize(100, 36);
     row->addWidget(Text3);
     row->addWidget(swAllShowArea);
-    row->addSpacing(16);
+    row->addSpacing(10);
     row->addWidget(lblExistingItems);
     row->addWidget(swAllShowExisting);
-    row->addSpacing(16);
+    row->addSpacing(10);
     row->addWidget(lblRecommendedItems);
     row->addWidget(swAllShowRecommended);
     row->addStretch(1);
     row->addWidget(lblInstallationProgress);
-    row->addSpacing(16);
+    row->addSpacing(10);
     row->addWidget(lblAllItemCount);
-    row->addSpacing(16);
+    row->addSpacing(10);
     row->addWidget(btnAllItemsChecklist);
     layout->addWidget(switches);
 
@@ -454,6 +499,32 @@ void TListViewDisplay::ClearLists()
     lvAddItemsInArea->Items().Clear();
     lvAddItemsSearch->Items().Clear();
     lvAllItems->Items().Clear();
+}
+
+QString TListViewDisplay::SearchText() const { return SearchHeader1->edtSearch->text(); }
+
+bool TListViewDisplay::HideCompletedChecked() const { return chbAdditional->isChecked(); }
+
+void TListViewDisplay::ShowAllItems(const TAllItemsList& list)
+{
+    if (list.setupButtons)
+        TGenericListViewSetup(*lvAllItems, kTagLine, kTagLineSelected, *list.setupButtons);
+    lvAllItems->BeginUpdate();
+    try {
+        lvAllItems->SetItemIndex(-1);
+        lvAllItems->Items().Clear();
+        for (const TAllItemsRow& row : list.rows)
+            FillAllItemsRow(*lvAllItems->Items().Add(), row);
+    } catch (...) {
+        lvAllItems->EndUpdate();
+        throw;
+    }
+    lvAllItems->EndUpdate();
+    lblAllItemCount->setText(list.countText);
+    lblAllItemsNoItems->setText(list.emptyText);
+    lblAllItemsNoItems->setVisible(list.emptyVisible);
+    if (list.progressText)
+        lblInstallationProgress->setText(*list.progressText);
 }
 
 QString TListViewDisplay::AreaNameText() const { return edtAddAdrea->text(); }

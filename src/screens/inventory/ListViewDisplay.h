@@ -44,6 +44,9 @@ public:
     void SetExistingAndRecommendedSwitchesEnabled(bool enabled) override;
     void ApplyControlsByFileKind(const TInventoryControlsByFileKind& controls) override;
     void ClearLists() override;
+    QString SearchText() const override;
+    bool HideCompletedChecked() const override;
+    void ShowAllItems(const TAllItemsList& list) override;
     QString AreaNameText() const override;
     void SetAreaNameText(const QString& text) override;
     void SetCatalogSearchText(const QString& text) override;

@@ -4,6 +4,7 @@
 // never raise the edits' change events: the controller runs its own
 // follow-up where one is due.
 
+#include "screens/inventory/AllItemsRows.h"
 #include "screens/inventory/InventoryFileKind.h"
 
 #include <QString>
@@ -32,6 +33,12 @@ public:
     virtual void SetExistingAndRecommendedSwitchesEnabled(bool enabled) = 0;
     virtual void ApplyControlsByFileKind(const TInventoryControlsByFileKind& controls) = 0;
     virtual void ClearLists() = 0;
+    // The text filter of the all-items list and its "hide completed" check box.
+    virtual QString SearchText() const = 0;
+    virtual bool HideCompletedChecked() const = 0;
+    // Replaces the all-items list's rows (set up first when the list asks),
+    // its count, empty text and, when given, the progress label.
+    virtual void ShowAllItems(const TAllItemsList& list) = 0;
 
     // The add-items page.
     virtual QString AreaNameText() const = 0;

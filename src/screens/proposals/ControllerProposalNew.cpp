@@ -13,6 +13,7 @@
 #include "reportservice/RESTServiceModel.h"
 #include "reportservice/ReportHelper.h"
 #include "screens/files/SubControllerDocument.h"
+#include "screens/proposals/AdditionalItemRows.h"
 #include "screens/proposals/MaterialTaxDefault.h"
 #include "screens/proposals/PriceMethod.h"
 #include "screens/proposals/ProposalDTOs.h"
@@ -21,6 +22,8 @@
 #include "screens/proposals/ProposalTitle.h"
 #include "screens/proposals/ProposedItemRows.h"
 #include "screens/proposals/ReportBrowserInterface.h"
+#include "screens/proposals/SubControllerProposalFilter.h"
+#include "screens/proposals/SubControllerProposalIncentive.h"
 #include "screens/proposals/SubControllerProposalItemCost.h"
 #include "screens/proposals/TempReportFile.h"
 #include "services/FundingSourceHelper.h"
@@ -373,7 +376,9 @@ void TControllerProposalNew::SetCurrentProposal(const QString& id) { currentProp
 
 void TControllerProposalNew::LoadClassTypeFilter()
 {
-    filterItems = currentProposal ? qern::SplitCommaText(currentProposal->classIdentifierFilter) : QStringList();
+    const QString filter = currentProposal ? currentProposal->classIdentifierFilter : QString();
+    view.SetClassTypeFilterText(filter);
+    filterItems = qern::SplitCommaText(filter);
 }
 
 void TControllerProposalNew::LoadFundingSourceChoice()
@@ -744,4 +749,177 @@ void TControllerProposalNew::ApplyToShownRows(
         measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
     }
     isModified = true;
+}
+
+// ---- additional cost and savings items
+
+void TControllerProposalNew::BuildAdditionalItemRows()
+{
+    if (proposalDTOs && currentProposal)
+        ::BuildAdditionalItemRows(*currentProposal, *proposalDTOs);
+}
+
+void TControllerProposalNew::UpdateAdditionalRowCounts()
+{
+    // One add row under the items of each grid.
+    view.SetAdditionalRowCounts(proposalDTOs ? int(proposalDTOs->additionalCostDTO.size()) + 1 : 1,
+                                proposalDTOs ? int(proposalDTOs->additionalIncentiveDTO.size()) + 1 : 1);
+}
+
+const TAdditionalItemDTO* TControllerProposalNew::AdditionalRow(bool saving, int row) const
+{
+    if (!proposalDTOs || row < 0)
+        return nullptr;
+    if (saving)
+        return row < int(proposalDTOs->additionalIncentiveDTO.size()) ? proposalDTOs->additionalIncentiveDTO[row].get()
+                                                                      : nullptr;
+    return row < int(proposalDTOs->additionalCostDTO.size()) ? proposalDTOs->additionalCostDTO[row].get() : nullptr;
+}
+
+const TAdditionalItemDTO* TControllerProposalNew::AdditionalCostRow(int row) const { return AdditionalRow(false, row); }
+
+const TAdditionalItemDTO* TControllerProposalNew::AdditionalSavingsRow(int row) const
+{
+    return AdditionalRow(true, row);
+}
+
+TAdditionalItemCell TControllerProposalNew::AdditionalCostsGetValue(int column, int row) const
+{
+    return AdditionalItemCell(AdditionalRow(false, row), column);
+}
+
+TAdditionalItemCell TControllerProposalNew::AdditionalSavingsGetValue(int column, int row) const
+{
+    return AdditionalItemCell(AdditionalRow(true, row), column);
+}
+
+void TControllerProposalNew::AdditionalCostsCellClick(int column, int row)
+{
+    AdditionalItemCellClick(false, column, row);
+}
+
+void TControllerProposalNew::AdditionalSavingsCellClick(int column, int row)
+{
+    AdditionalItemCellClick(true, column, row);
+}
+
+// Deletes and adds change the engine at once, without a question; the grids
+// follow on the next tick, after the click has been handled.
+void TControllerProposalNew::AdditionalItemCellClick(bool saving, int column, int row)
+{
+    isModified = true;
+    if (!measureEngine || !proposalDTOs)
+        return;
+    const int itemCount
+        = int(saving ? proposalDTOs->additionalIncentiveDTO.size() : proposalDTOs->additionalCostDTO.size());
+    if (const TAdditionalItemDTO* item = AdditionalRow(saving, row)) {
+        if (column == colAdditionalCostType || column == colAdditionalCost) {
+            ShowAdditionalItemPopup(saving, row);
+            return;
+        }
+        if (column != colAdditionalGlyph)
+            return;
+        TPublishedModelLock lock(publishedModel.get());
+        if (saving)
+            measureEngine->DeleteAdditionalProposalIncentive(item->proposalID, item->itemID);
+        else
+            measureEngine->DeleteAddtionalProposalItem(item->proposalID, item->itemID);
+        measureEngine->UpdateLastChanged(item->proposalID);
+    } else if (row == itemCount && column == colAdditionalGlyph && currentProposal) {
+        TPublishedModelLock lock(publishedModel.get());
+        const QString proposalID = currentProposal->id;
+        if (saving) {
+            if (ManualIncentive* added = measureEngine->AddAdditionalProposalIncentive(proposalID)) {
+                added->title = QStringLiteral("New Savings Item");
+                added->amount = 0;
+            }
+        } else if (AdditionalCostItem* added = measureEngine->AddAddtionalProposalItem(proposalID)) {
+            added->title = QStringLiteral("New Cost Item");
+            added->cost = 0;
+            added->marginPercent = 0;
+        }
+        measureEngine->UpdateLastChanged(proposalID);
+    } else {
+        return;
+    }
+    m_posted.Post(kDeferredCloseMs, [this] { AdditionalItemsChanged(); });
+}
+
+void TControllerProposalNew::AdditionalItemsChanged()
+{
+    if (measureEngine)
+        RefreshAdditionalItems();
+}
+
+void TControllerProposalNew::RefreshAdditionalItems()
+{
+    BuildAdditionalItemRows();
+    Recalculate();
+    UpdateReportServiceModel();
+    UpdateAdditionalRowCounts();
+    view.ClearAdditionalSelections();
+}
+
+void TControllerProposalNew::ShowAdditionalItemPopup(bool saving, int row)
+{
+    const TAdditionalItemDTO* item = AdditionalRow(saving, row);
+    if (!item)
+        return;
+    auto popup = MakePopup<TSubControllerProposalIncentive>();
+    TSubControllerProposalIncentiveDTO& dto = popup->Data();
+    dto.cost = item->cost;
+    dto.title = item->costTypeName;
+    dto.row = row;
+    dto.isSaving = saving;
+    dto.itemID = item->itemID;
+    PresentSubController(std::move(popup), [this](TPopupHost* sender) { AdditionalItemClosed(sender); });
+}
+
+// Done, Cancel and a tap on the cover alike: after Cancel the item keeps its
+// values, and the proposal is stamped and written all the same. The item is
+// found by id: one the report page deleted meanwhile drops the edit.
+void TControllerProposalNew::AdditionalItemClosed(TPopupHost* sender)
+{
+    if (!measureEngine || !currentProposal)
+        return;
+    const TSubControllerProposalIncentiveDTO& dto = static_cast<TSubControllerProposalIncentive*>(sender)->Data();
+    {
+        TPublishedModelLock lock(publishedModel.get());
+        const QString proposalID = currentProposal->id;
+        if (dto.isSaving) {
+            if (ManualIncentive* item = measureEngine->GetAdditionalProposalIncentive(proposalID, dto.itemID)) {
+                item->title = dto.title;
+                item->amount = dto.cost;
+            }
+        } else if (AdditionalCostItem* item = measureEngine->GetAddtionalProposalItem(proposalID, dto.itemID)) {
+            item->title = dto.title;
+            item->cost = dto.cost;
+        }
+        measureEngine->UpdateLastChanged(proposalID);
+        measureEngine->UpdateFile();
+    }
+    RefreshAdditionalItems();
+}
+
+// ---- class-type filter
+
+void TControllerProposalNew::DoEditClassTypeFilter()
+{
+    auto popup = MakePopup<TSubControllerProposalFilter>(m_context.selection.CurrentFile());
+    popup->Data().filterString = view.ClassTypeFilterText();
+    PresentSubController(std::move(popup), [this](TPopupHost* sender) { FilterClosed(sender); });
+}
+
+// Neither stamps the proposal nor marks the screen modified: the filter
+// reaches the file with the next write of the engine.
+void TControllerProposalNew::FilterClosed(TPopupHost* sender)
+{
+    const QString filter = static_cast<TSubControllerProposalFilter*>(sender)->Data().filterString;
+    view.SetClassTypeFilterText(filter);
+    filterItems = qern::SplitCommaText(filter);
+    if (currentProposal) {
+        TPublishedModelLock lock(publishedModel.get());
+        currentProposal->classIdentifierFilter = qern::JoinCommaText(filterItems);
+    }
+    UpdateProposedItemRowCount();
 }

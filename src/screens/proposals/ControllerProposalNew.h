@@ -32,6 +32,8 @@ class TMeasuresEngine;
 class TRESTServiceModel;
 class TFileItemsAndOptionsForProposal;
 class TFundingSourceHelper;
+struct TAdditionalItemCell;
+struct TAdditionalItemDTO;
 struct TProposalItemCostDTO;
 struct Proposal;
 struct TProposalDTOs;
@@ -90,6 +92,20 @@ public:
     const TProposalItemCostDTO* ProposedItemRow(int row) const;
     void ProposedItemsCellClick(int column, int row);
 
+    // The "Other Cost / Savings" grids: the row shown at row (null for the
+    // add row and beyond), what a cell shows, and a tap on a cell (the minus
+    // deletes the item, the plus adds one, the title and cost open the
+    // additional item popup).
+    const TAdditionalItemDTO* AdditionalCostRow(int row) const;
+    const TAdditionalItemDTO* AdditionalSavingsRow(int row) const;
+    TAdditionalItemCell AdditionalCostsGetValue(int column, int row) const;
+    TAdditionalItemCell AdditionalSavingsGetValue(int column, int row) const;
+    void AdditionalCostsCellClick(int column, int row);
+    void AdditionalSavingsCellClick(int column, int row);
+
+    // "Edit..." next to "Filter by Type": the class-type filter popup.
+    void DoEditClassTypeFilter();
+
     // Keeps popup as the open popup (tempSubController), routes its close to
     // onClose and presents it over the screen. The popup is freed
     // kDeferredCloseMs after onClose has run.
@@ -129,8 +145,8 @@ private:
     // items and the report page fill in.
     void SetupGrids() { }
     void BuildProposedItemRows();
-    void BuildAdditionalItemRows() { }
-    void UpdateAdditionalRowCounts() { }
+    void BuildAdditionalItemRows();
+    void UpdateAdditionalRowCounts();
     void UpdateProposedItemRowCount();
     void AlignPriceAndCostLabels();
     void FillReportList();
@@ -141,6 +157,18 @@ private:
     void ItemCostClosed(TPopupHost* sender);
     void WriteBackProposedItemUse();
     void WriteBackProposedItemCosts();
+
+    // The additional cost and savings items and their popup.
+    const TAdditionalItemDTO* AdditionalRow(bool saving, int row) const;
+    void AdditionalItemCellClick(bool saving, int column, int row);
+    void ShowAdditionalItemPopup(bool saving, int row);
+    void AdditionalItemsChanged();
+    void AdditionalItemClosed(TPopupHost* sender);
+    // Rows rebuilt, results recalculated and published, grids redrawn.
+    void RefreshAdditionalItems();
+
+    // The class-type filter popup's close.
+    void FilterClosed(TPopupHost* sender);
 
     // Margins, taxes and the funding-source allocation.
     void ShowDefaultTax();

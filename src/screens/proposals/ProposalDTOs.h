@@ -46,21 +46,20 @@ struct TProposedItemCostOptionsDTO {
     std::vector<std::unique_ptr<TProposalItemCostDTO>> options;
 };
 
-// One additional cost row (an additional cost item of the proposal).
-struct TAdditionalCostDTO {
-    QString costTypeName;
-    double cost = 0;
+// One row of the "Other Cost / Savings" grids: an additional item of the
+// proposal, found again by its id.
+struct TAdditionalItemDTO {
+    QString costTypeName; // the item's title
+    double cost = 0; // the item's cost or amount
     QString proposalID;
     QString itemID;
 };
 
+// One additional cost row (an additional cost item of the proposal).
+struct TAdditionalCostDTO : TAdditionalItemDTO { };
+
 // One additional savings row (a manual incentive of the proposal).
-struct TAdditionalIncentiveDTO {
-    QString costTypeName;
-    double cost = 0;
-    QString proposalID;
-    QString itemID;
-};
+struct TAdditionalIncentiveDTO : TAdditionalItemDTO { };
 
 using TProposedItemCostGroups = std::vector<std::unique_ptr<TProposedItemCostOptionsDTO>>;
 

@@ -64,4 +64,12 @@ public:
     virtual QString IncentivePercentageText() const = 0;
     virtual void SetIncentivePercentageText(const QString& text) = 0;
     virtual void SetIncentiveAmountText(const QString& text) = 0;
+
+    // The "Other Cost / Savings" grids: how many rows each shows (its items
+    // and the add row; read afresh), and no selected row in either.
+    virtual void SetAdditionalRowCounts(int costRows, int savingsRows) = 0;
+    virtual void ClearAdditionalSelections() = 0;
+    // The read-only edit next to "Filter by Type".
+    virtual QString ClassTypeFilterText() const = 0;
+    virtual void SetClassTypeFilterText(const QString& text) = 0;
 };

@@ -3,6 +3,7 @@
 #include "components/controls/ImageButtonStyles.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
+#include "screens/proposals/AdditionalItemsModel.h"
 #include "screens/proposals/ProposalScreenContext.h"
 #include "screens/proposals/ProposalTitle.h"
 #include "screens/proposals/ProposedItemsModel.h"
@@ -170,6 +171,7 @@ TProposalViewNew::TProposalViewNew(TScreenContext context, IApplicationContext& 
     });
     SetupProposedItemGrid();
     ConnectProposedItemTools();
+    SetupAdditionalItemGrids();
 }
 
 // The controller goes before the widgets it talks to, the context after it.
@@ -299,6 +301,14 @@ QLayout* TProposalViewNew::CreateProposedItemTools(QWidget* tab)
     amount->addWidget(m_incentiveAmount);
     amount->addStretch(1);
     tools->addLayout(amount, 1, 8);
+    m_classTypeFilter = new QLineEdit(tab);
+    m_classTypeFilter->setObjectName(QStringLiteral("edtClassTypeFilter"));
+    m_classTypeFilter->setReadOnly(true);
+    m_classTypeFilter->setMinimumHeight(kToolHeight);
+    m_editClassTypeFilter = ToolButton(tab, QStringLiteral("btnEditClassTypeFilter"), QStringLiteral("Edit..."));
+    tools->addWidget(SizedLabel(tab, QStringLiteral("lblClassTypeFilter"), QStringLiteral("Filter by Type"), 14), 2, 0);
+    tools->addWidget(m_classTypeFilter, 2, 1, 1, 2);
+    tools->addWidget(m_editClassTypeFilter, 2, 3, Qt::AlignLeft);
     tools->setColumnStretch(9, 1);
     return tools;
 }
@@ -312,6 +322,8 @@ void TProposalViewNew::ConnectProposedItemTools()
             [controller] { controller->DoApplyFundingSourceIncentivePercentage(); });
     connect(m_fundingSource, &QComboBox::currentIndexChanged, this,
             [controller] { controller->FundingSourceChanged(); });
+    connect(m_editClassTypeFilter, &QAbstractButton::clicked, this,
+            [controller] { controller->DoEditClassTypeFilter(); });
 }
 
 QWidget* TProposalViewNew::CreateOtherCostSavingsTab()
@@ -319,14 +331,77 @@ QWidget* TProposalViewNew::CreateOtherCostSavingsTab()
     auto* tab = new QWidget(m_tabs);
     tab->setObjectName(QStringLiteral("tabOtherCostSavings"));
     auto* layout = new QHBoxLayout(tab);
+    layout->setSpacing(20);
     for (const QString& caption : {QStringLiteral("Costs"), QStringLiteral("Savings")}) {
         auto* column = new QVBoxLayout();
         column->addWidget(SizedLabel(tab, QStringLiteral("lbl") + caption, caption, 16, true));
-        column->addStretch(1); // the grid goes here
+        auto* grid = new QTableView(tab);
+        grid->setObjectName(QStringLiteral("grdAdditional") + caption);
+        column->addWidget(grid, 1);
         layout->addLayout(column, 1);
+        (caption == QStringLiteral("Costs") ? m_additionalCosts : m_additionalSavings) = grid;
     }
     return tab;
 }
+
+// Like the proposed-item grid: values change only through taps and the
+// additional item popup. A tapped row stays selected until the grids are
+// rebuilt.
+void TProposalViewNew::SetupAdditionalItemGrids()
+{
+    TControllerProposalNew* controller = m_controller.get();
+    m_additionalCostsModel
+        = new TAdditionalItemsModel(m_glyphImages.value(imgMinus), m_glyphImages.value(imgPlus), this);
+    m_additionalCostsModel->SetCellSource(
+        [controller](int column, int row) { return controller->AdditionalCostsGetValue(column, row); });
+    m_additionalSavingsModel
+        = new TAdditionalItemsModel(m_glyphImages.value(imgMinus), m_glyphImages.value(imgPlus), this);
+    m_additionalSavingsModel->SetCellSource(
+        [controller](int column, int row) { return controller->AdditionalSavingsGetValue(column, row); });
+    for (QTableView* grid : {m_additionalCosts, m_additionalSavings}) {
+        grid->setModel(grid == m_additionalCosts ? m_additionalCostsModel : m_additionalSavingsModel);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setFocusPolicy(Qt::NoFocus);
+        grid->setAlternatingRowColors(true);
+        grid->setShowGrid(true);
+        grid->setIconSize(QSize(24, 24));
+        grid->verticalHeader()->hide();
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setDefaultSectionSize(kProposedItemRowHeight);
+        QHeaderView* header = grid->horizontalHeader();
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(colAdditionalCostType, QHeaderView::Stretch);
+        grid->setColumnWidth(colAdditionalGlyph, 44);
+        grid->setColumnWidth(colAdditionalCost, 140);
+    }
+    connect(m_additionalCosts, &QTableView::clicked, this, [controller](const QModelIndex& index) {
+        controller->AdditionalCostsCellClick(index.column(), index.row());
+    });
+    connect(m_additionalSavings, &QTableView::clicked, this, [controller](const QModelIndex& index) {
+        controller->AdditionalSavingsCellClick(index.column(), index.row());
+    });
+}
+
+void TProposalViewNew::SetAdditionalRowCounts(int costRows, int savingsRows)
+{
+    m_additionalCostsModel->SetRowCount(costRows);
+    m_additionalSavingsModel->SetRowCount(savingsRows);
+}
+
+void TProposalViewNew::ClearAdditionalSelections()
+{
+    for (QTableView* grid : {m_additionalCosts, m_additionalSavings}) {
+        grid->clearSelection();
+        grid->setCurrentIndex(QModelIndex());
+    }
+}
+
+QString TProposalViewNew::ClassTypeFilterText() const { return m_classTypeFilter->text(); }
+
+void TProposalViewNew::SetClassTypeFilterText(const QString& text) { m_classTypeFilter->setText(text); }
 
 QWidget* TProposalViewNew::CreateCostSavingAnalysisTab()
 {

@@ -24,6 +24,7 @@ class TReportBrowser;
 class TReportFileGuard;
 class QTableView;
 class TProposedItemsModel;
+class TAdditionalItemsModel;
 class TNavigationHeader;
 class TQuendraButton;
 class TQuendraImageButton;
@@ -67,6 +68,10 @@ public:
     QString IncentivePercentageText() const override;
     void SetIncentivePercentageText(const QString& text) override;
     void SetIncentiveAmountText(const QString& text) override;
+    void SetAdditionalRowCounts(int costRows, int savingsRows) override;
+    void ClearAdditionalSelections() override;
+    QString ClassTypeFilterText() const override;
+    void SetClassTypeFilterText(const QString& text) override;
 
     TNavigationHeader* Header() const { return m_header; }
     QWidget* ProposalBar() const { return m_proposalBar; }
@@ -100,6 +105,12 @@ public:
     QLineEdit* edtIncentivePercentage() const { return m_incentivePercentage; }
     QPushButton* btnApplyIncentive() const { return m_applyIncentive; }
     QLabel* lblIncentiveAmount() const { return m_incentiveAmount; }
+    QTableView* grdAdditionalCosts() const { return m_additionalCosts; }
+    QTableView* grdAdditionalSavings() const { return m_additionalSavings; }
+    TAdditionalItemsModel* AdditionalCostsModel() const { return m_additionalCostsModel; }
+    TAdditionalItemsModel* AdditionalSavingsModel() const { return m_additionalSavingsModel; }
+    QLineEdit* edtClassTypeFilter() const { return m_classTypeFilter; }
+    QPushButton* btnEditClassTypeFilter() const { return m_editClassTypeFilter; }
 
 private:
     QWidget* CreateProposalBar();
@@ -109,6 +120,7 @@ private:
     void SetupProposedItemGrid();
     QLayout* CreateProposedItemTools(QWidget* tab);
     void ConnectProposedItemTools();
+    void SetupAdditionalItemGrids();
 
     TNavigationHeader* m_header;
     QWidget* m_proposalBar = nullptr;
@@ -144,6 +156,12 @@ private:
     QLineEdit* m_incentivePercentage = nullptr;
     QPushButton* m_applyIncentive = nullptr;
     QLabel* m_incentiveAmount = nullptr;
+    QTableView* m_additionalCosts = nullptr;
+    QTableView* m_additionalSavings = nullptr;
+    TAdditionalItemsModel* m_additionalCostsModel = nullptr;
+    TAdditionalItemsModel* m_additionalSavingsModel = nullptr;
+    QLineEdit* m_classTypeFilter = nullptr;
+    QPushButton* m_editClassTypeFilter = nullptr;
     std::unique_ptr<IProposalScreenContext> m_proposalContext;
     std::unique_ptr<TControllerProposalNew> m_controller;
 };

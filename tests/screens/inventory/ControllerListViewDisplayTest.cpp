@@ -95,6 +95,8 @@ TEST(ControllerListViewDisplay, AVisitBindsItsObjectsToTheFileAndLeavingFreesThe
     EXPECT_TRUE(f.controller->FileKind().EnableRecommendations);
     EXPECT_EQ(f.view.controls.controlsCase, TInventoryControlsCase::Recommendations);
 
+    // The lists' option views stamp free-standing items; leaving updates the file once.
+    const int updatesBeforeLeaving = f.kit.application.updateHashCalls;
     f.Leave();
     EXPECT_EQ(f.controller->measureEngine(), nullptr);
     EXPECT_EQ(f.controller->fundingSourceHelper(), nullptr);
@@ -102,7 +104,7 @@ TEST(ControllerListViewDisplay, AVisitBindsItsObjectsToTheFileAndLeavingFreesThe
     EXPECT_EQ(f.controller->automationData(), nullptr);
     EXPECT_EQ(f.controller->configItem(), nullptr);
     EXPECT_EQ(f.view.listClears, 1);
-    EXPECT_EQ(f.kit.application.updateHashCalls, 1);
+    EXPECT_EQ(f.kit.application.updateHashCalls, updatesBeforeLeaving + 1);
 }
 
 TEST(ControllerListViewDisplay, LeavingWritesTheEngineBackSoADeletedTransformationIsGoneAfterAReload)
@@ -318,12 +320,14 @@ TEST(ControllerListViewDisplay, LeavingWithTheCountDialogOpenClosesItAtOnceAndLe
     f.Enter();
     f.controller->SetItemCountDialog(f.popups.Make(QStringLiteral("ItemCount")));
     f.controller->automationData()->addItemItemInfo = std::make_unique<TSubControllerItemInfoDTO>();
+    // The lists' option views stamp free-standing items; only the file updates are counted here.
+    const int updatesBefore = f.kit.application.updateHashCalls;
     f.controller->DoChecklistClick();
     f.controller->ClosePopupDeferred();
     EXPECT_EQ(*f.popups.alive, 2);
 
     f.controller->BeforeLeaveView();
-    EXPECT_EQ(f.kit.application.updateHashCalls, 2); // the checklist's save, then the leave's
+    EXPECT_EQ(f.kit.application.updateHashCalls, updatesBefore + 2); // the checklist's save, then the leave's
     f.controller->AfterLeaveView();
     EXPECT_EQ(*f.popups.alive, 0);
     EXPECT_EQ(f.controller->ItemCountDialog(), nullptr);

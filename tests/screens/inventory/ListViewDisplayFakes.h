@@ -34,6 +34,13 @@ public:
     }
     void ApplyControlsByFileKind(const TInventoryControlsByFileKind& value) override { controls = value; }
     void ClearLists() override { ++listClears; }
+    QString SearchText() const override { return searchText; }
+    bool HideCompletedChecked() const override { return hideCompleted; }
+    void ShowAllItems(const TAllItemsList& list) override
+    {
+        allItems = list;
+        ++allItemsFills;
+    }
     QString AreaNameText() const override { return areaName; }
     void SetAreaNameText(const QString& text) override { areaName = text; }
     void SetCatalogSearchText(const QString& text) override { catalogSearch = text; }
@@ -55,6 +62,10 @@ public:
     int switchListRebuilds = 0;
     TInventoryControlsByFileKind controls;
     int listClears = 0;
+    QString searchText;
+    bool hideCompleted = false;
+    TAllItemsList allItems;
+    int allItemsFills = 0;
     QString areaName, catalogSearch;
     QString addMeasureCaption = QStringLiteral("Add Measure");
     bool areaControlsEnabled = true;

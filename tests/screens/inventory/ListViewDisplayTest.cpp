@@ -12,7 +12,10 @@
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
+#include "components/listview/ListViewItems.h"
+#include "components/listview/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
+#include "proposal/ItemsAndOptions.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/inventory/InventorySwitch.h"
 #include "services/AreaItemLookup.h"
@@ -123,7 +126,7 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     EXPECT_TRUE(frame->btnAllItemsAdd->isVisible());
     EXPECT_EQ(frame->btnAllItemsAdd->size(), QSize(84, 84));
     EXPECT_FALSE(frame->rectMoreMenu->isVisible());
-    EXPECT_EQ(frame->lvAllItems->ItemHeight(), 80);
+    EXPECT_EQ(frame->lvAllItems->ItemHeight(), 90); // the filled list's set-up gives its rows 90
     EXPECT_EQ(frame->lvAddItemsSearch->ItemHeight(), 80);
     c.Screenshot(QStringLiteral("-all"));
 
@@ -181,7 +184,69 @@ TEST(ListViewDisplay, AnInspectionFileShowsItsProgressAndTheHideInspectedCheckBo
     EXPECT_TRUE(frame->lblInstallationProgress->isVisible());
     EXPECT_TRUE(frame->swAllShowRecommended->isChecked());
     EXPECT_TRUE(frame->swAllShowExisting->isChecked());
+    // The progress of the file's recommendations: nothing inspected yet.
+    EXPECT_TRUE(frame->lblInstallationProgress->text().startsWith(QStringLiteral("0 / ")));
+    EXPECT_TRUE(frame->lblInstallationProgress->text().endsWith(QStringLiteral("(0.00% complete)")));
+    const int shown = frame->lvAllItems->Items().Count();
     c.Screenshot(QStringLiteral("-inspection"));
+    // Hiding what is inspected leaves the recommendations with work left and their items.
+    frame->chbAdditional->click();
+    EXPECT_LT(frame->lvAllItems->Items().Count(), shown);
+    EXPECT_GT(frame->lvAllItems->Items().Count(), 0);
+    frame->chbAdditional->click();
+    EXPECT_EQ(frame->lvAllItems->Items().Count(), shown);
     frame->btnAllItemsAdd->click();
     EXPECT_TRUE(frame->btnAddAdditionalItem->isVisible());
+}
+
+TEST(ListViewDisplay, TheCombinedListShowsEachItemWithItsOptionsAndTheCountOverTheRows)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 800);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->swAllShowRecommended->click();
+    ASSERT_EQ(frame->Controller().AllItemsKind(), TAllItemsListKind::combined);
+
+    const auto& dtos = frame->Controller().existingAndRecommendedDTOs()->items;
+    TQXListViewItems& rows = frame->lvAllItems->Items();
+    ASSERT_EQ(rows.Count(), int(dtos.size()));
+    EXPECT_EQ(frame->lblAllItemCount->text(), QStringLiteral("%1 Items").arg(dtos.size()));
+    EXPECT_FALSE(frame->lblAllItemsNoItems->isVisible());
+    TQXListViewItem* first = rows.GetItem(0);
+    EXPECT_EQ(first->Text(), dtos[0]->name);
+    EXPECT_EQ(first->Data(QStringLiteral("det1")).toString(), QStringLiteral("Existing item"));
+    first->CreateObjects();
+    auto* background = first->Objects()->FindObjectT<TQXListItemBackground>(QStringLiteral("Background"));
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(background->InstanceData(), nullptr);
+    EXPECT_EQ(background->InstanceData()->Color, 0xFF6CD468u);
+    EXPECT_EQ(background->InstanceData()->borderColor, 0xFF9E9E9Eu);
+    auto* replace = first->Objects()->FindObjectT<TQXListItemActionButton>(QStringLiteral("ButtonRight"));
+    ASSERT_NE(replace, nullptr);
+    ASSERT_NE(replace->InstanceData(), nullptr);
+    EXPECT_TRUE(replace->InstanceData()->Visible);
+    EXPECT_EQ(replace->InstanceData()->ForegroundGlyph, QStringLiteral("Z"));
+    TQXListViewItem* option = rows.GetItem(1);
+    EXPECT_EQ(option->Tag, 1);
+    EXPECT_TRUE(option->Data(QStringLiteral("det1")).toString().startsWith(QStringLiteral("Recommended item")));
+    c.Screenshot(QStringLiteral("-combined"));
+
+    // Typing a filter narrows the rows; a filter that keeps nothing shows no empty text.
+    frame->SearchHeader1->edtSearch->setText(QStringLiteral("no such item"));
+    EXPECT_EQ(rows.Count(), 0);
+    EXPECT_EQ(frame->lblAllItemCount->text(), QStringLiteral("0 Items"));
+    EXPECT_FALSE(frame->lblAllItemsNoItems->isVisible());
+    frame->SearchHeader1->edtSearch->clear();
+
+    frame->swAllShowArea->click();
+    EXPECT_EQ(rows.Count(), c.made.areaCount);
+    EXPECT_EQ(rows.GetItem(0)->Text(), QStringLiteral("Area 0"));
+    c.Screenshot(QStringLiteral("-byarea"));
+    frame->swAllShowArea->click();
+    frame->swAllShowExisting->click();
+    EXPECT_EQ(frame->Controller().AllItemsKind(), TAllItemsListKind::recommended);
+    EXPECT_EQ(rows.Count(), int(frame->Controller().fileTransformationItems()->items.size()));
+    c.Screenshot(QStringLiteral("-recommended"));
 }

@@ -117,6 +117,15 @@ public:
     QString IncentivePercentageText() const override { return incentivePercentage; }
     void SetIncentivePercentageText(const QString& text) override { incentivePercentage = text; }
     void SetIncentiveAmountText(const QString& text) override { incentiveAmount = text; }
+    // The additional item grids and the class filter edit are not logged.
+    void SetAdditionalRowCounts(int costRows, int savingsRows) override
+    {
+        additionalCostRows = costRows;
+        additionalSavingsRows = savingsRows;
+    }
+    void ClearAdditionalSelections() override { ++additionalSelectionClears; }
+    QString ClassTypeFilterText() const override { return classTypeFilter; }
+    void SetClassTypeFilterText(const QString& text) override { classTypeFilter = text; }
 
     QString headerTitle;
     int tab = -1;
@@ -141,6 +150,10 @@ public:
     bool allocationPrompt = false;
     QString incentivePercentage;
     QString incentiveAmount;
+    int additionalCostRows = -1;
+    int additionalSavingsRows = -1;
+    int additionalSelectionClears = 0;
+    QString classTypeFilter;
 
 private:
     QStringList& m_log;
