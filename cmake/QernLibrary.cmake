@@ -48,6 +48,8 @@ function(qern_add_tests label)
     set(ARG_NAME ${label})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  # End-to-end tests (e2e/ folders) need a display and run in executables of their own.
+  list(FILTER sources EXCLUDE REGEX "/e2e/")
   if(NOT sources)
     return()
   endif()

@@ -2,9 +2,11 @@
 
 #include <QTcpServer>
 
-// A listener that drops a connection once it has received more than its
-// limit since its last answer, so a sender cannot make the service buffer
-// an endless body before the router can refuse it.
+// A listener that refuses a request once its connection has received more
+// than its limit since its last answer, so a sender cannot make the service
+// buffer an endless body before the router can refuse it: the sender gets
+// the router's 413 and the rest is discarded unread (the connection is cut
+// when another limit's worth follows).
 class TLoopbackTcpServer : public QTcpServer {
     Q_OBJECT
 public:

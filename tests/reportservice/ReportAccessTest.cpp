@@ -107,11 +107,12 @@ TEST_F(ReportAccess, RefusesBodiesOverTheLimit)
     EXPECT_EQ(routes->runs, runsBefore);
 }
 
-TEST_F(ReportAccess, DropsAConnectionThatSendsFarOverTheLimit)
+TEST_F(ReportAccess, RefusesAConnectionThatSendsFarOverTheLimitUnbuffered)
 {
     const TRawReply reply
         = Send("PUT", "/test/items", {"Content-Type: application/json"}, QByteArray(kBodyLimit + 2 * 1024 * 1024, 'a'));
-    EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(reply.status, 413);
+    EXPECT_EQ(reply.Header("Connection"), "close");
     EXPECT_EQ(routes->runs, 0);
     // The service goes on answering.
     EXPECT_EQ(Send("GET", "/test/plain").status, 200);
