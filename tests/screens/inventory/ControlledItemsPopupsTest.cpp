@@ -6,6 +6,7 @@
 #include "InventoryPopupsFixture.h"
 #include "model/ItemTransport.h"
 #include "model/LocalDatabase.h"
+#include "platform/DelphiText.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
@@ -223,4 +224,171 @@ TEST(ControlledItemsExistingPopup, DoneDeletesUncheckedLinksAndKeepsOrMakesTheCh
     EXPECT_EQ(f.kit.application.saveAnchorCalls, 1);
     EXPECT_EQ(f.control->ControlledItems().Count(), 3);
     EXPECT_EQ(f.StoredLinks(), (QStringList{"Desk Lamp=2", "Fan=2", "Item 3=1"}));
+}
+
+namespace {
+
+// The controlled items file with measures: "MC" adds the control "TC" (a
+// sensor saving 30 %) to the kitchen, whose target already controls the
+// kitchen's "Item 3" by hash at 45 %; "ML" exchanges "Item 1" for an "LED"
+// ("TX") and adds a "Panel" to the office ("TA").
+struct RecommendedControl : ControlledItems {
+    TMeasuresEngine engine;
+
+    RecommendedControl()
+    {
+        const char* hashes[] = {"H0", "H1", "H2", "H3"};
+        for (int i = 0; i < 4; ++i)
+            kitchen->AreaItems().At(i)->SetAreaItemHashID(QString::fromLatin1(hashes[i]));
+        deskLamp->SetAreaItemHashID(QStringLiteral("H4"));
+        fan->SetAreaItemHashID(QStringLiteral("H5"));
+
+        TMeasures measures;
+        auto sensor = Transformation("TC", "add", {}, ItemText("Sensor", "Sensor", 30), KitchenID(), 1);
+        auto existing = std::make_unique<ControlTarget>();
+        existing->controlSavingsPercentage = 45;
+        existing->areaCompareID = KitchenID();
+        existing->filter = std::make_unique<Filter>();
+        existing->filter->filterMode = QStringLiteral("hash");
+        existing->filter->filterHash = QStringLiteral("H3");
+        sensor->actionV1->targets[0]->controlTargets.push_back(std::move(existing));
+        measures.items.push_back(NewMeasure("MC", std::move(sensor)));
+        auto lights
+            = NewMeasure("ML", Transformation("TX", "exchange", "H1", ItemText("LED", "Lighting"), KitchenID(), 4));
+        lights->transformations.push_back(Transformation("TA", "add", {}, ItemText("Panel", "Lighting"),
+                                                         qern::GuidToString(office->CompareID().value_or(QUuid())), 2));
+        measures.items.push_back(std::move(lights));
+        file->SetFileMeasures(TMeasuresEngine::MeasuresToJSON(&measures));
+        engine.SetFile(file);
+    }
+
+    QString KitchenID() const { return qern::GuidToString(kitchen->CompareID().value_or(QUuid())); }
+
+    static QString ItemText(const char* name, const char* classIdentifier, std::optional<double> savings = {})
+    {
+        TIBF_AreaItem item;
+        item.SetName(QString::fromLatin1(name));
+        item.SetClassIdentifier(QString::fromLatin1(classIdentifier));
+        item.SetItemCount(1);
+        item.SetControlEnergyConsumptionRateSavingsPercentage(savings);
+        return SerializeAreaItemToString(&item);
+    }
+    static std::unique_ptr<TransformationV1> Transformation(const char* id, const char* operation, const char* hash,
+                                                            const QString& itemText, const QString& areaID, int count)
+    {
+        auto t = std::make_unique<TransformationV1>();
+        t->id = QString::fromLatin1(id);
+        t->operation = QString::fromLatin1(operation);
+        if (hash) {
+            t->filter = std::make_unique<Filter>();
+            t->filter->filterMode = QStringLiteral("hash");
+            t->filter->filterHash = QString::fromLatin1(hash);
+        }
+        t->actionV1 = std::make_unique<TransformationActionV1>();
+        t->actionV1->jsonObject = itemText;
+        auto target = std::make_unique<AreaTarget>();
+        target->areaCompareID = areaID;
+        target->count = count;
+        t->actionV1->targets.push_back(std::move(target));
+        return t;
+    }
+    static std::unique_ptr<Measure> NewMeasure(const char* id, std::unique_ptr<TransformationV1> first)
+    {
+        auto m = std::make_unique<Measure>();
+        m->id = QString::fromLatin1(id);
+        m->usage = QStringLiteral("Collection");
+        m->transformations.push_back(std::move(first));
+        return m;
+    }
+
+    TPopupPtr<TSubControllerControlledItemsRecommended> OpenRecommended(const char* transformationID = "TC")
+    {
+        auto popup = MakePopup<TSubControllerControlledItemsRecommended>(kit.Context());
+        auto& dto = popup->dto();
+        dto.measureEngine = &engine;
+        dto.currentFile = file;
+        dto.controlname = QStringLiteral("Sensor");
+        dto.controlMeasureID = QStringLiteral("MC");
+        dto.controlTransformationID = QString::fromLatin1(transformationID);
+        dto.controlAreaID = KitchenID();
+        dto.controlAreaName = QStringLiteral("Kitchen");
+        dto.controlClassIdentifier = QStringLiteral("Sensor");
+        Open(*popup);
+        return popup;
+    }
+
+    // The control targets of the kitchen as "area:mode:hash-or-transformation:class=percent".
+    QStringList Targets() const
+    {
+        QStringList texts;
+        for (const auto& target : engine.GetTransformation("MC", "TC")->actionV1->targets[0]->controlTargets)
+            texts << QStringLiteral("%1:%2:%3:%4=%5")
+                         .arg(target->areaCompareID == KitchenID() ? "Kitchen" : "Office", target->filter->filterMode,
+                              target->filter->filterHash + target->filter->transformationID,
+                              target->filter->classIdentifier)
+                         .arg(target->controlSavingsPercentage);
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST(ControlledItemsRecommendedPopup, ListsExistingAndRecommendedItemsButNeverItself)
+{
+    RecommendedControl f;
+    auto popup = f.OpenRecommended();
+    TSubViewControlledItemsExisting& view = *popup->View();
+    EXPECT_EQ(view.lblTitle()->text(), QStringLiteral("Controlled Items of [Kitchen] - Sensor"));
+    EXPECT_EQ(Grid(view).columnCount(), 3);
+    EXPECT_EQ(Grid(view).headerData(1, Qt::Horizontal).toString(), QStringLiteral("Savings %"));
+    EXPECT_EQ(view.sgControlledItems()->columnWidth(1), 64);
+    const QStringList names = Column(view, 2);
+    EXPECT_EQ(names.first(), QStringLiteral("[Kitchen] - Item 3")) << names.join('|').toStdString();
+    EXPECT_TRUE(Checked(view, 0));
+    EXPECT_EQ(Column(view, 1).first(), QStringLiteral("45"));
+    EXPECT_TRUE(names.contains(QStringLiteral("[Office] - Panel"))) << names.join('|').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("[Office] - Fan")));
+    // The control's own addition is no candidate; the existing sensor item is.
+    EXPECT_EQ(names.count(QStringLiteral("[Kitchen] - Sensor")), 1);
+    // Unchecked rows offer the control's own savings; the kitchen comes first.
+    EXPECT_EQ(Column(view, 1).at(1), QStringLiteral("30"));
+    EXPECT_TRUE(names.at(1).startsWith(QStringLiteral("[Kitchen]")));
+    f.Screenshot(QStringLiteral("inventory_controlled_items_recommended.png"));
+}
+
+TEST(ControlledItemsRecommendedPopup, DoneRemovesUncheckedTargetsAndAddsFiltersForNewOnes)
+{
+    RecommendedControl f;
+    auto popup = f.OpenRecommended();
+    TSubViewControlledItemsExisting& view = *popup->View();
+    view.ClickCell(RowOf(view, QStringLiteral("[Kitchen] - Item 3")), 0); // unchecks the stored target
+    const int panel = RowOf(view, QStringLiteral("[Office] - Panel"));
+    view.ClickCell(panel, 0);
+    Edit(view, panel, 1, QStringLiteral("12.5"));
+    view.edtSearch()->setText(QStringLiteral("fan"));
+    view.ClickCell(0, 0);
+    Edit(view, 0, 1, QStringLiteral("150"));
+    EXPECT_EQ(Column(view, 1).first(), QStringLiteral("100"));
+    f.kit.prompts.Clear();
+    Edit(view, 0, 1, QStringLiteral("lots"));
+    EXPECT_EQ(f.kit.prompts.Texts().size(), 1);
+    EXPECT_EQ(Column(view, 1).first(), QStringLiteral("100"));
+    view.btnDone()->click();
+
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_EQ(f.kit.application.saveAnchorCalls, 1);
+    EXPECT_EQ(f.Targets(), (QStringList{"Office:hash:H5:HVAC=100", "Office:transformation:TA:=12.5"}));
+    EXPECT_TRUE(f.file->FileMeasures().value_or(QString()).contains(QStringLiteral("\"H5\"")));
+}
+
+TEST(ControlledItemsRecommendedPopup, WithoutTheControlsTransformationTheListIsEmptyAndDoneOnlyCloses)
+{
+    RecommendedControl f;
+    const QString before = f.file->FileMeasures().value_or(QString());
+    auto popup = f.OpenRecommended("T-missing");
+    EXPECT_EQ(Grid(*popup->View()).rowCount(), 0);
+    popup->View()->btnDone()->click();
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_EQ(f.kit.application.saveAnchorCalls, 0);
+    EXPECT_EQ(f.file->FileMeasures().value_or(QString()), before);
 }
