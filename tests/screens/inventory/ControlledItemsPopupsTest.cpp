@@ -343,7 +343,10 @@ TEST(ControlledItemsRecommendedPopup, ListsExistingAndRecommendedItemsButNeverIt
     EXPECT_EQ(Grid(view).headerData(1, Qt::Horizontal).toString(), QStringLiteral("Savings %"));
     EXPECT_EQ(view.sgControlledItems()->columnWidth(1), 64);
     const QStringList names = Column(view, 2);
-    EXPECT_EQ(names.first(), QStringLiteral("[Kitchen] - Item 3")) << names.join('|').toStdString();
+    // Item 1 shows as its exchange; the kitchen first among the unchecked rows.
+    EXPECT_EQ(names,
+              (QStringList{"[Kitchen] - Item 3", "[Kitchen] - Item 2", "[Kitchen] - LED", "[Kitchen] - Sensor",
+                           "[Office] - Desk Lamp", "[Office] - Fan", "[Office] - Panel"}));
     EXPECT_TRUE(Checked(view, 0));
     EXPECT_EQ(Column(view, 1).first(), QStringLiteral("45"));
     EXPECT_TRUE(names.contains(QStringLiteral("[Office] - Panel"))) << names.join('|').toStdString();
