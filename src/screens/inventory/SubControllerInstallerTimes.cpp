@@ -33,17 +33,14 @@ QWidget* TSubControllerInstallerTimes::CreateFrame(QWidget* cover)
     const QString& title = m_isCallbackFileNoTransformations ? kCallbackTitle : kTitle;
     m_view->lblTitle()->setText(title.arg(m_dto->currentAreaItem->Name(), client ? client->Company() : QString()));
     if (IsInstallerMode()) {
+        // The signed-in user only on a first opening; installers configured since on every one.
         if (m_aiStage->TimeRecords.empty()) {
             const TQXSettings* settings = m_context.application.Settings();
             EnsureRecordFor(settings ? settings->UserID().value_or(QString()) : QString());
-            if (m_installerIDs)
-                for (const auto& installer : m_installerIDs->Items)
-                    EnsureRecordFor(installer->ID);
-        } else if (m_installerIDs) {
-            // Installers configured since the last opening.
+        }
+        if (m_installerIDs)
             for (const auto& installer : m_installerIDs->Items)
                 EnsureRecordFor(installer->ID);
-        }
         for (const auto& record : m_aiStage->TimeRecords)
             m_view->AddRow(InstallerName(*record), QString::number(record->Duration, 'f', 2),
                            QString::number(record->DurationMinutes, 'f', 0));
