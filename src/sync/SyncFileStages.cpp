@@ -139,10 +139,16 @@ void TSyncStages::GetPhotos(TQRXSyncThread& runner)
     const int n = int(names.size());
     for (int k = 1; k <= n; ++k) {
         runner.Progress(QStringLiteral("(%1 of %2)").arg(k).arg(n), true);
-        QString error;
-        QByteArray bytes;
-        if (client.GetPhoto(QStringLiteral("portal://") + names.at(k - 1), error, bytes))
-            WriteWhole(folder, names.at(k - 1), bytes);
+        // A photo the server cannot give, or gives damaged, is skipped: one
+        // bad photo must not hold up the rest of the run.
+        try {
+            QString error;
+            QByteArray bytes;
+            if (client.GetPhoto(QStringLiteral("portal://") + names.at(k - 1), error, bytes))
+                WriteWhole(folder, names.at(k - 1), bytes);
+        } catch (const qern::EConvertError& e) {
+            LogDebug(QStringLiteral("Photo skipped: ") + names.at(k - 1) + QStringLiteral(": ") + e.Message());
+        }
     }
     Reload(true);
     if (TQXSyncState* state = SyncState())
