@@ -303,8 +303,11 @@ TEST_F(EntityJsonReaderTest, ErrorTexts)
         {R"({"$lazyblob":true,"class":"c"})", Incompatible("(BlobInfo): ProxyMember property not found")},
         {R"({"class":"c","member":"m"})", Incompatible("(BlobInfo): Blob property not found")},
     };
-    for (const auto& [json, message] : blobCases)
-        EXPECT_EQ(ReadMessage([&] { reader.BlobInfoFromJson(ParseJson(QString::fromLatin1(json))); }), message) << json;
+    for (const auto& blobCase : blobCases) {
+        const char* json = blobCase.first; // a plain variable: clang before 16 captures no structured binding
+        EXPECT_EQ(ReadMessage([&] { reader.BlobInfoFromJson(ParseJson(QString::fromLatin1(json))); }), blobCase.second)
+            << json;
+    }
     EXPECT_EQ(ReadMessage([&] { reader.ProxyInfoFromJson(ParseJson(QStringLiteral("1"))); }),
               Incompatible("(ProxyInfo): Expected JSON Object"));
     EXPECT_EQ(
