@@ -1,12 +1,18 @@
 #include "components/controls/ComponentFonts.h"
 #include "components/listview/MultiDetailAppearances.h"
+#include "model/DataFolders.h"
 #include "model/ModelReflection.h"
 #include "model/WorkerThread.h"
 #include "platform/Exception.h"
 #include "proposal/ProposalServices.h"
+#include "screens/files/FileScreens.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/proposals/ProposalScreens.h"
+#include "screens/sync/SyncScreens.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/QernApplication.h"
 #include "shell/app/SecretStore.h"
+#include "shell/app/SingleInstanceLock.h"
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/StepTimer.h"
 #include "shell/window/ViewMain.h"
@@ -17,12 +23,23 @@
 
 int main(int argc, char* argv[])
 {
+    // The report page's embedded browser shares the application's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQernApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+    // Held until the program ends: a second copy leaves before it opens the database.
+    std::unique_ptr<TSingleInstanceLock> instance;
     std::unique_ptr<TQXApplication> application;
     std::unique_ptr<TViewMain> window;
     std::unique_ptr<TScreenKit> screens;
     try {
+        instance = std::make_unique<TSingleInstanceLock>(GetDataFolder());
+        if (instance->TryLock() == TSingleInstanceLock::TResult::AlreadyRunning) {
+            const QString text = TSingleInstanceLock::AlreadyRunningMessage();
+            QTextStream(stderr) << "QERN: " << text << Qt::endl;
+            QMessageBox::information(nullptr, QStringLiteral("QERN"), text);
+            return 1;
+        }
         RegisterModelClasses();
         RegisterProposalServices();
         LoadComponentFonts();
@@ -32,6 +49,10 @@ int main(int argc, char* argv[])
         screens = std::make_unique<TScreenKit>(*application, *window);
         // Each screens library registers its screens here, in order, with
         // screens->Registration(); a view without one keeps its placeholder.
+        RegisterFileScreens(screens->Registration(), *application);
+        RegisterSyncScreens(screens->Registration(), *application);
+        RegisterInventoryScreens(screens->Registration(), *application);
+        RegisterProposalScreens(screens->Registration(), *application);
     } catch (const std::exception& e) {
         // Without a database there is nothing to work on: say why and leave.
         const QString text = qern::ExceptionMessage(e);

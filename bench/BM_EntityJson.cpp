@@ -32,17 +32,31 @@ void BM_EntityJsonWrite(benchmark::State& state)
         benchmark::DoNotOptimize(dom.dump());
         rawSeconds = std::min(rawSeconds, double(raw.nsecsElapsed()) / 1e9);
     }
+    // The bytes as the file upload and the backup write them.
     QElapsedTimer own;
     qint64 ownNanoseconds = 0;
     for (auto _ : state) {
         own.start();
         TQuendraJsonSerializer writer;
-        benchmark::DoNotOptimize(writer.ToJson(fx.file));
+        benchmark::DoNotOptimize(writer.ToJsonUtf8(fx.file));
         ownNanoseconds += own.nsecsElapsed();
     }
+    const double ownSeconds = double(ownNanoseconds) / 1e9 / double(state.iterations());
     state.counters["raw_ms"] = rawSeconds * 1e3;
     // Target: at most 2.
-    state.counters["ratio_to_raw"] = double(ownNanoseconds) / 1e9 / double(state.iterations()) / rawSeconds;
+    state.counters["ratio_to_raw"] = ownSeconds / rawSeconds;
+    // Target: the same at both sizes.
+    state.counters["us_per_item"] = ownSeconds * 1e6 / double(state.range(0));
+    // The text form (a QString) for comparison, the fastest of a few rounds.
+    double textSeconds = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer text;
+        text.start();
+        TQuendraJsonSerializer writer;
+        benchmark::DoNotOptimize(writer.ToJson(fx.file));
+        textSeconds = std::min(textSeconds, double(text.nsecsElapsed()) / 1e9);
+    }
+    state.counters["text_us_per_item"] = textSeconds * 1e6 / double(state.range(0));
 }
 
 // From text to fresh objects: parse, then read.
@@ -63,7 +77,14 @@ void Sizes(benchmark::internal::Benchmark* b)
         b->Arg(n);
 }
 
+// The writer's cost per item stays flat as the document grows.
+void WriteSizes(benchmark::internal::Benchmark* b)
+{
+    for (long n : BenchSizes({3000, 12000}))
+        b->Arg(n);
+}
+
 } // namespace
 
-BENCHMARK(BM_EntityJsonWrite)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityJsonWrite)->Apply(WriteSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntityJsonRead)->Apply(Sizes)->Unit(benchmark::kMillisecond);

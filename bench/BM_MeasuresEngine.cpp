@@ -128,6 +128,17 @@ static void BM_MeasuresEngineCalculateSavingsAndCost(benchmark::State& state)
         engine.CalculateSavingsAndCost(QStringLiteral("P"));
         benchmark::DoNotOptimize(engine.ResultProjection().fileProjection->savingsPerYear);
     }
+    // The file's figure is a reduction (new minus existing), negative when the
+    // proposal saves; the added LEDs count in it as negated new consumption.
+    // The items' own savings are positive for the lower-wattage exchanges and
+    // negative for the added LEDs.
+    const ProposalResultProjections& result = engine.ResultProjection();
+    double itemSavings = 0;
+    for (const auto& item : result.uniqueItemProjections)
+        for (const auto& fuel : item->energySavingsAndCostPerYear)
+            itemSavings += fuel->energyCostSavingsPerYear + fuel->energyCostSavingsPerYearInPeak;
+    state.counters["file_savings_per_year"] = result.fileProjection->savingsPerYear;
+    state.counters["item_savings_per_year"] = itemSavings;
 }
 BENCHMARK(BM_MeasuresEngineCalculateSavingsAndCost)
     ->ArgsProduct({BenchSizes({30, 300})})

@@ -6,7 +6,10 @@
 #include "platform/orm/DatabaseManager.h"
 #include "platform/orm/ObjectManager.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -367,3 +370,77 @@ static void BM_OrmOneEditSave(benchmark::State& state)
     state.counters["ratio_to_raw"] = double(ownNanoseconds) / 1e9 / double(state.iterations()) / rawSeconds;
 }
 BENCHMARK(BM_OrmOneEditSave)->ArgsProduct({BenchSizes({1, 20, 80})})->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The process's resident set now and at its peak, in kB.
+std::pair<double, double> ResidentAndPeakKB()
+{
+    double now = 0;
+    double peak = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                now = line.mid(6).trimmed().split(' ').first().toDouble();
+            else if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first().toDouble();
+        }
+    return {now, peak};
+}
+
+} // namespace
+
+// The child's side of BM_OrmPeakResidentPerObject: a fresh process opens the
+// database, loads the whole graph and says how many objects it loaded and
+// its resident memory before opening and at its peak.
+int RunPeakLoad(const QString& path)
+{
+    const double before = ResidentAndPeakKB().first;
+    auto mapping = TTableMapping::FromRegisteredClasses();
+    TSqliteConnection connection(path);
+    TObjectManager manager(connection, mapping);
+    TJoinedTransaction read(connection);
+    const int count = LoadGraph(manager, manager.FindFirst<TIBF_UserExtension>());
+    read.Commit();
+    const double peak = ResidentAndPeakKB().second;
+    std::printf("%d %.0f %.0f\n", count, before, peak);
+    return 0;
+}
+
+// Memory per loaded object as a new process pays it: the peak resident set
+// of a fresh process that loads the whole graph, less what it had before it
+// opened the database, over the objects loaded (target: under 1.6 KB at
+// every size, the fixed costs included).
+static void BM_OrmPeakResidentPerObject(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    BenchDb& db = SavedDb(files);
+    const QString path = db.connection->Path();
+    double perObject = 0;
+    int objects = 0;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QERN_BENCH_PEAK_LOAD"), path);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the loading process failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 3) {
+            state.SkipWithError("the loading process said nothing");
+            return;
+        }
+        objects = figures[0].toInt();
+        perObject = (figures[2].toDouble() - figures[1].toDouble()) / std::max(objects, 1);
+    }
+    state.counters["objects"] = objects;
+    state.counters["peak_rss_KB_per_object"] = perObject;
+}
+BENCHMARK(BM_OrmPeakResidentPerObject)
+    ->ArgsProduct({BenchSizes({20, 80})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+// A fresh process that loads one database and reports its memory (BM_Orm.cpp).
+int RunPeakLoad(const QString& path);
+
 int main(int argc, char** argv)
 {
     // Widget benchmarks need a GUI application; they never need a screen.
@@ -10,6 +13,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterModelClasses();
+    if (const QString path = qEnvironmentVariable("QERN_BENCH_PEAK_LOAD"); !path.isEmpty())
+        return RunPeakLoad(path);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

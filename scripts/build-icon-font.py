@@ -3,9 +3,12 @@
 Debian ships (fonts-material-design-icons-iconfont, Apache-2.0).
 
 The program draws single-character icons, up to three stacked on each other,
-so every glyph keeps the source's square design box: one advance width, the
-icon centred, identical metrics. The font is committed; run this only to
-change the set of icons:
+so every icon keeps the source's square design box: one advance width, the
+icon centred, identical metrics. The digits 0-9 (counts drawn on round
+buttons) are the figures of the source's numbered icons, cut out of their
+frames, all of one height and half an em wide, so a count of two digits
+takes the room of one icon. The font is committed; run this only to change
+the set of glyphs:
 
     sudo apt-get install fonts-material-design-icons-iconfont python3-fonttools
     /usr/bin/python3 scripts/build-icon-font.py
@@ -18,6 +21,8 @@ import re
 import sys
 
 from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 
@@ -66,11 +71,56 @@ GLYPHS = [
     ("Q", "undo", "undo"),
     ("&", "draw", "pen"),
     ("=", "description", "document"),
-    ("0", "history", "used before"),
     ("v", "layers", "several of an area"),
     ("N", "fiber_manual_record", "status dot"),
     ("u", "search", "search"),
 ]
+
+# digit, icon of the source whose figure it is, and the box the figure sits in
+# within that icon (only contours wholly inside it are taken; None: every contour)
+FILTER_FIGURE = (150, 150, 447, 447)  # inside the front square of "filter_N"
+DIGITS = [("0", "exposure_zero", None)] + [(str(n), "filter_%d" % n, FILTER_FIGURE) for n in range(1, 10)]
+DIGIT_HEIGHT = 288  # of the 512 em: a count reads at the size of the icons' detail
+DIGIT_ADVANCE = 256  # half an em: two digits take the room of one icon
+
+
+def contours_of(source_glyphs, glyph_name):
+    """The glyph's outlines, one recording and bounding box per contour."""
+    recording = RecordingPen()
+    source_glyphs[glyph_name].draw(recording)
+    result, current = [], []
+    for operator, operands in recording.value:
+        current.append((operator, operands))
+        if operator in ("closePath", "endPath"):
+            points = [point for _, args in current for point in args]
+            xs, ys = [p[0] for p in points], [p[1] for p in points]
+            result.append((current, (min(xs), min(ys), max(xs), max(ys))))
+            current = []
+    return result
+
+
+def digit_glyph(source_glyphs, glyph_name, figure_box):
+    """The figure of a numbered icon, scaled to DIGIT_HEIGHT, centred in its advance and on the em's middle."""
+    parts = [(c, b) for c, b in contours_of(source_glyphs, glyph_name)
+             if figure_box is None or (b[0] >= figure_box[0] and b[1] >= figure_box[1]
+                                       and b[2] <= figure_box[2] and b[3] <= figure_box[3])]
+    if not parts:
+        sys.exit("no figure found in %r" % glyph_name)
+    x0 = min(b[0] for _, b in parts)
+    y0 = min(b[1] for _, b in parts)
+    x1 = max(b[2] for _, b in parts)
+    y1 = max(b[3] for _, b in parts)
+    scale = DIGIT_HEIGHT / (y1 - y0)
+    dx = DIGIT_ADVANCE / 2 - (x0 + x1) / 2 * scale
+    dy = 256 - (y0 + y1) / 2 * scale
+    pen = TTGlyphPen(None)
+    transformed = TransformPen(pen, (scale, 0, 0, scale, dx, dy))
+    for contour, _ in parts:
+        for operator, operands in contour:
+            getattr(transformed, operator)(*operands)
+    glyph = pen.glyph()
+    glyph.recalcBounds(None)
+    return glyph
 
 
 def main():
@@ -112,6 +162,19 @@ def main():
         glyph_order.append(name)
         char_map[ord(char)] = name
 
+    for char, icon, figure_box in DIGITS:
+        if char in seen:
+            sys.exit("character %r listed twice" % char)
+        seen.add(char)
+        if icon not in codepoints or codepoints[icon] not in cmap:
+            sys.exit("icon %r is not in the source font" % icon)
+        name = "digit%s" % char
+        glyph = digit_glyph(source_glyphs, cmap[codepoints[icon]], figure_box)
+        glyphs[name] = glyph
+        metrics[name] = (DIGIT_ADVANCE, getattr(glyph, "xMin", 0))
+        glyph_order.append(name)
+        char_map[ord(char)] = name
+
     fb = FontBuilder(upem, isTTF=True)
     fb.setupGlyphOrder(glyph_order)
     fb.setupCharacterMap(char_map)
@@ -136,12 +199,15 @@ def main():
     with open(os.path.join(out_dir, "QERN-glyphs.md"), "w", encoding="utf-8") as table:
         table.write("# Icon font QERN\n\n")
         table.write("Built by scripts/build-icon-font.py from %s, licence %s.\n" % (SOURCE_NAME, SOURCE_LICENCE))
-        table.write("Every glyph has the same square design box (advance = em, ascent = em, descent 0), so\n")
-        table.write("glyphs drawn over each other in one rectangle line up.\n\n")
+        table.write("Every icon has the same square design box (advance = em, ascent = em, descent 0), so\n")
+        table.write("glyphs drawn over each other in one rectangle line up. The digits 0-9 are the figures\n")
+        table.write("of the numbered icons named below, half an em wide, centred on the em's middle.\n\n")
         table.write("| character | meaning | source icon | licence |\n|---|---|---|---|\n")
         for char, icon, meaning in GLYPHS:
             shown = char.replace("|", "\\|")
             table.write("| `%s` | %s | %s | %s |\n" % (shown, meaning, icon, SOURCE_LICENCE))
+        for char, icon, _ in DIGITS:
+            table.write("| `%s` | digit %s (counts) | figure of %s | %s |\n" % (char, char, icon, SOURCE_LICENCE))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 BUILD_DIR="${QERN_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
+# QtWebEngine (the report page's browser) refuses to run as root with its sandbox.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if ! QERN_BENCH_SMOKE=1 "$BUILD_DIR/bench/qern_bench" --benchmark_min_time=0.000001 >"$BUILD_DIR/bench-smoke.log" 2>&1; then
   cat "$BUILD_DIR/bench-smoke.log"
   echo "benchmarks: a benchmark failed"

@@ -88,7 +88,7 @@ TLocalDatabase::TLocalDatabase(TConnectionSetup setup) : m_setup(std::move(setup
             // kept for whoever can, and the device starts with an empty one.
             if (!exists || !e.IsUnreadableFile() || !m_movedAsideFileName.isEmpty())
                 throw;
-            MoveAside(e.Message());
+            MoveAside(e.Message(), true);
             OpenFile(false);
         }
     } catch (const EDatabaseOpenError&) {
@@ -136,6 +136,7 @@ void TLocalDatabase::OpenFile(bool exists)
         LogDebug(QStringLiteral("DB Schema Action: ") + text);
     LogDebug(QStringLiteral("-----"));
     QString failure;
+    bool damaged = false;
     try {
         dbManager->UpdateDatabase(); // changes nothing when it fails
         return;
@@ -147,12 +148,13 @@ void TLocalDatabase::OpenFile(bool exists)
         if (!e.IsSchemaRefusal() && !e.IsUnreadableFile())
             throw;
         failure = e.Message();
+        damaged = e.IsUnreadableFile();
     }
     // The local data (files not yet uploaded among them) is not destroyed:
     // the old file is kept aside and a new database is built.
     if (!exists)
         throw ESchemaUpdateError(failure);
-    MoveAside(failure);
+    MoveAside(failure, damaged);
     OpenFile(false);
 }
 
@@ -163,7 +165,7 @@ void TLocalDatabase::CloseFile()
     SQLiteConnection.reset();
 }
 
-void TLocalDatabase::MoveAside(const QString& reason)
+void TLocalDatabase::MoveAside(const QString& reason, bool damaged)
 {
     CloseFile();
     const QString base = m_fileName + QLatin1Char('.') + TimeStamp();
@@ -179,6 +181,7 @@ void TLocalDatabase::MoveAside(const QString& reason)
                                         .arg(m_fileName + suffix, target + suffix));
     m_movedAsideFileName = target;
     m_movedAsideReason = reason;
+    m_movedAsideAsDamaged = damaged;
     LogDebug(QStringLiteral("DB moved aside to %1 because: %2").arg(target, reason));
 }
 

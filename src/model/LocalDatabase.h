@@ -82,6 +82,9 @@ public:
     // empty database was built. The shell tells the user; empty otherwise.
     const QString& MovedAsideFileName() const { return m_movedAsideFileName; }
     const QString& MovedAsideReason() const { return m_movedAsideReason; }
+    // True when SQLite found the kept file damaged or no database at all;
+    // false when its schema could not be brought up to date.
+    bool MovedAsideAsDamaged() const { return m_movedAsideAsDamaged; }
 
     // Holders of entity pointers register here to drop them: the callbacks
     // run after every replacement of the object manager (each clearing
@@ -93,7 +96,7 @@ public:
 private:
     void OpenFile(bool exists);
     void CloseFile();
-    void MoveAside(const QString& reason);
+    void MoveAside(const QString& reason, bool damaged);
     void ReplaceObjectManager();
     void RunObjectManagerReplacedCallbacks();
     bool QualifiesForNonLibraryClear(const qern::rtti::ClassInfo& cls) const;
@@ -108,6 +111,7 @@ private:
     QString m_fileName;
     QString m_movedAsideFileName;
     QString m_movedAsideReason;
+    bool m_movedAsideAsDamaged = false;
     // Destroyed in reverse: object manager, database manager, connection.
     std::unique_ptr<qern::orm::TSqliteConnection> SQLiteConnection;
     std::unique_ptr<qern::orm::TDatabaseManager> dbManager;

@@ -1,5 +1,7 @@
 #include "platform/Base64.h"
 
+#include "platform/Exception.h"
+
 namespace qern {
 
 QByteArray BytesToBase64(const QByteArray& data)
@@ -23,6 +25,16 @@ QByteArray Base64ToBytes(const QByteArray& text)
         if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
             compact += c;
     return QByteArray::fromBase64(compact);
+}
+
+QByteArray StrictBase64ToBytes(const QString& text, const QString& what)
+{
+    QByteArray compact = text.toLatin1();
+    compact.replace("\r", "").replace("\n", "");
+    const auto result = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result || compact.size() % 4 != 0)
+        throw EConvertError(what + QStringLiteral(" is not valid Base64"));
+    return *result;
 }
 
 } // namespace qern

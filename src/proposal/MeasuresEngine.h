@@ -59,6 +59,9 @@ public:
 
     // The result of the last CalculateSavingsAndCost (owned by the engine).
     const ProposalResultProjections& ResultProjection() const { return *resultProjections; }
+    // The same, to fill in the proposal's id, title and assumptions before
+    // publishing it to the report service.
+    ProposalResultProjections& ResultProjection() { return *resultProjections; }
     // The configuration of the file's last stage (never null once bound) and its id (0 without stages).
     JSONModel_FileConfigItem* ConfigItem() const { return configItem; }
     int LastFileStageID() const { return lastFileStageID; }

@@ -297,27 +297,29 @@ struct TExpressionEngine::TPreparedNode {
 };
 
 struct TExpressionEngine::TPreparedTree {
+    // One thing the document held when it was prepared: a text's buffer and
+    // length, or the address of an operand or nested expression.
+    struct TWatch {
+        enum class Kind { Text, Operand, Expression } kind;
+        const void* where; // the QString or std::unique_ptr member
+        const void* expected;
+        qsizetype size = 0;
+    };
     std::unique_ptr<TPreparedNode> root;
+    // In document order: a part's own entries follow the entry of the link
+    // that holds it, so a replaced part is noticed before it is read. One
+    // pass over this list checks the whole document.
+    std::vector<TWatch> watches;
     std::deque<TPreparedVariable> variables; // stays in place as it grows
     QHash<QString, const TPreparedVariable*> variablesByName;
 };
-
-namespace {
-
-// The same text buffer: see TPreparedOperand.
-bool SameBuffer(const QString& held, const QString& current)
-{
-    return held.constData() == current.constData() && held.size() == current.size();
-}
-
-} // namespace
 
 const TExpressionEngine::TPreparedNode* TExpressionEngine::Prepared(const Expression* ex)
 {
     if (!ex)
         return nullptr;
     auto found = m_prepared.find(ex);
-    if (found != m_prepared.end() && StillMatches(*found->second->root, *ex))
+    if (found != m_prepared.end() && StillMatches(*found->second, *ex))
         return found->second->root.get();
     // Trees of documents long gone are dropped now and then.
     if (found == m_prepared.end() && m_prepared.size() >= 1024) {
@@ -340,14 +342,18 @@ std::unique_ptr<TExpressionEngine::TPreparedNode> TExpressionEngine::Prepare(con
     auto node = std::make_unique<TPreparedNode>();
     node->source = &ex;
     node->operatorText = ex._operator;
+    tree.watches.push_back(
+        {TPreparedTree::TWatch::Kind::Text, &ex._operator, node->operatorText.constData(), node->operatorText.size()});
     for (const auto& [key, function] : operators)
         if (key == ex._operator) {
             node->function = function;
             break;
         }
-    PrepareOperand(node->operands[0], ex._operand1.get(), tree);
-    PrepareOperand(node->operands[1], ex._operand2.get(), tree);
-    PrepareOperand(node->operands[2], ex._operand3.get(), tree);
+    const std::unique_ptr<Operand>* links[] = {&ex._operand1, &ex._operand2, &ex._operand3};
+    for (int i = 0; i < 3; ++i) {
+        tree.watches.push_back({TPreparedTree::TWatch::Kind::Operand, links[i], links[i]->get()});
+        PrepareOperand(node->operands[i], links[i]->get(), tree);
+    }
     return node;
 }
 
@@ -360,10 +366,17 @@ void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand
         return;
     }
     prepared.type = operand->_type;
+    using Watch = TPreparedTree::TWatch;
+    tree.watches.push_back({Watch::Kind::Text, &operand->_type, prepared.type.constData(), prepared.type.size()});
+    const auto watchText = [&] {
+        tree.watches.push_back(
+            {Watch::Kind::Text, &(operand->*prepared.textField), prepared.text.constData(), prepared.text.size()});
+    };
     if (operand->_type == QLatin1String("variable")) {
         prepared.kind = Kind::Variable;
         prepared.text = operand->_variable;
         prepared.textField = &Operand::_variable;
+        watchText();
         const TPreparedVariable*& variable = tree.variablesByName[prepared.text];
         if (!variable)
             variable = &tree.variables.emplace_back(TPreparedVariable{prepared.text});
@@ -372,6 +385,7 @@ void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand
         prepared.kind = Kind::Literal;
         prepared.text = operand->_literal;
         prepared.textField = &Operand::_literal;
+        watchText();
         prepared.isNumber = qern::TryStrToFloat(prepared.text, prepared.number);
         const QString lower = qern::AsciiLower(prepared.text);
         if (lower == QLatin1String("true"))
@@ -380,6 +394,7 @@ void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand
             prepared.boolean = false;
     } else if (operand->_type == QLatin1String("expression")) {
         prepared.kind = Kind::Nested;
+        tree.watches.push_back({Watch::Kind::Expression, &operand->_expression, operand->_expression.get()});
         if (operand->_expression)
             prepared.nested = Prepare(*operand->_expression, tree);
     } else {
@@ -387,26 +402,27 @@ void TExpressionEngine::PrepareOperand(TPreparedOperand& prepared, const Operand
     }
 }
 
-bool TExpressionEngine::StillMatches(const TPreparedNode& prepared, const Expression& ex)
+bool TExpressionEngine::StillMatches(const TPreparedTree& tree, const Expression& ex)
 {
-    if (prepared.source != &ex || !SameBuffer(prepared.operatorText, ex._operator))
+    if (tree.root->source != &ex)
         return false;
-    const Operand* operands[] = {ex._operand1.get(), ex._operand2.get(), ex._operand3.get()};
-    for (int i = 0; i < 3; ++i) {
-        const TPreparedOperand& held = prepared.operands[i];
-        const Operand* operand = operands[i];
-        if (held.source != operand)
-            return false;
-        if (!operand)
-            continue;
-        if (!SameBuffer(held.type, operand->_type))
-            return false;
-        if (held.textField && !SameBuffer(held.text, operand->*held.textField))
-            return false;
-        if (held.kind == TPreparedOperand::Kind::Nested) {
-            const Expression* nested = operand->_expression.get();
-            if (held.nested ? !nested || !StillMatches(*held.nested, *nested) : nested != nullptr)
+    using Kind = TPreparedTree::TWatch::Kind;
+    for (const TPreparedTree::TWatch& watch : tree.watches) {
+        switch (watch.kind) {
+        case Kind::Text: {
+            const auto* text = static_cast<const QString*>(watch.where);
+            if (text->constData() != watch.expected || text->size() != watch.size)
                 return false;
+            break;
+        }
+        case Kind::Operand:
+            if (static_cast<const std::unique_ptr<Operand>*>(watch.where)->get() != watch.expected)
+                return false;
+            break;
+        case Kind::Expression:
+            if (static_cast<const std::unique_ptr<Expression>*>(watch.where)->get() != watch.expected)
+                return false;
+            break;
         }
     }
     return true;

@@ -162,7 +162,7 @@ private:
     const TPreparedNode* Prepared(const Expression* ex);
     std::unique_ptr<TPreparedNode> Prepare(const Expression& ex, TPreparedTree& tree) const;
     void PrepareOperand(TPreparedOperand& prepared, const Operand* operand, TPreparedTree& tree) const;
-    static bool StillMatches(const TPreparedNode& prepared, const Expression& ex);
+    static bool StillMatches(const TPreparedTree& tree, const Expression& ex);
     // The variables in use changed: every variable is looked up again.
     void ForgetResolvedVariables() { ++m_variablesGeneration; }
     void UseVariables(const TVariables* area, const TVariables* item);

@@ -78,7 +78,7 @@ bool TQRXFiles::Upload(TIBF_File* fileData, bool failedFileRoute, int& responseC
     m_token->restRequest.AddParameter(QStringLiteral("markAsDone"), qern::BoolToText(markAsDone));
     m_token->restRequest.AddParameter(QStringLiteral("isFileChanged"), qern::BoolToText(isFileChanged));
     TQuendraJsonSerializer serializer;
-    m_token->restRequest.SetJsonBody(serializer.ToJson(fileData));
+    m_token->restRequest.SetJsonBody(serializer.ToJsonUtf8(fileData));
     const bool arrived = failedFileRoute
         ? m_token->Send(errorString, TQRXExceptionText::MessageAndContent)
         : m_token->Send(errorString, TQRXExceptionText::Message, QStringLiteral("REST Exception: "));

@@ -8,16 +8,6 @@
 
 namespace {
 
-QByteArray DecodeStrictBase64(const QString& text)
-{
-    QByteArray compact = text.toLatin1();
-    compact.replace("\r", "").replace("\n", "");
-    const auto result = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
-    if (!result || compact.size() % 4 != 0)
-        throw qern::EConvertError(QStringLiteral("Photo data is not valid Base64"));
-    return *result;
-}
-
 // The photo document's text, written in one pass: the same text the JSON
 // writer gives for {"name":..,"data":..}, without turning megabytes of Base64
 // into a string DOM and back.
@@ -64,7 +54,7 @@ bool TQRXPhotos::GetPhoto(const QString& photoURL, QString& errorString, QByteAr
     const auto member = reply.JSONValue.find("data");
     if (member == reply.JSONValue.end() || !member->is_string())
         return false;
-    data = DecodeStrictBase64(qern::json::ToQString(*member));
+    data = qern::StrictBase64ToBytes(qern::json::ToQString(*member), QStringLiteral("Photo data"));
     return !data.isEmpty();
 }
 

@@ -76,6 +76,12 @@ void TQRXRestRequest::SetJsonBody(const QString& text)
     ContentType = QStringLiteral("application/json");
 }
 
+void TQRXRestRequest::SetJsonBody(QByteArray utf8)
+{
+    Body = std::move(utf8);
+    ContentType = QStringLiteral("application/json");
+}
+
 void TQRXRestRequest::ClearBody()
 {
     Body.clear();

@@ -29,6 +29,7 @@ public:
     // Query parameters in the order given; values are percent-encoded on the wire.
     void AddParameter(const QString& key, const QString& value) { Params.append({key, value}); }
     void SetJsonBody(const QString& text);
+    void SetJsonBody(QByteArray utf8);
     void ClearBody();
 
     TRESTRequestMethod Method = TRESTRequestMethod::rmGET;

@@ -110,9 +110,14 @@ void TQRXSyncThread::Run()
                 if (isSuccess || currentStage == TQRXSyncStage::qrxssConnect)
                     break;
                 Progress(QStringLiteral("Renew token and retry operation..."), false);
+                // A successful sign-in clears errorString; the stage's own
+                // error must survive it, or the end line would say nothing.
+                const QString stageError = errorString;
                 StageStart(currentStage, TQRXSyncStage::qrxssConnect, false);
                 RunStageBody(TQRXSyncStage::qrxssConnect);
                 StageEnd(currentStage, TQRXSyncStage::qrxssConnect, isSuccess);
+                if (errorString.isEmpty())
+                    errorString = stageError;
                 ++renewals;
                 isSuccess = false;
                 if (renewals > 1)

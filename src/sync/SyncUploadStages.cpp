@@ -36,7 +36,7 @@ void BackupLockedFile(TIBF_File* file)
         + stamp + QStringLiteral(".json");
     QSaveFile out(qern::JoinPlainFileName(folder, name));
     TQuendraJsonSerializer serializer;
-    if (!out.open(QIODevice::WriteOnly) || out.write(serializer.ToJson(file).toUtf8()) < 0 || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(serializer.ToJsonUtf8(file)) < 0 || !out.commit())
         throw qern::EInOutError(QStringLiteral("Cannot write ") + out.fileName());
 }
 

@@ -121,6 +121,19 @@ TEST(EntityJsonFileTest, WritesTheFixtureFileAsCheckedIn)
         EXPECT_FALSE(text.contains(QString::fromLatin1(key))) << key;
 }
 
+// The bytes a file upload or backup writes are the golden text, UTF-8 encoded.
+TEST(EntityJsonFileTest, BytesFormIsTheCheckedInText)
+{
+    FixtureFile fx = MakeFixtureFile();
+    QFile in(QString::fromUtf8(GoldenPath()));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray golden = in.readAll();
+    TQuendraJsonSerializer writer;
+    EXPECT_EQ(writer.ToJsonUtf8(fx.file), golden);
+    // A second document from the same writer starts afresh.
+    EXPECT_EQ(writer.ToJsonUtf8(fx.file), golden);
+}
+
 TEST(EntityJsonFileTest, RoundTripIntoFreshObjects)
 {
     FixtureFile fx = MakeFixtureFile();

@@ -193,6 +193,36 @@ TEST(EngineSavings, MultiplicityTwoExchangeWithPaybackSirAndNpv)
     EXPECT_EQ(r.uniqueItemProjections[0]->count, 4);
 }
 
+// The benchmark's exchange, small enough to work out by hand: two 20 W items
+// running 4000 h a year, 1000 h of them in peak, exchanged for 9 W ones, at
+// 0.12 a kWh. Each item saves 2 x 0.011 kW x 3000 h = 66 kWh outside the peak
+// and 22 kWh in it, worth 7.92 + 2.64; the file's reduction is the new figure
+// minus the existing one, so the file's savings carry the opposite sign.
+TEST(EngineSavings, LowerWattageExchangeSavesByHand)
+{
+    ExchangeFile x(1, 2, 20, 4000, 1000, 9);
+    x.exchange->actionV1->unitItemCost = 12;
+    x.exchange->actionV1->unitItemPrice = 12;
+    x.Store();
+    AddUtility(x.f, x.utilities, "Electricity", 1200, 10000);
+    const ProposalResultProjections& r = x.Calculate();
+
+    const ProposalResultProjectionUniqueItemEnergySavings& e
+        = *r.uniqueItemProjections.at(0)->energySavingsAndCostPerYear.at(0);
+    EXPECT_NEAR(e.energySavingsPerYear, 66, 1e-9);
+    EXPECT_NEAR(e.energySavingsPerYearInPeak, 22, 1e-9);
+    EXPECT_NEAR(e.energyCostSavingsPerYear, 7.92, 1e-9);
+    EXPECT_NEAR(e.energyCostSavingsPerYearInPeak, 2.64, 1e-9);
+
+    const ProposalResultProjectionToFile& f = *r.fileProjection;
+    EXPECT_NEAR(Fuel(f.totalEnergyReductionPerYearNonPeak, 0), -66, 1e-9);
+    EXPECT_NEAR(Fuel(f.totalEnergyReductionPerYearInPeak, 0), -22, 1e-9);
+    EXPECT_NEAR(f.savingsPerYear, -10.56, 1e-9);
+    // Costs of 24 repaid over five years: the ratio and the value are positive.
+    EXPECT_NEAR(f.SIR, 10.56 * 5 / 24, 1e-9);
+    EXPECT_NEAR(f.NPV, 10.56 * 5 - 24, 1e-9);
+}
+
 TEST(EngineSavings, MissingUtilitiesAndUnknownProposal)
 {
     ExchangeFile x(1, 1, 60, 1000, 0, 25);

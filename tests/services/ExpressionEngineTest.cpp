@@ -495,6 +495,24 @@ TEST(ExpressionEngine, AChangedLiteralIsReadAgain)
               QStringLiteral("error Invalid datatype in operator add"));
 }
 
+// A part freed and made again may come back at the same address: the
+// document is still prepared again, and nothing of the freed part is read.
+TEST(ExpressionEngine, AReplacedPartIsPreparedAgain)
+{
+    TExpressionEngine engine;
+    auto ex = Op("+", Lit("1"), Sub(Op("*", Lit("2"), Lit("3"))));
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), nullptr, nullptr)), QStringLiteral("double 7"));
+    ex->_operand2->_expression.reset();
+    ex->_operand2->_expression = Op("*", Lit("4"), Lit("3"));
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), nullptr, nullptr)), QStringLiteral("double 13"));
+    ex->_operand1.reset();
+    ex->_operand1 = Lit("10");
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), nullptr, nullptr)), QStringLiteral("double 22"));
+    ex->_operand3 = Lit("5"); // an operand that was missing
+    ex->_operand3.reset();
+    EXPECT_EQ(Describe(engine.CalculateExpression(ex.get(), nullptr, nullptr)), QStringLiteral("double 22"));
+}
+
 // The engine keeps its own form of each expression and what each variable
 // operand found: changed documents and changed variables are followed.
 TEST_F(EngineFixture, EvaluationFollowsChangedDocumentsAndVariables)

@@ -4,6 +4,7 @@
 // passwords in memory, a recording view host and do-nothing controllers for
 // the screens the start-up presents.
 
+#include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
 #include "shell/app/QXApplication.h"
@@ -24,15 +25,15 @@ public:
 
 struct ShellFixture {
     TempDocuments docs;
+    TRecordingPromptService prompts;
     TInMemorySecretStore* secrets = new TInMemorySecretStore;
     TQXApplication app{nullptr, std::unique_ptr<ISecretStore>(secrets)};
     RecordingHost host;
     std::map<TViewEnum, std::unique_ptr<TViewControllerBaseImpl>> controllers;
-    QStringList messages;
 
     ShellFixture()
     {
-        app.setMessageSink([this](const QString& text) { messages << text; });
+        app.SetPromptService(&prompts);
         for (TViewEnum v : {TViewEnum::Welcome, TViewEnum::Home, TViewEnum::Account}) {
             controllers[v] = std::make_unique<TViewControllerBaseImpl>();
             app.presentationController()->RegisterViewController(v, controllers[v].get());

@@ -78,6 +78,41 @@ TEST(QRXSyncThread, ScriptedRunsGiveTheEventsInOrder)
     }
 }
 
+TEST(QRXSyncThread, AFailingStageKeepsItsErrorThroughTheRenewals)
+{
+    // A sign-in clears the error text; the stage's failure must still be the
+    // text the run ends with, unless the sign-in failed with a text of its own.
+    struct Case {
+        const char* name;
+        bool signInSucceeds;
+        QString error;
+    };
+    for (const Case& c : {Case{"renewal signs in", true, "Server Error: boom"},
+                          Case{"renewal refused", false, "Username or Password is invalid!"}}) {
+        SCOPED_TRACE(c.name);
+        TQRXSyncThread runner(RefusingURL(), "pat", "pw");
+        runner.DestroySignOutTimeout = 200;
+        Recorder recorder(runner);
+        runner.SetStageBody(S::qrxssConnect, [&c](TQRXSyncThread& r) {
+            r.errorString = c.signInSucceeds ? QString() : QStringLiteral("Username or Password is invalid!");
+            r.isSuccess = c.signInSucceeds;
+        });
+        runner.SetStageBody(S::qrxssGetPrograms, [](TQRXSyncThread& r) {
+            r.errorString = QStringLiteral("Server Error: boom");
+            r.isSuccess = false;
+        });
+        QStringList endErrors;
+        runner.SetOnStageEnd([&](TQRXSyncThread* sender, S, S current, bool flag) {
+            if (current == S::qrxssGetPrograms && !flag)
+                endErrors << sender->errorString;
+        });
+        runner.SetStages({S::qrxssGetPrograms});
+        recorder.Run();
+        EXPECT_EQ(endErrors, QStringList({c.error}));
+        EXPECT_EQ(runner.errorString, c.error);
+    }
+}
+
 TEST(QRXSyncThread, ExceptionInABodyEndsTheRun)
 {
     TQRXSyncThread runner(RefusingURL(), "pat", "pw");

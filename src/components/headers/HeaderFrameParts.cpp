@@ -48,3 +48,10 @@ TSignedInBand MakeSignedInBand(QWidget* header)
     userName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return {band, prefix, userName, row};
 }
+
+void FitButtonToBand(QWidget* button, int width)
+{
+    button->setFixedWidth(width);
+    button->setMinimumHeight(0);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}

@@ -25,3 +25,5 @@ struct TSignedInBand {
     QHBoxLayout* row;
 };
 TSignedInBand MakeSignedInBand(QWidget* header);
+// A button aligned to the right of the band: its own width, the band's height.
+void FitButtonToBand(QWidget* button, int width);

@@ -4,6 +4,7 @@
 #include "components/drawing/RectangleShape.h"
 #include "components/headers/HeaderFrameParts.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,9 +27,11 @@ TNavigationHeader::TNavigationHeader(QWidget* owner) : QWidget(owner)
     Rectangle1->SetFillColor(0xFF4FA64C);
     frame->addWidget(Rectangle1);
 
-    auto* row = new QHBoxLayout(Rectangle1);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    // The titles span the whole bar, so they stay centred on it whichever
+    // buttons show; the buttons lie over its ends.
+    auto* cell = new QGridLayout(Rectangle1);
+    cell->setContentsMargins(0, 0, 0, 0);
+    cell->setSpacing(0);
 
     btnLeft = new TQuendraImageButton(Rectangle1);
     btnLeft->setFixedSize(54, 64);
@@ -79,7 +82,9 @@ TNavigationHeader::TNavigationHeader(QWidget* owner) : QWidget(owner)
     btnRight->SetGlyphMargins(TBounds{0, 0, 0, 20});
     btnRight->hide();
 
-    row->addWidget(btnLeft);
-    row->addWidget(Layout1, 1);
-    row->addWidget(btnRight);
+    cell->addWidget(Layout1, 0, 0);
+    cell->addWidget(btnLeft, 0, 0, Qt::AlignLeft);
+    cell->addWidget(btnRight, 0, 0, Qt::AlignRight);
+    btnLeft->raise();
+    btnRight->raise();
 }

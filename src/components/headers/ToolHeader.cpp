@@ -19,14 +19,14 @@ TToolHeader::TToolHeader(QWidget* owner) : QWidget(owner)
     QFont bold = btnSwitchCase->font();
     bold.setBold(true);
     btnSwitchCase->setFont(bold);
-    btnSwitchCase->setFixedSize(99, 32);
+    FitButtonToBand(btnSwitchCase, 99);
     btnSwitchCase->SetBackgroundColor(0xFFFFFFFF);
     btnSwitchCase->SetShowBorder(false);
     btnSwitchCase->SetShowFill(false);
     btnSwitchCase->SetFontColor(0xFFFFFFFF);
     btnHelp = new TQuendraButton(Rectangle1);
     btnHelp->setText(QStringLiteral("Help"));
-    btnHelp->setFixedSize(80, 22);
+    FitButtonToBand(btnHelp, 80);
     btnHelp->SetBackgroundColor(0xFF87CEFA);
     btnHelp->SetShowBorder(false);
     btnHelp->SetShowFill(false);

@@ -16,7 +16,7 @@ TToolHeaderSimple::TToolHeaderSimple(QWidget* owner) : QWidget(owner)
     QHBoxLayout* row = band.row;
     btnHelp = new TQuendraButton(Rectangle1);
     btnHelp->setText(QStringLiteral("Help"));
-    btnHelp->setFixedSize(80, 22);
+    FitButtonToBand(btnHelp, 80);
     btnHelp->SetBackgroundColor(0xFF87CEFA);
     btnHelp->SetShowBorder(true);
     btnHelp->SetShowFill(false);

@@ -242,7 +242,7 @@ TQXListStyle MakeDefaultListStyle()
     style.AddColor(QStringLiteral("alternatingitembackground"), 0xFFFFFFFF);
     style.AddColor(QStringLiteral("frame"), 0xFFE0E0E4);
     style.AddText(QStringLiteral("foreground"), StyleFont(14), 0xFF000000);
-    style.AddColor(QStringLiteral("selectiontext"), 0xFFFFFFFF);
+    style.AddColor(QStringLiteral("selectiontext"), 0xFF000000);
     style.AddColor(QStringLiteral("detailtext"), 0xFF7A7A80);
     style.AddColor(QStringLiteral("headertext"), 0xFF3A3A40);
     style.AddColor(QStringLiteral("headertextshadow"), 0x80FFFFFF);

@@ -79,6 +79,7 @@ void TQXCustomListView::ClearItems()
 {
     Items().Clear();
     SetItemIndexDirect(-1);
+    ReportSelectionChange();
 }
 
 TQXListViewItem* TQXCustomListView::Selected() const
@@ -115,6 +116,7 @@ void TQXCustomListView::SelectIndex(int index, bool quiet, bool suppressFades)
     if (!m_editMode && index != -1 && !suppressFades)
         StartSelectionFade(index, true);
     update();
+    ReportSelectionChange();
 }
 
 // ---- row tops and geometry

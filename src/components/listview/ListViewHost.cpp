@@ -3,6 +3,8 @@
 #include "components/listview/ComponentExceptions.h"
 #include "components/listview/ListViewItems.h"
 
+#include <algorithm>
+
 namespace {
 
 // Sets a flag for the life of the guard (also when an exception leaves).
@@ -250,4 +252,32 @@ TQXListItemStyleResources* TQXListViewHost::GetStyleResources()
     return &m_styleResources;
 }
 
-void TQXListViewHost::SelectIndex(int index, bool, bool) { m_itemIndex = index; }
+void TQXListViewHost::SelectIndex(int index, bool, bool)
+{
+    m_itemIndex = index;
+    ReportSelectionChange();
+}
+
+void TQXListViewHost::AddSelectionObserver(IQXListSelectionObserver* observer)
+{
+    if (observer
+        && std::find(m_selectionObservers.begin(), m_selectionObservers.end(), observer) == m_selectionObservers.end())
+        m_selectionObservers.push_back(observer);
+}
+
+void TQXListViewHost::RemoveSelectionObserver(IQXListSelectionObserver* observer)
+{
+    std::erase(m_selectionObservers, observer);
+}
+
+void TQXListViewHost::ReportSelectionChange()
+{
+    TQXListViewItem* row = Items().SelectedRow();
+    if (row == m_reportedRow)
+        return;
+    m_reportedRow = row;
+    // A copy: an observer may remove itself while being told.
+    const std::vector<IQXListSelectionObserver*> observers = m_selectionObservers;
+    for (IQXListSelectionObserver* observer : observers)
+        observer->SelectedRowChanged(*this, row);
+}

@@ -8,11 +8,13 @@
 #include "components/listview/ItemAppearances.h"
 #include "components/listview/ListItemObject.h"
 #include "components/listview/ListItemStyleResources.h"
+#include "components/listview/ListSelectionObserver.h"
 
 #include <QMarginsF>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TQXListViewItem;
 class TQXListViewItems;
@@ -122,10 +124,22 @@ public:
 
     // Selection as the rows see it; the control adds scrolling, fades and events.
     int ItemIndex() const { return m_itemIndex; }
-    virtual void SetItemIndex(int value) { m_itemIndex = value; }
+    virtual void SetItemIndex(int value)
+    {
+        m_itemIndex = value;
+        ReportSelectionChange();
+    }
     // Stores the index without scrolling, fades or events.
     void SetItemIndexDirect(int value) { m_itemIndex = value; }
     virtual void SelectIndex(int index, bool notifySelect, bool fades);
+
+    // Selection observers (not owned; an observer removes itself before it goes).
+    void AddSelectionObserver(IQXListSelectionObserver* observer);
+    void RemoveSelectionObserver(IQXListSelectionObserver* observer);
+    // Tells the observers when the selected row differs from the one they were
+    // last told about. Every path that moves the selection ends here, so a
+    // change that passes through "nothing selected" on its way is told once.
+    void ReportSelectionChange();
 
     // Painting batches of the control (the row collection forwards its own).
     virtual void BeginUpdate() { }
@@ -159,6 +173,9 @@ private:
     std::unique_ptr<TQXListViewItems> m_items;
     std::array<std::unique_ptr<TQXItemAppearanceProperties>, 4> m_slots;
     int m_itemIndex = -1;
+    std::vector<IQXListSelectionObserver*> m_selectionObservers;
+    // Only compared, never used: the row may be gone already.
+    const TQXListViewItem* m_reportedRow = nullptr;
 
     bool m_resettingObjects = false;
     int m_updatingAppearance = 0;

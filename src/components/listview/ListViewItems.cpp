@@ -341,6 +341,7 @@ void TQXListViewItems::Clear()
         delete row;
     ItemsChanged();
     m_owner->ItemsInsertedOrDeleted(0);
+    m_owner->ReportSelectionChange();
 }
 
 TQXListViewItem* TQXListViewItems::GetItem(int index) const
@@ -408,6 +409,7 @@ void TQXListViewItems::SetFilter(TPredicate predicate)
     const int position = remembered ? remembered->Index() : -1;
     m_owner->SetItemIndexDirect(
         position >= 0 && position < Count() && Active()[static_cast<size_t>(position)] == remembered ? position : -1);
+    m_owner->ReportSelectionChange();
     if (selectionChanged)
         m_owner->NotifyChange();
     m_owner->InvalidateRowTops();

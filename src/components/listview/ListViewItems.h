@@ -177,9 +177,10 @@ public:
     bool HasActiveAppearance() const;
     void ItemsChanged();
     void RenumberActiveItems();
+    // The active row at the owner's ItemIndex, or nullptr.
+    TQXListViewItem* SelectedRow() const;
 
 private:
-    TQXListViewItem* SelectedRow() const;
     void Reselect(TQXListViewItem* remembered);
     bool RebuildFiltered();
 

@@ -3,6 +3,7 @@
 // search box. Part of TQXCustomListView (ListView.h).
 
 #include "components/listview/ListView.h"
+#include "components/listview/SearchBox.h"
 
 #include "components/controls/DelphiRound.h"
 #include "components/listview/ListItemGlyphButton.h"
@@ -636,11 +637,8 @@ void TQXCustomListView::SetSearchVisible(bool value)
     m_searchVisible = value;
     const bool supported = m_features.SearchStayOnTop || m_features.SearchScrollsWithRows;
     if (value && supported && !m_searchEdit) {
-        m_searchEdit = new QLineEdit(this);
-        m_searchEdit->setObjectName(QStringLiteral("searchbox"));
-        m_searchEdit->setPlaceholderText(QStringLiteral("Search"));
-        m_searchEdit->setClearButtonEnabled(true);
-        m_searchEdit->setGeometry(0, 0, width(), m_searchEdit->sizeHint().height());
+        m_searchEdit = new TQXSearchBox(this);
+        m_searchEdit->setGeometry(0, 0, width(), TQXSearchBox::kHeight);
         connect(m_searchEdit, &QLineEdit::textChanged, this, [this](const QString& text) { SearchTextChanged(text); });
     }
     if (m_searchEdit) {

@@ -95,6 +95,14 @@ QString TQuendraJsonSerializer::ToJson(TObject* entity)
     return out.ToQString();
 }
 
+QByteArray TQuendraJsonSerializer::ToJsonUtf8(TObject* entity)
+{
+    StartDocument();
+    TextWriter out({}, kDocumentReserve);
+    WriteEntity(out, entity, true, false);
+    return out.TakeUtf8();
+}
+
 QString TQuendraJsonSerializer::ToJson(TObjectListBase* list)
 {
     StartDocument();

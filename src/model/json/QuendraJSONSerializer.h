@@ -23,6 +23,9 @@ public:
     // The document of one entity, its top object marked "$selfcontained";
     // no object gives "null". Unloaded lazy members are loaded on the way.
     QString ToJson(TObject* entity);
+    // The same document as UTF-8 bytes, for callers that write it to a file
+    // or send it: no conversion to a QString and back.
+    QByteArray ToJsonUtf8(TObject* entity);
     // An array of the list's items (none marked "$selfcontained").
     QString ToJson(qern::rtti::TObjectListBase* list);
     // The lazy reference object or the lazy-blob object alone.

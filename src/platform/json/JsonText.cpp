@@ -308,6 +308,14 @@ void TextWriter::Value(const Json& v)
 
 QString TextWriter::ToQString() const { return QString::fromUtf8(m_out.data(), qsizetype(m_out.size())); }
 
+QByteArray TextWriter::TakeUtf8()
+{
+    QByteArray bytes(m_out.data(), qsizetype(m_out.size()));
+    std::string().swap(m_out);
+    m_needComma = false;
+    return bytes;
+}
+
 QString WriteJson(const Json& value, const WriteOptions& options)
 {
     TextWriter writer(options);

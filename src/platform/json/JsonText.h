@@ -66,6 +66,8 @@ public:
 
     // The text so far, converted once.
     QString ToQString() const;
+    // The UTF-8 bytes, handed over without a copy; the writer is empty after.
+    QByteArray TakeUtf8();
 
 private:
     void Separate();

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QThread>
 
 namespace {
@@ -118,14 +117,7 @@ std::shared_ptr<TMeasures> TQXApplication::programMeasures(const QUuid& programI
     return m_caches.Measures(programId);
 }
 
-void TQXApplication::ShowMessage(const QString& text)
-{
-    if (m_messageSink) {
-        m_messageSink(text);
-        return;
-    }
-    QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
-}
+void TQXApplication::ShowMessage(const QString& text) { Prompts().ShowMessage(text); }
 
 void TQXApplication::InitializeMainView(IViewHost* controllerMain)
 {

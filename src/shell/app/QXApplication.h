@@ -12,6 +12,7 @@
 #include "shell/app/ProgramCaches.h"
 #include "shell/app/StartupObject.h"
 #include "shell/screenkit/CurrentSelection.h"
+#include "shell/screenkit/MessageBoxPromptService.h"
 #include "shell/screenkit/PresentationController.h"
 
 #include <QImage>
@@ -32,6 +33,8 @@ class TIBF_OperatingSchedule;
 class TIBF_Utility;
 class TIBF_ControlAreaItem;
 class TIBF_TieredCost;
+class TMeasuresEngine;
+class TAreaItemNoteHelper;
 class TRESTServiceModel;
 class IViewHost;
 class ISecretStore;
@@ -47,9 +50,6 @@ struct TListViewStartup {
 
 class TQXApplication : public IApplicationContext, public ICurrentSelection {
 public:
-    // How messages reach the user; the default shows a message box.
-    using TMessageSink = std::function<void(const QString&)>;
-
     // secrets: the password store (the system's secret service when null).
     explicit TQXApplication(std::unique_ptr<IStepTimer> navigationTimer = nullptr,
                             std::unique_ptr<ISecretStore> secrets = nullptr);
@@ -119,7 +119,11 @@ public:
     {
         return m_caches.programsFundingSources();
     }
-    void setMessageSink(TMessageSink sink) { m_messageSink = std::move(sink); }
+    // The prompt service every message of the model goes through: the screens'
+    // (message boxes on the main window) once they exist; nullptr goes back to
+    // message boxes without a window. Not owned.
+    void SetPromptService(IPromptService* prompts) { m_prompts = prompts; }
+    IPromptService& Prompts() { return m_prompts ? *m_prompts : m_defaultPrompts; }
     // How often the program permissions were rebuilt for a new program.
     int PermissionsRebuildCount() const { return m_permissionsRebuilds; }
 
@@ -238,9 +242,14 @@ private:
     int m_permissionsRebuilds = 0;
     struct TStampBatch;
     std::shared_ptr<TStampBatch> m_stampBatch;
+    // Now, or the moment of the rehash while one stamps.
+    TDateTime StampTime() const;
+    void RemoveDuplicateUtilities(TIBF_File* file);
+    void RehashFile(TIBF_File* file, const TDateTime& moment, TMeasuresEngine& engine, TAreaItemNoteHelper& notes);
     // What a failed removal puts back in memory.
     std::vector<std::function<void()>> m_undoSteps;
-    TMessageSink m_messageSink;
+    TMessageBoxPromptService m_defaultPrompts;
+    IPromptService* m_prompts = nullptr;
     IApplicationContext* m_previousContext = nullptr;
 };
 

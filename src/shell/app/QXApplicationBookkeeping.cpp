@@ -67,7 +67,7 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         FcurrentFile->SetFileState(TEnumFileState::InProgress);
 
     if (auto* item = dynamic_cast<TIBF_AreaItem*>(object)) {
-        const TDateTime t{qern::Now()};
+        const TDateTime t = StampTime();
         item->SetLastModifiedDate(t);
         TIBF_Area* area = item->Area();
         if (area) {
@@ -79,7 +79,7 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         if (area)
             UpdateFileStageHistory(area->File());
     } else if (auto* area = dynamic_cast<TIBF_Area*>(object)) {
-        const TDateTime t{qern::Now()};
+        const TDateTime t = StampTime();
         area->SetLastModifiedDate(t);
         if (TIBF_File* file = area->File())
             file->SetLastModifiedDate(t);
@@ -88,7 +88,7 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         UpdateAreaStageHistory(area);
         UpdateFileStageHistory(area->File());
     } else if (auto* file = dynamic_cast<TIBF_File*>(object)) {
-        file->SetLastModifiedDate(TDateTime{qern::Now()});
+        file->SetLastModifiedDate(StampTime());
         UpdateFileStageHistory(file);
     }
     object->OnSaving();
@@ -109,6 +109,9 @@ struct TQXApplication::TStampBatch {
     };
     std::unordered_map<TIBF_File*, FileDocuments> files;
     std::unordered_map<TIBF_Area*, AreaDocuments> areas;
+    // The moment of the rehash: every object it stamps gets it (reading the
+    // clock for each object cost more than the rest of the stamp).
+    TDateTime now;
 
     FileDocuments& Of(TIBF_File* file)
     {
@@ -149,6 +152,8 @@ struct TQXApplication::TStampBatch {
     }
 };
 
+TDateTime TQXApplication::StampTime() const { return m_stampBatch ? m_stampBatch->now : TDateTime{qern::Now()}; }
+
 void TQXApplication::UpdateFileStageHistory(TIBF_File* file)
 {
     if (!file)
@@ -165,7 +170,7 @@ void TQXApplication::UpdateFileStageHistory(TIBF_File* file)
         stage->FileType = file->FileType();
     }
     JSONModel_FileHistoryItem* entry = documents.history->GetEnsuredStage(stage->StageID);
-    entry->LastChanged = TDateTime{qern::Now()};
+    entry->LastChanged = StampTime();
     entry->UserID = GetUserID();
     entry->FullName = GetUserFullname();
     if (!m_stampBatch) {
@@ -191,7 +196,7 @@ void TQXApplication::UpdateAreaStageHistory(TIBF_Area* area)
     }
     documents.configuration->GetEnsuredStage(stageID);
     JSONModel_AreaHistoryItem* entry = documents.history->GetEnsuredStage(stageID);
-    entry->LastChanged = TDateTime{qern::Now()};
+    entry->LastChanged = StampTime();
     entry->UserID = GetUserID();
     entry->FullName = GetUserFullname();
     if (!m_stampBatch) {
@@ -286,10 +291,15 @@ void TQXApplication::RefreshAnchor()
         Manager().Refresh(anchor);
 }
 
+// The rehash reads the device's files, areas and items in one read
+// transaction with each list kind loaded for every owner at once, stamps
+// everything in memory with one moment, and saves once: the flush writes only
+// the columns that changed (the date, the stage history, a changed hash).
 void TQXApplication::RehashFiles()
 {
     WithLoaderPaused([this] {
         qern::orm::TObjectManager& manager = Manager();
+        const TDateTime moment{qern::Now()};
         if (const qern::rtti::ClassInfo* anchorClass = FindAnchorEntityClass())
             if (auto* anchor = dynamic_cast<TIBF_UserExtension*>(manager.FindFirst(*anchorClass)))
                 FStartupObject->anchorObject = anchor;
@@ -297,57 +307,77 @@ void TQXApplication::RehashFiles()
         TMeasuresEngine engine;
         TAreaItemNoteHelper notes;
         LogDebug(QStringLiteral("Rehash Files - Start"));
-        for (TIBF_File* file : files) {
-            // One utility per fuel type, the first one staying.
-            QSet<QString> fuels;
-            std::vector<TIBF_Utility*> duplicates;
-            for (TIBF_Utility* utility : file->Utilities()) {
-                const QString fuel = utility->FuelType().toLower();
-                if (fuels.contains(fuel))
-                    duplicates.push_back(utility);
-                else
-                    fuels.insert(fuel);
-            }
-            for (TIBF_Utility* utility : duplicates) {
-                file->Utilities().Remove(utility);
-                manager.Remove(utility);
-            }
-
-            engine.SetFile(file);
-            const TUniqueFileItems groups(file, true);
-            m_stampBatch = std::make_shared<TStampBatch>();
-            try {
-                for (const auto& group : groups.Items) {
-                    if (group->areaItems.isEmpty())
-                        continue;
-                    const QString oldHash = group->hash;
-                    for (TIBF_AreaItem* item : group->areaItems)
-                        UpdateHash(item, true, false);
-                    const QString newHash = group->areaItems.last()->AreaItemHashID();
-                    if (newHash == oldHash)
-                        continue;
-                    engine.ChangeHashInAllTransformations(oldHash, newHash);
-                    engine.UpdateFile();
-                    notes.FromJson(TextOf(file->AreaItemNotes()));
-                    notes.ChangeNotesHash(oldHash, newHash);
-                    file->SetAreaItemNotes(notes.ToJson());
-                    LogDebugFmt(QStringLiteral("Rehash - Hash Changed from %s to %s for %s"), oldHash, newHash,
-                                group->areaItems.first()->Name());
-                }
-                for (TIBF_Area* area : file->Areas())
-                    UpdateHash(area, true, false);
-                UpdateHash(file, true, false);
-            } catch (...) {
-                m_stampBatch->WriteBack();
-                m_stampBatch.reset();
-                throw;
-            }
-            m_stampBatch->WriteBack();
-            m_stampBatch.reset();
+        {
+            qern::orm::TObjectManager::TBulkLoad bulk(manager);
+            // Each removal commits on its own, as before any stamp.
+            for (TIBF_File* file : files)
+                RemoveDuplicateUtilities(file);
+            qern::orm::TJoinedTransaction read(manager.Connection());
+            for (TIBF_File* file : files)
+                RehashFile(file, moment, engine, notes);
+            read.Commit();
         }
         SaveAnchor();
         LogDebug(QStringLiteral("Rehash Files - Done"));
     });
+}
+
+// One utility per fuel type, the first one staying.
+void TQXApplication::RemoveDuplicateUtilities(TIBF_File* file)
+{
+    QSet<QString> fuels;
+    std::vector<TIBF_Utility*> duplicates;
+    for (TIBF_Utility* utility : file->Utilities()) {
+        const QString fuel = utility->FuelType().toLower();
+        if (fuels.contains(fuel))
+            duplicates.push_back(utility);
+        else
+            fuels.insert(fuel);
+    }
+    for (TIBF_Utility* utility : duplicates) {
+        file->Utilities().Remove(utility);
+        Manager().Remove(utility);
+    }
+}
+
+// Every item of the file's groups, then every area and the file stamped; a
+// group whose hash changed carries the new hash into the file's
+// transformations and item notes.
+void TQXApplication::RehashFile(TIBF_File* file, const TDateTime& moment, TMeasuresEngine& engine,
+                                TAreaItemNoteHelper& notes)
+{
+    engine.SetFile(file);
+    const TUniqueFileItems groups(file, true);
+    m_stampBatch = std::make_shared<TStampBatch>();
+    m_stampBatch->now = moment;
+    try {
+        for (const auto& group : groups.Items) {
+            if (group->areaItems.isEmpty())
+                continue;
+            const QString oldHash = group->hash;
+            for (TIBF_AreaItem* item : group->areaItems)
+                UpdateHash(item, true, false);
+            const QString newHash = group->areaItems.last()->AreaItemHashID();
+            if (newHash == oldHash)
+                continue;
+            engine.ChangeHashInAllTransformations(oldHash, newHash);
+            engine.UpdateFile();
+            notes.FromJson(TextOf(file->AreaItemNotes()));
+            notes.ChangeNotesHash(oldHash, newHash);
+            file->SetAreaItemNotes(notes.ToJson());
+            LogDebugFmt(QStringLiteral("Rehash - Hash Changed from %s to %s for %s"), oldHash, newHash,
+                        group->areaItems.first()->Name());
+        }
+        for (TIBF_Area* area : file->Areas())
+            UpdateHash(area, true, false);
+        UpdateHash(file, true, false);
+    } catch (...) {
+        m_stampBatch->WriteBack();
+        m_stampBatch.reset();
+        throw;
+    }
+    m_stampBatch->WriteBack();
+    m_stampBatch.reset();
 }
 
 void TQXApplication::RemoveFile(TIBF_File* theFile)

@@ -12,6 +12,7 @@
 #include "shell/app/ConfigFile.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
+#include "shell/screenkit/ViewHost.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +57,19 @@ void TStartupObject::StartWorkingAction()
     TQXSyncState* syncState = settingsObject->SyncState();
     if (settingsObject->IsUserAndPasswordCorrect() && syncState && syncState->IsFirstSyncDone()
         && CheckAnchorObject()) {
+        // The rehash grows with what the device holds: the window says so
+        // while it runs.
+        IViewHost* host = navigation->controllerMain;
+        if (host)
+            host->ShowWaitMessage(kStandardWaitText);
+        struct WaitEnd {
+            IViewHost* host;
+            ~WaitEnd()
+            {
+                if (host)
+                    host->HideWaitMessage();
+            }
+        } waitEnd{host};
         m_application.InitializeClassMappings();
         m_application.RehashFiles();
         if (settingsObject && settingsObject->AccountLocked().value_or(false))

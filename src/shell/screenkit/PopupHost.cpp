@@ -141,10 +141,11 @@ void TPopupHost::Cancel()
 
 void TPopupHost::CoverTapped()
 {
-    if (m_coverAction == TPopupCoverAction::Done)
-        Done();
-    else
-        Cancel();
+    switch (m_coverAction) {
+    case TPopupCoverAction::Done: Done(); break;
+    case TPopupCoverAction::Cancel: Cancel(); break;
+    case TPopupCoverAction::None: break;
+    }
 }
 
 void TPopupHost::CallOnClose()

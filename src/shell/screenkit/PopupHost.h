@@ -32,8 +32,8 @@ public:
     using Exception::Exception;
 };
 
-// What a tap on the cover does.
-enum class TPopupCoverAction { Done, Cancel };
+// What a tap on the cover does (None: nothing, the popup ends only by its buttons).
+enum class TPopupCoverAction { Done, Cancel, None };
 
 class TPopupHost {
 public:
@@ -64,7 +64,7 @@ public:
     // error enables both again and keeps the popup open.
     void Done();
     void Cancel();
-    // A tap on the cover: Done or Cancel, as the popup chose.
+    // A tap on the cover: Done, Cancel or nothing, as the popup chose.
     void CoverTapped();
 
     // Frees the popup now, or, while one of its handlers is running, as soon

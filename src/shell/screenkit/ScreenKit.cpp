@@ -10,9 +10,15 @@ TScreenKit::TScreenKit(TQXApplication& application, TViewMain& window)
 {
     if (!m_app.Database())
         throw qern::Exception(QStringLiteral("The screens need the local database, which is not open"));
+    // The model's messages and the screens' prompts take one path: the boxes on the main window.
+    m_app.SetPromptService(&m_prompts);
 }
 
-TScreenKit::~TScreenKit() = default;
+TScreenKit::~TScreenKit()
+{
+    if (&m_app.Prompts() == &m_prompts)
+        m_app.SetPromptService(nullptr);
+}
 
 TScreenContext TScreenKit::Context()
 {

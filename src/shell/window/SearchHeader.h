@@ -1,14 +1,17 @@
 #pragma once
 
-// The header of list screens: counts on the left, the search field with its
-// clear button on the right.
+// The header of list screens: counts and the screen's "additional" check box
+// on the left, the search field on the right, with the clear button (while it
+// holds text) and the magnifier inside it.
 
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TQuendraButton;
+class TQuendraImageButton;
 
 class TSearchHeader : public QWidget {
 public:
@@ -16,8 +19,11 @@ public:
 
     QLabel* lblCount;
     QLabel* lblAdditionalCount;
+    QWidget* Rectangle2; // the white field around the edit and its buttons
     QLineEdit* edtSearch;
     TQuendraButton* btnClear;
+    TQuendraImageButton* btnSearchIcon;
+    QCheckBox* chbAdditional;
     // Raised on every change of the search text.
     std::function<void(QObject* sender)> OnChange;
 

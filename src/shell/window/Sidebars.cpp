@@ -60,12 +60,9 @@ TSideBarCaseData::TSideBarCaseData(QWidget* owner) : TSidebar(owner, 132)
     btnCaseComplete = AddButton(QStringLiteral("Case Complete"), QStringLiteral("o"), 100, false);
     btnCreateProposal = AddButton(QStringLiteral("Create Proposal"), QStringLiteral("c"), 100, false);
     btnCreateMeasure = AddButton(QStringLiteral("Measure Qualifications"), QStringLiteral("A"), 130, false);
-    // The material list keeps its own look.
-    btnMaterialList = new TQuendraImageButton(this);
-    btnMaterialList->setText(QStringLiteral("Material List"));
-    btnMaterialList->setFixedHeight(100);
-    btnMaterialList->SetForegoundGlyph(QStringLiteral("W"));
-    m_top->addWidget(btnMaterialList);
+    // On the dark bar like its neighbours: the image button's own grey fill
+    // would leave its white caption unreadable.
+    btnMaterialList = AddButton(QStringLiteral("Material List"), QStringLiteral("W"), 100, false);
     btnPhotoNotes = AddButton(QStringLiteral("Notes"), QStringLiteral("z"), 100, true);
     btnOrphanChecklist = AddButton(QStringLiteral("Orphan Checklist"), QStringLiteral("F"), 100, true);
     btnNotesAndMeasures = AddButton(QStringLiteral("Notes"), QStringLiteral("L"), 100, true);

@@ -5,6 +5,7 @@
 #include "model/QuendraMobileTypes.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 #include "shell/app/QXApplication.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
@@ -18,6 +19,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -109,6 +111,19 @@ QWidget* FilledRect(QWidget* parent, const QString& name, const QString& style)
 
 } // namespace
 
+QString MovedAsideDatabaseMessage(const TLocalDatabase& database)
+{
+    const QString what = database.MovedAsideAsDamaged()
+        ? QStringLiteral("The program's data file on this device is damaged and could not be opened.")
+        : QStringLiteral("The program's data file on this device was made by a version of the "
+                         "program that this one cannot bring up to date.");
+    return what
+        + QStringLiteral("\n\nNothing was deleted: the file was kept aside, unchanged, as\n%1\n\n"
+                         "The program has started with a new, empty data file. Work that was not synchronized "
+                         "yet is still in the kept file; keep it and tell your support contact.")
+              .arg(QDir::toNativeSeparators(database.MovedAsideFileName()));
+}
+
 TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow(parent), m_app(application)
 {
     setWindowTitle(QStringLiteral("QERN"));
@@ -177,9 +192,12 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 [this] { m_app.IdleTickTime = qern::Now(); });
-    if (TLocalDatabase* database = LocalDatabase(); database && !database->MovedAsideFileName().isEmpty())
-        m_app.ShowMessage(QStringLiteral("The local database could not be used and was kept as \"%1\": %2")
-                              .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+    if (TLocalDatabase* database = LocalDatabase(); database && !database->MovedAsideFileName().isEmpty()) {
+        // SQLite's own text and the statement are for whoever repairs the file, not for the user.
+        LogDebug(QStringLiteral("The local database was kept as \"%1\": %2")
+                     .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+        m_app.ShowMessage(MovedAsideDatabaseMessage(*database));
+    }
     FitOverlays();
 }
 
@@ -263,9 +281,9 @@ void TViewMain::ShowWaitOverlay(const QString& text)
 {
     m_lblWaitMessage->setText(text);
     m_rectWaitMessage->show();
+    // Above the splash too: a long start-up step (the rehash of a full
+    // device) says it is working instead of leaving a still window.
     m_rectWaitMessage->raise();
-    if (m_rectSplash->isVisible())
-        m_rectSplash->raise();
     m_rectWaitMessage->repaint();
 }
 

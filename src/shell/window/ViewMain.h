@@ -18,6 +18,7 @@ class QLabel;
 class QStackedWidget;
 class QTimer;
 class TCalloutPanel;
+class TLocalDatabase;
 class TQXApplication;
 class TControllerMain;
 class TViewControllerBaseImpl;
@@ -107,3 +108,8 @@ private:
     bool m_startupDone = false;
     double m_layoutScale = 1.0;
 };
+
+// What the user reads when the data file found at start was kept aside: what
+// happened, that nothing was deleted and where the file is. SQLite's own text
+// goes to the log only.
+QString MovedAsideDatabaseMessage(const TLocalDatabase& database);

@@ -2,7 +2,9 @@
 
 #include "ListViewDemo.h"
 #include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/SearchBox.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
@@ -539,3 +541,31 @@ TEST(ListViewTouch, ClickExAfterATapAndNoPressDuringATransition)
 }
 
 } // namespace
+
+TEST(ListViewSearch, TheBoxIsARowTallWithTheMagnifierAndAClearButtonInside)
+{
+    FakeTimerService clock;
+    TQXListViewFeatures features = Touch();
+    features.SearchStayOnTop = true;
+    auto list = MakeTouchList({"#Fruit", "apple", "banana", "=end", "#Veg", "bean", "carrot"}, features);
+    list->resize(320, 400);
+    list->SetSearchVisible(true);
+    auto* box = dynamic_cast<TQXSearchBox*>(list->SearchEdit());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->height(), TQXSearchBox::kHeight);
+    EXPECT_EQ(box->width(), 320);
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("Search"));
+    EXPECT_TRUE(box->SearchIcon()->isVisible());
+    EXPECT_FALSE(box->SearchIcon()->icon().isNull());
+    EXPECT_FALSE(box->ClearButton()->isVisible());
+    box->setText(QStringLiteral("an"));
+    EXPECT_TRUE(box->ClearButton()->isVisible());
+    EXPECT_EQ(list->ItemCount(), 5);
+    list->show();
+    QCoreApplication::sendPostedEvents();
+    Screenshot(*list, "list-search-box.png");
+    box->ClearButton()->trigger();
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(box->ClearButton()->isVisible());
+    EXPECT_EQ(list->ItemCount(), 7);
+}

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
@@ -29,10 +30,11 @@ QString Configuration(std::initializer_list<int> stages)
 // An application with its database on a temporary documents folder.
 struct AppWithDatabase {
     TempDocuments docs;
+    TRecordingPromptService prompts;
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
     AppWithDatabase()
     {
-        app.setMessageSink([](const QString&) {});
+        app.SetPromptService(&prompts);
         app.InitializeMainView(nullptr);
     }
     qern::orm::TObjectManager& Om() { return *app.Database()->ObjectManager(); }

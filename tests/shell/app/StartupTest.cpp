@@ -168,7 +168,7 @@ TEST(Startup, FirstScreenAndSettingsTable)
         EXPECT_EQ(f.app.presentationController()->ViewStack(), c.stack);
         if (c.check)
             c.check(f);
-        EXPECT_TRUE(f.messages.isEmpty()) << f.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(f.prompts.Texts().isEmpty()) << f.prompts.Texts().join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -207,8 +207,8 @@ TEST(Startup, SettingsThatCannotBeCreatedAreReported)
     f.app.StartupObject()->StartWorkingAction();
     EXPECT_EQ(f.app.Settings(), nullptr);
     EXPECT_EQ(f.app.presentationController()->CurrentView(), V::None);
-    ASSERT_EQ(f.messages.size(), 1);
-    EXPECT_TRUE(f.messages[0].startsWith(QStringLiteral("The settings could not be created: ")));
+    ASSERT_EQ(f.prompts.Texts().size(), 1);
+    EXPECT_TRUE(f.prompts.Texts()[0].startsWith(QStringLiteral("The settings could not be created: ")));
 }
 
 TEST(Startup, StartupPreparesEveryScreenThenShowsTheFirstOne)

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -206,12 +207,13 @@ namespace {
 
 struct MainWindowComposition {
     TempDocuments docs;
+    TRecordingPromptService prompts;
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
     TViewMain window{app};
     TScreenKit screens{app, window};
     MainWindowComposition()
     {
-        app.setMessageSink([](const QString&) {});
+        app.SetPromptService(&prompts);
         RegisterExampleScreens(screens.Registration());
     }
     TExample* Frame() const { return window.ScreenPage(kExampleScreenView)->findChild<TExample*>(); }
@@ -315,4 +317,29 @@ TEST(ExampleScreen, LooksLikeTheSharedPopupOverADimmedScreen)
         }
         EXPECT_TRUE(image.save(QString::fromLocal8Bit(path)));
     }
+}
+
+TEST(ScreenRegistration, TheModelsMessagesAreTheScreensMessageBoxesOnTheMainWindow)
+{
+    TempDocuments docs;
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
+    TViewMain window{app};
+    {
+        TScreenKit screens{app, window};
+        EXPECT_EQ(&app.Prompts(), &screens.Context().prompts);
+        IApplicationContext& context = app; // as the model calls it
+        context.ShowMessage(QStringLiteral("The file was saved."));
+        auto* box = window.findChild<QMessageBox*>(QStringLiteral("messageBox"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("The file was saved."));
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        delete box;
+    }
+    // Without the screens (their kit is gone) the application falls back to boxes of its own.
+    TRecordingPromptService prompts;
+    EXPECT_NE(&app.Prompts(), static_cast<IPromptService*>(&prompts));
+    app.SetPromptService(&prompts);
+    app.ShowMessage(QStringLiteral("Recorded"));
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Recorded")});
+    app.SetPromptService(nullptr);
 }

@@ -138,6 +138,19 @@ TEST(PopupHost, ATapOnTheCoverRunsThePopupsCoverActionButATapOnTheFrameDoesNot)
     }
 }
 
+TEST(PopupHost, ACoverThatIgnoresTapsLeavesThePopupOpenForItsButtons)
+{
+    PopupFixture f;
+    auto popup = f.Open(TPopupCoverAction::None);
+    Tap(popup->Cover(), QPoint(5, 5));
+    EXPECT_EQ(f.closes, 0);
+    EXPECT_FALSE(popup->IsClosed());
+    EXPECT_TRUE(popup->Cover()->isVisible());
+    popup->frame->btnDone()->click();
+    EXPECT_EQ(f.closes, 1);
+    EXPECT_TRUE(popup->data->doChange);
+}
+
 TEST(PopupHost, DoneDisablesButtonAndCoverWhileItRunsAndReenablesThemAfterAFailedValidation)
 {
     PopupFixture f;

@@ -1,8 +1,13 @@
 #include "shell/window/ViewMain.h"
+#include "LogCapture.h"
+#include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 #include "shell/screenkit/PresentationController.h"
@@ -12,6 +17,8 @@
 #include "shell/window/LayoutScaling.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,12 +39,9 @@ struct MainWindowFixture {
         ~TWorkersFinished() { TWorkerThreads::FinishAll(); }
     } workers;
     TempDocuments docs;
+    TRecordingPromptService prompts;
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
-    QStringList messages;
-    MainWindowFixture()
-    {
-        app.setMessageSink([this](const QString& text) { messages << text; });
-    }
+    MainWindowFixture() { app.SetPromptService(&prompts); }
 };
 
 class ThrowingController : public TViewControllerBaseImpl {
@@ -85,7 +89,7 @@ TEST(ViewMain, SplashThenStartupOnceOnTheTickThenWelcomeOnAnEmptyFolder)
     const auto stack = f.app.presentationController()->ViewStack();
     view.Timer1Timer();
     EXPECT_EQ(f.app.presentationController()->ViewStack(), stack);
-    EXPECT_TRUE(f.messages.isEmpty());
+    EXPECT_TRUE(f.prompts.Texts().isEmpty());
 }
 
 TEST(ViewMain, AStartupStepThatThrowsHidesTheSplashAndShowsTheError)
@@ -97,7 +101,7 @@ TEST(ViewMain, AStartupStepThatThrowsHidesTheSplashAndShowsTheError)
     view.show();
     view.Timer1Timer();
     EXPECT_TRUE(view.rectSplash()->isHidden());
-    EXPECT_EQ(f.messages, QStringList{QStringLiteral("catalog unreadable")});
+    EXPECT_EQ(f.prompts.Texts(), QStringList{QStringLiteral("catalog unreadable")});
 }
 
 TEST(ViewMain, ADatabaseMovedAsideAtStartIsReported)
@@ -110,10 +114,42 @@ TEST(ViewMain, ADatabaseMovedAsideAtStartIsReported)
         db.SQLiteAdapter()->Execute(QStringLiteral(
             "CREATE TABLE \"BOTableHash\" (\"BOTableHash_ID\" CHAR(38) PRIMARY KEY, \"Legacy\" TEXT NOT NULL)"));
     }
+    LogCapture log;
     TViewMain view(f.app);
-    ASSERT_EQ(f.messages.size(), 1);
-    EXPECT_TRUE(f.messages[0].contains(LocalDatabase()->MovedAsideFileName()));
-    EXPECT_TRUE(f.messages[0].contains(QStringLiteral("Legacy")));
+    ASSERT_EQ(f.prompts.Texts().size(), 1);
+    const QString message = f.prompts.Texts()[0];
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(LocalDatabase()->MovedAsideFileName())));
+    EXPECT_TRUE(message.contains(QStringLiteral("cannot bring up to date"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Nothing was deleted")));
+    // The schema's complaint and the SQL are in the log, not in the box.
+    EXPECT_FALSE(message.contains(QStringLiteral("Legacy")));
+    EXPECT_FALSE(message.contains(QStringLiteral("BOTableHash")));
+    EXPECT_TRUE(log.Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Legacy")));
+}
+
+TEST(ViewMain, ADamagedDatabaseIsReportedInTheUsersWords)
+{
+    MainWindowFixture f;
+    QString fileName;
+    {
+        TLocalDatabase db;
+        fileName = db.FileName();
+    }
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(8192, 'x')); // no SQLite file any more
+    }
+    LogCapture log;
+    TViewMain view(f.app);
+    ASSERT_EQ(f.prompts.Texts().size(), 1);
+    const QString message = f.prompts.Texts()[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The program's data file on this device is damaged")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(LocalDatabase()->MovedAsideFileName())));
+    EXPECT_FALSE(message.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive));
+    EXPECT_FALSE(message.contains(QStringLiteral("not a database")));
+    EXPECT_TRUE(log.Lines().join(QLatin1Char('\n')).contains(QStringLiteral("not a database")));
 }
 
 TEST(ViewMain, LayoutPartSizesAndScaling)
@@ -295,4 +331,45 @@ TEST(ViewMain, WaitOverlayTakesTheClicks)
     view.Controller()->HideWaitMessage();
     EXPECT_EQ(view.childAt(centre), button)
         << view.childAt(centre)->metaObject()->className() << " " << view.childAt(centre)->objectName().toStdString();
+}
+
+TEST(ViewMain, TheRehashAtStartupShowsTheStandardWaitText)
+{
+    MainWindowFixture f;
+    {
+        // A returning user with one file: the start-up rehashes before Home.
+        TQXApplication filler(nullptr, std::make_unique<TInMemorySecretStore>());
+        filler.InitializeMainView(nullptr);
+        auto& om = *filler.Database()->ObjectManager();
+        auto* settings = new TQXSettings;
+        settings->SetUserID(QStringLiteral("u1"));
+        settings->SetIsUserAndPasswordCorrect(true);
+        auto* syncState = new TQXSyncState;
+        syncState->SetIsFirstSyncDone(true);
+        settings->SetSyncState(syncState);
+        settings->SetUserData(new TQXUserData);
+        om.Save(settings);
+        auto* anchor = new TIBF_UserExtension;
+        anchor->TransferFiles().Add(new TIBF_File);
+        om.Save(anchor);
+        om.Flush();
+    }
+    TViewMain view(f.app);
+    view.show();
+    // What the window shows while the rehash runs.
+    bool shown = false;
+    QString text;
+    const qern::LogSink previous = qern::SetLogSink([&](const QString& line) {
+        if (line == QStringLiteral("Rehash Files - Start")) {
+            shown = view.rectWaitMessage()->isVisible();
+            text = view.lblWaitMessage()->text();
+        }
+    });
+    view.Timer1Timer();
+    qern::SetLogSink(previous);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(text, kStandardWaitText);
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Home);
+    EXPECT_FALSE(view.rectWaitMessage()->isVisible());
+    EXPECT_TRUE(view.rectSplash()->isHidden());
 }

@@ -34,6 +34,7 @@ void FakeApplicationContext::CheckAnchorObject()
 
 void FakeApplicationContext::SaveAnchor()
 {
+    ++saveAnchorCalls;
     auto* manager = LocalDatabase()->ObjectManager();
     if (settings)
         manager->SaveOrUpdate(settings);

@@ -56,6 +56,7 @@ public:
     int updateHashCalls = 0;
     QStringList messages; // ShowMessage texts in order
     int rehashFilesCalls = 0;
+    int saveAnchorCalls = 0;
     TIBF_UserExtension* anchor = nullptr;
 
 private:

@@ -1,0 +1,34 @@
+#pragma once
+
+// The Client info screen's frame: the title bar with the back button and a
+// scroll box holding the layout for the generated editors. It forwards the
+// back button to its controller and decides nothing. It owns its controller.
+
+#include "screens/files/ControllerClientInfo.h"
+
+#include <QWidget>
+#include <memory>
+
+class QScrollArea;
+class TNavigationHeader;
+
+class TClientInfo : public QWidget, public IClientInfoView {
+public:
+    explicit TClientInfo(TScreenContext context, QWidget* parent = nullptr);
+    ~TClientInfo() override;
+
+    TControllerClientInfo& Controller() const { return *m_controller; }
+
+    void ShowClientHeader(const QString& title) override;
+    QWidget* GeneratedContent() override { return layGeneratedContent; }
+    void BeginGeneratedUpdate() override;
+    void EndGeneratedUpdate() override;
+    void SetGeneratedContentEnabled(bool enabled) override;
+
+    TNavigationHeader* NavigationHeader1;
+    QScrollArea* VertScrollBox1;
+    QWidget* layGeneratedContent;
+
+private:
+    std::unique_ptr<TControllerClientInfo> m_controller;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+// Drawings: the sketches of the open file, kept as the drawings document in
+// the file's FileDrawings. One drawing is shown at a time in the vector paint
+// box; the strip above it switches, adds and (with Delete) removes drawings.
+// The area tool pins named links on a drawing, for an existing area or a new
+// name; a new name becomes an area of the file when the screen is left. A tap
+// on a link with the view tool opens the inventory screen at that area.
+// Everything is kept in a working copy and written once, on leaving.
+
+#include "screens/files/DrawingPalette.h"
+#include "screens/files/DrawingsView.h"
+#include "shell/screenkit/ScreenContext.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
+
+#include <memory>
+
+class IFileScreenApplication;
+class TIBF_Area;
+
+inline const QString kNewDrawingTitle = QStringLiteral("New Drawing");
+inline const QString kNavigatingToAreaText = QStringLiteral("Navigating to Area. Please wait.");
+inline const QString kDeleteDrawingQuestion = QStringLiteral("Do you want to delete the drawing?");
+inline const QString kAreaNameNotUniqueText
+    = QStringLiteral("The Area Name is not unique.\r\nThe Area name must be unqiue. Please try again and enter a "
+                     "different name.");
+
+class TControllerDrawings : public TViewControllerBaseImpl {
+public:
+    TControllerDrawings(IDrawingsView& view, TScreenContext context, IFileScreenApplication& files);
+    ~TControllerDrawings() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void BeforeLeaveView() override;
+
+    // User actions, forwarded by the frame.
+    void BackClick();
+    // tag: the tile's tag text ("+" for the add tile, else a drawing's id).
+    void DrawingTileClick(const QString& tag);
+    void DeleteDrawingClick();
+    // A press and release with the area tool, at (x, y) on the drawing.
+    void AddAreaLinkClick(float x, float y);
+    void AreaFilterChanged(const QString& text);
+    void AreaListItemClick(const QString& name);
+    void AreaDialogDone(const QString& text);
+    void AreaDialogCancel();
+    // A release on a link with the view tool.
+    void AreaLinkClick(const TAreaLinkEntry& link);
+    // A stroke ended on the drawing.
+    void DrawingChanged();
+
+    // The palette's buttons.
+    void PenToolClick();
+    void RectToolClick();
+    void CircleToolClick();
+    void ViewToolClick();
+    void AreaToolClick();
+    void MoveAreaToolClick();
+    void UndoClick();
+    void ForegroundColorClick(TAlphaColor color);
+    void BackgroundColorClick(TAlphaColor color);
+    void ThicknessClick(int thickness);
+    void SmoothnessClick(double tolerance);
+
+    const TDrawingPalette& Palette() const { return m_palette; }
+    const TDrawingDTOs& AllDrawings() const { return *m_allDrawings; }
+    const QString& CurrentDrawingID() const { return m_currentDrawingID; }
+    TPointF LastItemClick() const { return m_lastItemClick; }
+
+private:
+    void SelectDrawing(const QString& id);
+    // Puts what the paint box shows back into the working copy.
+    void StoreShownDrawing();
+    void RebuildDrawingStrip();
+    void RefreshToolbar();
+    void AppendNewDrawing();
+    void DeleteDrawingConfirmed();
+    void FillAreaList(const QString& text);
+    TIBF_Area* FindAreaByName(const QString& name) const;
+    // The area's compare id in braces; an area without one gets one first.
+    QString CompareIDOf(TIBF_Area* area) const;
+    void AddAreaLink(const QString& compareID, const QString& name);
+    void CreateMissingAreas();
+
+    IDrawingsView& m_view;
+    TScreenContext m_context;
+    IFileScreenApplication& m_files;
+    TVectorPaintBoxSurface m_surface;
+    TDrawingPalette m_palette;
+    TPointF m_lastItemClick;
+    QString m_currentDrawingID;
+    std::unique_ptr<TDrawingDTOs> m_allDrawings;
+    // The file's text could not be read: it is written on leaving only when
+    // the drawings differ from the fresh list shown instead.
+    bool m_drawingsUnreadable = false;
+    QString m_freshJSON;
+};

@@ -1,0 +1,276 @@
+#include "screens/files/ControllerHome.h"
+
+#include "model/ApplicationContext.h"
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "platform/DelphiText.h"
+#include "platform/Exception.h"
+#include "proposal/MeasuresEngine.h"
+#include "services/CaseHelpers.h"
+#include "services/FileStates.h"
+#include "shell/screenkit/CurrentSelection.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/PromptService.h"
+
+#include <algorithm>
+
+namespace {
+
+// Files without a local state count as not new and local: Delete is offered
+// only for a file this device is known to have created.
+bool IsNewAndLocal(TIBF_File* file)
+{
+    const TQXFileState* state = FindFileState(file);
+    return state && state->IsNewAndLocal().value_or(false);
+}
+
+int OpenToDoCount(TIBF_File* file)
+{
+    int open = 0;
+    for (TIBF_ToDo* todo : file->ToDo())
+        if (!todo->Completed())
+            ++open;
+    return open;
+}
+
+} // namespace
+
+TControllerHome::TControllerHome(IHomeView& view, TScreenContext context, IFileScreenApplication& files)
+    : m_view(view), m_context(context), m_files(files), m_posted(context.scheduler)
+{
+    m_itemLookup.OnItemLookupObjectToString
+        = [this](const TIBF_File* file) { return GetFileLookupText(const_cast<TIBF_File*>(file)); };
+}
+
+TControllerHome::~TControllerHome() = default;
+
+void TControllerHome::BeforeEnterView()
+{
+    m_context.selection.SetCurrentFile(nullptr);
+    m_files.SetSynchronizing(false);
+    m_view.InitializeToolHeader();
+    m_view.SetUpList();
+    // The files may have changed anywhere since the last visit (a
+    // synchronization replaces them all): summaries are computed afresh.
+    m_summaries.clear();
+    IntializeLookupList();
+    UpdateBadge();
+}
+
+void TControllerHome::AfterEnterView()
+{
+    UpdateListView();
+    UpdateFileCount();
+    m_view.SetListEnabled(true);
+}
+
+void TControllerHome::BeforeLeaveView() { m_itemLookup.Clear(); }
+
+void TControllerHome::AfterLeaveView() { m_view.ShowFiles({}); }
+
+void TControllerHome::BackFromModalView(QObject* returnValue)
+{
+    TViewControllerBaseImpl::BackFromModalView(returnValue);
+    m_posted.Post(1, [this] { DoShowClientInfo(); });
+}
+
+void TControllerHome::IntializeLookupList()
+{
+    std::vector<TIBF_File*> files;
+    std::vector<TIBF_ClientInfo*> attached;
+    const bool paused = m_files.PauseCatalogLoader();
+    try {
+        if (TIBF_UserExtension* anchor = m_files.LoadAnchor())
+            for (TIBF_File* file : anchor->TransferFiles())
+                files.push_back(file);
+        // Every row shows a client: a file without one gets an empty one.
+        for (TIBF_File* file : files)
+            if (!file->ClientInfo()) {
+                auto client = std::make_unique<TIBF_ClientInfo>();
+                client->SetFile(file);
+                file->SetClientInfo(client.get());
+                attached.push_back(m_context.database.ObjectManager()->Save(std::move(client)));
+            }
+    } catch (...) {
+        if (paused)
+            m_files.ResumeCatalogLoader();
+        throw;
+    }
+    if (paused)
+        m_files.ResumeCatalogLoader();
+    // Saving pauses the loader on its own.
+    if (!attached.empty())
+        m_context.application.SaveAnchor();
+
+    std::stable_sort(files.begin(), files.end(), [](TIBF_File* left, TIBF_File* right) {
+        return right->LastModifiedDate().value < left->LastModifiedDate().value;
+    });
+    m_itemLookup.SetItems(files, false);
+    // The filter box keeps its text across a reload: the list follows it.
+    if (!m_filterText.isEmpty())
+        m_itemLookup.Filter(m_filterText);
+}
+
+QString TControllerHome::GetFileLookupText(TIBF_File* file)
+{
+    const TIBF_ClientInfo* client = file->ClientInfo();
+    return client ? FileLookupText(*client) : QString();
+}
+
+QString TControllerHome::GetFileSummary(TIBF_File* file)
+{
+    const double lastModified = file->LastModifiedDate().value;
+    const auto cached = m_summaries.constFind(file->ID());
+    if (cached != m_summaries.constEnd() && cached->lastModified == lastModified)
+        return cached->text;
+
+    THomeFileSummaryCounts counts;
+    counts.items = m_files.GetAreaItemCount(file);
+    counts.areas = m_files.GetAreaCount(file);
+    try {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        if (const TMeasures* measures = engine.GetMeasures())
+            counts.measures = int(measures->items.size());
+        if (const Proposals* proposals = engine.GetProposals())
+            counts.proposals = int(proposals->items.size());
+    } catch (const std::exception&) {
+        // Measures or proposals that do not read count as none here; the
+        // file's own screens report the fault.
+    }
+    counts.notes = GetFileNoteCount(file);
+    counts.openToDos = OpenToDoCount(file);
+    const QString text = FileSummaryText(counts);
+    m_summaries.insert(file->ID(), TCachedSummary{lastModified, text});
+    ++m_summariesComputed;
+    return text;
+}
+
+void TControllerHome::UpdateListView()
+{
+    const auto list = m_itemLookup.FilteredList();
+    std::vector<THomeFileRow> rows;
+    rows.reserve(std::size_t(list.count()));
+    {
+        // The summaries read every file's areas and items: in one read
+        // transaction, each kind of list for all files at once.
+        qern::orm::TObjectManager& manager = *m_context.database.ObjectManager();
+        qern::orm::TJoinedTransaction read(manager.Connection());
+        qern::orm::TObjectManager::TBulkLoad bulk(manager);
+        for (qsizetype i = 0; i < list.count(); ++i) {
+            TIBF_File* file = list[i].object;
+            rows.push_back(BuildHomeFileRow(*file, GetFileSummary(file), IsFileDone(file), IsNewAndLocal(file)));
+        }
+        read.Commit();
+    }
+    m_view.ShowFiles(rows);
+    const TQXSettings* settings = m_context.application.Settings();
+    const double lastSync = settings ? settings->LastSync().value : 0;
+    m_view.ShowLastSync(qern::FormatShortDate(lastSync), qern::FormatLongTime(lastSync));
+}
+
+void TControllerHome::UpdateFileCount()
+{
+    m_view.ShowFileCount(FileCountTexts(int(m_itemLookup.TotalCount()), int(m_itemLookup.FilterCount()), m_filterText));
+}
+
+void TControllerHome::UpdateBadge()
+{
+    const auto all = m_itemLookup.UnFilteredList();
+    int done = 0;
+    for (qsizetype i = 0; i < all.count(); ++i)
+        if (IsFileDone(all[i].object))
+            ++done;
+    m_view.ShowBadge(HomeBadge(done));
+}
+
+void TControllerHome::DoFilterChange(const QString& text)
+{
+    m_filterText = text;
+    m_itemLookup.Filter(text);
+    UpdateListView();
+    UpdateFileCount();
+}
+
+void TControllerHome::DoClearFilterClick()
+{
+    m_view.SetFilterText(QString());
+    DoFilterChange(QString());
+}
+
+void TControllerHome::DoOnButtonClick(int rowIndex, const QString& button)
+{
+    const auto list = m_itemLookup.FilteredList();
+    if (rowIndex < 0 || rowIndex >= list.count())
+        return;
+    TIBF_File* file = list[rowIndex].object;
+    m_context.selection.SetCurrentFile(file);
+    if (button == kHomeButtonViewFile) {
+        m_view.SetListEnabled(false);
+        m_posted.Post(100, [this] { DoShowFileOverview(); });
+    } else if (button == kHomeButtonDirections) {
+        if (const TIBF_ClientInfo* client = file->ClientInfo())
+            m_files.OpenAddressInMaps(*client);
+    } else if (button == kHomeButtonDelete) {
+        if (!IsNewAndLocal(file))
+            return;
+        if (!m_context.prompts.ConfirmOkCancel(QStringLiteral("Do you want to delete the file and all its content?")))
+            return;
+        // The file asked about is the one removed, whatever is current by then.
+        const QUuid fileId = file->ID();
+        m_posted.Post(10, [this, fileId] { DoDeleteFile(fileId); });
+    }
+}
+
+TIBF_File* TControllerHome::FindListedFile(const QUuid& fileId) const
+{
+    const auto all = m_itemLookup.UnFilteredList();
+    for (qsizetype i = 0; i < all.count(); ++i)
+        if (all[i].object->ID() == fileId)
+            return all[i].object;
+    return nullptr;
+}
+
+void TControllerHome::DoDeleteFile(const QUuid& fileId)
+{
+    TIBF_File* file = FindListedFile(fileId);
+    if (!file)
+        return;
+    try {
+        m_files.RemoveFile(file);
+    } catch (const std::exception& e) {
+        // Nothing was removed: the list stays as it is.
+        m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
+        return;
+    }
+    m_summaries.remove(fileId);
+    m_view.SetFilterText(QString());
+    m_filterText.clear();
+    m_context.selection.SetCurrentFile(nullptr);
+    IntializeLookupList();
+    UpdateListView();
+    UpdateFileCount();
+    UpdateBadge();
+}
+
+void TControllerHome::DoShowFileOverview()
+{
+    if (!m_context.presentation.PresentView(TViewEnum::CaseData))
+        m_view.SetListEnabled(true);
+}
+
+void TControllerHome::DoShowClientInfo()
+{
+    m_context.presentation.PresentViewWithInsert(TViewEnum::ClientInfo, TViewEnum::CaseData);
+}
+
+void TControllerHome::DoSyncClick()
+{
+    // The synchronization screen prepares its upload on entry: under the wait overlay.
+    m_context.presentation.PresentViewWithWaitMessage(TViewEnum::Synchronize, kStandardWaitText);
+}
+
+void TControllerHome::DoAccountClick() { m_context.presentation.PresentView(TViewEnum::Account); }
+
+void TControllerHome::DoNewFileClick() { m_context.presentation.PresentView(TViewEnum::NewFileWithProgram); }

@@ -1,0 +1,75 @@
+#pragma once
+
+// Home: every file on the device, the most recently changed first, with a
+// filter, the counts line, and per file "View File", "Directions" and (for a
+// file created here and never uploaded) "Delete". The side bar leads to the
+// account and synchronization screens and counts the files marked done.
+
+#include "screens/files/FileScreenApplication.h"
+#include "screens/files/HomeView.h"
+#include "services/ItemLookup.h"
+#include "shell/screenkit/Scheduler.h"
+#include "shell/screenkit/ScreenContext.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
+
+#include <QHash>
+#include <QUuid>
+
+class TIBF_File;
+
+// The names of the row buttons, as the list reports them.
+inline const QString kHomeButtonViewFile = QStringLiteral("ButtonRight");
+inline const QString kHomeButtonDirections = QStringLiteral("ButtonMiddleRight");
+inline const QString kHomeButtonDelete = QStringLiteral("ButtonMiddleLeft");
+
+class TControllerHome : public TViewControllerBaseImpl {
+public:
+    TControllerHome(IHomeView& view, TScreenContext context, IFileScreenApplication& files);
+    ~TControllerHome() override;
+
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanGoBackView() override { return false; }
+    void BackFromModalView(QObject* returnValue) override;
+
+    // User actions, forwarded by the frame.
+    void DoFilterChange(const QString& text);
+    void DoClearFilterClick();
+    // rowIndex: the row's place in the list shown; button: the button's name.
+    void DoOnButtonClick(int rowIndex, const QString& button);
+    void DoSyncClick();
+    void DoAccountClick();
+    void DoNewFileClick();
+
+    const TItemLookup<TIBF_File>& Lookup() const { return m_itemLookup; }
+    // How many summaries were computed since the controller was made.
+    int SummariesComputed() const { return m_summariesComputed; }
+
+private:
+    void IntializeLookupList();
+    void UpdateListView();
+    void UpdateFileCount();
+    void UpdateBadge();
+    QString GetFileLookupText(TIBF_File* file);
+    QString GetFileSummary(TIBF_File* file);
+    void DoDeleteFile(const QUuid& fileId);
+    void DoShowFileOverview();
+    void DoShowClientInfo();
+    TIBF_File* FindListedFile(const QUuid& fileId) const;
+
+    IHomeView& m_view;
+    TScreenContext m_context;
+    IFileScreenApplication& m_files;
+    TItemLookup<TIBF_File> m_itemLookup;
+    QString m_filterText;
+    // A summary costs a measures engine: kept per file while its last change stays.
+    struct TCachedSummary {
+        double lastModified = 0;
+        QString text;
+    };
+    QHash<QUuid, TCachedSummary> m_summaries;
+    int m_summariesComputed = 0;
+    TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest
+};

@@ -1,0 +1,75 @@
+#include "screens/files/ControllerNewOperatingSchedule.h"
+
+#include "model/ApplicationContext.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/DelphiText.h"
+#include "screens/files/OperatingScheduleEditing.h"
+#include "shell/detailview/OperatingScheduleUXHelper.h"
+#include "shell/screenkit/PresentationController.h"
+
+TControllerNewOperatingSchedule::TControllerNewOperatingSchedule(INewOperatingScheduleView& view,
+                                                                 TScreenContext context)
+    : m_view(view), m_context(context)
+{ }
+
+void TControllerNewOperatingSchedule::BeforeEnterView()
+{
+    m_view.InitializeToolHeader();
+    m_view.ShowError(QString());
+    m_view.ClearEdits();
+    // A cancel of an earlier visit does not carry over.
+    m_cancel = false;
+}
+
+bool TControllerNewOperatingSchedule::CanLeaveView()
+{
+    if (m_cancel)
+        return true;
+    const QString hours = m_view.HoursPerYear();
+    double value = 0;
+    if (qern::TryStrToFloat(hours, value))
+        return true;
+    TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hours);
+    return false;
+}
+
+bool TControllerNewOperatingSchedule::CanGoBackView()
+{
+    m_cancel = true;
+    return true;
+}
+
+void TControllerNewOperatingSchedule::DoCancelClick()
+{
+    m_cancel = true;
+    m_context.presentation.BackWithWaitMessage(kStandardWaitText);
+}
+
+void TControllerNewOperatingSchedule::DoCreateClick()
+{
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file)
+        return;
+    const QString name = m_view.ScheduleName();
+    if (HasOperatingScheduleNamed(*file, name)) {
+        m_view.ShowError(kDuplicateScheduleNameText);
+        return;
+    }
+    if (name.isEmpty()) {
+        m_view.ShowError(kEmptyScheduleNameText);
+        return;
+    }
+    m_cancel = false;
+    const QString hoursText = m_view.HoursPerYear();
+    double hours = 0;
+    if (!qern::TryStrToFloat(hoursText, hours)) {
+        TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText);
+        return;
+    }
+    m_view.ShowError(QString());
+    AddOperatingSchedule(*file, name, hours);
+    IApplicationContext& application = m_context.application;
+    application.UpdateHash(file, false, true);
+    application.SaveAnchor();
+    m_context.presentation.BackWithWaitMessage(kStandardWaitText);
+}

@@ -1,0 +1,268 @@
+#include "screens/files/ControllerWelcome.h"
+
+#include "model/ApplicationContext.h"
+#include "model/LocalDatabase.h"
+#include "model/PerformanceMeter.h"
+#include "model/entities/QERNSettings.h"
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "screens/files/FileScreenApplication.h"
+#include "screens/sync/ControllerSynchronize.h"
+#include "screens/sync/SyncScreenApplication.h"
+#include "screens/sync/SyncStageTexts.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/PromptService.h"
+
+namespace {
+
+using S = TQRXSyncStage;
+
+const QString kLogLineEnd = QStringLiteral("\r\n");
+constexpr int kHomeDelayMs = 1000;
+
+TQXSyncState* SyncStateOf(TQXSettings* settings) { return settings ? settings->SyncState() : nullptr; }
+
+} // namespace
+
+std::vector<TQRXSyncStage> WelcomeStages(const TQXSyncState* state)
+{
+    const TQXSyncState none;
+    const TQXSyncState& flags = state ? *state : none;
+    std::vector<TQRXSyncStage> stages{S::qrxssConnect};
+    if (!flags.IsUserLoaded().value_or(false))
+        stages.push_back(S::qrxssGetUser);
+    if (!flags.IsClassMappingsLoaded())
+        stages.push_back(S::qrxssGetDefinitions);
+    if (!flags.IsProgramsDownloaded())
+        stages.push_back(S::qrxssGetPrograms);
+    if (!flags.IsAreaItemsDownloaded())
+        stages.push_back(S::qrxssGetAreaItems);
+    if (!flags.IsFilesDownloaded()) {
+        stages.push_back(S::qrxssGetFiles);
+        stages.push_back(S::qrxssPostDownloadActivities);
+    }
+    if (!flags.IsPhotosDownloaded())
+        stages.push_back(S::qrxssGetPhotos);
+    if (!flags.IsLogosDownloaded().value_or(false))
+        stages.push_back(S::qrxssGetLogos);
+    stages.push_back(S::qrxssDisConnect);
+    return stages;
+}
+
+bool IsFirstSyncComplete(const TQXSyncState* state)
+{
+    return state && state->IsClassMappingsLoaded() && state->IsAreaItemsDownloaded() && state->IsProgramsDownloaded()
+        && state->IsFilesDownloaded() && state->IsPhotosDownloaded();
+}
+
+QString WelcomeFailureText(bool isConnected, const QString& errorString, const TQXSyncState* state)
+{
+    const QString failed = QStringLiteral("Failed: ");
+    if (!isConnected)
+        return failed + QStringLiteral("No Connection ") + errorString;
+    if (!state || !state->IsClassMappingsLoaded())
+        return failed + QStringLiteral("Class Mappings not loaded");
+    if (!state->IsAreaItemsDownloaded())
+        return failed + QStringLiteral("Catalogs not loaded");
+    if (!state->IsProgramsDownloaded())
+        return failed + QStringLiteral("Programs not loaded");
+    if (!state->IsFilesDownloaded())
+        return failed + QStringLiteral("Files not loaded");
+    if (!state->IsPhotosDownloaded())
+        return failed + QStringLiteral("Photos not loaded");
+    return failed;
+}
+
+TControllerWelcome::TControllerWelcome(IWelcomeView& view, TScreenContext context, IApplicationContext& application,
+                                       ISyncScreenApplication& syncApplication, IFileScreenApplication& files)
+    : view(view), m_context(context), m_application(application), m_syncApplication(syncApplication), m_files(files),
+      delayTimer(context.scheduler)
+{ }
+
+TControllerWelcome::~TControllerWelcome() = default;
+
+void TControllerWelcome::BeforeEnterView()
+{
+    m_syncApplication.SetSynchronizing(true);
+    delayTimer.Cancel();
+    view.InitializeToolHeader();
+    view.SetIndicators(TSyncIndicators::Idle);
+    canLeave = true;
+    TQXSettings* settings = m_application.Settings();
+    const QString user = settings ? settings->Username() : QString();
+    view.SetCredentials(user, settings ? settings->Password() : QString(),
+                        settings ? settings->PortalURL() : QString());
+    view.SetCompany(settings ? settings->Company() : QString());
+    view.SetHeaderUserName(user);
+    EnableInputs();
+}
+
+void TControllerWelcome::AfterEnterView()
+{
+    m_syncApplication.StopCatalogLoader();
+    PerformanceMeter().Clear();
+    TQXSettings* settings = m_application.Settings();
+    if (settings && settings->IsUserAndPasswordCorrect())
+        StartInitialSync();
+    else
+        view.HideProgressPanel();
+}
+
+void TControllerWelcome::DoFinalizeAccountSetup()
+{
+    if (m_running)
+        return;
+    // Taken as typed: a blank in a password is part of it.
+    const QString user = view.Username();
+    const QString password = view.Password();
+    const QString url = view.URL();
+    bool missing = false;
+    if (password.isEmpty() || user.isEmpty()) {
+        m_context.prompts.ShowMessage(QStringLiteral("Password or Username is missing!"));
+        missing = true;
+    }
+    if (url.isEmpty()) {
+        m_context.prompts.ShowMessage(QStringLiteral("Service URL is missing! Contact support!"));
+        missing = true;
+    }
+    if (missing)
+        return;
+
+    m_application.ReloadSettings();
+    if (TQXSettings* settings = m_application.Settings()) {
+        settings->SetPassword(password);
+        settings->SetPortalURL(url);
+        settings->SetUsername(user);
+        // The run reloads the settings, which reads the password from the
+        // secret store: it must be there before the run starts.
+        m_application.SaveAnchor();
+    }
+    view.SetHeaderUserName(user);
+    DisableInputs();
+    StartInitialSync();
+}
+
+void TControllerWelcome::StartInitialSync()
+{
+    canLeave = false;
+    m_running = true;
+    DisableInputs();
+    m_application.CheckAnchorObject();
+    m_application.ReloadSettings();
+    TQXSettings* settings = m_application.Settings();
+    const QString url = settings ? settings->PortalURL() : QString();
+    const QString user = settings ? settings->Username() : QString();
+    const QString password = settings ? settings->Password() : QString();
+    Log(QStringLiteral("User: ") + user);
+    Log(QStringLiteral("URL: ") + SyncLogURL(url));
+    Log(QStringLiteral("Date: ") + qern::FormatDateTimeC(qern::Now()));
+
+    syncThread = m_syncApplication.NewRunner(url, user, password);
+    syncThread->SetOnStageStart([this](TQRXSyncThread* sender, TQRXSyncStage last, TQRXSyncStage current, bool flag) {
+        DoOnStageStart(sender, last, current, flag);
+    });
+    syncThread->SetOnStageEnd([this](TQRXSyncThread* sender, TQRXSyncStage last, TQRXSyncStage current, bool flag) {
+        DoOnStageEnd(sender, last, current, flag);
+    });
+    syncThread->SetOnStageProgress([this](TQRXSyncThread* sender, TQRXSyncStage current, const QString& message,
+                                          bool flag) { DoOnStageProgress(sender, current, message, flag); });
+    syncThread->SetOnDone([this](TQRXSyncThread* sender) { DoOnSyncDone(sender); });
+    syncThread->SetStages(WelcomeStages(SyncStateOf(settings)));
+    // The panel is set before the worker starts, so its first event finds it.
+    view.ShowProgressStep(1);
+    view.SetIndicators(TSyncIndicators::Running);
+    syncThread->Execute();
+}
+
+void TControllerWelcome::DoOnStageStart(TQRXSyncThread* sender, TQRXSyncStage, TQRXSyncStage currentStage, bool)
+{
+    const QString step = StageStepText(sender->CurrentStageIndex(), sender->StagesCount());
+    view.SetStep1Text(step);
+    Log(step);
+    SetStep2(StageStartText(currentStage));
+}
+
+void TControllerWelcome::DoOnStageProgress(TQRXSyncThread*, TQRXSyncStage currentStage, const QString& amessage, bool)
+{
+    SetStep2(StageProgressText(currentStage, amessage));
+}
+
+void TControllerWelcome::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage, TQRXSyncStage currentStage, bool flag)
+{
+    SetStep2(flag ? StageEndText(currentStage) : StageFailedText(sender->errorString));
+}
+
+void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
+{
+    m_running = false;
+    m_context.database.ClearObjectManager();
+    m_application.ReloadSettings();
+    m_application.CheckAnchorObject();
+    TQXSettings* settings = m_application.Settings();
+    TQXSyncState* state = SyncStateOf(settings);
+    if (settings) {
+        settings->SetLastSync(TDateTime{qern::Now()});
+        settings->SetLastSyncLog(LogText());
+        m_application.SaveAnchor();
+    }
+
+    if (state && IsFirstSyncComplete(state)) {
+        state->SetIsFirstSyncDone(true);
+        m_application.SaveAnchor();
+        m_files.InitializeClassMappings();
+        m_syncApplication.UpdateAreaItemLookup();
+    }
+    if (state && state->IsFirstSyncDone()) {
+        SetStep2(QStringLiteral("Done..."));
+        m_syncApplication.UpdateAreaItemLookup();
+        delayTimer.Post(kHomeDelayMs, [this] { DoGoHome(); });
+        return;
+    }
+    EnableInputs();
+    SetStep2(WelcomeFailureText(sender->isConnected, sender->errorString, state) + kLogLineEnd
+             + QStringLiteral("Try again or contact support."));
+}
+
+void TControllerWelcome::DoGoHome()
+{
+    canLeave = true;
+    delayTimer.Cancel();
+    m_files.RefreshAnchor();
+    m_application.RehashFiles();
+    m_files.InitializeClassMappings();
+    m_context.presentation.PresentView(TViewEnum::Home);
+}
+
+void TControllerWelcome::DoCopyLogToClipboard() { view.CopyToClipboard(LogText()); }
+
+void TControllerWelcome::BeforeLeaveView()
+{
+    TViewControllerBaseImpl::BeforeLeaveView();
+    if (TQXSettings* settings = m_application.Settings()) {
+        settings->SetPassword(view.Password());
+        settings->SetUsername(view.Username());
+        // Also hands the password to the secret store.
+        m_application.SaveAnchor();
+    }
+}
+
+QString TControllerWelcome::LogText() const
+{
+    QString text;
+    for (const QString& line : m_log)
+        text += line + kLogLineEnd;
+    return text;
+}
+
+void TControllerWelcome::Log(const QString& labelText)
+{
+    const QString line = LogLine(labelText);
+    m_log.append(line);
+    view.AppendLog(line);
+}
+
+void TControllerWelcome::SetStep2(const QString& text)
+{
+    view.SetStep2Text(text);
+    Log(text);
+}

@@ -1,0 +1,88 @@
+#include "screens/files/NoteEditing.h"
+
+#include "model/documents/AreaItemNoteHelper.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal/MeasuresEngine.h"
+
+namespace {
+
+// The notes document of target as text ("" when the column is empty).
+QString ReadNotesColumn(const TIBF_File& file, TNotesTargetType target)
+{
+    std::optional<QString> text;
+    switch (target) {
+    case TNotesTargetType::nttAreaItem: text = file.AreaItemNotes(); break;
+    case TNotesTargetType::nttArea: text = file.AreaNotes(); break;
+    case TNotesTargetType::nttFile: text = file.FileNotes(); break;
+    case TNotesTargetType::nttRecommendedItem: break;
+    }
+    return text.value_or(QString());
+}
+
+// Through the notifying setters, so the file counts as changed.
+void WriteNotesColumn(TIBF_File& file, TNotesTargetType target, const QString& text)
+{
+    switch (target) {
+    case TNotesTargetType::nttAreaItem: file.SetAreaItemNotes(text); break;
+    case TNotesTargetType::nttArea: file.SetAreaNotes(text); break;
+    case TNotesTargetType::nttFile: file.SetFileNotes(text); break;
+    case TNotesTargetType::nttRecommendedItem: break;
+    }
+}
+
+// Runs change on the note found by find in target's document and writes the
+// document back when a note was found.
+template <typename Find>
+void EditNoteDocument(TIBF_File& file, TNotesTargetType target, Find find)
+{
+    if (target == TNotesTargetType::nttRecommendedItem)
+        return;
+    TAreaItemNoteHelper helper;
+    helper.FromJson(ReadNotesColumn(file, target));
+    if (find(helper))
+        WriteNotesColumn(file, target, helper.ToJson());
+}
+
+} // namespace
+
+QString NotesColumnName(TNotesTargetType target)
+{
+    switch (target) {
+    case TNotesTargetType::nttAreaItem: return QStringLiteral("AreaItemNotes");
+    case TNotesTargetType::nttArea: return QStringLiteral("AreaNotes");
+    case TNotesTargetType::nttFile: return QStringLiteral("FileNotes");
+    case TNotesTargetType::nttRecommendedItem: break;
+    }
+    return QString();
+}
+
+void StoreTextNote(TIBF_File& file, const TNoteAddress& address, const QString& text)
+{
+    if (address.target == TNotesTargetType::nttRecommendedItem) {
+        if (!address.engine)
+            return;
+        TransformationV1* transformation
+            = address.engine->GetTransformation(address.measureID, address.tranformationID);
+        if (!transformation || !transformation->actionV1)
+            return;
+        transformation->actionV1->note = text;
+        address.engine->UpdateFile();
+        return;
+    }
+    EditNoteDocument(file, address.target, [&](TAreaItemNoteHelper& helper) {
+        TAreaItemTextNote* note = helper.GetTextNoteByID(address.jsonID);
+        if (note)
+            note->Text = text;
+        return note != nullptr;
+    });
+}
+
+void StorePhotoNoteText(TIBF_File& file, TPhotoNotesTargetType target, const QString& jsonID, const QString& text)
+{
+    EditNoteDocument(file, target, [&](TAreaItemNoteHelper& helper) {
+        TAreaItemPhotoNote* note = helper.GetPhotoNoteByID(jsonID);
+        if (note)
+            note->Text = text;
+        return note != nullptr;
+    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// Writing one changed note text back into the open file: the text and photo
+// note popups end here on Done, without widgets. A note lives in one of the
+// file's three notes documents (AreaItemNotes, AreaNotes, FileNotes), or, for
+// a recommended item, in the action of a transformation of the file's
+// measures, edited through the caller's measures engine.
+
+#include <QString>
+
+class TIBF_File;
+class TMeasuresEngine;
+
+// Who owns a note, and so where it is kept.
+enum class TNotesTargetType { nttAreaItem, nttArea, nttFile, nttRecommendedItem };
+// Photo notes are kept in the same three documents; a recommended item has none.
+using TPhotoNotesTargetType = TNotesTargetType;
+
+// The notes column of the file that holds target's notes, for messages
+// ("AreaItemNotes", "AreaNotes", "FileNotes"); empty for recommended notes.
+QString NotesColumnName(TNotesTargetType target);
+
+// Where a text note is found.
+struct TNoteAddress {
+    TNotesTargetType target = TNotesTargetType::nttAreaItem;
+    QString jsonID; // the note's id in its document
+    TMeasuresEngine* engine = nullptr; // recommended notes: the caller's engine
+    QString measureID; // recommended notes
+    QString tranformationID; // recommended notes
+};
+
+// Sets the text of the text note at address and writes its document back
+// through the file's notifying setter (a recommended note: the action's note,
+// then the engine's UpdateFile). The note keeps its id, date and user. A note
+// or transformation that no longer exists writes nothing. A notes document
+// that cannot be read raises and writes nothing.
+void StoreTextNote(TIBF_File& file, const TNoteAddress& address, const QString& text);
+
+// The same for the text of a photo note; the picture is not changed.
+void StorePhotoNoteText(TIBF_File& file, TPhotoNotesTargetType target, const QString& jsonID, const QString& text);

@@ -1,0 +1,76 @@
+#include "screens/files/SubControllerPhotoNote.h"
+
+#include "model/ApplicationContext.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/Exception.h"
+#include "screens/files/NotePhotoView.h"
+#include "screens/files/SubViewFrmPhotoNote.h"
+#include "services/PhotosEncodeDecode.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+TSubControllerPhotoNote::TSubControllerPhotoNote(TScreenContext context)
+    : TPopupHost(TPopupCoverAction::Cancel), m_context(context), m_dto(std::make_unique<TSubControllerPhotoNoteDTO>())
+{ }
+
+TSubControllerPhotoNote::~TSubControllerPhotoNote() = default;
+
+QImage TSubControllerPhotoNote::LoadNotePhoto(const QString& photoPath)
+{
+    QString path;
+    try {
+        path = TPhotosEncodeDecode::PhotoFilePath(photoPath);
+    } catch (const qern::EUnsafeFileName&) {
+        return QImage();
+    }
+    if (!QFileInfo(path).isFile())
+        return QImage();
+    QImageReader reader(path);
+    reader.setAllocationLimit(kPhotoAllocationLimitMB);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QWidget* TSubControllerPhotoNote::CreateFrame(QWidget* cover)
+{
+    m_view = new TSubViewFrmPhotoNote(cover);
+    SetDoneButton(m_view->btnDone());
+    ConnectButtons(m_view->btnDone(), m_view->btnCancel());
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, Receiver(), [this] { Cancel(); });
+    return m_view;
+}
+
+void TSubControllerPhotoNote::AfterPresent()
+{
+    m_view->Memo1()->setPlainText(m_dto->text);
+    m_view->Memo1()->setReadOnly(m_dto->isReadOnly);
+    m_view->imgPhoto()->SetImage(LoadNotePhoto(m_dto->photoPath));
+    m_view->Memo1()->setFocus();
+}
+
+bool TSubControllerPhotoNote::DoDone()
+{
+    if (!m_dto->isReadOnly) {
+        TIBF_File* file = m_context.application.CurrentFile();
+        if (!file)
+            throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
+        StorePhotoNoteText(*file, m_dto->target, m_dto->jsonID, m_view->Memo1()->toPlainText());
+        m_dto->isChanged = true;
+    }
+    m_context.application.SaveAnchor();
+    return true;
+}
+
+void TSubControllerPhotoNote::DoCancel()
+{
+    if (m_view)
+        m_view->btnCancel()->setEnabled(false);
+    m_dto->isChanged = false;
+}

@@ -1,0 +1,53 @@
+#include "screens/files/SubControllerTextNote.h"
+
+#include "model/ApplicationContext.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/Exception.h"
+#include "screens/files/SubViewFrmTextNote.h"
+
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+TSubControllerTextNote::TSubControllerTextNote(TScreenContext context)
+    : TPopupHost(TPopupCoverAction::Cancel), m_context(context), m_dto(std::make_unique<TSubControllerTextNoteDTO>())
+{ }
+
+TSubControllerTextNote::~TSubControllerTextNote() = default;
+
+QWidget* TSubControllerTextNote::CreateFrame(QWidget* cover)
+{
+    m_view = new TSubViewFrmTextNote(cover);
+    SetDoneButton(m_view->btnDone());
+    ConnectButtons(m_view->btnDone(), m_view->btnCancel());
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, Receiver(), [this] { Cancel(); });
+    return m_view;
+}
+
+void TSubControllerTextNote::AfterPresent()
+{
+    // Plain text: a note shows exactly what was typed.
+    m_view->Memo1()->setPlainText(m_dto->text);
+    m_view->Memo1()->setReadOnly(m_dto->isReadOnly);
+    m_view->Memo1()->setFocus();
+}
+
+bool TSubControllerTextNote::DoDone()
+{
+    if (!m_dto->isReadOnly) {
+        TIBF_File* file = m_context.application.CurrentFile();
+        if (!file)
+            throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
+        TNoteAddress address{m_dto->target, m_dto->jsonID, m_dto->me, m_dto->measureID, m_dto->tranformationID};
+        StoreTextNote(*file, address, m_view->Memo1()->toPlainText());
+        // Also when the note is gone meanwhile: the opener gathers its notes again.
+        m_dto->isChanged = true;
+    }
+    m_context.application.SaveAnchor();
+    return true;
+}
+
+void TSubControllerTextNote::DoCancel() { m_dto->isChanged = false; }

@@ -1,0 +1,91 @@
+#include "screens/inventory/AllItemsEngineSources.h"
+
+#include "model/entities/BuildingFoundation.h"
+#include "platform/DelphiText.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/inventory/ItemInstallationState.h"
+#include "services/CaseHelpers.h"
+#include "services/FileStates.h"
+
+#include <algorithm>
+
+TAllItemsEngineSources::TAllItemsEngineSources(TMeasuresEngine* engine, TIBF_File* file, TEnumFileType fileType,
+                                               int lastStageID)
+    : m_engine(engine), m_file(file), m_fileType(fileType), m_lastStageID(lastStageID)
+{ }
+
+void TAllItemsEngineSources::CountHashProgress()
+{
+    // Every item of every area, as the per-hash count takes them: units are
+    // the item's count times its area's, each at least 1.
+    m_hashProgress.emplace();
+    if (!m_file)
+        return;
+    for (TIBF_Area* area : m_file->Areas()) {
+        const int areaUnits = std::max(1, area->AreaCount().value_or(0));
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            const int units = areaUnits * std::max(1, item->ItemCount().value_or(0));
+            TProgressCounts& counts = (*m_hashProgress)[item->AreaItemHashID()];
+            counts.total += units;
+            if (GetItemInstallationState(item, m_fileType, m_lastStageID) > 0)
+                counts.done += units;
+        }
+    }
+}
+
+TProgressCounts TAllItemsEngineSources::HashItemProgress(const QString& hash)
+{
+    if (!m_hashProgress)
+        CountHashProgress();
+    return m_hashProgress->value(hash);
+}
+
+TProgressCounts TAllItemsEngineSources::FileItemProgress()
+{
+    TProgressCounts counts;
+    GetFileProgressCounts(m_file, counts.done, counts.total);
+    return counts;
+}
+
+TProgressCounts TAllItemsEngineSources::FileInstallationProgress()
+{
+    TProgressCounts counts;
+    if (m_engine)
+        m_engine->CollectInstallationProgressForFile(false, QString(), counts.done, counts.total);
+    return counts;
+}
+
+const TransformationV1* TAllItemsEngineSources::Transformation(const QString& measureID,
+                                                               const QString& transformationID)
+{
+    return m_engine ? m_engine->GetTransformation(measureID, transformationID) : nullptr;
+}
+
+int TAllItemsEngineSources::AreaMultiplicity(const QString& areaCompareID)
+{
+    const auto found = m_areaMultiplicity.constFind(areaCompareID);
+    if (found != m_areaMultiplicity.cend())
+        return *found;
+    // An id no area has counts 0.
+    const int count = m_engine ? GetAreaCount(m_file, m_engine->GetAreaForID(areaCompareID)) : 0;
+    m_areaMultiplicity.insert(areaCompareID, count);
+    return count;
+}
+
+std::unique_ptr<TAreaItemsAndOptions> TAllItemsEngineSources::AreaOptions(TIBF_Area* area)
+{
+    const Nullable<QUuid>& id = area ? area->CompareID() : Nullable<QUuid>();
+    if (!m_engine || !id)
+        return std::make_unique<TAreaItemsAndOptions>();
+    return m_engine->CollectItemsAndReplacementOptionsForArea(qern::GuidToString(*id), false, QString());
+}
+
+int TAllItemsEngineSources::ItemInstallationState(const TIBF_AreaItem* item)
+{
+    return GetItemInstallationState(item, m_fileType, m_lastStageID);
+}
+
+int TAllItemsEngineSources::AreaItemCountInScope(TIBF_Area* area)
+{
+    return GetAreaItemCountInScope(area, m_fileType, m_lastStageID);
+}

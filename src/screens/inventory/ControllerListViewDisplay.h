@@ -1,0 +1,231 @@
+#pragma once
+
+// The inventory screen's controller: the items of the current file on two
+// pages, all items and adding items area by area. It binds a measures engine
+// to the file for the length of a visit and writes it back when the screen
+// is left; popups and the item count dialog are freed on a later tick, each
+// by its own posted work.
+
+#include "screens/inventory/AddItemModeData.h"
+#include "screens/inventory/AddItemsRows.h"
+#include "screens/inventory/AllItemsRows.h"
+#include "screens/inventory/InventoryFileKind.h"
+#include "screens/inventory/InventoryPopupFactory.h"
+#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/ListViewDisplayView.h"
+#include "screens/inventory/ViewModelAddItems.h"
+#include "services/ItemLookup.h"
+#include "shell/screenkit/PopupHost.h"
+#include "shell/screenkit/Scheduler.h"
+#include "shell/screenkit/ScreenContext.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
+
+#include <QStringList>
+#include <memory>
+
+class IInventoryScreenApplication;
+class JSONModel_FileConfigItem;
+class JSONModel_FileConfigItems;
+class TAreaItemsAndOptions;
+class TFileItemsAndOptionsForProposal;
+class TFlattenedAreaItemsAndOptions;
+class TFileTransformationItems;
+class TFundingSourceHelper;
+class TIBF_Area;
+class TIBF_File;
+class TMeasuresEngine;
+class TUniqueFileItems;
+
+class TControllerListViewDisplay : public TViewControllerBaseImpl {
+public:
+    // The wait text of the way back.
+    static inline const QString kBackWaitText = QStringLiteral("Processing...\r\nThis may take a few moments.");
+    // The deferral of frees and of hiding the area suggestions.
+    static constexpr int kDeferMs = 10;
+
+    TControllerListViewDisplay(IListViewDisplayView& view, TScreenContext context, IInventoryScreenApplication& app,
+                               IInventoryPopupFactory& popups);
+    ~TControllerListViewDisplay() override;
+
+    // ---- life cycle
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanLeaveView() override { return true; }
+
+    // ---- operations of the inventory's pages and popups
+    // The full rebuild of the all-items page's data and list.
+    void RefreshAllItems();
+    // Closes the item count dialog on the next tick (nothing when none is open),
+    // then opens the item info or recommended info a previous add asked for.
+    void CloseItemCountDialog();
+    // Frees the held popup (or photos popup) on the next tick.
+    void ClosePopupDeferred();
+    void DeferFreePhotosPopup();
+    // Keeps the popup (one at a time; a previous one is freed) and opens it.
+    void PresentPopup(TPopupPtr<TPopupHost> popup);
+    void PresentPhotosPopup(TPopupPtr<TPopupHost> popup);
+    // Keeps the item count dialog the add-items page shows (already on screen).
+    void SetItemCountDialog(TPopupPtr<TPopupHost> dialog);
+    // Hides the More... overlay (also a tap on it outside a menu).
+    void HideMoreMenu();
+    // a / b x 100; 100 when b is 0.
+    static double PercentOf(double a, double b);
+
+    // ---- user actions, forwarded by the frame
+    void DoBackClick();
+    void DoSearchChange();
+    void DoAllItemsItemClick();
+    // A switch the assessor turned (the frame reports changes only).
+    void DoAllItemsSwitchChanged(TAllItemsSwitch which, bool checked);
+    void DoHideCompletedChange();
+    void DoAllItemsAddClick();
+    void DoAddItemsBackClick();
+    void DoAddMeasureClick();
+    void DoCatalogSearchChangeTracking(const QString& text);
+    void DoAreaNameChangeTracking();
+    void DoAreaNameEnter();
+    void DoAreaNameExit();
+    // A line of the area suggestions picked (index -1: none).
+    void DoAreaSuggestionClick(int index, const QString& text);
+    void DoAddAreaMoreClick();
+    void DoChecklistClick();
+    // Toggles the area list between 280 units and nearly the whole page.
+    void DoAddItemsUpDownClick();
+    // The add-items page's popups closing: the area info popup hands over
+    // the name of its area (empty after a Cancel on a new name).
+    void DoAddItemsPopupClose();
+    void DoAddItemsAreaInfoClose(const QString& areaName);
+
+    // ---- the add-items page, for the row actions and popups of the page
+    // Stores the mode; adding existing items and recommending a replacement
+    // also set up the search header and fill and show the search list.
+    void SetAddItemMode(TAddItemMode mode);
+    // Rebuilds the area list for the area the edit names.
+    void FillAreaItemsList();
+    void FillAreaSuggestions(const QString& text);
+    // The add-existing search refresh that ends every add, remove and recommend.
+    void RefreshAddExistingSearch();
+    TAreaItemsAndOptions* areaItemCollection() const { return m_areaItemCollection.get(); }
+    const std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>>& flattenedAreaItemCollection() const
+    {
+        return m_flattenedAreaItemCollection;
+    }
+    // The class the catalog part of the replacement list is limited to.
+    const QString& originalItemClassName() const { return m_originalItemClassName; }
+
+    // ---- state, for the other parts of the screen and for tests
+    const TInventoryFileKind& FileKind() const { return m_fileKind; }
+    const TInventoryControlsByFileKind& Controls() const { return m_controls; }
+    TMeasuresEngine* measureEngine() const { return m_measureEngine.get(); }
+    TFundingSourceHelper* fundingSourceHelper() const { return m_fundingSourceHelper.get(); }
+    TUniqueFileItems* uniqueFileItems() const { return m_uniqueFileItems.get(); }
+    // The objects of the all-items list (DTOs or transformation items) and of the by-area list.
+    TItemLookup<TAllItemsObject>* itemLookupAllItems() const { return m_itemLookupAllItems.get(); }
+    TItemLookup<TIBF_Area>* itemLookupAllAreas() const { return m_itemLookupAllAreas.get(); }
+    TExistingAndRecommendedDTOs* existingAndRecommendedDTOs() const { return m_existingAndRecommendedDTOs.get(); }
+    TFileTransformationItems* fileTransformationItems() const { return m_fileTransformationItems.get(); }
+    // Whether a row of the existing and combined lists has that item hash.
+    bool HasDTOForHash(const QString& hash) const;
+    // The list the switches ask for, as the last fill showed it.
+    TAllItemsListKind AllItemsKind() const;
+    TAutomationData* automationData() const { return m_automationData.get(); }
+    // A recommend leaves this for the tick that closes the count dialog.
+    void SetAutomationDataRecommended(std::unique_ptr<TAutomationDataRecommended> request);
+    TViewModelAddItems* vmAddItem() const { return m_vmAddItem.get(); }
+    TAddItemModeData& addItemModeData() { return m_addItemModeData; }
+    bool modeAddItemAddAdditionalRecommendation() const { return m_modeAddItemAddAdditionalRecommendation; }
+    JSONModel_FileConfigItem* configItem() const { return m_configItem; }
+    int lastStageID() const { return m_lastStageID; }
+    bool SwitchChecked(TAllItemsSwitch which) const;
+    TListViewDisplayPage ActivePage() const { return m_activePage; }
+    TPopupHost* HeldPopup() const { return m_tempSubControllerUsesARC.get(); }
+    TPopupHost* HeldPhotosPopup() const { return m_tempSubControllerUsesUNSAFE.get(); }
+    TPopupHost* ItemCountDialog() const { return m_itemCountDialog.get(); }
+
+private:
+    TIBF_File* CurrentFile() const;
+    void SetSwitch(TAllItemsSwitch which, bool checked);
+    void DoAllItemsSwitch();
+    void ShowPage(TListViewDisplayPage page);
+    void DetachChangeTracking();
+    // The catalog search list filtered for adding existing items, and for recommending.
+    void FilterCatalogForExistingItems(const QString& text);
+    void FilterCatalogForRecommendations(const QString& text, const QString& classIdentifier);
+    QString SelectedFundingSources() const;
+    // Brings the proposals in step, writes the engine into the file and saves.
+    void WriteBackAndSave();
+    void DoExitCheckListClose();
+    void DoDeferredCloseItemCountDialog();
+    void FreeVisitObjects();
+
+    // What the lists of both pages fill in; each rebuilds its part of the screen.
+    void BuildExistingAndRecommendedDTOs(bool showExisting, bool showRecommended);
+    void DropExistingAndRecommendedDTOs();
+    void FillAllAreasLookup();
+    void FillAllItemsList();
+    TAllItemsModes AllItemsModes() const;
+    void ResetCatalogSearchHeaderColor();
+    void CheckAreaName();
+    TAreaItemRowModes AreaItemRowModes() const;
+    // The first captions of the catalog search's result (none while it loads).
+    QStringList CatalogCaptions(int limit) const;
+    void FillAdditionalRecommendationList(TIBF_Area* area);
+    void FillAddItemsSearchList(TAddItemMode mode);
+    void FillAddItemsCatalogRows();
+    void FillRecommendCatalogRows();
+    // Captions the catalog search leaves out (the items already listed).
+    QStringList GetSearchListNames() const;
+
+    IListViewDisplayView& m_view;
+    TScreenContext m_context;
+    IInventoryScreenApplication& m_app;
+    IInventoryPopupFactory& m_popups;
+
+    // ---- made on entry, freed on leaving
+    std::unique_ptr<TMeasuresEngine> m_measureEngine;
+    std::unique_ptr<TFundingSourceHelper> m_fundingSourceHelper;
+    std::unique_ptr<TAutomationData> m_automationData;
+    std::unique_ptr<TAutomationDataRecommended> m_automationDataRecommended;
+    std::unique_ptr<TUniqueFileItems> m_uniqueFileItems;
+    std::unique_ptr<TItemLookup<TAllItemsObject>> m_itemLookupAllItems;
+    std::vector<TAllItemsObject> m_allItemsObjects; // what m_itemLookupAllItems refers to
+    std::unique_ptr<TItemLookup<TIBF_Area>> m_itemLookupAllAreas;
+    // The rows of the all-items lists; the DTOs refer into m_fileOptionItems.
+    std::unique_ptr<TFileItemsAndOptionsForProposal> m_fileOptionItems;
+    std::unique_ptr<TFileTransformationItems> m_fileTransformationItems;
+    std::unique_ptr<TExistingAndRecommendedDTOs> m_existingAndRecommendedDTOs;
+    std::unique_ptr<JSONModel_FileConfigItems> m_fileConfigItems;
+    JSONModel_FileConfigItem* m_configItem = nullptr; // owned by m_fileConfigItems
+    int m_lastStageID = 0;
+    TInventoryFileKind m_fileKind;
+    TInventoryControlsByFileKind m_controls;
+
+    // ---- the add-items page
+    std::unique_ptr<TViewModelAddItems> m_vmAddItem;
+    TAddItemModeData m_addItemModeData;
+    bool m_modeAddItemAddAdditionalRecommendation = false;
+    bool m_catalogSearchTracked = false;
+    bool m_areaNameTracked = false;
+    QString m_dialogAreaIDForDelete;
+    int m_selectionIndex = -1;
+    // The named area's items with their options, and the area list's rows into them.
+    std::unique_ptr<TAreaItemsAndOptions> m_areaItemCollection;
+    std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> m_flattenedAreaItemCollection;
+    QString m_originalItemClassName;
+
+    // ---- kept across visits
+    TListViewDisplayPage m_activePage = TListViewDisplayPage::taAllItems;
+    bool m_showArea = false;
+    bool m_showExisting = true;
+    bool m_showRecommended = false;
+
+    // ---- popups until the tick after they closed
+    TPopupPtr<TPopupHost> m_tempSubControllerUsesARC;
+    TPopupPtr<TPopupHost> m_tempSubControllerUsesUNSAFE; // the item photos popup
+    TPopupPtr<TPopupHost> m_itemCountDialog;
+    bool m_itemCountDialogClosePending = false;
+    TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest
+};

@@ -1,0 +1,32 @@
+#include "screens/inventory/InventoryScreens.h"
+
+#include "screens/inventory/InventoryPopups.h"
+#include "screens/inventory/InventoryScreenApplication.h"
+#include "screens/inventory/ListViewDisplay.h"
+#include "shell/app/QXApplication.h"
+
+namespace {
+
+// The inventory screens' operations over the application object.
+class TQXInventoryScreenApplication : public IInventoryScreenApplication {
+public:
+    explicit TQXInventoryScreenApplication(TQXApplication& application) : m_application(application) { }
+
+    TAreaItemLookup& areaItemlookup() override { return *m_application.areaItemlookup(); }
+    TListViewStartup currentListViewStartup() const override { return m_application.currentListViewStartup; }
+    void ResetListViewStartup() override { m_application.currentListViewStartup.mode = TListViewStartupMode::default_; }
+
+private:
+    TQXApplication& m_application;
+};
+
+} // namespace
+
+void RegisterInventoryScreens(const TScreenRegistration& screens, TQXApplication& application)
+{
+    auto frame = std::make_unique<TListViewDisplay>(screens.context,
+                                                    std::make_unique<TQXInventoryScreenApplication>(application),
+                                                    std::make_unique<TInventoryPopups>(screens.context));
+    TControllerListViewDisplay& controller = frame->Controller();
+    screens.host.AddScreen(TViewEnum::ListViewDisplay, std::move(frame), controller);
+}

@@ -1,0 +1,39 @@
+#include "screens/inventory/SubControllerAssessmentDateTime.h"
+
+#include "model/ApplicationContext.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/Exception.h"
+#include "screens/inventory/PopupDateTime.h"
+#include "screens/inventory/SubViewFrmFileAssessmentDateTime.h"
+
+#include <QPushButton>
+
+TSubControllerAssessmentDateTime::TSubControllerAssessmentDateTime(TScreenContext context)
+    : TPopupHost(TPopupCoverAction::Cancel, QSizeF(0.5, 0.5)), m_context(context),
+      m_dto(std::make_unique<TSubControllerAssessmentDateTimeDTO>())
+{ }
+
+TSubControllerAssessmentDateTime::~TSubControllerAssessmentDateTime() = default;
+
+QWidget* TSubControllerAssessmentDateTime::CreateFrame(QWidget* cover)
+{
+    m_view = new TSubViewFrmFileAssessmentDateTime(cover);
+    ShowDateTimeInEdits(m_dto->assessmentDateTime.value, m_view->DateEdit1(), m_view->TimeEdit1());
+    ConnectButtons(m_view->btnDone(), nullptr);
+    return m_view;
+}
+
+bool TSubControllerAssessmentDateTime::DoDone()
+{
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file)
+        throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
+    auto configuration = JSONModel_FileConfigItems::FromString(file->Configuration().value_or(QString()));
+    JSONModel_FileConfigItem* stage = configuration->GetEnsuredStage(configuration->GetLastStageID());
+    stage->AssessmentDateTime.value = DateTimeFromEdits(m_view->DateEdit1(), m_view->TimeEdit1());
+    m_context.application.MarkCurrentFileAsChanged();
+    file->SetConfiguration(configuration->ToString());
+    m_context.application.SaveAnchor();
+    return true;
+}

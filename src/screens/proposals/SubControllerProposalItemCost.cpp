@@ -1,0 +1,90 @@
+#include "screens/proposals/SubControllerProposalItemCost.h"
+
+#include "components/controls/QuendraNumberBox.h"
+#include "model/ApplicationContext.h"
+#include "model/entities/QERNSettings.h"
+#include "screens/proposals/PriceMethod.h"
+#include "screens/proposals/ProposalNumbers.h"
+#include "screens/proposals/SubViewFrmProposalItemCost.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr double kPopupSizeFraction = 0.8;
+
+// What the box shows, as typed.
+double BoxNumber(const TQuendraNumberBox* box) { return NumberOrZero(box->cleanText()); }
+
+} // namespace
+
+TSubControllerProposalItemCost::TSubControllerProposalItemCost(IApplicationContext& application)
+    : TPopupHost(TPopupCoverAction::Cancel, QSizeF(kPopupSizeFraction, kPopupSizeFraction)), m_application(application),
+      dto(std::make_unique<TSubControllerProposalItemCostDTO>())
+{ }
+
+TSubControllerProposalItemCost::~TSubControllerProposalItemCost() = default;
+
+QWidget* TSubControllerProposalItemCost::CreateFrame(QWidget* cover)
+{
+    view = new TSubViewFrmProposalItemCost(cover);
+    ConnectButtons(view->btnDone(), view->btnCancel());
+    QObject::connect(view->btnApplyMargin(), &QPushButton::clicked, Receiver(), [this] { DoApplyMargin(); });
+    QObject::connect(view->btnApplyTax(), &QPushButton::clicked, Receiver(), [this] { DoApplyTax(); });
+    return view;
+}
+
+void TSubControllerProposalItemCost::AfterPresent()
+{
+    view->lblTitle()->setText(QStringLiteral("Cost and price for %1").arg(dto->title));
+    view->nbMaterialPrice()->setValue(dto->priceMaterial);
+    view->nbLaborPrice()->setValue(dto->priceLabor);
+    view->nbMaterialCost()->setValue(dto->costMaterial);
+    view->nbLaborCost()->setValue(dto->costLabor);
+    view->nbMaterialTax()->setValue(dto->taxMaterial);
+    view->nbInstallationTax()->setValue(dto->taxInstallation);
+    view->nbMargin()->setValue(kDefaultMarginPercent);
+    view->nbTax()->setValue(0);
+    const TQXSettings* settings = m_application.Settings();
+    int method = settings ? settings->ApplyPriceMethod().value_or(pmMaterialAndLabor) : pmMaterialAndLabor;
+    if (method < pmMaterialAndLabor || method > pmLaborOnly)
+        method = pmMaterialAndLabor; // a stored index no selector has
+    view->cbMarginMethod()->setCurrentIndex(method);
+    view->cbTaxMethod()->setCurrentIndex(method);
+    m_application.SaveAnchor();
+}
+
+void TSubControllerProposalItemCost::DoApplyMargin()
+{
+    const double margin = BoxNumber(view->nbMargin());
+    const int method = view->cbMarginMethod()->currentIndex();
+    if (PriceMethodCoversMaterial(method))
+        view->nbMaterialPrice()->setValue(PriceWithMargin(BoxNumber(view->nbMaterialCost()), margin));
+    if (PriceMethodCoversLabor(method))
+        view->nbLaborPrice()->setValue(PriceWithMargin(BoxNumber(view->nbLaborCost()), margin));
+}
+
+void TSubControllerProposalItemCost::DoApplyTax()
+{
+    const double tax = BoxNumber(view->nbTax());
+    const int method = view->cbTaxMethod()->currentIndex();
+    if (PriceMethodCoversMaterial(method))
+        view->nbMaterialTax()->setValue(TaxOnPrice(BoxNumber(view->nbMaterialPrice()), tax));
+    if (PriceMethodCoversLabor(method))
+        view->nbInstallationTax()->setValue(TaxOnPrice(BoxNumber(view->nbLaborPrice()), tax));
+}
+
+bool TSubControllerProposalItemCost::DoDone()
+{
+    dto->priceMaterial = BoxNumber(view->nbMaterialPrice());
+    dto->priceLabor = BoxNumber(view->nbLaborPrice());
+    dto->costMaterial = BoxNumber(view->nbMaterialCost());
+    dto->costLabor = BoxNumber(view->nbLaborCost());
+    dto->taxMaterial = BoxNumber(view->nbMaterialTax());
+    dto->taxInstallation = BoxNumber(view->nbInstallationTax());
+    if (TQXSettings* settings = m_application.Settings())
+        settings->SetApplyPriceMethod(view->cbMarginMethod()->currentIndex());
+    return true;
+}

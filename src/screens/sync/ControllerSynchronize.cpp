@@ -1,0 +1,293 @@
+#include "screens/sync/ControllerSynchronize.h"
+
+#include "model/ApplicationContext.h"
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "platform/Exception.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/DocumentText.h"
+#include "screens/sync/SyncScreenApplication.h"
+#include "screens/sync/SyncStageTexts.h"
+#include "services/FileStates.h"
+#include "shell/screenkit/PresentationController.h"
+
+#include <QUrl>
+
+namespace {
+
+using S = TQRXSyncStage;
+
+const QString kLogLineEnd = QStringLiteral("\r\n");
+
+QString NumberWord(int count)
+{
+    switch (count) {
+    case 1: return QStringLiteral("one file");
+    case 2: return QStringLiteral("two files");
+    case 3: return QStringLiteral("three files");
+    case 4: return QStringLiteral("four files");
+    default: return QString::number(count) + QStringLiteral(" files");
+    }
+}
+
+// Stages whose failure the runner skips; the run goes on after them.
+bool IsSkippedOnFailure(TQRXSyncStage stage)
+{
+    return stage == S::qrxssDisConnect || stage == S::qrxssPostDownloadActivities
+        || stage == S::qrxssPostUploadActivities;
+}
+
+} // namespace
+
+QString SyncIntroductionCountText(int doneFiles)
+{
+    if (doneFiles <= 0)
+        return QStringLiteral("There are no Done files to sync with Quendra Hub.");
+    return QStringLiteral("You are about to sync ") + NumberWord(doneFiles) + QStringLiteral(" marked as Done")
+        + QStringLiteral(" with Quendra Hub, and back up all other files that you are working on.");
+}
+
+QStringList SyncIntroductionLines(int doneFiles)
+{
+    return {SyncIntroductionCountText(doneFiles), QString(),
+            QStringLiteral("After successful synchronization, all Done files will be removed from this device. The "
+                           "sync process will also download new files from Quendra Hub that were assigned to you.")};
+}
+
+QString SyncLogURL(const QString& url)
+{
+    QUrl parsed(url);
+    if (!parsed.isValid() || parsed.userInfo().isEmpty())
+        return url;
+    parsed.setUserInfo(QString());
+    return parsed.toString();
+}
+
+const std::vector<TQRXSyncStage>& SynchronizeStages()
+{
+    static const std::vector<TQRXSyncStage> stages = {S::qrxssConnect,
+                                                      S::qrxssGetUser,
+                                                      S::qrxssPostPhotos,
+                                                      S::qrxssPostFiles,
+                                                      S::qrxssPostUploadActivities,
+                                                      S::qrxssGetDefinitions,
+                                                      S::qrxssGetPrograms,
+                                                      S::qrxssGetFiles,
+                                                      S::qrxssPostDownloadActivities,
+                                                      S::qrxssGetPhotos,
+                                                      S::qrxssUpdateAreaItems,
+                                                      S::qrxssGetLogos,
+                                                      S::qrxssUpdateUser,
+                                                      S::qrxssDisConnect};
+    return stages;
+}
+
+TControllerSynchronize::TControllerSynchronize(ISynchronizeView& view, TScreenContext context,
+                                               IApplicationContext& application,
+                                               ISyncScreenApplication& syncApplication)
+    : view(view), m_context(context), m_application(application), m_syncApplication(syncApplication)
+{ }
+
+TControllerSynchronize::~TControllerSynchronize() = default;
+
+void TControllerSynchronize::PrepareView()
+{
+    completedCases.clear();
+    view.ShowIntroductionTab();
+    view.SetButtonsEnabled(true);
+    syncThread.reset();
+}
+
+void TControllerSynchronize::BeforeEnterView()
+{
+    m_syncApplication.SetSynchronizing(true);
+    view.InitializeToolHeader();
+    view.SetIndicators(TSyncIndicators::Idle);
+    view.ShowIntroductionTab();
+    view.SetButtonsEnabled(true);
+    view.SetProgressText(QStringLiteral("Backing up in-progress files"));
+}
+
+void TControllerSynchronize::AfterEnterView()
+{
+    canLeave = true;
+    m_application.CheckAnchorObject();
+    m_log.clear();
+    m_lastFailedLine.clear();
+    view.ClearLog();
+    m_syncApplication.StopCatalogLoader();
+
+    completedCases.clear();
+    auto* manager = m_context.database.ObjectManager();
+    auto* anchor = manager->FindFirst<TIBF_UserExtension>();
+    if (anchor) {
+        const QList<TIBF_File*>& files = anchor->TransferFiles().Items();
+        QList<QUuid> others;
+        for (TIBF_File* file : files)
+            (IsFileDone(file) ? completedCases : others).append(manager->IdOf(file));
+        numberOfClosedFiles = int(completedCases.size());
+        completedCases.append(others);
+        for (TIBF_File* file : files)
+            StoreProposalResults(file);
+    } else {
+        numberOfClosedFiles = 0;
+    }
+    m_application.RehashFiles();
+
+    view.SetStepText(QString());
+    view.SetProgressText(QString());
+    view.SetIndicators(TSyncIndicators::Hidden);
+    view.ShowIntroduction(SyncIntroductionLines(numberOfClosedFiles));
+}
+
+void TControllerSynchronize::StoreProposalResults(TIBF_File* file)
+{
+    namespace json = qern::json;
+    try {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        // The stored text is the AllProposalResults document; each result is
+        // written straight from the engine into one tree, which is written once.
+        json::Json items = json::Json::array();
+        if (Proposals* proposals = engine.GetProposals()) {
+            for (const auto& proposal : proposals->items) {
+                engine.CalculateViewItemDataForProposal(proposal->id);
+                engine.CalculateSavingsAndCost(proposal->id);
+                json::Json result = ProposalResultProjections::Fields().Write(engine.ResultProjection());
+                result["proposalID"] = proposal->id.toStdString();
+                result["proposalName"] = proposal->title.toStdString();
+                result["proposalDescription"] = proposal->assumptions.toStdString();
+                items.push_back(std::move(result));
+            }
+        }
+        json::Json all = json::Json::object();
+        all["items"] = std::move(items);
+        // Non-finite money and payback become the stored sentinel, wherever they stand.
+        qern::dto::ReplaceNonFinite(all);
+        file->SetProposalResults(json::WriteJson(all));
+    } catch (const std::exception& e) {
+        // The file keeps the results it had; the upload goes on without new ones.
+        Log(QStringLiteral("Proposal results of file ") + file->FileID() + QStringLiteral(" could not be computed: ")
+            + qern::ExceptionMessage(e));
+    }
+}
+
+void TControllerSynchronize::DoStartSync()
+{
+    view.SetButtonsEnabled(false);
+    canLeave = false;
+    m_lastFailedLine.clear();
+    m_lastEndFailed = false;
+
+    TQXSettings* settings = m_application.Settings();
+    const QString url = settings ? settings->PortalURL() : QString();
+    const QString user = settings ? settings->Username() : QString();
+    const QString password = settings ? settings->Password() : QString();
+    Log(QStringLiteral("User: ") + user);
+    Log(QStringLiteral("URL: ") + SyncLogURL(url));
+    Log(QStringLiteral("Date: ") + qern::FormatDateTimeC(qern::Now()));
+
+    syncThread = m_syncApplication.NewRunner(url, user, password);
+    syncThread->SetOnStageStart([this](TQRXSyncThread* sender, TQRXSyncStage last, TQRXSyncStage current, bool flag) {
+        DoOnStageStart(sender, last, current, flag);
+    });
+    syncThread->SetOnStageEnd([this](TQRXSyncThread* sender, TQRXSyncStage last, TQRXSyncStage current, bool flag) {
+        DoOnStageEnd(sender, last, current, flag);
+    });
+    syncThread->SetOnStageProgress([this](TQRXSyncThread* sender, TQRXSyncStage current, const QString& message,
+                                          bool flag) { DoOnStageProgress(sender, current, message, flag); });
+    syncThread->SetOnDone([this](TQRXSyncThread* sender) { DoOnSyncDone(sender); });
+    syncThread->SetStages(SynchronizeStages());
+    syncThread->Execute();
+
+    view.SetIndicators(TSyncIndicators::Running);
+}
+
+void TControllerSynchronize::DoOnStageStart(TQRXSyncThread* sender, TQRXSyncStage, TQRXSyncStage currentStage, bool)
+{
+    const QString step = StageStepText(sender->CurrentStageIndex(), sender->StagesCount());
+    view.SetStepText(step);
+    Log(step);
+    SetProgress(StageStartText(currentStage));
+}
+
+void TControllerSynchronize::DoOnStageProgress(TQRXSyncThread*, TQRXSyncStage currentStage, const QString& amessage,
+                                               bool)
+{
+    SetProgress(StageProgressText(currentStage, amessage));
+}
+
+void TControllerSynchronize::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage, TQRXSyncStage currentStage, bool flag)
+{
+    m_lastEndFailed = !flag && !IsSkippedOnFailure(currentStage);
+    if (flag) {
+        SetProgress(StageEndText(currentStage));
+        return;
+    }
+    m_lastFailedLine = LogLine(StageFailedText(sender->errorString));
+    SetProgress(StageFailedText(sender->errorString));
+}
+
+void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
+{
+    m_context.database.ClearObjectManager();
+    m_application.ReloadSettings();
+    m_application.CheckAnchorObject();
+    if (TQXSettings* settings = m_application.Settings()) {
+        settings->SetLastSync(TDateTime{qern::Now()});
+        settings->SetLastSyncLog(LogText());
+    }
+    m_application.SaveAnchor();
+
+    view.SetButtonsEnabled(true);
+    // A run that stopped early did not sync: saying "success" would hide that.
+    const bool stopped = sender->CurrentStageIndex() < sender->StagesCount() || m_lastEndFailed;
+    if (stopped)
+        view.ShowCompletion(QStringLiteral("Sync Failed"), m_lastFailedLine);
+    else
+        view.ShowCompletion(QStringLiteral("Sync Complete"), QStringLiteral("success"));
+    canLeave = true;
+}
+
+void TControllerSynchronize::DoCancel() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }
+
+void TControllerSynchronize::DoCloseThisWindow()
+{
+    m_application.RehashFiles();
+    m_context.presentation.BackWithWaitMessage(kStandardWaitText);
+}
+
+void TControllerSynchronize::DoCopyLogToClipboard() { view.CopyToClipboard(LogText()); }
+
+void TControllerSynchronize::BeforeLeaveView()
+{
+    completedCases.clear();
+    // Signs out when the run did not reach its sign-out.
+    syncThread.reset();
+}
+
+void TControllerSynchronize::AfterLeaveView() { m_syncApplication.UpdateAreaItemLookup(); }
+
+QString TControllerSynchronize::LogText() const
+{
+    QString text;
+    for (const QString& line : m_log)
+        text += line + kLogLineEnd;
+    return text;
+}
+
+void TControllerSynchronize::Log(const QString& labelText)
+{
+    const QString line = LogLine(labelText);
+    m_log.append(line);
+    view.AppendLog(line);
+}
+
+void TControllerSynchronize::SetProgress(const QString& text)
+{
+    view.SetProgressText(text);
+    Log(text);
+}

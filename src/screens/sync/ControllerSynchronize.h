@@ -1,0 +1,89 @@
+#pragma once
+
+// The Synchronize screen's controller. On entering it prepares the device's
+// files for upload (results of every proposal stored, all files rehashed) and
+// explains the run; "Sync Now" runs the fourteen stages of a regular
+// synchronization and logs every event; when the runner is done it reloads
+// the local data and records the time and log of the run in the settings.
+// States: Ready (after entering), Running (leaving refused), Finished.
+
+#include "screens/sync/SynchronizeView.h"
+#include "shell/screenkit/ScreenContext.h"
+#include "shell/screenkit/ViewControllerBaseImpl.h"
+#include "sync/QRXSyncThread.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUuid>
+#include <memory>
+
+class IApplicationContext;
+class ISyncScreenApplication;
+class TIBF_File;
+
+// The first line of the introduction for that many Done files.
+QString SyncIntroductionCountText(int doneFiles);
+// The three lines of the introduction.
+QStringList SyncIntroductionLines(int doneFiles);
+// The service address as the log shows it: without user name and password.
+QString SyncLogURL(const QString& url);
+// The stages of a regular synchronization, in order.
+const std::vector<TQRXSyncStage>& SynchronizeStages();
+
+class TControllerSynchronize : public TViewControllerBaseImpl {
+public:
+    TControllerSynchronize(ISynchronizeView& view, TScreenContext context, IApplicationContext& application,
+                           ISyncScreenApplication& syncApplication);
+    ~TControllerSynchronize() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanLeaveView() override { return canLeave; }
+
+    // User actions, forwarded by the frame.
+    void DoStartSync();
+    void DoCancel();
+    void DoCloseThisWindow();
+    void DoCopyLogToClipboard();
+
+    // The runner's events (UI thread; the worker waits meanwhile).
+    void DoOnStageStart(TQRXSyncThread* sender, TQRXSyncStage lastStage, TQRXSyncStage currentStage, bool flag);
+    void DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage lastStage, TQRXSyncStage currentStage, bool flag);
+    void DoOnStageProgress(TQRXSyncThread* sender, TQRXSyncStage currentStage, const QString& amessage, bool flag);
+    void DoOnSyncDone(TQRXSyncThread* sender);
+
+    // Recomputes the results of every proposal of the file and stores them in
+    // its ProposalResults. A file whose documents cannot be read keeps its
+    // results and gets a log line.
+    void StoreProposalResults(TIBF_File* file);
+
+    // For tests and the frame.
+    // The ids of every file on the device, Done files first (ids, not
+    // entities: the run and its completion clear the object manager).
+    const QList<QUuid>& CompletedCases() const { return completedCases; }
+    int NumberOfClosedFiles() const { return numberOfClosedFiles; }
+    TQRXSyncThread* SyncThread() const { return syncThread.get(); }
+    // The log as the settings keep it: each line ended by CR LF.
+    QString LogText() const;
+    bool IsRunning() const { return !canLeave; }
+
+private:
+    void Log(const QString& labelText);
+    void SetProgress(const QString& text);
+
+    ISynchronizeView& view;
+    TScreenContext m_context;
+    IApplicationContext& m_application;
+    ISyncScreenApplication& m_syncApplication;
+    QList<QUuid> completedCases;
+    int numberOfClosedFiles = 0;
+    bool canLeave = true;
+    std::unique_ptr<TQRXSyncThread> syncThread;
+    QStringList m_log;
+    QString m_lastFailedLine;
+    // The last end event reported a failure the run does not skip.
+    bool m_lastEndFailed = false;
+};

@@ -1,0 +1,257 @@
+// The Building Info screen's controller over a fake view: the sections and
+// provider controls from the program, the utilities shown, checked and
+// saved on leaving, and the generated building-info editors.
+
+#include "screens/files/ControllerBuildinginfo.h"
+#include "InfoScreensFixture.h"
+#include "LogCapture.h"
+#include "services/FileStates.h"
+#include "services/NullableDoubleText.h"
+#include "shell/detailview/DetailViewWidgets.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kElectricityChoices
+    = QStringLiteral(R"({"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["Ohio Edison","AEP"]})");
+const QString kGasChoices
+    = QStringLiteral(R"({"ValueListTypeName":"IBF_VL_FuelProvider_Gas","Values":["Columbia Gas","Dominion"]})");
+const QString kNoWater = QStringLiteral(
+    R"({"useFuelTypeElectricity":true,"useFuelTypeWater":false,"useFuelTypeOil":true,"useFuelTypeGas":true})");
+
+// What a test expects of one utility of the file.
+struct TUtilityRow {
+    QString fuel;
+    QString provider;
+    QString cost;
+    QString usage;
+    QString costPeak;
+    QString usagePeak;
+    std::optional<QString> account;
+    bool operator==(const TUtilityRow&) const = default;
+};
+
+void PrintTo(const TUtilityRow& r, std::ostream* os)
+{
+    *os << r.fuel.toStdString() << "|" << r.provider.toStdString() << "|" << r.cost.toStdString() << "|"
+        << r.usage.toStdString() << "|" << r.costPeak.toStdString() << "|" << r.usagePeak.toStdString() << "|"
+        << (r.account ? "\"" + r.account->toStdString() + "\"" : std::string("null"));
+}
+
+class BuildingInfo : public InfoScreensFixture {
+public:
+    BuildingInfo() { Reset(); }
+
+    void Reset() { controller = std::make_unique<TControllerBuildinginfo>(view, kit.Context()); }
+    // Choices for electricity (a drop-down list) and gas (an editable drop-down).
+    void SetChoices()
+    {
+        program->SetValueListValues(QStringLiteral(R"({"items":[%1,%2]})").arg(kElectricityChoices, kGasChoices));
+        program->SetValueListOverrideManualEntries(
+            QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Gas","value":true}]})"));
+    }
+    void Enter()
+    {
+        controller->BeforeEnterView();
+        controller->AfterEnterView();
+    }
+    // Leaves when the screen lets the assessor go; answers whether it did.
+    bool Leave()
+    {
+        if (!controller->CanLeaveView())
+            return false;
+        controller->BeforeLeaveView();
+        controller->AfterLeaveView();
+        return true;
+    }
+    std::vector<TUtilityRow> Utilities()
+    {
+        std::vector<TUtilityRow> rows;
+        for (TIBF_Utility* u : ReloadFile()->Utilities())
+            rows.push_back({u->FuelType(), u->Name(), NullableDoubleToStr(u->Cost()), NullableDoubleToStr(u->Usage()),
+                            NullableDoubleToStr(u->CostPeak()), NullableDoubleToStr(u->UsagePeak()),
+                            u->AccountNumber()});
+        return rows;
+    }
+
+    TFakeBuildingInfoView view;
+    std::unique_ptr<TControllerBuildinginfo> controller;
+};
+
+} // namespace
+
+TEST(ControllerBuildinginfoTest, SectionsAndProviderControlsComeFromTheProgram)
+{
+    BuildingInfo screen;
+    screen.SetChoices();
+    screen.program->SetBuildingInfoFlags(kNoWater);
+    screen.AddUtility(QStringLiteral("Electricity"), QStringLiteral("Unknown Power"), 1500, 10000);
+    screen.AddUtility(QStringLiteral("Gas"), QStringLiteral("Local Co-op"), 80, 100);
+    screen.AddUtility(QStringLiteral("Water"), QStringLiteral("City Water"), 10, 5000);
+    screen.AddUtility(QStringLiteral("oil"), QStringLiteral("Not exact"), 300, 100); // not shown: case differs
+    screen.Enter();
+
+    EXPECT_EQ(screen.view.title, QStringLiteral("Building Info"));
+    EXPECT_EQ(screen.view.sectionsHeight, 3 * 146);
+    const auto& s = screen.view.sections;
+    EXPECT_EQ(s.at(TFuel::Electricity).providerControl, TProviderControl::DropDownList);
+    EXPECT_EQ(s.at(TFuel::Electricity).choices, QStringList({"Ohio Edison", "AEP"}));
+    EXPECT_EQ(s.at(TFuel::Gas).providerControl, TProviderControl::EditableDropDown);
+    EXPECT_EQ(s.at(TFuel::Oil).providerControl, TProviderControl::Edit);
+    EXPECT_FALSE(s.at(TFuel::Water).visible);
+
+    // A provider that is no choice of the list shows no selection.
+    EXPECT_EQ(screen.view.texts.at(TFuel::Electricity),
+              (TUtilityTexts{{}, {}, QStringLiteral("10000"), QStringLiteral("1500"), {}, {}}));
+    EXPECT_EQ(screen.view.texts.at(TFuel::Gas).provider, QStringLiteral("Local Co-op"));
+    EXPECT_EQ(screen.view.texts.at(TFuel::Water), TUtilityTexts{});
+    EXPECT_EQ(screen.view.texts.at(TFuel::Oil), TUtilityTexts{});
+}
+
+TEST(ControllerBuildinginfoTest, MalformedFlagsShowEverySectionAndSayWhy)
+{
+    for (const char* flags : {"{\"useFuelTypeGas\":", "[1,2]"}) {
+        BuildingInfo screen;
+        screen.program->SetBuildingInfoFlags(QString::fromUtf8(flags));
+        LogCapture log;
+        screen.Enter();
+        for (const TFuel fuel : kFuelsInOrder)
+            EXPECT_TRUE(screen.view.sections.at(fuel).visible) << flags;
+        EXPECT_EQ(screen.view.sectionsHeight, 4 * 146);
+        EXPECT_EQ(log.Lines().filter(QStringLiteral("BuildingInfoFlags")).size(), 1) << flags;
+        EXPECT_TRUE(screen.Leave());
+    }
+}
+
+TEST(ControllerBuildinginfoTest, LeavingSavesChecksOrRemovesUtilities)
+{
+    struct Existing {
+        const char* fuel;
+        const char* provider;
+        double cost;
+        double usage;
+    };
+    struct Case {
+        const char* name;
+        QString flags;
+        std::vector<Existing> existing;
+        std::vector<std::pair<TFuel, TUtilityTexts>> typed;
+        QString message; // empty: the screen is left
+        std::vector<TUtilityRow> expected;
+    };
+    const QString e = QStringLiteral("Electricity");
+    const Case cases[] = {
+        {"a drop-down provider with numbers",
+         {},
+         {},
+         {{TFuel::Electricity, {"AEP", "", "10000", "1500", "", ""}}},
+         {},
+         {{e, "AEP", "1500", "10000", "", "", QStringLiteral("")}}},
+        {"numbers without a provider refuse to leave",
+         {},
+         {},
+         {{TFuel::Electricity, {"", "", "10000", "1500", "", ""}}},
+         QStringLiteral("Electricity: Please choose a provider or delete all data for this utility."),
+         {}},
+        {"a provider alone from a drop-down removes the utility",
+         {},
+         {{"Electricity", "AEP", 1500, 10000}},
+         {{TFuel::Electricity, {"AEP", "", "", "", "", ""}}},
+         {},
+         {}},
+        {"a typed provider alone asks for numbers",
+         {},
+         {},
+         {{TFuel::Oil, {"Heating Oil Inc", "", "", "", "", ""}}},
+         QStringLiteral("Oil: Usage and Cost must not be empty.\r\n"
+                        "Please enter valid numbers or delete all data for this utility."),
+         {}},
+        {"flags hiding water delete its utility",
+         kNoWater,
+         {{"Water", "City Water", 10, 5000}, {"Electricity", "AEP", 1500, 10000}},
+         {},
+         {},
+         {{e, "AEP", "1500", "10000", "", "", QStringLiteral("")}}},
+        {"a peak number that is no number is stored as none",
+         {},
+         {},
+         {{TFuel::Oil, {"Heating Oil Inc", "A-17", "100", "300", "1.2.3", "120"}}},
+         {},
+         {{QStringLiteral("Oil"), "Heating Oil Inc", "300", "100", "120", "", QStringLiteral("A-17")}}},
+        {"the utility of a fuel is found whatever its letter case",
+         {},
+         {{"electricity", "Old Power", 10, 100}},
+         {{TFuel::Electricity, {"Ohio Edison", "", "20000", "3000", "", ""}}},
+         {},
+         {{QStringLiteral("electricity"), "Ohio Edison", "3000", "20000", "", "", QStringLiteral("")}}},
+        {"only the first failing fuel is reported",
+         {},
+         {},
+         {{TFuel::Gas, {"Dominion", "", "100", "1000", "", ""}},
+          {TFuel::Water, {"", "", "0", "10", "", ""}},
+          {TFuel::Oil, {"Heating Oil Inc", "", "100", "600", "", ""}}},
+         QStringLiteral("Oil: The usage rate is not within acceptable range.\r\nRange is 0.1 to 5\r\n"
+                        "Please correct the usage."),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildingInfo screen;
+        screen.SetChoices();
+        screen.program->SetBuildingInfoFlags(c.flags);
+        for (const Existing& u : c.existing)
+            screen.AddUtility(QString::fromUtf8(u.fuel), QString::fromUtf8(u.provider), u.cost, u.usage);
+        screen.kit.application.SaveAnchor();
+        const std::vector<TUtilityRow> before = screen.Utilities();
+        screen.Reset(); // the reload dropped the entities the controller saw
+        screen.Enter();
+        for (const auto& [fuel, texts] : c.typed)
+            screen.view.texts[fuel] = texts;
+        const bool left = screen.Leave();
+        EXPECT_EQ(left, c.message.isEmpty());
+        if (!left) {
+            EXPECT_EQ(screen.kit.prompts.Texts(), QStringList{c.message});
+            EXPECT_EQ(screen.Utilities(), before); // nothing written
+            continue;
+        }
+        EXPECT_TRUE(screen.kit.prompts.Texts().isEmpty());
+        EXPECT_EQ(screen.Utilities(), c.expected);
+        EXPECT_NE(screen.file->BuildingInfo(), nullptr);
+    }
+}
+
+TEST(ControllerBuildinginfoTest, GeneratedEditorsShowTheBuildingInfoOncePerVisit)
+{
+    BuildingInfo screen;
+    ASSERT_EQ(screen.file->BuildingInfo(), nullptr);
+    screen.Enter();
+    ASSERT_NE(screen.file->BuildingInfo(), nullptr); // created for the editors
+    EXPECT_TRUE(screen.Leave());
+
+    screen.file->BuildingInfo()->SetClassIdentifier(kBuildingInfoMappingID);
+    for (int visit = 1; visit <= 2; ++visit) {
+        screen.Enter();
+        EXPECT_EQ(DetailLines(screen.view.content), 4);
+        EXPECT_EQ(screen.view.begins, visit + 1);
+        EXPECT_EQ(screen.view.ends, visit + 1);
+        EXPECT_TRUE(screen.view.enabled);
+        EXPECT_TRUE(screen.Leave());
+        EXPECT_EQ(screen.controller->GeneratedViewController(), nullptr);
+        EXPECT_EQ(DetailLines(screen.view.content), 0);
+    }
+}
+
+TEST(ControllerBuildinginfoTest, AReadOnlyFileDisablesOnlyTheGeneratedEditors)
+{
+    BuildingInfo screen;
+    MarkFileAsDone(screen.file);
+    screen.Enter();
+    EXPECT_FALSE(screen.view.enabled);
+    // The utilities are still saved on leaving.
+    screen.view.texts[TFuel::Oil] = {"Heating Oil Inc", "", "100", "300", "", ""};
+    EXPECT_TRUE(screen.Leave());
+    EXPECT_EQ(
+        screen.Utilities(),
+        std::vector<TUtilityRow>({{QStringLiteral("Oil"), "Heating Oil Inc", "300", "100", "", "", QString("")}}));
+}

@@ -1,0 +1,137 @@
+// The client info and building info frames with a realistic file: what the
+// assessor sees and types reaches the file. With QERN_SCREENSHOTS set,
+// each test saves a picture of its screen there.
+
+#include "InfoScreensFixture.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/controls/QuendraEdit.h"
+#include "components/controls/QuendraExpander.h"
+#include "components/headers/NavigationHeader.h"
+#include "screens/files/BuildingInfo.h"
+#include "screens/files/ClientInfo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QValidator>
+#include <gtest/gtest.h>
+
+namespace {
+
+void SaveScreenshot(QWidget& frame, const char* name)
+{
+    const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS");
+    if (!folder.isEmpty())
+        frame.grab().save(folder + QLatin1Char('/') + QString::fromUtf8(name));
+}
+
+template <typename Frame>
+void Enter(Frame& frame)
+{
+    LoadComponentFonts(); // as the application does at start-up
+    frame.resize(1024, 900);
+    frame.show();
+    frame.Controller().BeforeEnterView();
+    frame.Controller().AfterEnterView();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(InfoFramesTest, BuildingInfoShowsTheProgramsFuelsAndSavesWhatIsTyped)
+{
+    InfoScreensFixture fixture;
+    TIBF_Program* program = fixture.program;
+    program->SetBuildingInfoFlags(
+        QStringLiteral(R"({"useFuelTypeElectricity":true,"useFuelTypeWater":false,"useFuelTypeOil":false,)"
+                       R"("useFuelTypeGas":true})"));
+    program->SetValueListValues(QStringLiteral(
+        R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["Ohio Edison","AEP Ohio"]},)"
+        R"({"ValueListTypeName":"IBF_VL_FuelProvider_Gas","Values":["Columbia Gas","Dominion Energy"]}]})"));
+    program->SetValueListOverrideManualEntries(
+        QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Gas","value":true}]})"));
+    TIBF_Utility* power = fixture.AddUtility(QStringLiteral("Electricity"), QStringLiteral("AEP Ohio"), 18250, 152000);
+    power->SetAccountNumber(QStringLiteral("110-448-2031"));
+    power->SetUsagePeak(41000);
+    auto* building = new TIBF_BuildingInfo;
+    building->SetClassIdentifier(kBuildingInfoMappingID);
+    building->SetBuildingType(QStringLiteral("Dental office"));
+    building->SetFacilityLabel(QStringLiteral("Main clinic"));
+    building->SetTotalArea(6400);
+    building->SetYearBuilt(1987);
+    fixture.file->SetBuildingInfo(building);
+    fixture.kit.application.SaveAnchor();
+
+    TBuildingInfo frame(fixture.kit.Context());
+    Enter(frame);
+
+    EXPECT_EQ(frame.NavigationHeader1->lblTitle->text(), QStringLiteral("Building Info"));
+    EXPECT_EQ(frame.NavigationHeader1->lblSubTitle->text(), QStringLiteral("Riverside Dental"));
+    EXPECT_EQ(frame.Expander1->Text(), QStringLiteral("Utility Bill Info"));
+    EXPECT_EQ(frame.Expander1->height(), 2 * 146 + TQuendraExpander::kContentTop);
+    EXPECT_TRUE(frame.Section(TFuel::Electricity).layout->isVisible());
+    EXPECT_FALSE(frame.Section(TFuel::Oil).layout->isVisible());
+    EXPECT_FALSE(frame.Section(TFuel::Water).layout->isVisible());
+    const TFuelSectionWidgets& electricity = frame.Section(TFuel::Electricity);
+    EXPECT_TRUE(electricity.cbProvider->isVisible());
+    EXPECT_FALSE(electricity.edtProvider->isVisible());
+    EXPECT_EQ(electricity.cbProvider->currentText(), QStringLiteral("AEP Ohio"));
+    EXPECT_EQ(electricity.edtUsage->text(), QStringLiteral("152000"));
+    EXPECT_EQ(electricity.edtUsagePeak->text(), QStringLiteral("41000"));
+    EXPECT_EQ(electricity.edtAccountNumber->text(), QStringLiteral("110-448-2031"));
+    EXPECT_GT(DetailLines(*frame.layGeneratedContent), 0);
+
+    // The gas section's number edits keep their propane names.
+    for (const char* name :
+         {"edtUsagePropane", "edtCostPropane", "edtUsagePropanePeak", "edtCostPropanePeak", "edtProviderGas",
+          "cbProviderGas", "ceProviderGas", "edtAccountNumberGas", "edtUsageElectricityPeak", "layWater"})
+        EXPECT_NE(frame.findChild<QWidget*>(QString::fromUtf8(name)), nullptr) << name;
+    const TFuelSectionWidgets& gas = frame.Section(TFuel::Gas);
+    EXPECT_EQ(gas.edtUsage->objectName(), QStringLiteral("edtUsagePropane"));
+    EXPECT_TRUE(gas.ceProvider->isVisible());
+
+    // Digits and points only.
+    for (const auto& [text, accepted] : {std::pair{"1.2.3", true}, {"1500", true}, {"-1", false}, {"1e3", false}}) {
+        QString typed = QString::fromUtf8(text);
+        int position = 0;
+        EXPECT_EQ(gas.edtUsage->validator()->validate(typed, position) == QValidator::Acceptable, accepted) << text;
+    }
+
+    gas.ceProvider->setEditText(QStringLiteral("Town Gas Co-op"));
+    gas.edtUsage->setText(QStringLiteral("2400"));
+    gas.edtCost->setText(QStringLiteral("2160"));
+    SaveScreenshot(frame, "building-info.png");
+
+    ASSERT_TRUE(frame.Controller().CanLeaveView());
+    frame.Controller().BeforeLeaveView();
+    frame.Controller().AfterLeaveView();
+    EXPECT_EQ(DetailLines(*frame.layGeneratedContent), 0);
+    TIBF_File* file = fixture.ReloadFile();
+    ASSERT_EQ(file->Utilities().Count(), 2);
+    TIBF_Utility* saved = file->Utilities()[1];
+    EXPECT_EQ(saved->FuelType(), QStringLiteral("Gas"));
+    EXPECT_EQ(saved->Name(), QStringLiteral("Town Gas Co-op"));
+    EXPECT_EQ(saved->Usage(), 2400);
+    EXPECT_EQ(saved->Cost(), 2160);
+}
+
+TEST(InfoFramesTest, ClientInfoShowsTheClientsEditors)
+{
+    InfoScreensFixture fixture;
+    TIBF_ClientInfo* client = fixture.file->ClientInfo();
+    client->SetPhoneBusiness(QStringLiteral("(937) 555-0142"));
+    client->SetEmailPrimary(QStringLiteral("office@riversidedental.example"));
+    client->SetState(QStringLiteral("OH"));
+    client->SetZip(QStringLiteral("45501"));
+
+    TClientInfo frame(fixture.kit.Context());
+    Enter(frame);
+    EXPECT_EQ(frame.NavigationHeader1->lblTitle->text(), QStringLiteral("Client info"));
+    EXPECT_EQ(frame.NavigationHeader1->lblSubTitle->text(), QStringLiteral("Riverside Dental"));
+    EXPECT_EQ(DetailLines(*frame.layGeneratedContent), 9);
+    EXPECT_TRUE(frame.layGeneratedContent->isEnabled());
+    SaveScreenshot(frame, "client-info.png");
+    frame.Controller().BeforeLeaveView();
+    frame.Controller().AfterLeaveView();
+    EXPECT_EQ(DetailLines(*frame.layGeneratedContent), 0);
+}

@@ -1,0 +1,104 @@
+// The Welcome screen's controller over the real application object and the
+// real runner, against the fake server on 127.0.0.1.
+
+#include "../sync/SyncScreenFakes.h"
+#include "FakeServer.h"
+#include "ManualScheduler.h"
+#include "RecordingPromptService.h"
+#include "ScreenTestContext.h"
+#include "TempDocuments.h"
+#include "WelcomeFakes.h"
+#include "screens/files/ControllerWelcome.h"
+#include "screens/files/FileScreenApplication.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What Welcome needs of the file screens' side of the application.
+class TAppFileScreenApplication : public IFileScreenApplication {
+public:
+    explicit TAppFileScreenApplication(TQXApplication& app) : m_app(app) { }
+    void SetSynchronizing(bool value) override { m_app.setSynchronizing(value); }
+    bool PauseCatalogLoader() override { return false; }
+    void ResumeCatalogLoader() override { }
+    TIBF_UserExtension* LoadAnchor() override { return m_app.AnchorObject(); }
+    void RemoveFile(TIBF_File* file) override { m_app.RemoveFile(file); }
+    int GetAreaCount(TIBF_File*) const override { return 0; }
+    int GetAreaItemCount(TIBF_File*) const override { return 0; }
+    void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
+    void RefreshAnchor() override { m_app.RefreshAnchor(); }
+    void InitializeClassMappings() override { m_app.InitializeClassMappings(); }
+    void SetListViewStartup(const TListViewStartup& startup) override { m_app.currentListViewStartup = startup; }
+    QString CurrentMeasureJSON() const override { return {}; }
+    bool CurrentMeasureJSONIsTemplate() const override { return false; }
+    void CenterPopOver(const TPopOverInfo&) override { }
+    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return nullptr; }
+    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
+    TIBF_Utility* CurrentUtility() const override { return nullptr; }
+    TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    void StopCatalogLoader() override { }
+    QString ServicePassword() const override { return kDefaultServicePassword; }
+    TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
+
+private:
+    TQXApplication& m_app;
+};
+
+} // namespace
+
+TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
+{
+    TempDocuments docs;
+    TRecordingPromptService prompts; // outlives the application that shows through it
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
+    app.SetPromptService(&prompts); // the model's messages are recorded with the screen's
+    TRecordingViewHost host;
+    TViewControllerBaseImpl placeholder;
+    for (TViewEnum v : {TViewEnum::Home, TViewEnum::Account})
+        app.presentationController()->RegisterViewController(v, &placeholder);
+    app.InitializeMainView(&host);
+
+    FakeServer server;
+    server.Route("POST", "Tokens/Token", FakeReply::Status(401));
+    TManualScheduler scheduler;
+    TScreenContext context{app, *app.Database(), *app.presentationController(), prompts, scheduler, app};
+    TFakeWelcomeView view;
+    TQXSyncScreenApplication syncApplication{app};
+    TAppFileScreenApplication files{app};
+    TControllerWelcome controller(view, context, app, syncApplication, files);
+    app.presentationController()->RegisterViewController(TViewEnum::Welcome, &controller);
+
+    // A device never synchronized: the start-up shows Welcome, waiting.
+    app.StartupObject()->StartWorkingAction();
+    ASSERT_EQ(app.presentationController()->CurrentView(), TViewEnum::Welcome);
+    EXPECT_EQ(view.progressStep, 0);
+
+    view.username = QStringLiteral("pat");
+    view.password = QStringLiteral("wrong-pw");
+    view.url = server.BaseURL();
+    controller.DoFinalizeAccountSetup();
+    ASSERT_TRUE(WaitFor([&] { return !controller.IsRunning(); }));
+
+    EXPECT_EQ(view.step2, "Failed: No Connection Username or Password is invalid!\r\nTry again or contact support.")
+        << view.log.join("\n").toStdString();
+    EXPECT_TRUE(view.inputsEnabled);
+    EXPECT_FALSE(controller.CanLeaveView());
+    // The sign-in carried what was typed.
+    const QList<FakeRequest> signIns = server.Requests("POST", "Tokens/Token");
+    ASSERT_EQ(signIns.size(), 1);
+    EXPECT_TRUE(signIns[0].body.contains("wrong-pw"));
+    EXPECT_TRUE(signIns[0].body.contains("pat"));
+    EXPECT_FALSE(app.Settings()->IsUserAndPasswordCorrect());
+    // The typed values were kept (the password in the secret store), none in the log.
+    app.ReloadSettings();
+    EXPECT_EQ(app.Settings()->Username(), "pat");
+    EXPECT_EQ(app.Settings()->Password(), "wrong-pw");
+    EXPECT_EQ(app.Settings()->PortalURL(), server.BaseURL());
+    const QString stored = app.Settings()->LastSyncLog().value_or(QString());
+    EXPECT_TRUE(stored.startsWith("User: pat\r\nURL: " + server.BaseURL() + "\r\n")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("wrong-pw"));
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("\n").toStdString();
+}

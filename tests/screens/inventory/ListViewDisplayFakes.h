@@ -1,0 +1,193 @@
+#pragma once
+
+// Stand-ins for the inventory screen's tests: a view that records what its
+// controller says, the application's inventory operations over a catalog
+// search list of the test's own, and a popup factory whose popups count
+// themselves.
+
+#include "screens/inventory/InventoryPopupFactory.h"
+#include "screens/inventory/InventoryScreenApplication.h"
+#include "screens/inventory/ListViewDisplayView.h"
+#include "services/AreaItemLookup.h"
+#include "shell/screenkit/PopupHost.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStringList>
+#include <map>
+#include <memory>
+
+class TFakeListViewDisplayView : public IListViewDisplayView {
+public:
+    void SetTitle(const QString& value) override { title = value; }
+    void SetSubTitle(const QString& value) override { subTitle = value; }
+    void SetHeaderBackEnabled(bool enabled) override { headerBackEnabled = enabled; }
+    void ShowPage(TListViewDisplayPage value) override { page = value; }
+    void HideMoreMenu() override { ++moreMenuHides; }
+    void ClearSearchText() override { ++searchClears; }
+    void SetSwitchChecked(TAllItemsSwitch which, bool checked) override { switches[which] = checked; }
+    void SetExistingAndRecommendedSwitchesEnabled(bool enabled) override
+    {
+        existingAndRecommendedEnabled = enabled;
+        ++switchListRebuilds; // each switch change ends here
+    }
+    void ApplyControlsByFileKind(const TInventoryControlsByFileKind& value) override { controls = value; }
+    void ClearLists() override { ++listClears; }
+    QString SearchText() const override { return searchText; }
+    bool HideCompletedChecked() const override { return hideCompleted; }
+    void ShowAllItems(const TAllItemsList& list) override
+    {
+        allItems = list;
+        ++allItemsFills;
+    }
+    QString AreaNameText() const override { return areaName; }
+    void SetAreaNameText(const QString& text) override { areaName = text; }
+    void SetCatalogSearchText(const QString& text) override { catalogSearch = text; }
+    void SetAddMeasureCaption(const QString& caption) override { addMeasureCaption = caption; }
+    void SetAreaControlsEnabled(bool enabled) override { areaControlsEnabled = enabled; }
+    void SetAddItemsBackVisible(bool visible) override { addItemsBackVisible = visible; }
+    void ShowAreaSuggestions() override { suggestionsShown = true; }
+    void HideAreaSuggestions() override { suggestionsShown = false; }
+    bool AreaSuggestionsHaveFocus() const override { return suggestionsFocused; }
+    void PresentPopup(TPopupHost& popup) override { presented.push_back(&popup); }
+    void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
+    {
+        areaRows = rows;
+        ++areaRowFills;
+    }
+    void ShowSearchRows(const std::vector<TAddItemsRow>& rows) override
+    {
+        searchRows = rows;
+        ++searchRowFills;
+    }
+    void SetNoAreaMessage(const QString& text, bool visible) override
+    {
+        noAreaText = text;
+        noAreaVisible = visible;
+    }
+    void SetAddingEnabled(bool enabled) override { addingEnabled = enabled; }
+    void SetCatalogSearchHeaderColor(TAlphaColor color) override { searchHeaderColor = color; }
+    void SetCatalogSearchPrompt(const QString& prompt) override { searchPrompt = prompt; }
+    QString CatalogSearchText() const override { return catalogSearch; }
+    void SetAreaSuggestions(const QStringList& names, int height) override
+    {
+        suggestions = names;
+        suggestionsHeight = height;
+    }
+    int AreaItemsHeight() const override { return areaItemsHeight; }
+    void SetAreaItemsHeight(int height, const QString& caption) override
+    {
+        areaItemsHeight = height;
+        upDownCaption = caption;
+    }
+    int AddItemsTabHeight() const override { return tabHeight; }
+    int CatalogSearchHeaderHeight() const override { return 50; }
+
+    QString title, subTitle;
+    bool headerBackEnabled = true;
+    TListViewDisplayPage page = TListViewDisplayPage::taAllItems;
+    int moreMenuHides = 0;
+    int searchClears = 0;
+    std::map<TAllItemsSwitch, bool> switches;
+    bool existingAndRecommendedEnabled = true;
+    int switchListRebuilds = 0;
+    TInventoryControlsByFileKind controls;
+    int listClears = 0;
+    QString searchText;
+    bool hideCompleted = false;
+    TAllItemsList allItems;
+    int allItemsFills = 0;
+    QString areaName, catalogSearch;
+    QString addMeasureCaption = QStringLiteral("Add Measure");
+    bool areaControlsEnabled = true;
+    bool addItemsBackVisible = true;
+    bool suggestionsShown = false;
+    bool suggestionsFocused = false;
+    std::vector<TPopupHost*> presented;
+    std::vector<TAddItemsRow> areaRows, searchRows;
+    int areaRowFills = 0, searchRowFills = 0;
+    QString noAreaText;
+    bool noAreaVisible = false;
+    bool addingEnabled = true;
+    TAlphaColor searchHeaderColor = 0;
+    QString searchPrompt;
+    QStringList suggestions;
+    int suggestionsHeight = 0;
+    int areaItemsHeight = 280;
+    QString upDownCaption = QStringLiteral("Down");
+    int tabHeight = 900;
+};
+
+class TFakeInventoryScreenApplication : public IInventoryScreenApplication {
+public:
+    TAreaItemLookup& areaItemlookup() override { return lookup; }
+    TListViewStartup currentListViewStartup() const override { return startup; }
+    void ResetListViewStartup() override { startup.mode = TListViewStartupMode::default_; }
+
+    // Loads the catalog folder of the documents folder; false when it did not load.
+    bool LoadCatalog()
+    {
+        lookup.Initialize();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(lookup.IsListAvailable() && !lookup.IsInitializing()) && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return lookup.IsListAvailable();
+    }
+
+    TAreaItemLookup lookup;
+    TListViewStartup startup;
+};
+
+// A popup that counts the living ones of its kind.
+class TCountedPopup : public TPopupHost {
+public:
+    TCountedPopup(QString kind, std::shared_ptr<int> alive)
+        : TPopupHost(TPopupCoverAction::Cancel), kind(std::move(kind)), m_alive(std::move(alive))
+    {
+        ++*m_alive;
+    }
+    ~TCountedPopup() override { --*m_alive; }
+    QString kind;
+
+protected:
+    QWidget* CreateFrame(QWidget* cover) override { return new QLabel(kind, cover); }
+
+private:
+    std::shared_ptr<int> m_alive;
+};
+
+class TFakeInventoryPopupFactory : public IInventoryPopupFactory {
+public:
+    TPopupPtr<TPopupHost> CreateExitCheckList() override { return Make(QStringLiteral("ExitCheckList")); }
+    TPopupPtr<TPopupHost> CreateAreaInfo(TIBF_Area* area, const QString& areaName) override
+    {
+        areaInfoArea = area;
+        areaInfoName = areaName;
+        return Make(QStringLiteral("AreaInfo"));
+    }
+    TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override
+    {
+        itemInfo = std::make_unique<TSubControllerItemInfoDTO>(request);
+        return Make(QStringLiteral("ItemInfo"));
+    }
+    TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request) override
+    {
+        recommendedInfo = std::make_unique<TAutomationDataRecommended>(request);
+        return Make(QStringLiteral("RecommendedInfo"));
+    }
+
+    TPopupPtr<TPopupHost> Make(const QString& kind)
+    {
+        made << kind;
+        return TPopupPtr<TPopupHost>(new TCountedPopup(kind, alive));
+    }
+
+    QStringList made;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    TIBF_Area* areaInfoArea = nullptr;
+    QString areaInfoName;
+    std::unique_ptr<TSubControllerItemInfoDTO> itemInfo;
+    std::unique_ptr<TAutomationDataRecommended> recommendedInfo;
+};

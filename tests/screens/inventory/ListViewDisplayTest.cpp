@@ -1,0 +1,327 @@
+// The inventory screen's frame, composed through the library's registration
+// into the main window as app/main.cpp does, on a generated inventory: the
+// pages, the controls of the file's kind and the Add Measure toggle as the
+// assessor sees them.
+
+#include "screens/inventory/ListViewDisplay.h"
+#include "FakeApplicationContext.h"
+#include "InventoryWorkload.h"
+#include "RecordingPromptService.h"
+#include "TempDocuments.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/controls/QuendraButton.h"
+#include "components/headers/NavigationHeader.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewItems.h"
+#include "components/listview/ListViewSetups.h"
+#include "components/listview/ProgramListItemObjects.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal/ItemsAndOptions.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/inventory/InventorySwitch.h"
+#include "services/AreaItemLookup.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/ScreenKit.h"
+#include "shell/window/SearchHeader.h"
+#include "shell/window/ViewMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct InventoryComposition {
+    TempDocuments docs;
+    TRecordingPromptService prompts;
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
+    TViewMain window{app};
+    TScreenKit screens{app, window};
+    TInventoryWorkload made;
+
+    explicit InventoryComposition(TEnumFileType fileType = TEnumFileType::SiteAssessmentData)
+    {
+        app.SetPromptService(&prompts);
+        LoadComponentFonts();
+        RegisterInventoryScreens(screens.Registration(), app);
+        TInventoryWorkloadSizes sizes;
+        sizes.fileType = fileType;
+        sizes.areas = 8;
+        sizes.itemsPerArea = 5;
+        sizes.sharedItemsPerArea = 2;
+        sizes.collectorMeasures = 2;
+        sizes.proposals = 1;
+        sizes.templates = 2;
+        sizes.catalogEntries = 60;
+        {
+            // The workload is made under the fake context; the application's comes back after.
+            FakeApplicationContext fake;
+            made = GenerateInventoryWorkload(sizes, fake);
+        }
+        window.Timer1Timer(); // start-up done: controllers prepared, catalog loading
+        QElapsedTimer waited;
+        waited.start();
+        TAreaItemLookup& lookup = *app.areaItemlookup();
+        while (!(lookup.IsListAvailable() && !lookup.IsInitializing()) && waited.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        app.SetCurrentFile(made.file);
+    }
+    ~InventoryComposition() { app.SetCurrentFile(nullptr); }
+
+    TListViewDisplay* Frame() const
+    {
+        return window.ScreenPage(TViewEnum::ListViewDisplay)->findChild<TListViewDisplay*>();
+    }
+    // Saved when QERN_SCREENSHOT names a file prefix ("<prefix>-all.png", ...).
+    void Screenshot(const QString& suffix)
+    {
+        const QByteArray prefix = qgetenv("QERN_SCREENSHOT");
+        if (prefix.isEmpty())
+            return;
+        QApplication::processEvents();
+        QImage image = window.grab().toImage();
+        if (QScreen* screen = QGuiApplication::primaryScreen();
+            screen && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            window.raise();
+            QApplication::processEvents();
+            image = screen->grabWindow(window.winId()).toImage();
+        }
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(prefix) + suffix + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureToggle)
+{
+    InventoryComposition c;
+    ASSERT_TRUE(c.app.areaItemlookup()->IsListAvailable());
+    TListViewDisplay* frame = c.Frame();
+    ASSERT_NE(frame, nullptr);
+    c.window.resize(1280, 800);
+    c.window.show();
+    TPresentationController& presentation = *c.app.presentationController();
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::ListViewDisplay));
+    EXPECT_EQ(presentation.CurrentController(), &frame->Controller());
+    EXPECT_TRUE(frame->isVisible());
+
+    // The all-items page of a file whose program uses recommendations.
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Items"));
+    EXPECT_EQ(frame->tcMode->currentWidget(), frame->taAllItems);
+    EXPECT_EQ(frame->SearchHeader1->edtSearch->placeholderText(), QStringLiteral("Filter Items"));
+    EXPECT_FALSE(frame->SearchInfoHeader1->isVisible());
+    EXPECT_TRUE(frame->swAllShowArea->isVisible());
+    EXPECT_TRUE(frame->swAllShowExisting->isVisible());
+    EXPECT_TRUE(frame->swAllShowRecommended->isVisible());
+    EXPECT_TRUE(frame->swAllShowExisting->isChecked());
+    EXPECT_FALSE(frame->swAllShowRecommended->isChecked());
+    EXPECT_FALSE(frame->lblInstallationProgress->isVisible());
+    EXPECT_FALSE(frame->chbAdditional->isVisible());
+    EXPECT_TRUE(frame->btnAllItemsAdd->isVisible());
+    EXPECT_EQ(frame->btnAllItemsAdd->size(), QSize(84, 84));
+    EXPECT_FALSE(frame->rectMoreMenu->isVisible());
+    EXPECT_EQ(frame->lvAllItems->ItemHeight(), 90); // the filled list's set-up gives its rows 90
+    EXPECT_EQ(frame->lvAddItemsSearch->ItemHeight(), 80);
+    c.Screenshot(QStringLiteral("-all"));
+
+    // Listing by area turns the other two switches off.
+    frame->swAllShowArea->click();
+    EXPECT_TRUE(frame->Controller().SwitchChecked(TAllItemsSwitch::swAllShowArea));
+    EXPECT_FALSE(frame->swAllShowExisting->isEnabled());
+    frame->swAllShowArea->click();
+    EXPECT_TRUE(frame->swAllShowExisting->isEnabled());
+
+    // The add-items page.
+    frame->btnAllItemsAdd->click();
+    EXPECT_EQ(frame->tcMode->currentWidget(), frame->taAddItems);
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Area and Item"));
+    EXPECT_EQ(frame->edtAddAdrea->placeholderText(), QStringLiteral("Area"));
+    // The existing-items list names what it searches; without an area name nothing can be added.
+    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Existing Item"));
+    EXPECT_EQ(frame->layAddItemsAreaItems->height(), 280);
+    EXPECT_TRUE(frame->lblNoArea->isVisible());
+    EXPECT_FALSE(frame->btnAddAdditionalItem->isEnabled());
+    EXPECT_TRUE(frame->btnAddAdditionalItem->isVisible());
+    EXPECT_TRUE(frame->btnAddItemsBack->isVisible());
+    frame->edtAddSearchCatalog->setText(QStringLiteral("Pumps")); // typing filters the catalog
+    EXPECT_EQ(c.app.areaItemlookup()->currentFilter(), QStringLiteral("pumps"));
+    frame->edtAddSearchCatalog->clear();
+    c.Screenshot(QStringLiteral("-add"));
+
+    frame->edtAddAdrea->setText(QStringLiteral("area 1")); // any letter case names the area
+    EXPECT_FALSE(frame->lblNoArea->isVisible());
+    EXPECT_TRUE(frame->btnAddAdditionalItem->isEnabled());
+    EXPECT_EQ(frame->lvAddItemsInArea->Items().Count(), int(frame->Controller().flattenedAreaItemCollection().size()));
+    EXPECT_GT(frame->lvAddItemsInArea->Items().Count(), 0);
+    frame->btnAddAdditionalItem->click();
+    EXPECT_EQ(frame->btnAddAdditionalItem->text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(frame->edtAddAdrea->isEnabled());
+    EXPECT_FALSE(frame->btnAddAreaMore->isEnabled());
+    EXPECT_FALSE(frame->NavigationHeader1->btnLeft->isEnabled());
+    EXPECT_FALSE(frame->btnAddItemsBack->isVisible());
+    frame->btnAddAdditionalItem->click();
+    EXPECT_EQ(frame->btnAddAdditionalItem->text(), QStringLiteral("Add Measure"));
+    EXPECT_TRUE(frame->edtAddAdrea->isEnabled());
+    EXPECT_TRUE(frame->NavigationHeader1->btnLeft->isEnabled());
+    EXPECT_TRUE(frame->btnAddItemsBack->isVisible());
+
+    frame->btnAddItemsBack->click();
+    EXPECT_EQ(frame->tcMode->currentWidget(), frame->taAllItems);
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Items"));
+
+    // Leaving writes the engine back and frees the visit.
+    presentation.PresentView(TViewEnum::Home);
+    EXPECT_EQ(frame->Controller().measureEngine(), nullptr);
+}
+
+TEST(ListViewDisplay, AnInspectionFileShowsItsProgressAndTheHideInspectedCheckBox)
+{
+    InventoryComposition c(TEnumFileType::VerificationData);
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 800);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    EXPECT_TRUE(frame->chbAdditional->isVisible());
+    EXPECT_EQ(frame->chbAdditional->text(), QStringLiteral("Hide Inspected Items"));
+    EXPECT_TRUE(frame->lblInstallationProgress->isVisible());
+    EXPECT_TRUE(frame->swAllShowRecommended->isChecked());
+    EXPECT_TRUE(frame->swAllShowExisting->isChecked());
+    // The progress of the file's recommendations: nothing inspected yet.
+    EXPECT_TRUE(frame->lblInstallationProgress->text().startsWith(QStringLiteral("0 / ")));
+    EXPECT_TRUE(frame->lblInstallationProgress->text().endsWith(QStringLiteral("(0.00% complete)")));
+    const int shown = frame->lvAllItems->Items().Count();
+    c.Screenshot(QStringLiteral("-inspection"));
+    // Hiding what is inspected leaves the recommendations with work left and their items.
+    frame->chbAdditional->click();
+    EXPECT_LT(frame->lvAllItems->Items().Count(), shown);
+    EXPECT_GT(frame->lvAllItems->Items().Count(), 0);
+    frame->chbAdditional->click();
+    EXPECT_EQ(frame->lvAllItems->Items().Count(), shown);
+    frame->btnAllItemsAdd->click();
+    EXPECT_TRUE(frame->btnAddAdditionalItem->isVisible());
+}
+
+TEST(ListViewDisplay, TheCombinedListShowsEachItemWithItsOptionsAndTheCountOverTheRows)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 800);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->swAllShowRecommended->click();
+    ASSERT_EQ(frame->Controller().AllItemsKind(), TAllItemsListKind::combined);
+
+    const auto& dtos = frame->Controller().existingAndRecommendedDTOs()->items;
+    TQXListViewItems& rows = frame->lvAllItems->Items();
+    ASSERT_EQ(rows.Count(), int(dtos.size()));
+    EXPECT_EQ(frame->lblAllItemCount->text(), QStringLiteral("%1 Items").arg(dtos.size()));
+    EXPECT_FALSE(frame->lblAllItemsNoItems->isVisible());
+    TQXListViewItem* first = rows.GetItem(0);
+    EXPECT_EQ(first->Text(), dtos[0]->name);
+    EXPECT_EQ(first->Data(QStringLiteral("det1")).toString(), QStringLiteral("Existing item"));
+    first->CreateObjects();
+    auto* background = first->Objects()->FindObjectT<TQXListItemBackground>(QStringLiteral("Background"));
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(background->InstanceData(), nullptr);
+    EXPECT_EQ(background->InstanceData()->Color, 0xFF6CD468u);
+    EXPECT_EQ(background->InstanceData()->borderColor, 0xFF9E9E9Eu);
+    auto* replace = first->Objects()->FindObjectT<TQXListItemActionButton>(QStringLiteral("ButtonRight"));
+    ASSERT_NE(replace, nullptr);
+    ASSERT_NE(replace->InstanceData(), nullptr);
+    EXPECT_TRUE(replace->InstanceData()->Visible);
+    EXPECT_EQ(replace->InstanceData()->ForegroundGlyph, QStringLiteral("Z"));
+    TQXListViewItem* option = rows.GetItem(1);
+    EXPECT_EQ(option->Tag, 1);
+    EXPECT_TRUE(option->Data(QStringLiteral("det1")).toString().startsWith(QStringLiteral("Recommended item")));
+    c.Screenshot(QStringLiteral("-combined"));
+
+    // Typing a filter narrows the rows; a filter that keeps nothing shows no empty text.
+    frame->SearchHeader1->edtSearch->setText(QStringLiteral("no such item"));
+    EXPECT_EQ(rows.Count(), 0);
+    EXPECT_EQ(frame->lblAllItemCount->text(), QStringLiteral("0 Items"));
+    EXPECT_FALSE(frame->lblAllItemsNoItems->isVisible());
+    frame->SearchHeader1->edtSearch->clear();
+
+    frame->swAllShowArea->click();
+    EXPECT_EQ(rows.Count(), c.made.areaCount);
+    EXPECT_EQ(rows.GetItem(0)->Text(), QStringLiteral("Area 0"));
+    c.Screenshot(QStringLiteral("-byarea"));
+    frame->swAllShowArea->click();
+    frame->swAllShowExisting->click();
+    EXPECT_EQ(frame->Controller().AllItemsKind(), TAllItemsListKind::recommended);
+    EXPECT_EQ(rows.Count(), int(frame->Controller().fileTransformationItems()->items.size()));
+    c.Screenshot(QStringLiteral("-recommended"));
+}
+
+TEST(ListViewDisplay, TheAddItemsTabShowsTheAreasRowsAndAnItemsReplacementOptions)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+
+    // Typing a name offers the areas that contain it, sorted, each 40 high.
+    frame->Controller().DoAreaNameEnter(); // what the edit's focus reports
+    frame->edtAddAdrea->setText(QStringLiteral("Area"));
+    EXPECT_TRUE(frame->lbAreas->isVisible());
+    EXPECT_EQ(frame->lbAreas->count(), 8);
+    EXPECT_EQ(frame->lbAreas->item(0)->text(), QStringLiteral("Area 0"));
+    c.Screenshot(QStringLiteral("-suggest"));
+
+    // Picking a suggestion opens its area and closes the box.
+    emit frame->lbAreas->itemClicked(frame->lbAreas->item(1));
+    EXPECT_EQ(frame->edtAddAdrea->text(), QStringLiteral("Area 1"));
+    EXPECT_FALSE(frame->lbAreas->isVisible());
+    TControllerListViewDisplay& controller = frame->Controller();
+    const int areaRows = frame->lvAddItemsInArea->Items().Count();
+    ASSERT_EQ(areaRows, int(controller.flattenedAreaItemCollection().size()));
+    ASSERT_GT(areaRows, 0);
+    c.Screenshot(QStringLiteral("-area"));
+
+    // Recommending for the area's first item: the green header and the options.
+    TIBF_AreaItem* existing = controller.flattenedAreaItemCollection()[0]->itemLink->areaItem;
+    ASSERT_NE(existing, nullptr);
+    controller.addItemModeData().areaItemExisting = existing;
+    controller.SetAddItemMode(TAddItemMode::aiModeRecommend);
+    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Measure"));
+    EXPECT_FALSE(frame->btnAddItemsBack->isVisible());
+    EXPECT_GT(frame->lvAddItemsSearch->Items().Count(), 0);
+    c.Screenshot(QStringLiteral("-replace"));
+
+    // Down makes the area list tall, Up gives the search list its room back.
+    frame->btnUpDown->click();
+    EXPECT_EQ(frame->btnUpDown->text(), QStringLiteral("Up"));
+    EXPECT_EQ(frame->layAddItemsAreaItems->maximumHeight(),
+              frame->tcMode->height() - frame->rectAddItemSearchCatalogHeader->height() - 200);
+    c.Screenshot(QStringLiteral("-down"));
+    frame->btnUpDown->click();
+    EXPECT_EQ(frame->btnUpDown->text(), QStringLiteral("Down"));
+    EXPECT_EQ(frame->layAddItemsAreaItems->maximumHeight(), 280);
+    c.app.presentationController()->PresentView(TViewEnum::Home);
+}
+
+TEST(ListViewDisplay, AnInstallationFileWithoutTransformationsChecksTheAreasInstalledItems)
+{
+    InventoryComposition c(TEnumFileType::InstallationDataNoTransformations);
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+    frame->edtAddAdrea->setText(QStringLiteral("Area 2"));
+    ASSERT_GT(frame->lvAddItemsInArea->Items().Count(), 0);
+    // Every other generated item is installed at the last stage.
+    EXPECT_TRUE(HasCheckedListItem(*frame->lvAddItemsInArea));
+    c.Screenshot(QStringLiteral("-installation"));
+    c.app.presentationController()->PresentView(TViewEnum::Home);
+}

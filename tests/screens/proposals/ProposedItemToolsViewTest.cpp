@@ -1,0 +1,114 @@
+// The tools below the proposed-item grid in the proposals screen's frame, on
+// the proposal file fixture with three funding sources: the edits' input
+// rules, the funding-source list with its prompt, the assessor's pick and the
+// incentive's "Apply". With QERN_SCREENSHOT_DIR set, the tab is saved there
+// before choosing a funding source as "proposed-item-tools-prompt.png" and
+// after it as "proposed-item-tools.png".
+
+#include "ProposalFileFixture.h"
+#include "ProposalScreenFakes.h"
+#include "ScreenTestContext.h"
+#include "components/controls/ComponentFonts.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "screens/proposals/ProposalDTOs.h"
+#include "screens/proposals/ProposalViewNew.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QValidator>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PinnedLocale {
+    QLocale previous;
+    PinnedLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~PinnedLocale() { QLocale::setDefault(previous); }
+};
+
+void SaveScreenshot(QWidget& widget, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOT_DIR"); !folder.isEmpty())
+        widget.grab().save(QDir(folder).filePath(name));
+}
+
+bool Accepts(QLineEdit& edit, QString text)
+{
+    int position = 0;
+    return edit.validator()->validate(text, position) == QValidator::Acceptable;
+}
+
+TEST(ProposedItemToolsView, ChoosingAFundingSourceAndApplyingItsIncentive)
+{
+    PinnedLocale locale;
+    LoadComponentFonts();
+    TScreenTestContext ctx;
+    const TProposalFileFixture file = MakeProposalFileFixture(
+        {.areas = 2, .itemsPerArea = 2, .proposals = 1, .fundingSources = 3}, ctx.application);
+    file.file->SetSelectedFundingSources(QStringLiteral("\"Source 2\",\"Source 3\""));
+    file.workload.program->SetTaxMaterial(8.25);
+    ctx.selection.file = file.file;
+    ctx.selection.proposalID = file.proposalIDs.front();
+    QStringList log;
+    TProposalViewNew frame(ctx.Context(), ctx.application,
+                           std::make_unique<TFakeProposalScreenContext>(log, ctx.application), 0);
+    frame.resize(1280, 736);
+    frame.Controller().PrepareView();
+    frame.Controller().BeforeEnterView();
+    frame.show();
+    frame.Controller().AfterEnterView();
+    QApplication::processEvents();
+
+    EXPECT_EQ(frame.edtMargin()->text(), "15");
+    EXPECT_EQ(frame.edtTax()->text(), "8.25");
+    EXPECT_EQ(frame.cbTaxMethod()->currentIndex(), 0);
+    EXPECT_EQ(frame.cbTaxMethod()->itemText(0), "Material & Labor");
+    for (QLineEdit* edit : {frame.edtMargin(), frame.edtTax(), frame.edtIncentivePercentage()}) {
+        EXPECT_TRUE(Accepts(*edit, "0123456789."));
+        EXPECT_FALSE(Accepts(*edit, "1e5"));
+        EXPECT_FALSE(Accepts(*edit, "-1"));
+    }
+    QComboBox& sources = *frame.cbFundingSource();
+    ASSERT_EQ(sources.count(), 2);
+    EXPECT_EQ(sources.itemText(1), "Source 3");
+    EXPECT_EQ(sources.currentIndex(), -1);
+    EXPECT_EQ(sources.placeholderText(), "Allocation");
+    EXPECT_EQ(frame.lblIncentiveAmount()->text(), "$0.00");
+    EXPECT_FALSE(frame.Controller().IsModified()); // filling the list is no pick
+
+    SaveScreenshot(frame, QStringLiteral("proposed-item-tools-prompt.png"));
+
+    sources.setCurrentIndex(1); // the assessor picks "Source 3"
+    QTableView& grid = *frame.grdProposedItems();
+    EXPECT_EQ(grid.model()->index(0, 3).data().toString(), "$300.00");
+    EXPECT_EQ(grid.model()->index(0, 4).data().toString(), "$120.00");
+    EXPECT_EQ(frame.edtIncentivePercentage()->text(), "30");
+    EXPECT_TRUE(frame.Controller().IsModified());
+
+    frame.btnApplyIncentive()->click();
+    EXPECT_EQ(frame.Controller().CurrentProposal()->fundingSourceIncentivePercentage, 30);
+    EXPECT_NE(frame.lblIncentiveAmount()->text(), "$0.00");
+    QApplication::processEvents();
+    SaveScreenshot(frame, QStringLiteral("proposed-item-tools.png"));
+
+    // A margin on material only, confirmed.
+    ctx.prompts.Script({true});
+    frame.edtMargin()->setText("10");
+    frame.cbMarginMethod()->setCurrentIndex(1);
+    frame.btnApplyMargin()->click();
+    const TProposalItemCostDTO& row = *frame.Controller().ProposedItemRow(0);
+    EXPECT_DOUBLE_EQ(row.priceMaterial, row.costMaterial * 1.1);
+    EXPECT_EQ(grid.model()->index(0, 4).data().toString(), "$120.00");
+
+    frame.Controller().BeforeLeaveView();
+    frame.Controller().AfterLeaveView();
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+#include "screens/sync/ControllerSynchronize.h"
+#include "ScreenTestContext.h"
+#include "SyncScreenFakes.h"
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/DocumentText.h"
+#include "services/FileStates.h"
+
+#include <QSemaphore>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using S = TQRXSyncStage;
+
+constexpr double kNow = 46005.5; // 2025-12-14 12:00
+
+// A stage body that fails every time with the error text.
+TQRXStageBody Failing(const QString& error)
+{
+    return [error](TQRXSyncThread& runner) {
+        runner.errorString = error;
+        runner.isSuccess = false;
+    };
+}
+
+class ControllerSynchronizeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qern::SetClock([] { return kNow; });
+        auto* manager = ctx.database.ObjectManager();
+        auto settings = std::make_unique<TQXSettings>();
+        settings->SetSyncState(new TQXSyncState);
+        settings->SetUserData(new TQXUserData);
+        settings->SetUsername(QStringLiteral("pat"));
+        settings->SetPortalURL(QStringLiteral("http://pat:hunter22@127.0.0.1:1/"));
+        manager->Save(std::move(settings));
+        manager->Flush();
+        ctx.application.ReloadSettings();
+        ctx.application.CheckAnchorObject();
+        ctx.application.settings->SetPassword(QStringLiteral("hunter22"));
+        controller = std::make_unique<TControllerSynchronize>(view, ctx.Context(), ctx.application, syncApp);
+        ctx.presentation.RegisterViewController(TViewEnum::Home, &home);
+        ctx.presentation.RegisterViewController(TViewEnum::Synchronize, controller.get());
+        controller->PrepareView();
+    }
+    void TearDown() override { qern::SetClock({}); }
+
+    TIBF_File* AddFile(const QString& id, bool done)
+    {
+        auto* file = new TIBF_File;
+        file->SetFileID(id);
+        ctx.application.anchor->TransferFiles().Add(file);
+        ctx.application.SaveAnchor();
+        if (done)
+            MarkFileAsDone(file);
+        return file;
+    }
+
+    QUuid IdOf(TIBF_File* file) { return ctx.database.ObjectManager()->IdOf(file); }
+
+    // Home, then the Synchronize screen entered as Home presents it.
+    void Enter()
+    {
+        ctx.presentation.PresentView(TViewEnum::Home);
+        ASSERT_TRUE(ctx.presentation.PresentView(TViewEnum::Synchronize));
+    }
+
+    // "Sync Now" and the event loop until the run is done.
+    void RunSync()
+    {
+        controller->DoStartSync();
+        ASSERT_TRUE(WaitFor([this] { return !controller->IsRunning(); }));
+    }
+
+    TScreenTestContext ctx;
+    FakeSynchronizeView view;
+    FakeSyncScreenApplication syncApp;
+    TViewControllerBaseImpl home;
+    std::unique_ptr<TControllerSynchronize> controller;
+};
+
+// Lines as plain strings, so a difference prints readably.
+std::vector<std::string> Lines(const QStringList& lines)
+{
+    std::vector<std::string> result;
+    for (const QString& line : lines)
+        result.push_back(line.toStdString());
+    return result;
+}
+
+// The log lines of one stage that goes through without messages.
+QStringList Quiet(int index, const QString& start, const QString& end)
+{
+    return {QStringLiteral("Processing step %1 of 14").arg(index), start, end};
+}
+
+} // namespace
+
+TEST_F(ControllerSynchronizeTest, IntroductionCountsTheDoneFilesAndListsThemFirst)
+{
+    const QStringList expected = {
+        "There are no Done files to sync with Quendra Hub.",
+        "You are about to sync one file marked as Done with Quendra Hub, and back up all other files that you are "
+        "working on.",
+        "You are about to sync two files marked as Done with Quendra Hub, and back up all other files that you are "
+        "working on.",
+        "You are about to sync three files marked as Done with Quendra Hub, and back up all other files that you are "
+        "working on.",
+        "You are about to sync four files marked as Done with Quendra Hub, and back up all other files that you are "
+        "working on.",
+        "You are about to sync 5 files marked as Done with Quendra Hub, and back up all other files that you are "
+        "working on.",
+        "You are about to sync 6 files marked as Done with Quendra Hub, and back up all other files that you are "
+        "working on.",
+    };
+    QList<TIBF_File*> files;
+    for (int i = 0; i < 10; ++i)
+        files << AddFile(QStringLiteral("F%1").arg(i), false);
+    Enter();
+    for (int done = 0; done <= 6; ++done) {
+        SCOPED_TRACE(done);
+        if (done > 0)
+            MarkFileAsDone(files[10 - done]); // from the back: Done files move to the front
+        controller->BeforeEnterView();
+        controller->AfterEnterView();
+        ASSERT_EQ(view.introduction.size(), 3);
+        EXPECT_EQ(view.introduction[0], expected[done]);
+        EXPECT_EQ(view.introduction[1], QString());
+        EXPECT_EQ(view.introduction[2],
+                  "After successful synchronization, all Done files will be removed from this device. The sync "
+                  "process will also download new files from Quendra Hub that were assigned to you.");
+        EXPECT_EQ(controller->NumberOfClosedFiles(), done);
+        ASSERT_EQ(controller->CompletedCases().size(), 10);
+        for (int i = 0; i < done; ++i) // Done files first, in anchor order
+            EXPECT_EQ(controller->CompletedCases()[i], IdOf(files[10 - done + i]));
+        EXPECT_EQ(controller->CompletedCases()[done], IdOf(files[0]));
+    }
+    EXPECT_TRUE(syncApp.synchronizing);
+    EXPECT_EQ(syncApp.loaderStops, 7 + 1);
+    EXPECT_GE(ctx.application.rehashFilesCalls, 7);
+    EXPECT_EQ(view.indicators, TSyncIndicators::Hidden);
+    EXPECT_TRUE(view.buttonsEnabled);
+    EXPECT_TRUE(controller->CanLeaveView());
+}
+
+TEST_F(ControllerSynchronizeTest, EventScriptGivesTheExactLog)
+{
+    syncApp.script = [](TQRXSyncThread& runner) {
+        runner.SetStageBody(S::qrxssConnect, [](TQRXSyncThread& r) {
+            r.errorString.clear(); // a sign-in clears the error of the stage before it
+            r.Progress(QStringLiteral("Signed in as Pat Doe"), true);
+            r.isSuccess = true;
+        });
+        runner.SetStageBody(S::qrxssPostUploadActivities, Failing(QStringLiteral("Activity refused")));
+        runner.SetStageBody(S::qrxssGetFiles, [](TQRXSyncThread& r) {
+            r.Progress(QStringLiteral("Downloading\r\nfile F1"), true);
+            r.isSuccess = true;
+        });
+        runner.SetStageBody(S::qrxssUpdateUser, [](TQRXSyncThread& r) {
+            r.Progress(QStringLiteral("Profile saved"), true); // a stage without a prefix: the bare message
+            r.isSuccess = true;
+        });
+    };
+    Enter();
+    RunSync();
+
+    QStringList expected = {"User: pat",
+                            "URL: http://127.0.0.1:1/",
+                            "Date: " + qern::FormatDateTimeC(kNow),
+                            "Processing step 1 of 14",
+                            "Connecting to server...",
+                            "Stage connect: Signed in as Pat Doe",
+                            "Connected to server"};
+    expected << Quiet(2, "Getting User Data...", "Getting User Data finished")
+             << Quiet(3, "Uploading Photos...", "Uploading Photos finished")
+             << Quiet(4, "Uploading Files...", "Uploading Files finished");
+    // The renewal's sign-in reports under the stage being retried.
+    const QStringList renewal
+        = {"Posting Upload Activity: Renew token and retry operation...", "Processing step 5 of 14",
+           "Connecting to server...", "Posting Upload Activity: Signed in as Pat Doe", "Connected to server"};
+    expected << "Processing step 5 of 14"
+             << "Posting Upload Activities..." << renewal << renewal
+             << "Posting Upload Activity: Operation Failed repeatedly. Issue can be ignored. Continuing..."
+             << "Failed: Activity refused";
+    expected << Quiet(6, "Getting Definitions...", "Getting Definitions finished")
+             << Quiet(7, "Getting Programs...", "Getting Programs finished") << "Processing step 8 of 14"
+             << "Getting Files..."
+             << "Getting Files: Downloadingfile F1"
+             << "Getting Files finished"
+             << Quiet(9, "Posting Download Activities...", "Posting Download Activities finished")
+             << Quiet(10, "Getting Photos...", "Updating Photos finished")
+             << Quiet(11, "Updating Catalog Items...", "Updating Catalog Items finished")
+             << Quiet(12, "Getting Logos...", "Getting Logos finished") << "Processing step 13 of 14"
+             << "Updating User Data..."
+             << "Profile saved"
+             << "Updating User Data finished" << Quiet(14, "Disconnecting from server...", "Disconnected from server");
+    EXPECT_EQ(Lines(view.log), Lines(expected));
+    EXPECT_EQ(view.step, "Processing step 14 of 14");
+    EXPECT_EQ(view.progress, "Disconnected from server\r\n");
+    EXPECT_TRUE(view.completionShown);
+    EXPECT_EQ(view.completionTitle, "Sync Complete");
+    EXPECT_EQ(view.completionDetail, "success");
+    EXPECT_TRUE(view.buttonsEnabled);
+    EXPECT_EQ(view.indicators, TSyncIndicators::Running);
+    EXPECT_EQ(syncApp.runnerURL, "http://pat:hunter22@127.0.0.1:1/");
+    EXPECT_EQ(syncApp.runnerPassword, "hunter22");
+
+    controller->DoCopyLogToClipboard();
+    EXPECT_EQ(view.clipboard.toStdString(), (expected.join("\r\n") + "\r\n").toStdString());
+    EXPECT_FALSE(view.clipboard.contains("hunter22"));
+}
+
+TEST_F(ControllerSynchronizeTest, StoppedRunRecordsItsLogAndSaysItFailed)
+{
+    syncApp.script = [](TQRXSyncThread& runner) {
+        runner.SetStageBody(S::qrxssGetPrograms, Failing(QStringLiteral("Connection Failed: Internal Server Error")));
+    };
+    Enter();
+    RunSync();
+
+    EXPECT_EQ(controller->SyncThread()->CurrentStageIndex(), 7);
+    EXPECT_EQ(Lines(view.log.mid(view.log.size() - 2)),
+              Lines({"Getting Programs: Finally failed. Cannot ignore this error.",
+                     "Failed: Connection Failed: Internal Server Error"}));
+    EXPECT_EQ(view.completionTitle, "Sync Failed");
+    EXPECT_EQ(view.completionDetail, "Failed: Connection Failed: Internal Server Error");
+    EXPECT_TRUE(controller->CanLeaveView());
+
+    // As stored: the object manager emptied and the settings read again.
+    ctx.database.ClearObjectManager();
+    ctx.application.ReloadSettings();
+    ASSERT_NE(ctx.application.settings, nullptr);
+    EXPECT_DOUBLE_EQ(ctx.application.settings->LastSync().value, kNow);
+    EXPECT_EQ(ctx.application.settings->LastSyncLog().value_or(QString()), controller->LogText());
+    EXPECT_TRUE(controller->LogText().endsWith("Failed: Connection Failed: Internal Server Error\r\n"));
+
+    // From Finished, "Sync Now" runs again and the log keeps the first run.
+    syncApp.script = {};
+    RunSync();
+    EXPECT_EQ(view.completionTitle, "Sync Complete");
+    EXPECT_EQ(view.log.count("User: pat"), 2);
+}
+
+TEST_F(ControllerSynchronizeTest, RunningRefusesToLeave)
+{
+    auto entered = std::make_shared<QSemaphore>();
+    auto release = std::make_shared<QSemaphore>();
+    syncApp.script = [entered, release](TQRXSyncThread& runner) {
+        runner.SetStageBody(S::qrxssGetUser, [entered, release](TQRXSyncThread& r) {
+            entered->release();
+            release->acquire();
+            r.isSuccess = true;
+        });
+    };
+    Enter();
+    controller->DoStartSync();
+    entered->acquire();
+    EXPECT_FALSE(view.buttonsEnabled);
+    EXPECT_FALSE(controller->CanLeaveView());
+    EXPECT_FALSE(ctx.presentation.Back()); // the back key
+    EXPECT_EQ(ctx.presentation.CurrentView(), TViewEnum::Synchronize);
+    release->release();
+    ASSERT_TRUE(WaitFor([this] { return !controller->IsRunning(); }));
+
+    EXPECT_TRUE(ctx.presentation.Back());
+    EXPECT_EQ(ctx.presentation.CurrentView(), TViewEnum::Home);
+    EXPECT_EQ(controller->SyncThread(), nullptr); // freed on leaving
+    EXPECT_TRUE(controller->CompletedCases().isEmpty());
+    EXPECT_EQ(syncApp.lookupUpdates, 1);
+}
+
+TEST_F(ControllerSynchronizeTest, CloseThisWindowRehashesAndGoesBack)
+{
+    Enter();
+    RunSync();
+    const int rehashes = ctx.application.rehashFilesCalls;
+    controller->DoCloseThisWindow();
+    EXPECT_EQ(ctx.application.rehashFilesCalls, rehashes + 1);
+    ASSERT_TRUE(WaitFor([this] { return !ctx.presentation.IsWaitSwitchUnderWay(); }));
+    EXPECT_EQ(ctx.presentation.CurrentView(), TViewEnum::Home);
+}
+
+// ---- Stored proposal results
+
+namespace {
+
+nlohmann::ordered_json Stored(TIBF_File* file)
+{
+    return nlohmann::ordered_json::parse(file->ProposalResults().value_or(QString()).toStdString());
+}
+
+} // namespace
+
+TEST_F(ControllerSynchronizeTest, FileWithoutProposalsStoresAnEmptyList)
+{
+    TIBF_File* file = AddFile("F1", false);
+    controller->StoreProposalResults(file);
+    EXPECT_EQ(file->ProposalResults().value_or(QString()), R"({"items":[]})");
+}
+
+TEST_F(ControllerSynchronizeTest, NonFiniteResultsAreStoredAsTheSentinelInEveryPosition)
+{
+    TIBF_File* file = AddFile("F1", false);
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        // Nothing priced and nothing saved: a payback of 0/0.
+        engine.AddProposal("Empty", "nothing yet");
+        // A cost too large for a double once its margin is added: an infinite
+        // total (the last member of its object) and an infinite payback.
+        const QString costly = engine.AddProposal("Costly", "cost only");
+        AdditionalCostItem* cost = engine.AddAddtionalProposalItem(costly);
+        cost->cost = 1e308;
+        cost->marginPercent = 100;
+        // Refunds beyond a double: a negative infinite total.
+        const QString refund = engine.AddProposal("Refund", "negative incentives");
+        for (int i = 0; i < 2; ++i)
+            engine.AddAdditionalProposalIncentive(refund)->amount = -1e308;
+        // Incentives beyond a double and nothing saved: a negative infinite payback.
+        const QString generous = engine.AddProposal("Generous", "incentives only");
+        for (int i = 0; i < 2; ++i)
+            engine.AddAdditionalProposalIncentive(generous)->amount = 1e308;
+        engine.UpdateFile();
+    }
+    controller->StoreProposalResults(file);
+
+    const QString text = file->ProposalResults().value_or(QString());
+    EXPECT_FALSE(text.contains("NaN", Qt::CaseInsensitive));
+    EXPECT_FALSE(text.contains("Infinity", Qt::CaseInsensitive));
+    EXPECT_FALSE(text.contains(":null"));
+    const auto stored = Stored(file);
+    ASSERT_EQ(stored["items"].size(), 4u);
+    struct Expect {
+        const char* name;
+        const char* description;
+        double payback;
+    };
+    const Expect expects[] = {{"Empty", "nothing yet", 999999999},
+                              {"Costly", "cost only", 999999999},
+                              {"Refund", "negative incentives", 999999999},
+                              {"Generous", "incentives only", -999999999}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expects[i].name);
+        const auto& item = stored["items"][i];
+        EXPECT_EQ(item["proposalName"], expects[i].name);
+        EXPECT_EQ(item["proposalDescription"], expects[i].description);
+        EXPECT_EQ(item["fileProjection"]["simplePaybackYears"], expects[i].payback);
+    }
+    EXPECT_EQ(stored["items"][1]["fileProjection"]["proposalTotalAdditonalCosts"]["totalCost"], 999999999);
+    EXPECT_EQ(stored["items"][2]["fileProjection"]["proposalIncentiveAmount"]["totalCost"], -999999999);
+    // As last members, right before the closing brace.
+    EXPECT_TRUE(text.contains(R"("totalCost":999999999})"));
+    EXPECT_TRUE(text.contains(R"("totalCost":-999999999})"));
+    // Each item names its proposal.
+    for (const auto& item : stored["items"])
+        EXPECT_FALSE(item["proposalID"].get<std::string>().empty());
+}
+
+TEST_F(ControllerSynchronizeTest, BrokenDocumentKeepsTheStoredResultsAndIsLogged)
+{
+    TIBF_File* broken = AddFile("F-BROKEN", false);
+    broken->SetFileProposals(QStringLiteral("{not json"));
+    broken->SetProposalResults(QStringLiteral(R"({"items":["old"]})"));
+    TIBF_File* fine = AddFile("F-FINE", false);
+    ctx.application.SaveAnchor();
+    Enter();
+    EXPECT_EQ(broken->ProposalResults().value_or(QString()), R"({"items":["old"]})");
+    EXPECT_EQ(fine->ProposalResults().value_or(QString()), R"({"items":[]})");
+    ASSERT_EQ(view.log.size(), 1);
+    EXPECT_TRUE(view.log[0].startsWith("Proposal results of file F-BROKEN could not be computed: "))
+        << view.log[0].toStdString();
+}
