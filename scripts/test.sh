@@ -19,3 +19,6 @@ echo "benchmarks: all ran once"
 # against a real secret service.
 ROOT="$(pwd)"
 (cd "$BUILD_DIR" && "$ROOT/scripts/with-keyring.sh" ctest --output-on-failure -j "$(nproc)" --timeout 600)
+# The lower layers once more under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of their own.
+bash scripts/sanitize.sh

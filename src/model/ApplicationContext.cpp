@@ -38,7 +38,7 @@ public:
 
 private:
     std::atomic<int> m_reads{0};
-    const TProgramsLookupTables m_noTables;
+    const TProgramsLookupTables m_noTables{};
 };
 
 std::atomic<IApplicationContext*> g_context{nullptr};

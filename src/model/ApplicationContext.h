@@ -16,7 +16,7 @@
 class TBOBaseObject;
 class TIBF_File;
 class TQXSettings;
-class TFundingSources;
+struct TFundingSources;
 class TAreaItemPermissions;
 struct TMeasures;
 class TIBF_UserExtension;

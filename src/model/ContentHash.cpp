@@ -155,7 +155,14 @@ void AppendHashValue(std::string& input, const PropertyInfo& property, const Val
         return;
     }
     case TypeKind::Boolean: input.push_back(value.ToBool() ? '1' : '0'); return;
-    default: break;
+    case TypeKind::Currency:
+    case TypeKind::DateTime:
+    case TypeKind::Date:
+    case TypeKind::Time:
+    case TypeKind::Guid:
+    case TypeKind::Bytes:
+    case TypeKind::Class:
+    case TypeKind::List: break;
     }
     AppendPiece(input, FormatHashValue(property, value));
 }

@@ -66,8 +66,20 @@ std::optional<TResult> ReadVariable(const PropertyInfo& property, const TObject*
     switch (kind) {
     case TypeKind::String: return TResult::String(value.IsNull() ? QString() : value.ToString());
     case TypeKind::Boolean: return TResult::Boolean(!value.IsNull() && value.ToBool());
-    default: return TResult::Double(value.IsNull() ? 0.0 : value.ToDouble());
+    case TypeKind::Integer:
+    case TypeKind::Double:
+    case TypeKind::Currency: return TResult::Double(value.IsNull() ? 0.0 : value.ToDouble());
+    case TypeKind::Int64:
+    case TypeKind::Enumeration:
+    case TypeKind::DateTime:
+    case TypeKind::Date:
+    case TypeKind::Time:
+    case TypeKind::Guid:
+    case TypeKind::Bytes:
+    case TypeKind::Class:
+    case TypeKind::List: return std::nullopt;
     }
+    return std::nullopt;
 }
 
 bool IsExcludedAreaProperty(const QString& name)
@@ -203,7 +215,8 @@ Value ConvertResultForStoring(const TResult& result, const QString& dataType)
         switch (result.dataType) {
         case TResultDatatype::rdtDouble: return Value(result.valueDouble);
         case TResultDatatype::rdtString: return Value(ParseNumber(result.valueString));
-        default: return Value(0.0);
+        case TResultDatatype::rdtBoolean:
+        case TResultDatatype::rdtError: return Value(0.0);
         }
     }
     return Value();

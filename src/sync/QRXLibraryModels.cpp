@@ -1,5 +1,9 @@
 #include "sync/QRXLibraryModels.h"
 
+#include "platform/Log.h"
+
+#include <limits>
+
 using qern::json::Json;
 using qern::json::JsonFieldMap;
 
@@ -31,15 +35,27 @@ void NullableInt(JsonFieldMap<D>& map, const char* key, std::optional<int> D::*m
 {
     map.Custom(
         key, [m](const D& d) { return (d.*m) ? Json(*(d.*m)) : Json(nullptr); },
-        [m](D& d, const Json& v) {
-            if (v.is_number())
-                d.*m = int(v.get<double>());
-            else
+        [m, key](D& d, const Json& v) {
+            if (!v.is_number()) {
                 (d.*m).reset();
+                return;
+            }
+            const double number = v.get<double>();
+            // Only a number the int holds: converting any other is undefined.
+            if (!(number > double(std::numeric_limits<int>::min()) - 1.0
+                  && number < double(std::numeric_limits<int>::max()) + 1.0))
+                throw ERefusedReplyElement(QStringLiteral("%1 %2 is outside the integer range")
+                                               .arg(QString::fromLatin1(key), JsonMemberText(v)));
+            d.*m = int(number);
         });
 }
 
 } // namespace
+
+void LogRefusedReplyElement(const QString& reason, const Json& element)
+{
+    LogDebug(QStringLiteral("Reply element refused, %1: %2").arg(reason, qern::json::WriteJson(element)));
+}
 
 QString JsonMemberText(const Json& member)
 {

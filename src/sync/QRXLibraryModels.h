@@ -4,6 +4,7 @@
 // programs). The JSON key of each field is the field's name. Program members
 // that the device stores as JSON text are kept as the reply gave them.
 
+#include "platform/Exception.h"
 #include "platform/json/JsonFieldMap.h"
 
 #include <QString>
@@ -111,8 +112,19 @@ struct TQRXModel_Program {
 // The compact JSON text of a kept member ("" for an absent one).
 QString JsonMemberText(const qern::json::Json& member);
 
+// An element of a reply whose value the device cannot hold (a whole number
+// beyond the int range): that element is refused, the others are read.
+class ERefusedReplyElement : public qern::EConvertError {
+public:
+    using EConvertError::EConvertError;
+};
+
+// Writes the log line of a refused element.
+void LogRefusedReplyElement(const QString& reason, const qern::json::Json& element);
+
 // Reads each element of a reply array into a new object appended to list.
-// An element that is not an object raises EConvertError.
+// An element that is not an object raises EConvertError; a refused element
+// is logged and left out.
 template <typename T>
 void ReadObjectArray(const qern::json::Json& array, std::vector<std::unique_ptr<T>>& list)
 {
@@ -120,7 +132,12 @@ void ReadObjectArray(const qern::json::Json& array, std::vector<std::unique_ptr<
         if (!element.is_object())
             throw qern::EConvertError(QStringLiteral("Reply element is not an object"));
         auto item = std::make_unique<T>();
-        T::Fields().Read(*item, element);
+        try {
+            T::Fields().Read(*item, element);
+        } catch (const ERefusedReplyElement& e) {
+            LogRefusedReplyElement(e.Message(), element);
+            continue;
+        }
         list.push_back(std::move(item));
     }
 }

@@ -12,8 +12,8 @@
 bool SendAndJudge(TQRXToken& token, int& responseCode, QString& errorString, TQRXExceptionText form);
 
 // A GET list route: on 200 with a JSON array every element is read into list.
-// An array that cannot be read fails the call as a transport failure does
-// (list left empty).
+// Any other reply, or an array that cannot be read, fails the call as a
+// transport failure does (list left empty).
 template <typename T>
 bool GetListRoute(TQRXToken& token, int& responseCode, QString& errorString, TQRXExceptionText form,
                   std::vector<std::unique_ptr<T>>& list)
@@ -21,8 +21,10 @@ bool GetListRoute(TQRXToken& token, int& responseCode, QString& errorString, TQR
     if (!SendAndJudge(token, responseCode, errorString, form))
         return false;
     const auto& reply = token.restResponse;
-    if (!reply.HasJson || !reply.JSONValue.is_array())
-        return false;
+    if (!reply.HasJson || !reply.JSONValue.is_array()) {
+        list.clear();
+        return token.ReportFailure(QStringLiteral("Reply is not an array"), errorString, form);
+    }
     try {
         ReadObjectArray(reply.JSONValue, list);
     } catch (const qern::Exception& e) {

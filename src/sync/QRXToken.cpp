@@ -109,10 +109,14 @@ bool TQRXToken::GetToken(const QString& username, const QString& password, int& 
         JudgeStatus(errorString);
         return false;
     }
-    if (!restResponse.HasJson || !restResponse.JSONValue.is_object())
-        return false;
     TQRXModel_Token reply;
-    TQRXModel_Token::Fields().Read(reply, restResponse.JSONValue);
+    if (restResponse.HasJson && restResponse.JSONValue.is_object())
+        TQRXModel_Token::Fields().Read(reply, restResponse.JSONValue);
+    // A reply without a token signs nobody in.
+    if (reply.token.isEmpty()) {
+        errorString = QStringLiteral("Sign-in failed: the server's reply holds no token");
+        return false;
+    }
     m_token = reply.token;
     m_userOID = reply.userID;
     m_fullName = reply.fullName;

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -105,16 +106,26 @@ void TSyncStages::GetFiles(TQRXSyncThread& runner)
             }
             // Each file gets its local state (not done, not new and local);
             // all are saved with the anchor in one flush, not one flush per file.
+            // Until the save takes them the new states are this stage's: a
+            // failed save frees those it did not take.
+            std::vector<std::unique_ptr<TQXFileState>> newStates;
+            bool saved = false;
+            const auto keepTaken = qScopeGuard([&] {
+                for (auto& state : newStates)
+                    if (saved || manager->IsManaged(state.get()))
+                        (void)state.release();
+            });
             if (TQXSettings* settings = Settings())
                 for (TIBF_File* file : stored)
                     if (!FindFileState(file)) {
-                        auto* state = new TQXFileState;
+                        auto* state = newStates.emplace_back(std::make_unique<TQXFileState>()).get();
                         state->SetFileOid(file->ID());
                         state->SetMarkedAsDone(false);
                         state->SetIsNewAndLocal(false);
                         settings->FileStates().Add(state);
                     }
             context->SaveAnchor();
+            saved = true;
         });
     }
     Reload(true);
@@ -139,10 +150,16 @@ void TSyncStages::GetPhotos(TQRXSyncThread& runner)
     const int n = int(names.size());
     for (int k = 1; k <= n; ++k) {
         runner.Progress(QStringLiteral("(%1 of %2)").arg(k).arg(n), true);
-        QString error;
-        QByteArray bytes;
-        if (client.GetPhoto(QStringLiteral("portal://") + names.at(k - 1), error, bytes))
-            WriteWhole(folder, names.at(k - 1), bytes);
+        // A photo the server cannot give, or gives damaged, is skipped: one
+        // bad photo must not hold up the rest of the run.
+        try {
+            QString error;
+            QByteArray bytes;
+            if (client.GetPhoto(QStringLiteral("portal://") + names.at(k - 1), error, bytes))
+                WriteWhole(folder, names.at(k - 1), bytes);
+        } catch (const qern::EConvertError& e) {
+            LogDebug(QStringLiteral("Photo skipped: ") + names.at(k - 1) + QStringLiteral(": ") + e.Message());
+        }
     }
     Reload(true);
     if (TQXSyncState* state = SyncState())

@@ -104,7 +104,8 @@ void TSyncStages::GetDefinitions(TQRXSyncThread& runner)
                             property->SetIsReadOnly(receivedProperty->IsReadOnly);
                         }
                     }
-                    manager->Save(std::move(module));
+                    // As a graph: a failed save frees the parts it did not reach.
+                    manager->Save(qern::orm::MakeOwnedGraph(std::move(module)));
                 }
                 manager->Flush();
             });

@@ -8,9 +8,18 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Log.h"
 #include "platform/SafePath.h"
+#include "platform/orm/SqliteConnection.h"
 #include "services/PhotosEncodeDecode.h"
 
+#include <QScopeGuard>
 #include <QSet>
+
+namespace {
+
+// The status of a sign-in the server refuses for its user name and password.
+constexpr int kCredentialsRefused = 401;
+
+} // namespace
 
 void TSyncStages::Run(TQRXSyncThread& runner, TQRXSyncStage stage)
 {
@@ -79,7 +88,10 @@ void TSyncStages::Connect(TQRXSyncThread& runner)
     runner.isSuccess = runner.isConnected = result;
     Reload(false);
     if (TQXSettings* settings = Settings()) {
-        settings->SetIsUserAndPasswordCorrect(result);
+        // Only the server refusing the credentials says the password is
+        // wrong; a dropped connection or a server fault says nothing of it.
+        if (result || responseCode == kCredentialsRefused)
+            settings->SetIsUserAndPasswordCorrect(result);
         if (result) {
             settings->SetUserID(token->UserOID());
             settings->SetFullName(token->FullName());
@@ -156,26 +168,21 @@ void TSyncStages::DisConnect(TQRXSyncThread& runner) { runner.isSuccess = runner
 void TSyncStages::InTransaction(const std::function<void()>& body)
 {
     TLocalDatabase* database = LocalDatabase();
-    auto* connection = database->SQLiteAdapter();
-    connection->DisableForeignKeys();
-    try {
-        connection->BeginTransaction();
-        try {
-            body();
-            connection->Commit();
-        } catch (...) {
-            try {
-                connection->Rollback();
-            } catch (...) { }
-            // The rows are back as they were; the objects in memory are not.
+    qern::orm::TSqliteConnection& connection = *database->SQLiteAdapter();
+    // Declared in this order, the guards end the other way round: the
+    // rollback first, then the objects in memory go (the rows are back as
+    // they were, the objects are not), then the foreign keys are on again.
+    const qern::orm::TForeignKeysOff foreignKeysOff(connection);
+    bool mustClear = false;
+    const auto clearObjects = qScopeGuard([&] {
+        if (mustClear)
             database->ClearObjectManager();
-            throw;
-        }
-    } catch (...) {
-        connection->EnableForeignKeys();
-        throw;
-    }
-    connection->EnableForeignKeys();
+    });
+    qern::orm::TTransaction transaction(connection);
+    mustClear = true;
+    body();
+    transaction.Commit();
+    mustClear = false;
 }
 
 namespace {

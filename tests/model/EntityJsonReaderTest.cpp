@@ -97,8 +97,17 @@ TEST_F(EntityJsonReaderTest, RoundTripGivesTheSameText)
 TEST_F(EntityJsonReaderTest, LargeIntegersAndDatesWithoutADateRoundTrip)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const qint64 bigs[] = {1000000000000000LL, 1234567890123456LL, 9007199254740993LL,
-                           std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    const qint64 bigs[] = {0,
+                           1000000000000000LL,
+                           1234567890123456LL,
+                           9007199254740991LL,
+                           9007199254740992LL,
+                           9007199254740993LL,
+                           -9007199254740993LL,
+                           std::numeric_limits<qint64>::max(),
+                           std::numeric_limits<qint64>::max() - 1,
+                           std::numeric_limits<qint64>::min(),
+                           std::numeric_limits<qint64>::min() + 1};
     const double days[] = {-693594, 2958465.999, 2958466, std::nan(""), inf, -inf, 9.2e18};
     for (qint64 big : bigs) {
         for (double day : days) {
@@ -115,8 +124,7 @@ TEST_F(EntityJsonReaderTest, LargeIntegersAndDatesWithoutADateRoundTrip)
                       QStringLiteral("<no error>"))
                 << big << " " << day;
             ASSERT_NE(copy, nullptr);
-            // Through a double: beyond 2^53 the nearest one, all its digits.
-            EXPECT_EQ(copy->FBig, big == 9007199254740993LL ? 9007199254740992LL : big);
+            EXPECT_EQ(copy->FBig, big); // exactly, also beyond 2^53
             if (qern::IsValidDateTime(day))
                 EXPECT_DOUBLE_EQ(copy->FCreated.value, day);
             else
@@ -125,7 +133,14 @@ TEST_F(EntityJsonReaderTest, LargeIntegersAndDatesWithoutADateRoundTrip)
     }
     // Files written before: the 15-digit float form of an integer.
     const std::pair<const char*, qint64> older[]
-        = {{R"("Big":1E15)", 1000000000000000LL}, {R"("Big":-2.5E15)", -2500000000000000LL}};
+        = {{R"("Big":1E15)", 1000000000000000LL},
+           {R"("Big":-2.5E15)", -2500000000000000LL},
+           // Without fraction or exponent the text is read as an integer, not through a double.
+           {R"("Big":9007199254740993)", 9007199254740993LL},
+           {R"("Big":-9223372036854775808)", std::numeric_limits<qint64>::min()},
+           {R"("Big":9223372036854775807)", std::numeric_limits<qint64>::max()},
+           {R"("Big":-0)", 0},
+           {R"("Big":-0.0)", 0}};
     for (const auto& [member, expected] : older) {
         TQuendraJsonDeserializer reader;
         reader.SetOnFindObject(TQuendraJsonDeserializer::FreshInstances());
@@ -288,8 +303,11 @@ TEST_F(EntityJsonReaderTest, ErrorTexts)
         {R"({"$lazyblob":true,"class":"c"})", Incompatible("(BlobInfo): ProxyMember property not found")},
         {R"({"class":"c","member":"m"})", Incompatible("(BlobInfo): Blob property not found")},
     };
-    for (const auto& [json, message] : blobCases)
-        EXPECT_EQ(ReadMessage([&] { reader.BlobInfoFromJson(ParseJson(QString::fromLatin1(json))); }), message) << json;
+    for (const auto& blobCase : blobCases) {
+        const char* json = blobCase.first; // a plain variable: clang before 16 captures no structured binding
+        EXPECT_EQ(ReadMessage([&] { reader.BlobInfoFromJson(ParseJson(QString::fromLatin1(json))); }), blobCase.second)
+            << json;
+    }
     EXPECT_EQ(ReadMessage([&] { reader.ProxyInfoFromJson(ParseJson(QStringLiteral("1"))); }),
               Incompatible("(ProxyInfo): Expected JSON Object"));
     EXPECT_EQ(

@@ -183,3 +183,17 @@ TEST_F(QRXFileRoutes, ActivitiesCarryTheUtcTime)
                       R"("fileType":"SiteAssessmentData"})")
                   .arg(expectedTime));
 }
+
+TEST_F(QRXFileRoutes, AssignedFilesThatAreNoArraySaySo)
+{
+    FakeReply text = FakeReply::Json("Service is down for maintenance");
+    text.contentType = "text/plain";
+    server.Route("GET", "Files/AssignedFiles", {FakeReply::Json(R"({"id":"1"})"), text});
+    TQRXFiles client(token.get());
+    for (int i = 0; i < 2; ++i) {
+        error.clear();
+        EXPECT_FALSE(client.GetAssignedFiles(true, code, error));
+        EXPECT_EQ(error, "Exception: Reply is not an array");
+        EXPECT_TRUE(client.fileDescriptors.empty());
+    }
+}

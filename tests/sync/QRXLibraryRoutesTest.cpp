@@ -116,7 +116,7 @@ TEST_F(QRXLibraryRoutes, WrongShapesAndOversizedReplies)
     EXPECT_EQ(error, "Exception: Reply element is not an object[1]");
     EXPECT_TRUE(types.data.empty());
     EXPECT_FALSE(types.GetValueListTypes(code, error));
-    EXPECT_EQ(error, "");
+    EXPECT_EQ(error, "Exception: Reply is not an array{}");
     EXPECT_TRUE(types.GetValueListTypes(code, error));
     EXPECT_TRUE(types.data.empty());
 

@@ -17,6 +17,8 @@ struct SignInCase {
     QString token;
 };
 
+const QString kNoToken = "Sign-in failed: the server's reply holds no token";
+
 } // namespace
 
 TEST(QRXToken, SignInPostsCredentialsAndJudgesTheReply)
@@ -27,8 +29,11 @@ TEST(QRXToken, SignInPostsCredentialsAndJudgesTheReply)
         {"500", FakeReply::Status(500, "Internal Server Error"), false, 500, "Connection Failed: Internal Server Error",
          ""},
         {"403", FakeReply::Status(403), false, 403, "", ""},
-        {"array", FakeReply::Json("[]"), false, 200, "", ""},
-        {"html", FakeReply::Json("<html></html>"), false, 200, "", ""},
+        {"array", FakeReply::Json("[]"), false, 200, kNoToken, ""},
+        {"html", FakeReply::Json("<html></html>"), false, 200, kNoToken, ""},
+        {"object without a token", FakeReply::Json(R"({"userID":"U7","fullName":"Pat Doe"})"), false, 200, kNoToken,
+         ""},
+        {"empty token", FakeReply::Json(R"({"token":"","userID":"U7"})"), false, 200, kNoToken, ""},
     };
     for (const SignInCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,18 +16,9 @@ using qern::json::TextWriter;
 // Where a document's text starts; it grows from there as needed.
 constexpr std::size_t kDocumentReserve = 64 * 1024;
 
-// An integer passes through a double (beyond 2^53 it is rounded to the nearest
-// one) and is written with all the digits of that double: the 15-digit float
-// form ("9.00719925474099E15") would lose more, and its reader took it for no
-// integer at all. 2^63 itself is no 64-bit integer: the largest one stands for it.
-void WriteInteger(TextWriter& out, qint64 value)
-{
-    const double rounded = double(value);
-    if (rounded >= 9223372036854775808.0)
-        out.Integer(std::numeric_limits<qint64>::max());
-    else
-        out.Integer(qint64(rounded));
-}
+// Every digit of the integer: a 64-bit value reads back exactly over its
+// whole range (a double would round it beyond 2^53).
+void WriteInteger(TextWriter& out, qint64 value) { out.Integer(value); }
 
 // Member name rule: a leading capital "F" is dropped ("FFile" -> "File", "ID" stays).
 QString JsonMemberName(const QString& declared)

@@ -99,17 +99,29 @@ public:
     template <typename T>
     T* Save(std::unique_ptr<T>&& object)
     {
-        Save(static_cast<TObject*>(object.get()));
+        try {
+            Save(static_cast<TObject*>(object.get()));
+        } catch (...) {
+            KeepIfManaged(object);
+            throw;
+        }
         return object.release();
     }
     // Saves the graph's root; the manager takes over every object of the graph
     // the save reaches, the graph keeps (and frees) the others. On failure
-    // the graph keeps everything.
+    // the graph keeps everything the manager does not hold.
     template <typename T>
     T* Save(TOwnedGraph<T>&& graph)
     {
         T* root = graph.get();
-        Save(static_cast<TObject*>(root));
+        try {
+            Save(static_cast<TObject*>(root));
+        } catch (...) {
+            // Inside a transaction it did not open, a failed save leaves
+            // what it took with the manager (see KeepIfManaged).
+            graph.ReleaseWhere([this](const TObject* o) { return IsManaged(o); });
+            throw;
+        }
         graph.ReleaseWhere([this](const TObject* o) { return IsManaged(o); });
         return root;
     }
@@ -119,7 +131,12 @@ public:
     template <typename T>
     T* QuendraSaveWithID(std::unique_ptr<T>&& object)
     {
-        QuendraSaveWithID(static_cast<TObject*>(object.get()));
+        try {
+            QuendraSaveWithID(static_cast<TObject*>(object.get()));
+        } catch (...) {
+            KeepIfManaged(object);
+            throw;
+        }
         return object.release();
     }
     // Saves a new object, or takes a managed or detached one (an object with
@@ -130,7 +147,14 @@ public:
     T* SaveOrUpdate(TOwnedGraph<T>&& graph)
     {
         T* root = graph.get();
-        SaveOrUpdate(static_cast<TObject*>(root));
+        try {
+            SaveOrUpdate(static_cast<TObject*>(root));
+        } catch (...) {
+            // Inside a transaction it did not open, a failed save leaves
+            // what it took with the manager (see KeepIfManaged).
+            graph.ReleaseWhere([this](const TObject* o) { return IsManaged(o); });
+            throw;
+        }
         graph.ReleaseWhere([this](const TObject* o) { return IsManaged(o); });
         return root;
     }
@@ -176,6 +200,15 @@ public:
     int ManagedCount() const;
 
 private:
+    // A save that fails inside a transaction it did not open leaves the
+    // objects it took with the manager (whoever opened the transaction rolls
+    // back and clears): the manager, not the caller, frees them then.
+    template <typename T>
+    void KeepIfManaged(std::unique_ptr<T>& object) const
+    {
+        if (IsManaged(object.get()))
+            (void)object.release();
+    }
     struct Entry;
     struct Operation;
     struct ListVia;

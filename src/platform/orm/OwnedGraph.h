@@ -78,4 +78,15 @@ private:
     std::vector<std::unique_ptr<TObject>> m_parts;
 };
 
+// The graph of a root built in memory: root with the parts it owns now.
+template <typename T>
+TOwnedGraph<T> MakeOwnedGraph(std::unique_ptr<T> root)
+{
+    std::vector<std::unique_ptr<TObject>> parts;
+    if (root)
+        for (TObject* part : CollectOwnedParts(root.get()))
+            parts.emplace_back(part);
+    return TOwnedGraph<T>(std::move(root), std::move(parts));
+}
+
 } // namespace qern::orm

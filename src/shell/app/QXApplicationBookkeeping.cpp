@@ -20,6 +20,7 @@
 #include "services/UniqueAreas.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <unordered_map>
@@ -254,24 +255,20 @@ void TQXApplication::InRemovalTransaction(F&& work)
 {
     qern::orm::TSqliteConnection& connection = Manager().Connection();
     m_undoSteps.clear();
-    connection.DisableForeignKeys();
-    try {
-        connection.BeginTransaction();
-        work();
-        connection.Commit();
-    } catch (...) {
-        try {
-            connection.Rollback();
-        } catch (...) { }
-        // The lists in memory get back what the rolled-back removal took out.
+    // Declared in this order, the guards end the other way round: the
+    // rollback first, then the lists in memory get back what the removal
+    // took out of them, then the foreign keys are on again.
+    const qern::orm::TForeignKeysOff foreignKeysOff(connection);
+    auto undo = qScopeGuard([this] {
         for (auto step = m_undoSteps.rbegin(); step != m_undoSteps.rend(); ++step)
             (*step)();
         m_undoSteps.clear();
-        connection.EnableForeignKeys();
-        throw;
-    }
+    });
+    qern::orm::TTransaction transaction(connection);
+    work();
+    transaction.Commit();
+    undo.dismiss();
     m_undoSteps.clear();
-    connection.EnableForeignKeys();
 }
 
 void TQXApplication::SaveAnchor()

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -269,6 +270,66 @@ TEST(Bookkeeping, AFailedRemovalLeavesTheFileWhole)
     EXPECT_TRUE(f.area->AreaItems().Contains(added));
     EXPECT_EQ(f.control->ControlledItems().Count(), 1);
     EXPECT_TRUE(f.Om().Connection().ForeignKeysEnabled());
+}
+
+// Every row of every table, as text.
+QString DatabaseRows(StoredFile& f)
+{
+    QStringList tables;
+    auto names = f.Om().Connection().Prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (names->Step())
+        tables << names->ColumnText(0);
+    QString text;
+    for (const QString& table : tables) {
+        auto rows = f.Om().Connection().Prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table));
+        text += table + QLatin1Char(':');
+        while (rows->Step()) {
+            for (int c = 0; c < rows->ColumnCount(); ++c)
+                text += rows->ColumnText(c) + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+TEST(Bookkeeping, EachRemovalFailingHalfWayLeavesTheDatabaseAsItWas)
+{
+    struct Case {
+        const char* name;
+        // Refuses a write the removal makes after it has written others.
+        const char* trigger;
+        std::function<void(StoredFile&)> remove;
+    };
+    const QList<Case> cases = {
+        {"file", "CREATE TRIGGER refuse BEFORE DELETE ON IBF_File BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         [](StoredFile& f) { f.app.RemoveFile(f.file); }},
+        {"area", "CREATE TRIGGER refuse BEFORE UPDATE ON IBF_File BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         [](StoredFile& f) { f.app.RemoveArea(f.file, f.area); }},
+        {"item", "CREATE TRIGGER refuse BEFORE DELETE ON IBF_AreaItem BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         [](StoredFile& f) { f.app.RemoveAreaItem(f.file, f.control); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredFile f;
+        TIBF_AreaItem* added = f.AddItem(f.area, QStringLiteral("New lamp"), 1);
+        InitializeNewAreaItemHistory(added, 1);
+        InitializeNewAreaItemHistory(f.control, 1);
+        f.app.SaveAnchor();
+        // The links go first: they are written before the refused row.
+        f.Link(f.control, added);
+        f.Link(added, f.control);
+        const QString before = DatabaseRows(f);
+        f.Om().Connection().Execute(QString::fromLatin1(c.trigger));
+        EXPECT_THROW(c.remove(f), std::exception);
+        f.Om().Connection().Execute(QStringLiteral("DROP TRIGGER refuse"));
+        EXPECT_EQ(DatabaseRows(f), before);
+        EXPECT_TRUE(f.Om().Connection().ForeignKeysEnabled());
+        EXPECT_FALSE(f.Om().Connection().InTransaction());
+        // What the removal took out of the lists in memory is back.
+        EXPECT_TRUE(f.area->AreaItems().Contains(f.control));
+        EXPECT_EQ(added->ControlledItems().Count(), 1);
+    }
 }
 
 TEST(Bookkeeping, RehashWritesTheStagesAsStampingEachObjectWould)

@@ -1,5 +1,6 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "proposal/MeasureHelper.h"
 #include "shell/ShellFixture.h"
 
 #include <QCoreApplication>
@@ -233,4 +234,21 @@ TEST(Startup, StartupPreparesEveryScreenThenShowsTheFirstOne)
     while (!f.app.areaItemlookup()->IsListAvailable() && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(f.app.areaItemlookup()->IsListAvailable());
+}
+
+TEST(Startup, StartupFillsTheCustomMeasureTemplates)
+{
+    // ctest runs each test in a process of its own; run with others, an
+    // earlier test may have filled them already.
+    if (!GlobalCustomMeasures()->items.empty())
+        GTEST_SKIP() << "the custom measures were filled by an earlier test of this process";
+    ShellFixture f;
+    f.Open();
+    f.app.Startup();
+    QStringList titles;
+    for (const auto& measure : GlobalCustomMeasures()->items)
+        titles << measure->title;
+    EXPECT_EQ(titles,
+              QStringList(
+                  {"Custom Measure", "Custom Area Measure", "Custom Control Measure", "Custom Area Control Measure"}));
 }
