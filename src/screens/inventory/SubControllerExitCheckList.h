@@ -55,6 +55,9 @@ public:
     // Row actions, as the frame's buttons run them.
     void ItemInfoClick(int row);
     void DetailsClick(int row);
+    // What runs after a child popup closes: the detail data and the
+    // qualification again, then the child is freed 10 ms later.
+    void Refresh();
 
 protected:
     QWidget* CreateFrame(QWidget* cover) override;
@@ -72,7 +75,6 @@ private:
     void PresentChild(TPopupPtr<TPopupHost> child, std::function<void(TPopupHost*)> onClose);
     void ApplyRecommendedEdit(TPopupHost* sender);
     void WriteBackEngine();
-    void Refresh();
 
     TScreenContext m_context;
     IInventoryPopupFactory& m_popups;

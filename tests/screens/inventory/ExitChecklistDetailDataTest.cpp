@@ -13,6 +13,7 @@
 #include "screens/inventory/SubViewFrmExitChecklist.h"
 #include "services/AreaItemPermissions.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -175,6 +176,11 @@ TEST(ExitChecklistDetailData, FixingAnItemThroughItemInfoRemovesItsRowAndLowersT
         // Item 0 is in every area; its units are the counts times the area counts.
         EXPECT_GT(f.popup->MissingDetailData()[size_t(row)]->totalCount, 0);
 
+        if (const QByteArray folder = qgetenv("QERN_SCREENSHOTS"); !folder.isEmpty() && !changeHash) {
+            view.tcExitChecklist()->setCurrentIndex(1);
+            QApplication::processEvents();
+            f.parent.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/exit-checklist-detail-rows.png"));
+        }
         f.ClickItemInfo(row);
         ASSERT_EQ(f.popups.requests.size(), 1u);
         const TSubControllerItemInfoDTO& request = f.popups.requests.front();
