@@ -6,9 +6,11 @@
 #include "ClassMappingBuilder.h"
 #include "InventoryWorkload.h"
 #include "ScreenTestContext.h"
+#include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryPopupFactory.h"
+#include "screens/inventory/RecommendedInfoResult.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubViewFrmExitChecklist.h"
 #include "services/AreaItemPermissions.h"
@@ -60,11 +62,50 @@ private:
     QString m_newHash;
 };
 
+// Stands in for the recommended info popup: Done labels the item in its text
+// and notes the check.
+class TFakeRecommendedInfo : public TPopupHost, public IRecommendedInfoResult {
+public:
+    explicit TFakeRecommendedInfo(const TAutomationDataRecommended& request)
+        : TPopupHost(TPopupCoverAction::Done), m_result(request)
+    { }
+    QWidget* CreateFrame(QWidget* cover) override
+    {
+        auto* frame = new QWidget(cover);
+        m_done = new QPushButton(QStringLiteral("Done"), frame);
+        ConnectButtons(m_done, nullptr);
+        return frame;
+    }
+    bool DoDone() override
+    {
+        auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(m_result.jsonString);
+        item->SetS8000_1(QStringLiteral("ok"));
+        m_result.jsonString = SerializeAreaItemToString(item.get());
+        m_result.note = QStringLiteral("checked");
+        return true;
+    }
+    const TAutomationDataRecommended& RecommendedInfoResult() const override { return m_result; }
+    QPushButton* m_done = nullptr;
+
+private:
+    TAutomationDataRecommended m_result;
+};
+
 struct FakePopups : IInventoryPopupFactory {
     TIBF_File* file = nullptr;
     QString newHash;
     std::vector<TSubControllerItemInfoDTO> requests;
     TFakeItemInfo* last = nullptr;
+    std::vector<TAutomationDataRecommended> recommendedRequests;
+    TFakeRecommendedInfo* lastRecommended = nullptr;
+
+    TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request) override
+    {
+        recommendedRequests.push_back(request);
+        auto popup = MakePopup<TFakeRecommendedInfo>(request);
+        lastRecommended = popup.get();
+        return popup;
+    }
 
     TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override
     {
@@ -105,15 +146,15 @@ struct DetailData {
     QWidget parent;
     TPopupPtr<TSubControllerExitCheckList> popup;
 
-    DetailData() : made(Mapped())
+    explicit DetailData(bool validateRecommended = false) : made(Mapped())
     {
         kit.selection.file = made.file;
         kit.application.currentFile = made.file;
         made.program->SetClassIdentifiers(QStringLiteral(R"({"items":["Lighting"]})"));
         made.program->SetModulePermissions(
             QStringLiteral(R"({"areaItemProperties":[{"typeName":"Lighting","propertyName":"Label","validator":)"
-                           R"({"validateOnExisting":true,"validateOnRecommended":false,"validator":%1}}]})")
-                .arg(QString::fromUtf8(kLabelIsOk)));
+                           R"({"validateOnExisting":true,"validateOnRecommended":%1,"validator":%2}}]})")
+                .arg(validateRecommended ? "true" : "false", QString::fromUtf8(kLabelIsOk)));
         permissions.SetPermissionsForProgram(made.program);
         kit.application.permissions = &permissions;
         popups.file = made.file;
@@ -142,6 +183,21 @@ struct DetailData {
             if (!row->isRecommendedItem)
                 names << row->name;
         return names;
+    }
+    std::vector<const TControllerControllerExitChecklistDTO*> RecommendedRows() const
+    {
+        std::vector<const TControllerControllerExitChecklistDTO*> rows;
+        for (const auto& row : popup->MissingDetailData())
+            if (row->isRecommendedItem)
+                rows.push_back(row.get());
+        return rows;
+    }
+    TIBF_File* Reload()
+    {
+        kit.selection.file = nullptr;
+        kit.application.currentFile = nullptr;
+        kit.database.ClearObjectManager();
+        return kit.database.ObjectManager()->Find<TIBF_File>(made.fileOID);
     }
     int RowOf(const QString& name) const
     {
@@ -209,4 +265,39 @@ TEST(ExitChecklistDetailData, FixingAnItemThroughItemInfoRemovesItsRowAndLowersT
         EXPECT_EQ(measures.contains(newHash), changeHash);
         EXPECT_EQ(measures.contains(oldHash), !changeHash);
     }
+}
+
+TEST(ExitChecklistDetailData, ARecommendedItemFixedInItsPopupIsWrittenIntoItsTransformation)
+{
+    DetailData f(true);
+    TSubViewFrmExitChecklist& view = f.Open();
+    const auto recommended = f.RecommendedRows();
+    ASSERT_FALSE(recommended.empty());
+    const TControllerControllerExitChecklistDTO first = *recommended.front();
+    const int rows = int(f.popup->MissingDetailData().size());
+    int row = 0;
+    while (f.popup->MissingDetailData()[size_t(row)].get() != recommended.front())
+        ++row;
+
+    f.ClickItemInfo(row);
+    ASSERT_EQ(f.popups.recommendedRequests.size(), 1u);
+    const TAutomationDataRecommended& request = f.popups.recommendedRequests.front();
+    EXPECT_EQ(request.measureID, first.measureID);
+    EXPECT_EQ(request.tranformationID, first.transformationID);
+    EXPECT_EQ(request.jsonString, first.jsonString);
+    f.popups.lastRecommended->m_done->click();
+    EXPECT_EQ(int(f.popup->MissingDetailData().size()), rows - 1);
+    EXPECT_EQ(view.tcExitChecklist()->tabText(1), QStringLiteral("Missing Detail Data (%1)").arg(rows - 1));
+    const QString fixedText = f.popups.lastRecommended->RecommendedInfoResult().jsonString;
+    f.kit.scheduler.RunAll();
+
+    f.popup.reset();
+    TIBF_File* reloaded = f.Reload();
+    ASSERT_NE(reloaded, nullptr);
+    TMeasuresEngine engine;
+    engine.SetFile(reloaded);
+    TransformationV1* transformation = engine.GetTransformation(first.measureID, first.transformationID);
+    ASSERT_NE(transformation, nullptr);
+    EXPECT_EQ(transformation->actionV1->jsonObject, fixedText);
+    EXPECT_EQ(transformation->actionV1->note, QStringLiteral("checked"));
 }
