@@ -1,5 +1,6 @@
 #include "screens/inventory/InventoryPopups.h"
 
+#include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 
 TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaInfo(TIBF_Area* area, const QString& areaName)
@@ -8,4 +9,10 @@ TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaInfo(TIBF_Area* area, const QS
     popup->dto().area = area;
     popup->dto().areaName = areaName;
     return popup;
+}
+
+TPopupPtr<TPopupHost> TInventoryPopups::CreateExitCheckList()
+{
+    // Its item info and recommended info popups come from this factory too.
+    return MakePopup<TSubControllerExitCheckList>(m_context, *this);
 }

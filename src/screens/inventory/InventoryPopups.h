@@ -12,6 +12,7 @@ public:
     explicit TInventoryPopups(TScreenContext context) : m_context(context) { }
 
     TPopupPtr<TPopupHost> CreateAreaInfo(TIBF_Area* area, const QString& areaName) override;
+    TPopupPtr<TPopupHost> CreateExitCheckList() override;
 
 private:
     TScreenContext m_context;
