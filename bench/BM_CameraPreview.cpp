@@ -59,6 +59,11 @@ void BM_CameraPreview(benchmark::State& state)
     for (int i = 0; i < 8; ++i)
         frames.push_back(Frame(width, height, i));
 
+    // The preview paints into a surface of its own size, as the window's
+    // backing store would.
+    TPhotoPreview* preview = popup->View()->imgPhoto();
+    QImage surface(preview->size(), QImage::Format_ARGB32_Premultiplied);
+
     constexpr int kFrames = kFramesPerSecond * kSeconds;
     double busySeconds = 0;
     for (auto _ : state) {
@@ -67,7 +72,7 @@ void BM_CameraPreview(benchmark::State& state)
         for (int i = 0; i < kFrames; ++i) {
             camera->DeliverFrame(frames[i % frames.size()]);
             // The repaint the frame asked for, as the event loop runs it.
-            popup->View()->imgPhoto()->repaint();
+            preview->render(&surface);
         }
         busySeconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(busySeconds);
@@ -75,6 +80,8 @@ void BM_CameraPreview(benchmark::State& state)
     state.counters["ui_busy_pct"] = busySeconds / kSeconds * 100.0;
     state.counters["ms_per_frame"] = busySeconds * 1000.0 / kFrames;
     state.counters["skipped_frames"] = camera->SkippedFrames();
+    state.counters["preview_w"] = preview->width();
+    state.counters["preview_h"] = preview->height();
     popup->Cancel();
 }
 
