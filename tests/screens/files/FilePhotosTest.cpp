@@ -442,3 +442,17 @@ TEST(FilePhotos, CameraNotAccessibleAndRetry)
         EXPECT_EQ(p.Button(), TSubControllerFilePhotos::kDoneTakingPhoto);
     }
 }
+
+TEST(FilePhotos, UnreadableNotesAreNeverOverwritten)
+{
+    FilePhotosFixture f;
+    f.file->SetFileNotes(QStringLiteral("{not json"));
+    OpenFilePhotos p(f);
+    ASSERT_EQ(f.kit.prompts.Texts().size(), 1);
+    EXPECT_TRUE(f.kit.prompts.Texts()[0].contains(QStringLiteral("FileNotes")));
+    p.TakeOne();
+    EXPECT_THROW(p.popup->Done(), qern::Exception);
+    EXPECT_EQ(f.file->FileNotes().value_or(QString()), QStringLiteral("{not json"));
+    p.popup->Cancel();
+    EXPECT_TRUE(f.PhotoFiles().isEmpty());
+}
