@@ -456,3 +456,23 @@ TEST(FilePhotos, UnreadableNotesAreNeverOverwritten)
     p.popup->Cancel();
     EXPECT_TRUE(f.PhotoFiles().isEmpty());
 }
+
+TEST(FilePhotos, AFailedSaveDeletesNoFileAndKeepsTheNotes)
+{
+    FilePhotosFixture f;
+    f.StorePhotos({kDeviceA, kDeviceB});
+    const QString before = f.file->FileNotes().value_or(QString());
+    OpenFilePhotos p(f);
+    f.kit.prompts.Script({true});
+    p.popup->CellClicked(0, 0);
+    p.TakeOne();
+    f.kit.application.saveAnchorError = QStringLiteral("disk full");
+    EXPECT_THROW(p.popup->Done(), qern::Exception);
+    EXPECT_TRUE(f.PhotoExists(kDeviceA));
+    EXPECT_EQ(f.file->FileNotes().value_or(QString()), before);
+    EXPECT_EQ(p.closed, 0);
+
+    // Giving up then removes only the photo taken.
+    p.popup->Cancel();
+    EXPECT_EQ(f.PhotoFiles(), (QStringList{kDeviceA, kDeviceB}));
+}
