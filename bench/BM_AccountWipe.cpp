@@ -51,6 +51,7 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    void SetCurrentPhoto(const QImage&) override { }
 
 private:
     TQXApplication& m_app;

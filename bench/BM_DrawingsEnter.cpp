@@ -44,6 +44,7 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    void SetCurrentPhoto(const QImage&) override { }
 };
 
 // Pen strokes across a 740 x 700 drawing, each a wavy line of a few dozen points.

@@ -5,6 +5,7 @@
 
 #include "shell/window/PopOverPlacement.h"
 
+#include <QImage>
 #include <QString>
 
 // The service password until the settings file names another, and its key
@@ -72,4 +73,6 @@ public:
     // The utility a new tiered cost goes to, and the tiered cost the editor shows.
     virtual TIBF_Utility* CurrentUtility() const = 0;
     virtual TIBF_TieredCost* CurrentTieredCost() const = 0;
+    // Hands a photo to the screen below (the application's currentPhoto).
+    virtual void SetCurrentPhoto(const QImage& photo) = 0;
 };

@@ -11,9 +11,11 @@
 #include "screens/files/Home.h"
 #include "screens/files/MeasuresAndNotes.h"
 #include "screens/files/OperatingScheduleScreens.h"
+#include "screens/files/PhotoDevice.h"
 #include "screens/files/PopMeasureInfo.h"
 #include "screens/files/PopOverrideControlEnergyReduction.h"
 #include "screens/files/Welcome.h"
+#include "screens/inventory/QtCameraSource.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
 #include "shell/window/PopOverPlacement.h"
@@ -93,6 +95,7 @@ public:
     }
     TIBF_Utility* CurrentUtility() const override { return m_app.currentUtility; }
     TIBF_TieredCost* CurrentTieredCost() const override { return m_app.currentTieredCost; }
+    void SetCurrentPhoto(const QImage& photo) override { m_app.currentPhoto = photo; }
 
     QString ServicePassword() const override
     {
@@ -165,4 +168,10 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     screens.host.AddScreen(TViewEnum::BuildingInfo, std::move(buildingInfo), buildingInfoController);
     auto scheduleFiles = new TQXFileScreenApplication(application);
     RegisterOperatingScheduleScreens(screens, *scheduleFiles, scheduleFiles);
+
+    auto photoFiles = new TQXFileScreenApplication(application);
+    auto photoDevice = std::make_unique<TPhotoDevice>(screens.context, *photoFiles, std::make_unique<QtCameraSource>());
+    photoFiles->setParent(photoDevice.get());
+    TControllerPhotoDevice& photoDeviceController = photoDevice->Controller();
+    screens.host.AddScreen(TViewEnum::PhotoDevice, std::move(photoDevice), photoDeviceController);
 }

@@ -88,8 +88,15 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule* schedule) override { operatingSchedule = schedule; }
     TIBF_Utility* CurrentUtility() const override { return utility; }
     TIBF_TieredCost* CurrentTieredCost() const override { return tieredCost; }
+    void SetCurrentPhoto(const QImage& photo) override
+    {
+        currentPhoto = photo;
+        ++currentPhotoSets;
+    }
 
     bool synchronizing = true;
+    QImage currentPhoto;
+    int currentPhotoSets = 0;
     bool loaderLoading = false;
     int pauses = 0;
     int resumes = 0;

@@ -1,5 +1,7 @@
 #include "FakeApplicationContext.h"
 
+#include "platform/Exception.h"
+
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
@@ -35,6 +37,8 @@ void FakeApplicationContext::CheckAnchorObject()
 void FakeApplicationContext::SaveAnchor()
 {
     ++saveAnchorCalls;
+    if (!saveAnchorError.isEmpty())
+        throw qern::Exception(saveAnchorError);
     auto* manager = LocalDatabase()->ObjectManager();
     if (settings)
         manager->SaveOrUpdate(settings);

@@ -57,6 +57,7 @@ public:
     QStringList messages; // ShowMessage texts in order
     int rehashFilesCalls = 0;
     int saveAnchorCalls = 0;
+    QString saveAnchorError; // SaveAnchor raises it (after counting) while set
     TIBF_UserExtension* anchor = nullptr;
 
 private:
