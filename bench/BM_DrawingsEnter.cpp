@@ -44,6 +44,7 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
 };
 
 // Pen strokes across a 740 x 700 drawing, each a wavy line of a few dozen points.

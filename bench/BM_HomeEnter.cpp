@@ -50,6 +50,7 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
 
 private:
     TQXApplication& m_app;

@@ -6,6 +6,8 @@
 #include "shell/window/PopOverPlacement.h"
 
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 
 // The service password until the settings file names another, and its key
 // there ("ServiceMode/Password" of QERN/QERN.ini in the user's configuration
@@ -72,4 +74,6 @@ public:
     // The utility a new tiered cost goes to, and the tiered cost the editor shows.
     virtual TIBF_Utility* CurrentUtility() const = 0;
     virtual TIBF_TieredCost* CurrentTieredCost() const = 0;
+    // The names of the funding sources the per-program cache holds for the program, in order.
+    virtual QStringList ProgramFundingSources(const QUuid& programId) const = 0;
 };

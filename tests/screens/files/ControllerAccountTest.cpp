@@ -41,6 +41,7 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
     int stops = 0;
 };
 

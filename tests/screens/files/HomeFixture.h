@@ -88,6 +88,10 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule* schedule) override { operatingSchedule = schedule; }
     TIBF_Utility* CurrentUtility() const override { return utility; }
     TIBF_TieredCost* CurrentTieredCost() const override { return tieredCost; }
+    QStringList ProgramFundingSources(const QUuid& programId) const override
+    {
+        return fundingSourceNames.value(programId);
+    }
 
     bool synchronizing = true;
     bool loaderLoading = false;
@@ -109,6 +113,7 @@ public:
     TIBF_OperatingSchedule* operatingSchedule = nullptr;
     TIBF_Utility* utility = nullptr;
     TIBF_TieredCost* tieredCost = nullptr;
+    QHash<QUuid, QStringList> fundingSourceNames;
 
 private:
     TScreenTestContext& m_context;

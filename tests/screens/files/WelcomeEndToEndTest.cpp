@@ -39,6 +39,7 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
     void StopCatalogLoader() override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
