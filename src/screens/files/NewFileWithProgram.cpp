@@ -19,6 +19,8 @@
 namespace {
 constexpr TAlphaColor kCreateGreen = 0xFF2CAB13;
 constexpr int kDialogWidth = 640;
+// Rows tall enough for a finger.
+constexpr int kAllocationRowHeight = 28;
 
 const QString kDescriptionText
     = QStringLiteral("A program limits your available items to only those that fit the program's requirements.\r\n"
@@ -44,7 +46,7 @@ QLabel* AddText(QVBoxLayout* column, QWidget* parent, const QString& text, int p
 
 QLabel* AddHeading(QVBoxLayout* column, QWidget* parent, const QString& text)
 {
-    column->addSpacing(6);
+    column->addSpacing(10);
     return AddText(column, parent, text, 17, true);
 }
 } // namespace
@@ -73,7 +75,7 @@ TNewFileWithProgram::TNewFileWithProgram(TScreenContext context, IFileScreenAppl
     AddHeading(column, content, QStringLiteral("Allocations"));
     AddText(column, content, kAllocationsText, 14, false);
     lbFundingSources = new QListWidget(content);
-    lbFundingSources->setFixedHeight(112);
+    lbFundingSources->setFixedHeight(4 * kAllocationRowHeight + 4);
     column->addWidget(lbFundingSources);
 
     AddHeading(column, content, QStringLiteral("Default Operating Schedule"));
@@ -152,6 +154,7 @@ void TNewFileWithProgram::ShowFundingSources(const QStringList& names)
         auto* item = new QListWidgetItem(name, lbFundingSources);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        item->setSizeHint(QSize(0, kAllocationRowHeight));
     }
     lbFundingSources->setUpdatesEnabled(true);
 }
