@@ -45,6 +45,7 @@ public:
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
     void SetCurrentPhoto(const QImage&) override { }
+    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
 };
 
 // Pen strokes across a 740 x 700 drawing, each a wavy line of a few dozen points.

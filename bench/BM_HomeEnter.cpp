@@ -51,6 +51,7 @@ public:
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
     void SetCurrentPhoto(const QImage&) override { }
+    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
 
 private:
     TQXApplication& m_app;

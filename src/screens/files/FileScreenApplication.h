@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 
 // The service password until the settings file names another, and its key
 // there ("ServiceMode/Password" of QERN/QERN.ini in the user's configuration
@@ -75,4 +77,6 @@ public:
     virtual TIBF_TieredCost* CurrentTieredCost() const = 0;
     // Hands a photo to the screen below (the application's currentPhoto).
     virtual void SetCurrentPhoto(const QImage& photo) = 0;
+    // The names of the funding sources the per-program cache holds for the program, in order.
+    virtual QStringList ProgramFundingSources(const QUuid& programId) const = 0;
 };

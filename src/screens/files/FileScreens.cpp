@@ -5,11 +5,13 @@
 
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
+#include "proposal_dto/ProposalDTOs.h"
 #include "screens/files/Account.h"
 #include "screens/files/Drawings.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
 #include "screens/files/MeasuresAndNotes.h"
+#include "screens/files/NewFileWithProgram.h"
 #include "screens/files/OperatingScheduleScreens.h"
 #include "screens/files/PhotoDevice.h"
 #include "screens/files/PopMeasureInfo.h"
@@ -96,6 +98,14 @@ public:
     TIBF_Utility* CurrentUtility() const override { return m_app.currentUtility; }
     TIBF_TieredCost* CurrentTieredCost() const override { return m_app.currentTieredCost; }
     void SetCurrentPhoto(const QImage& photo) override { m_app.currentPhoto = photo; }
+    QStringList ProgramFundingSources(const QUuid& programId) const override
+    {
+        QStringList names;
+        if (const TFundingSources* sources = m_app.programFundingSources(programId))
+            for (const auto& source : sources->fundingSources)
+                names << source->name;
+        return names;
+    }
 
     QString ServicePassword() const override
     {
@@ -174,4 +184,9 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     photoFiles->setParent(photoDevice.get());
     TControllerPhotoDevice& photoDeviceController = photoDevice->Controller();
     screens.host.AddScreen(TViewEnum::PhotoDevice, std::move(photoDevice), photoDeviceController);
+    auto newFileFiles = new TQXFileScreenApplication(application);
+    auto newFile = std::make_unique<TNewFileWithProgram>(screens.context, *newFileFiles);
+    newFileFiles->setParent(newFile.get());
+    auto& newFileController = newFile->Controller();
+    screens.host.AddScreen(TViewEnum::NewFileWithProgram, std::move(newFile), newFileController);
 }

@@ -47,7 +47,7 @@ TScreenDialogPanel::TScreenDialogPanel(const QString& title, const QString& subT
     setStyleSheet(QStringLiteral("#ScreenDialogBackdrop { background: #404040; }"
                                  "#ScreenDialogPanel { background: white; border-radius: 6px; }"));
 
-    auto* panel = new QWidget(this);
+    auto* panel = m_panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("ScreenDialogPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setFixedWidth(kPanelWidth);
@@ -103,6 +103,10 @@ void TScreenDialogPanel::AddField(const QString& caption, QWidget* field)
     field->setMinimumHeight(36);
     m_fields->addRow(label, field);
 }
+
+void TScreenDialogPanel::AddWideField(QWidget* field) { m_fields->addRow(field); }
+
+void TScreenDialogPanel::SetPanelWidth(int width) { m_panel->setFixedWidth(width); }
 
 void MakeDecimalEdit(QLineEdit* edit)
 {

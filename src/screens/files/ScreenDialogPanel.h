@@ -21,6 +21,9 @@ public:
 
     // A field under the caption, in the order added.
     void AddField(const QString& caption, QWidget* field);
+    // A widget over the whole width, in the order added.
+    void AddWideField(QWidget* field);
+    void SetPanelWidth(int width);
 
     QLabel* lblTitle;
     QLabel* lblSubTitle;
@@ -30,6 +33,7 @@ public:
     TQuendraButton* btnContinue;
 
 private:
+    QWidget* m_panel;
     QFormLayout* m_fields;
 };
 

@@ -93,6 +93,10 @@ public:
         currentPhoto = photo;
         ++currentPhotoSets;
     }
+    QStringList ProgramFundingSources(const QUuid& programId) const override
+    {
+        return fundingSourceNames.value(programId);
+    }
 
     bool synchronizing = true;
     QImage currentPhoto;
@@ -116,6 +120,7 @@ public:
     TIBF_OperatingSchedule* operatingSchedule = nullptr;
     TIBF_Utility* utility = nullptr;
     TIBF_TieredCost* tieredCost = nullptr;
+    QHash<QUuid, QStringList> fundingSourceNames;
 
 private:
     TScreenTestContext& m_context;

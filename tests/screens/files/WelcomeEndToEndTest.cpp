@@ -40,6 +40,7 @@ public:
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
     void SetCurrentPhoto(const QImage&) override { }
+    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
     void StopCatalogLoader() override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
