@@ -75,7 +75,8 @@ TfrmItemCount::TfrmItemCount(QWidget* parent) : QWidget(parent)
     btnEdit->SetShowFill(true);
     btnEdit->SetFontColor(0xFFFFFFFF);
     row->addWidget(btnDone);
-    row->addSpacing(kMargin);
+    m_editSpacing = new QSpacerItem(kMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addItem(m_editSpacing);
     row->addWidget(btnEdit);
     connect(btnDone, &QAbstractButton::clicked, this, [this] {
         if (m_onDone)
@@ -93,6 +94,10 @@ void TfrmItemCount::SetHandlers(std::function<void()> onDone, std::function<void
     m_onDone = std::move(onDone);
     m_onEdit = std::move(onEdit);
     btnEdit->setVisible(bool(m_onEdit));
+    // Without "Edit..." Done keeps the right margin alone.
+    m_editSpacing->changeSize(m_onEdit ? kMargin : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (layout())
+        layout()->invalidate();
 }
 
 void TfrmItemCount::QuendraButton1Click(int tag) { edtCount->setText(SteppedItemCountText(edtCount->text(), tag)); }

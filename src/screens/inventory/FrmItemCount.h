@@ -12,6 +12,7 @@
 #include <memory>
 
 class QLineEdit;
+class QSpacerItem;
 class TQuendraButton;
 
 class TfrmItemCount : public QWidget {
@@ -36,6 +37,7 @@ private:
     void QuendraButton1Click(int tag);
     std::function<void()> m_onDone;
     std::function<void()> m_onEdit;
+    QSpacerItem* m_editSpacing = nullptr;
 };
 
 // The controller's handle on a dialog the frame shows; the dialog may go
