@@ -52,6 +52,23 @@ public:
     void SetAreaItemsHeight(int, const QString&) override { }
     int AddItemsTabHeight() const override { return 900; }
     int CatalogSearchHeaderHeight() const override { return 50; }
+    // The count dialog: Done with countText calls what the controller gave.
+    struct TBenchCountDialog : IItemCountDialog {
+        explicit TBenchCountDialog(TBenchView& view) : view(view) { }
+        QString CountText() const override { return view.countText; }
+        void SetButtonsEnabled(bool enabled) override { view.countButtonsEnabled = enabled; }
+        bool ButtonsEnabled() const override { return view.countButtonsEnabled; }
+        TBenchView& view;
+    };
+    std::unique_ptr<IItemCountDialog> ShowItemCountDialog(const TItemCountDialogRequest& request) override
+    {
+        countDone = request.onDone;
+        countButtonsEnabled = true;
+        return std::make_unique<TBenchCountDialog>(*this);
+    }
+    std::function<void()> countDone;
+    QString countText = QStringLiteral("1");
+    bool countButtonsEnabled = true;
     size_t rows = 0; // of the last all-items fill
     size_t areaRows = 0, searchRows = 0; // of the last add-items fills
     qsizetype suggestions = 0;

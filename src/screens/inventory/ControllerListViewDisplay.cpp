@@ -128,6 +128,7 @@ void TControllerListViewDisplay::AfterLeaveView()
     m_posted.Cancel();
     m_itemCountDialogClosePending = false;
     m_itemCountDialog.reset();
+    m_countDialog.reset();
     m_tempSubControllerUsesARC.reset();
     m_tempSubControllerUsesUNSAFE.reset();
     FreeVisitObjects();
@@ -152,6 +153,7 @@ void TControllerListViewDisplay::FreeVisitObjects()
     m_itemLookupAllAreas.reset();
     // Entity pointers end with the visit: a synchronization may clear the objects before the next.
     m_vmAddItem.reset();
+    m_addItemData.reset();
     m_addItemModeData = TAddItemModeData();
 }
 
@@ -499,7 +501,7 @@ void TControllerListViewDisplay::DeferFreePhotosPopup()
 
 void TControllerListViewDisplay::CloseItemCountDialog()
 {
-    if (!m_itemCountDialog || m_itemCountDialogClosePending)
+    if ((!m_itemCountDialog && !m_countDialog) || m_itemCountDialogClosePending)
         return;
     m_itemCountDialogClosePending = true;
     m_posted.Post(kDeferMs, [this] { DoDeferredCloseItemCountDialog(); });
@@ -508,8 +510,9 @@ void TControllerListViewDisplay::CloseItemCountDialog()
 void TControllerListViewDisplay::DoDeferredCloseItemCountDialog()
 {
     m_itemCountDialogClosePending = false;
-    if (m_itemCountDialog) {
+    if (m_itemCountDialog || m_countDialog) {
         m_itemCountDialog.reset();
+        m_countDialog.reset();
         m_view.SetAddItemsBackVisible(true);
     }
     m_context.presentation.ResetControlMover();

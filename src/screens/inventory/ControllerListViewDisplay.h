@@ -6,12 +6,14 @@
 // is left; popups and the item count dialog are freed on a later tick, each
 // by its own posted work.
 
+#include "platform/orm/OwnedGraph.h"
 #include "screens/inventory/AddItemModeData.h"
 #include "screens/inventory/AddItemsRows.h"
 #include "screens/inventory/AllItemsRows.h"
 #include "screens/inventory/InventoryFileKind.h"
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/ItemCountDialog.h"
 #include "screens/inventory/ListViewDisplayView.h"
 #include "screens/inventory/ViewModelAddItems.h"
 #include "services/ItemLookup.h"
@@ -21,6 +23,7 @@
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class IInventoryScreenApplication;
@@ -32,6 +35,7 @@ class TFlattenedAreaItemsAndOptions;
 class TFileTransformationItems;
 class TFundingSourceHelper;
 class TIBF_Area;
+class TIBF_AreaItem;
 class TIBF_File;
 class TMeasuresEngine;
 class TUniqueFileItems;
@@ -116,6 +120,17 @@ public:
     // The class the catalog part of the replacement list is limited to.
     const QString& originalItemClassName() const { return m_originalItemClassName; }
 
+    // ---- the item count dialog and adding existing items
+    // Opens the one count dialog at the row of the list (a previous one goes).
+    void ShowItemCountDialog(TItemCountList list, int row, std::function<void()> onDone, std::function<void()> onEdit,
+                             int startCount);
+    // A row control of the search list pressed; only "ButtonMiddleRight" acts.
+    void DoAddItemsSearchButtonClick(int row, const QString& controlName);
+    // Done of the count dialog when adding existing items.
+    void DoAddItemsAddExistingItem();
+    IItemCountDialog* CountDialog() const { return m_countDialog.get(); }
+    const TViewModelNewItemOriginal* addItemData() const { return m_addItemData.get(); }
+
     // ---- state, for the other parts of the screen and for tests
     const TInventoryFileKind& FileKind() const { return m_fileKind; }
     const TInventoryControlsByFileKind& Controls() const { return m_controls; }
@@ -179,6 +194,14 @@ private:
     // Captions the catalog search leaves out (the items already listed).
     QStringList GetSearchListNames() const;
 
+    // ---- the item count dialog and adding existing items
+    void PickForAddExisting(int row);
+    TIBF_Area* FindOrCreateAreaForAdd(TIBF_File* file, const QString& typedName, double schedule);
+    qern::orm::TOwnedGraph<TIBF_AreaItem> NewItemFromCatalog(TIBF_Area* area, bool& renamed);
+    qern::orm::TOwnedGraph<TIBF_AreaItem> NewItemFromFile(TIBF_Area* area, bool& renamed);
+    void ExtendFileRecommendationsToArea(TIBF_AreaItem* item);
+    void LeaveItemInfoRequest(const TIBF_AreaItem* item, bool isForceShowRecommendation);
+
     IListViewDisplayView& m_view;
     TScreenContext m_context;
     IInventoryScreenApplication& m_app;
@@ -226,6 +249,9 @@ private:
     TPopupPtr<TPopupHost> m_tempSubControllerUsesARC;
     TPopupPtr<TPopupHost> m_tempSubControllerUsesUNSAFE; // the item photos popup
     TPopupPtr<TPopupHost> m_itemCountDialog;
+    std::unique_ptr<IItemCountDialog> m_countDialog; // the dialog the frame shows
+    std::unique_ptr<TViewModelNewItemOriginal> m_addItemData;
+
     bool m_itemCountDialogClosePending = false;
     TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest
 };

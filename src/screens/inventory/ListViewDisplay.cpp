@@ -7,7 +7,9 @@
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
 #include "components/listview/ProgramListItemObjects.h"
+#include "screens/inventory/FrmItemCount.h"
 #include "screens/inventory/InventorySwitch.h"
+#include "screens/inventory/ItemCountRules.h"
 #include "shell/window/SearchHeader.h"
 
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -187,6 +190,11 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
             controller->DoCatalogSearchChangeTracking(text);
     });
     connect(btnUpDown, &QAbstractButton::clicked, this, [controller] { controller->DoAddItemsUpDownClick(); });
+    lvAddItemsSearch->OnButtonClick
+        = [controller](TQXCustomListView*, TQXListViewItem* item, TQXListItemSimpleControl* control) {
+              if (item && control)
+                  controller->DoAddItemsSearchButtonClick(item->Index(), control->Name);
+          };
     connect(lbAreas, &QListWidget::itemClicked, this, [this, controller](QListWidgetItem* item) {
         controller->DoAreaSuggestionClick(lbAreas->row(item), item->text());
     });
@@ -652,3 +660,21 @@ void TListViewDisplay::SetAreaItemsHeight(int height, const QString& upDownCapti
 int TListViewDisplay::AddItemsTabHeight() const { return tcMode->height(); }
 
 int TListViewDisplay::CatalogSearchHeaderHeight() const { return rectAddItemSearchCatalogHeader->height(); }
+
+// ---- the item count dialog
+
+std::unique_ptr<IItemCountDialog> TListViewDisplay::ShowItemCountDialog(const TItemCountDialogRequest& request)
+{
+    TQXListView* list = request.list == TItemCountList::lvAddItemsSearch ? lvAddItemsSearch
+        : request.list == TItemCountList::lvAddItemsInArea               ? lvAddItemsInArea
+                                                                         : lvAllItems;
+    auto* dialog = new TfrmItemCount(list);
+    const QRectF rowRect = list->GetItemRect(request.row);
+    dialog->edtCount->setText(QString::number(request.startCount));
+    dialog->SetHandlers(request.onDone, request.onEdit);
+    dialog->setGeometry(0, ItemCountDialogTop(list->height(), TfrmItemCount::kDesignHeight, rowRect),
+                        int(std::round(rowRect.width())), TfrmItemCount::kDesignHeight);
+    dialog->show();
+    dialog->raise();
+    return std::make_unique<TItemCountDialogHandle>(dialog);
+}

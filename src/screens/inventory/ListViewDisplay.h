@@ -68,6 +68,7 @@ public:
     void SetAreaItemsHeight(int height, const QString& upDownCaption) override;
     int AddItemsTabHeight() const override;
     int CatalogSearchHeaderHeight() const override;
+    std::unique_ptr<IItemCountDialog> ShowItemCountDialog(const TItemCountDialogRequest& request) override;
     void PresentPopup(TPopupHost& popup) override;
 
     // ---- the controls, by their design names

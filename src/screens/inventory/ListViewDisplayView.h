@@ -7,9 +7,11 @@
 #include "screens/inventory/AddItemsRows.h"
 #include "screens/inventory/AllItemsRows.h"
 #include "screens/inventory/InventoryFileKind.h"
+#include "screens/inventory/ItemCountDialog.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class TPopupHost;
@@ -72,6 +74,10 @@ public:
     // The heights the Down/Up split is measured against.
     virtual int AddItemsTabHeight() const = 0;
     virtual int CatalogSearchHeaderHeight() const = 0;
+
+    // The item count dialog over the list at the row, as wide as the row,
+    // below it when the list has room, else above; dropping the handle removes it.
+    virtual std::unique_ptr<IItemCountDialog> ShowItemCountDialog(const TItemCountDialogRequest& request) = 0;
 
     // Opens the popup over the frame.
     virtual void PresentPopup(TPopupHost& popup) = 0;

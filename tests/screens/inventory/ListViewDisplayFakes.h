@@ -18,8 +18,46 @@
 #include <map>
 #include <memory>
 
+// The count dialog the fake view "shows": its text and buttons live in the
+// view's record, so a test types and presses through the view.
+struct TFakeItemCountDialogState {
+    bool open = false;
+    QString countText;
+    bool buttonsEnabled = true;
+    TItemCountDialogRequest request;
+    int shown = 0;
+};
+
+class TFakeItemCountDialog : public IItemCountDialog {
+public:
+    explicit TFakeItemCountDialog(TFakeItemCountDialogState& state) : m_state(state) { m_state.open = true; }
+    ~TFakeItemCountDialog() override { m_state.open = false; }
+    QString CountText() const override { return m_state.countText; }
+    void SetButtonsEnabled(bool enabled) override { m_state.buttonsEnabled = enabled; }
+    bool ButtonsEnabled() const override { return m_state.buttonsEnabled; }
+
+private:
+    TFakeItemCountDialogState& m_state;
+};
+
 class TFakeListViewDisplayView : public IListViewDisplayView {
 public:
+    std::unique_ptr<IItemCountDialog> ShowItemCountDialog(const TItemCountDialogRequest& request) override
+    {
+        countDialog.request = request;
+        countDialog.countText = QString::number(request.startCount);
+        countDialog.buttonsEnabled = true;
+        ++countDialog.shown;
+        return std::make_unique<TFakeItemCountDialog>(countDialog);
+    }
+    // Types the count and presses Done of the open dialog.
+    void PressCountDone(const QString& text)
+    {
+        countDialog.countText = text;
+        if (countDialog.open && countDialog.request.onDone)
+            countDialog.request.onDone();
+    }
+    TFakeItemCountDialogState countDialog;
     void SetTitle(const QString& value) override { title = value; }
     void SetSubTitle(const QString& value) override { subTitle = value; }
     void SetHeaderBackEnabled(bool enabled) override { headerBackEnabled = enabled; }

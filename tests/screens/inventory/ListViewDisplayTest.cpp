@@ -17,6 +17,7 @@
 #include "components/listview/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
+#include "screens/inventory/FrmItemCount.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/inventory/InventorySwitch.h"
 #include "services/AreaItemLookup.h"
@@ -35,6 +36,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QStackedWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -323,5 +325,58 @@ TEST(ListViewDisplay, AnInstallationFileWithoutTransformationsChecksTheAreasInst
     // Every other generated item is installed at the last stage.
     EXPECT_TRUE(HasCheckedListItem(*frame->lvAddItemsInArea));
     c.Screenshot(QStringLiteral("-installation"));
+    c.app.presentationController()->PresentView(TViewEnum::Home);
+}
+
+// ---- the item count dialog over the add-items search list
+
+TEST(ListViewDisplay, TheCountDialogOpensUnderTheSearchRowAndDoneAddsTheItem)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+    frame->edtAddAdrea->setText(QStringLiteral("Kitchen"));
+    QApplication::processEvents();
+    TControllerListViewDisplay& controller = frame->Controller();
+    ASSERT_GT(frame->lvAddItemsSearch->ItemCount(), 3);
+
+    // The add button of the third row: the grey strip right under it, as wide as the row.
+    controller.DoAddItemsSearchButtonClick(2, QStringLiteral("ButtonMiddleRight"));
+    const auto countDialog = [frame] {
+        return dynamic_cast<TfrmItemCount*>(
+            frame->lvAddItemsSearch->findChild<QWidget*>(QStringLiteral("frmItemCount")));
+    };
+    TfrmItemCount* dialog = countDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QRectF row = frame->lvAddItemsSearch->GetItemRect(2);
+    EXPECT_EQ(dialog->y(), int(std::round(row.bottom())));
+    EXPECT_EQ(dialog->width(), int(std::round(row.width())));
+    EXPECT_EQ(dialog->height(), 60);
+    EXPECT_EQ(dialog->edtCount->text(), QStringLiteral("1"));
+    EXPECT_FALSE(dialog->btnEdit->isVisible());
+    EXPECT_FALSE(frame->btnAddItemsBack->isVisible());
+    dialog->QuendraButton4->click(); // +10
+    dialog->QuendraButton3->click(); // -1
+    EXPECT_EQ(dialog->edtCount->text(), QStringLiteral("10"));
+    dialog->edtCount->setText(QStringLiteral("4"));
+    c.Screenshot(QStringLiteral("-count"));
+
+    dialog->btnDone->click();
+    dialog->btnDone->click(); // disabled by the first press
+    QElapsedTimer waited;
+    waited.start();
+    while (countDialog() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(countDialog(), nullptr);
+    EXPECT_TRUE(frame->btnAddItemsBack->isVisible());
+    TIBF_Area* kitchen = controller.addItemModeData().currentArea;
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->Name(), QStringLiteral("Kitchen"));
+    ASSERT_EQ(kitchen->AreaItems().Count(), 1);
+    EXPECT_EQ(kitchen->AreaItems()[0]->ItemCount(), 4);
+    EXPECT_EQ(frame->lvAddItemsInArea->ItemCount(), int(controller.flattenedAreaItemCollection().size()));
     c.app.presentationController()->PresentView(TViewEnum::Home);
 }

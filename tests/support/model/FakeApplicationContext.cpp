@@ -17,7 +17,12 @@ void FakeApplicationContext::MarkCurrentFileAsChanged()
     ++markedChanged;
 }
 
-void FakeApplicationContext::UpdateHash(TBOBaseObject*, bool, bool) { ++updateHashCalls; }
+void FakeApplicationContext::UpdateHash(TBOBaseObject* object, bool, bool)
+{
+    ++updateHashCalls;
+    if (hashOnUpdate && object)
+        object->OnSaving();
+}
 
 void FakeApplicationContext::ReloadSettings()
 {

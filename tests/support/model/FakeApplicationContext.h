@@ -54,6 +54,8 @@ public:
     // What the fake saw.
     int markedChanged = 0;
     int updateHashCalls = 0;
+    // When set, UpdateHash computes the object's content hash as the application's does.
+    bool hashOnUpdate = false;
     QStringList messages; // ShowMessage texts in order
     int rehashFilesCalls = 0;
     int saveAnchorCalls = 0;

@@ -1,0 +1,245 @@
+// The inventory controller's item count dialog and the add of existing items:
+// a pick in the search list opens the dialog, its Done copies a catalog entry
+// or an item of the file into the named area (made when the name is new).
+
+#include "model/ApplicationContext.h"
+#include "model/CatalogItemLoader.h"
+#include "model/LocalDatabase.h"
+#include "model/ObjectCloner.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/Clock.h"
+#include "platform/DelphiText.h"
+#include "proposal/ItemsAndOptions.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/inventory/AreaNames.h"
+#include "screens/inventory/ControllerListViewDisplay.h"
+#include "screens/inventory/DuplicateItemRule.h"
+#include "screens/inventory/InventoryScreenApplication.h"
+#include "screens/inventory/ItemCountRules.h"
+#include "services/AreaItemLookup.h"
+#include "services/ExpressionEngine.h"
+#include "services/FileStates.h"
+#include "services/UniqueAreas.h"
+#include "shell/detailview/ValidationEngine.h"
+#include "shell/screenkit/PromptService.h"
+
+namespace {
+
+const QString kAddButtonName = QStringLiteral("ButtonMiddleRight");
+const QString kCatalogItemNotLoadedText = QStringLiteral("The catalog item could not be loaded.");
+
+QString AreaGuidText(const TIBF_Area* area)
+{
+    return area && area->CompareID() ? qern::GuidToString(*area->CompareID()) : QString();
+}
+
+} // namespace
+
+void TControllerListViewDisplay::ShowItemCountDialog(TItemCountList list, int row, std::function<void()> onDone,
+                                                     std::function<void()> onEdit, int startCount)
+{
+    m_countDialog.reset();
+    TItemCountDialogRequest request;
+    request.list = list;
+    request.row = row;
+    request.startCount = startCount;
+    request.onDone = std::move(onDone);
+    request.onEdit = std::move(onEdit);
+    m_countDialog = m_view.ShowItemCountDialog(request);
+}
+
+void TControllerListViewDisplay::DoAddItemsSearchButtonClick(int row, const QString& controlName)
+{
+    if (controlName != kAddButtonName || row < 0)
+        return;
+    switch (m_addItemModeData.mode) {
+    case TAddItemMode::aiModeAddExisting: PickForAddExisting(row); break;
+    case TAddItemMode::aiModeRecommend:
+    case TAddItemMode::aiModeRecommendAdditional:
+    case TAddItemMode::aiModeAssociatedRecommendation: break; // the recommend flows pick their option here
+    }
+}
+
+void TControllerListViewDisplay::PickForAddExisting(int row)
+{
+    const qsizetype screenRows = m_vmAddItem ? m_vmAddItem->addItemSearchLookup->FilterCount() : 0;
+    auto origin = std::make_unique<TViewModelNewItemOriginal>();
+    if (row < screenRows) {
+        const TUniqueAreaItem* group = m_vmAddItem->addItemSearchLookup->FilteredList()[row].object->existingItem;
+        if (!group || group->areaItems.isEmpty())
+            return;
+        origin->itemType = TViewModelNewItemOriginalType::newItemOriginalFromFile;
+        origin->reference = group->areaItems.first();
+    } else {
+        const TAreaItemLookup& catalog = m_app.areaItemlookup();
+        const int index = int(row - screenRows);
+        if (!catalog.IsListAvailable() || index >= catalog.FilterCount())
+            return;
+        const TBOSearchItem& entry = catalog.FilteredList()[index];
+        origin->itemType = TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
+        origin->id = qern::GuidToString(entry.itemID);
+        origin->_className = entry._className;
+    }
+    ShowItemCountDialog(
+        TItemCountList::lvAddItemsSearch, row, [this] { DoAddItemsAddExistingItem(); }, nullptr, 1);
+    m_view.SetAddItemsBackVisible(false);
+    m_addItemData = std::move(origin);
+}
+
+TIBF_Area* TControllerListViewDisplay::FindOrCreateAreaForAdd(TIBF_File* file, const QString& typedName,
+                                                              double schedule)
+{
+    if (TIBF_Area* area = FindAreaByName(file, typedName))
+        return area;
+    auto area = std::make_unique<TIBF_Area>();
+    area->SetCompareID(qern::NewGuid());
+    area->SetName(typedName);
+    area->SetDefault_Operating_Schedule(schedule);
+    file->Areas().Add(area.get());
+    area->SetFile(file);
+    InitializeNewAreaHistory(area.get(), m_context.application.GetLastFileStageID());
+    return m_context.database.ObjectManager()->Save(std::move(area));
+}
+
+qern::orm::TOwnedGraph<TIBF_AreaItem> TControllerListViewDisplay::NewItemFromCatalog(TIBF_Area* area, bool& renamed)
+{
+    const std::optional<QUuid> id = qern::TryStringToGuid(m_addItemData->id);
+    qern::orm::TOwnedGraph<TIBF_AreaItem> loaded;
+    if (id)
+        loaded = LoadCatalogAreaItem(*id, m_addItemData->_className);
+    if (!loaded)
+        return {};
+    m_context.application.UpdateHash(loaded.get(), true, false);
+    if (IsSameItemInArea(loaded.get(), area)) {
+        m_context.prompts.ShowMessage(kSameItemRenamedText);
+        RenameItemInArea(loaded.get(), area, m_context.application);
+        renamed = true;
+    }
+    return TObjectCloner::Clone(loaded.get()).As<TIBF_AreaItem>();
+}
+
+qern::orm::TOwnedGraph<TIBF_AreaItem> TControllerListViewDisplay::NewItemFromFile(TIBF_Area* area, bool& renamed)
+{
+    TIBF_AreaItem* reference = m_addItemData->reference;
+    if (!reference)
+        return {};
+    if (!IsSameItemInArea(reference, area))
+        return TObjectCloner::Clone(reference).As<TIBF_AreaItem>();
+    m_context.prompts.ShowMessage(kSameItemRenamedText);
+    qern::orm::TOwnedGraph<TIBF_AreaItem> first = TObjectCloner::Clone(reference).As<TIBF_AreaItem>();
+    RenameItemInArea(first.get(), area, m_context.application);
+    renamed = true;
+    return TObjectCloner::Clone(first.get()).As<TIBF_AreaItem>();
+}
+
+void TControllerListViewDisplay::DoAddItemsAddExistingItem()
+{
+    // The first press wins: a second one finds the buttons disabled.
+    if (!m_countDialog || !m_countDialog->ButtonsEnabled())
+        return;
+    m_countDialog->SetButtonsEnabled(false);
+    const int count = ItemCountFromText(m_countDialog->CountText());
+    TIBF_File* file = CurrentFile();
+    const QString typedName = m_view.AreaNameText();
+    if (count <= 0 || typedName.isEmpty() || !file || !m_addItemData) {
+        CloseItemCountDialog();
+        return;
+    }
+    IApplicationContext& application = m_context.application;
+    double schedule = file->Default_Operating_Schedule().value_or(0);
+    TIBF_Area* area = FindOrCreateAreaForAdd(file, typedName, schedule);
+    if (area->Default_Operating_Schedule())
+        schedule = *area->Default_Operating_Schedule();
+
+    bool renamed = false;
+    const bool fromCatalog = m_addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
+    const bool fromFile = m_addItemData->itemType == TViewModelNewItemOriginalType::newItemOriginalFromFile;
+    qern::orm::TOwnedGraph<TIBF_AreaItem> graph;
+    if (fromCatalog) {
+        graph = NewItemFromCatalog(area, renamed);
+        if (!graph)
+            m_context.prompts.ShowMessage(kCatalogItemNotLoadedText);
+    } else if (fromFile) {
+        graph = NewItemFromFile(area, renamed);
+    }
+
+    TIBF_AreaItem* item = graph.get();
+    if (item) {
+        item->SetItemCount(count);
+        item->SetOperating_Schedule(schedule);
+        item->SetMaterialCost(0.0);
+        item->SetLaborCost(0.0);
+        InitializeNewAreaItemHistory(item, application.GetLastFileStageID());
+        if (fromFile && renamed)
+            RenameItemInArea(item, area, application);
+        area->AreaItems().Add(item);
+        item->SetArea(area);
+        m_context.database.ObjectManager()->Save(std::move(graph));
+
+        TModifiedProperties modified;
+        TExpressionEngine::HandleOnAddAreaItem(file, area, item, modified);
+
+        application.UpdateHash(item, true, true);
+        application.UpdateHash(area, true, true);
+        application.UpdateHash(file, true, true);
+        application.SaveAnchor();
+
+        if (fromCatalog) {
+            const TValidation validation;
+            if (renamed || !validation.IsValidProperties(item, false))
+                LeaveItemInfoRequest(item, false);
+            else if (m_measureEngine && m_measureEngine->CheckProgramHasAutomaticReplacementItemsForAreaItem(item))
+                LeaveItemInfoRequest(item, true);
+        } else {
+            ExtendFileRecommendationsToArea(item);
+            if (renamed)
+                LeaveItemInfoRequest(item, false);
+        }
+    }
+    application.UpdateHash(area, true, true);
+    application.UpdateHash(file, true, true);
+    application.SaveAnchor();
+
+    // The area list's rebuild resets the add's state: it is set after it.
+    FillAreaItemsList();
+    RefreshAddExistingSearch();
+    m_addItemModeData.currentArea = area;
+    m_addItemModeData.areaItemExisting = item;
+    CloseItemCountDialog();
+}
+
+void TControllerListViewDisplay::ExtendFileRecommendationsToArea(TIBF_AreaItem* item)
+{
+    if (!m_measureEngine)
+        return;
+    // A scratch collection: the all-items lists keep their own.
+    const std::unique_ptr<TFileItemsAndOptionsForProposal> options
+        = m_measureEngine->CollectItemsAndReplacementOptionsForFile(false, QString(), true);
+    int matches = 0;
+    const TOptionalFileReplacementSimilarityGroup* group = nullptr;
+    for (const auto& entry : options->itemsAndOptions) {
+        if (entry->areaItemHash != item->AreaItemHashID())
+            continue;
+        ++matches;
+        if (!group && entry->similarityGroup && !entry->similarityGroup->items.empty())
+            group = entry->similarityGroup.get();
+    }
+    if (matches != 1 || !group)
+        return;
+    const QString areaID = AreaGuidText(item->Area());
+    for (const auto& option : group->items)
+        m_measureEngine->AppendAreaTargetCount(option->transformationID, option->measureID, areaID,
+                                               item->ItemCount().value_or(0));
+}
+
+void TControllerListViewDisplay::LeaveItemInfoRequest(const TIBF_AreaItem* item, bool isForceShowRecommendation)
+{
+    if (!m_automationData)
+        return;
+    auto request = std::make_unique<TSubControllerItemInfoDTO>();
+    request->measureEngine = m_measureEngine.get();
+    request->areaItemHash = item->AreaItemHashID();
+    request->areaIDs = QStringList{AreaGuidText(item->Area())};
+    request->isForceShowRecommendation = isForceShowRecommendation;
+    m_automationData->addItemItemInfo = std::move(request);
+}

@@ -1,0 +1,124 @@
+#include "screens/inventory/FrmItemCount.h"
+
+#include "components/controls/QuendraButton.h"
+#include "screens/inventory/ItemCountRules.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+constexpr TAlphaColor kLightGray = 0xFFD3D3D3;
+constexpr int kMargin = 20;
+constexpr int kVerticalMargin = 10;
+
+TQuendraButton* MakeStepButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new TQuendraButton(parent);
+    button->setText(caption);
+    button->setFixedSize(40, 40);
+    button->SetBackgroundColor(kLightGray);
+    button->SetShowBorder(true);
+    button->SetShowFill(true);
+    return button;
+}
+
+} // namespace
+
+TfrmItemCount::TfrmItemCount(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmItemCount"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#frmItemCount { background: #808080; }"));
+    resize(kDesignWidth, kDesignHeight);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, kVerticalMargin, kMargin, kVerticalMargin);
+    row->setSpacing(0);
+
+    QuendraButton1 = MakeStepButton(QStringLiteral("-10"), this);
+    QuendraButton3 = MakeStepButton(QStringLiteral("-1"), this);
+    edtCount = new QLineEdit(QStringLiteral("1"), this);
+    edtCount->setObjectName(QStringLiteral("edtCount"));
+    edtCount->setFixedSize(100, 40);
+    QFont font = edtCount->font();
+    font.setPointSizeF(14);
+    edtCount->setFont(font);
+    edtCount->setInputMethodHints(Qt::ImhDigitsOnly);
+    edtCount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtCount));
+    QuendraButton2 = MakeStepButton(QStringLiteral("+1"), this);
+    QuendraButton4 = MakeStepButton(QStringLiteral("+10"), this);
+
+    const std::pair<TQuendraButton*, int> steps[]
+        = {{QuendraButton1, -10}, {QuendraButton3, -1}, {QuendraButton2, 1}, {QuendraButton4, 10}};
+    for (QWidget* left :
+         {static_cast<QWidget*>(QuendraButton1), static_cast<QWidget*>(QuendraButton3), static_cast<QWidget*>(edtCount),
+          static_cast<QWidget*>(QuendraButton2), static_cast<QWidget*>(QuendraButton4)}) {
+        row->addSpacing(kMargin);
+        row->addWidget(left);
+    }
+    for (const auto& [button, tag] : steps) {
+        const int step = tag;
+        connect(button, &QAbstractButton::clicked, this, [this, step] { QuendraButton1Click(step); });
+    }
+    row->addStretch(1);
+
+    btnDone = new TQuendraButton(this);
+    btnDone->setText(QStringLiteral("Done"));
+    btnDone->setFixedSize(64, 40);
+    btnDone->SetShowFill(true);
+    btnDone->SetFontColor(0xFFFFFFFF);
+    btnEdit = new TQuendraButton(this);
+    btnEdit->setText(QStringLiteral("Edit..."));
+    btnEdit->setFixedSize(40, 40);
+    btnEdit->SetShowFill(true);
+    btnEdit->SetFontColor(0xFFFFFFFF);
+    row->addWidget(btnDone);
+    m_editSpacing = new QSpacerItem(kMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addItem(m_editSpacing);
+    row->addWidget(btnEdit);
+    connect(btnDone, &QAbstractButton::clicked, this, [this] {
+        if (m_onDone)
+            m_onDone();
+    });
+    connect(btnEdit, &QAbstractButton::clicked, this, [this] {
+        if (m_onEdit)
+            m_onEdit();
+    });
+    SetHandlers(nullptr, nullptr);
+}
+
+void TfrmItemCount::SetHandlers(std::function<void()> onDone, std::function<void()> onEdit)
+{
+    m_onDone = std::move(onDone);
+    m_onEdit = std::move(onEdit);
+    btnEdit->setVisible(bool(m_onEdit));
+    // Without "Edit..." Done keeps the right margin alone.
+    m_editSpacing->changeSize(m_onEdit ? kMargin : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (layout())
+        layout()->invalidate();
+}
+
+void TfrmItemCount::QuendraButton1Click(int tag) { edtCount->setText(SteppedItemCountText(edtCount->text(), tag)); }
+
+TItemCountDialogHandle::~TItemCountDialogHandle()
+{
+    // Deleted later: the handle may go from within the dialog's own click.
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
+    }
+}
+
+QString TItemCountDialogHandle::CountText() const { return m_dialog ? m_dialog->edtCount->text() : QString(); }
+
+void TItemCountDialogHandle::SetButtonsEnabled(bool enabled)
+{
+    if (!m_dialog)
+        return;
+    m_dialog->btnDone->setEnabled(enabled);
+    m_dialog->btnEdit->setEnabled(enabled);
+}
+
+bool TItemCountDialogHandle::ButtonsEnabled() const { return m_dialog && m_dialog->btnDone->isEnabled(); }

@@ -1,0 +1,24 @@
+#include "screens/inventory/ItemCountRules.h"
+
+#include <cmath>
+
+int ItemCountFromText(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+QString SteppedItemCountText(const QString& text, int step)
+{
+    // Counted wide: the edit may hold the largest integer and one more step.
+    const qint64 count = qint64(ItemCountFromText(text)) + step;
+    return QString::number(count < 0 ? 0 : count);
+}
+
+int ItemCountDialogTop(double listHeight, int dialogHeight, const QRectF& rowRect)
+{
+    if (listHeight >= dialogHeight + rowRect.bottom())
+        return int(std::round(rowRect.bottom()));
+    return int(std::round(rowRect.top() - dialogHeight));
+}
