@@ -86,13 +86,20 @@ struct Fixture {
                 return screenRows + i;
         return -1;
     }
-    const TInventoryCatalogEntry& CatalogOfClass(const QString& className, int skip = 0) const
+    // Opens the replacement list for the first item of the area that has at
+    // least `catalogRows` catalog recommendations offered.
+    TIBF_AreaItem* StartReplacingWithCatalog(int area, int catalogRows = 1)
     {
-        for (const TInventoryCatalogEntry& entry : made.catalog)
-            if (entry.className == className && skip-- == 0)
-                return entry;
-        return made.catalog.front();
+        for (TIBF_AreaItem* item : Area(area)->AreaItems()) {
+            StartReplacing(area, item);
+            if (app.lookup.FilterCount() >= catalogRows)
+                return item;
+        }
+        ADD_FAILURE() << "no item with catalog recommendations";
+        return nullptr;
     }
+    // The catalog entry at that position of the search list's catalog part.
+    TBOSearchItem CatalogEntry(int index) const { return app.lookup.FilteredList()[index]; }
     // The search list's screen row of the first option of that origin (and title, when given).
     int OptionRow(TViewModelReplacementTableDataType type, const QString& title = QString()) const
     {
@@ -155,21 +162,21 @@ QString ItemNameOf(const QString& json)
 TEST(ControllerRecommend, ReplacingAnItemWithACatalogOption)
 {
     Fixture f;
-    TIBF_AreaItem* x = f.Area(0)->AreaItems()[2];
+    TIBF_AreaItem* x = f.StartReplacingWithCatalog(0);
+    ASSERT_NE(x, nullptr);
     x->SetItemCount(3);
-    f.StartReplacing(0, x);
-    const TInventoryCatalogEntry& entry = f.CatalogOfClass(x->ClassIdentifier());
-    const auto catalogItem = LoadCatalogAreaItem(entry.id, entry.className);
+    const TBOSearchItem entry = f.CatalogEntry(0);
+    const auto catalogItem = LoadCatalogAreaItem(entry.itemID, entry._className);
     ASSERT_TRUE(catalogItem);
 
-    f.controller->DoAddItemsSearchButtonClick(f.CatalogRow(entry.id), kAdd);
+    f.controller->DoAddItemsSearchButtonClick(f.CatalogRow(entry.itemID), kAdd);
     ASSERT_TRUE(f.view.countDialog.open);
     EXPECT_EQ(f.view.countDialog.countText, QStringLiteral("3")); // the replaced item's count
     const TViewModelReplacementTableData* option = f.controller->itemReplacement();
     ASSERT_NE(option, nullptr);
     EXPECT_EQ(option->itemType, TViewModelReplacementTableDataType::fromCatalog);
     EXPECT_TRUE(option->needsManualDelete);
-    EXPECT_EQ(option->title, entry.caption);
+    EXPECT_EQ(option->title, entry.objectCaption);
     EXPECT_EQ(option->UnitCost, catalogItem->MaterialCost().value_or(-1));
     EXPECT_EQ(option->InstallationCost, catalogItem->LaborCost().value_or(-1));
 
@@ -199,7 +206,7 @@ TEST(ControllerRecommend, ReplacingAnItemWithACatalogOption)
     // A catalog option carries no lifetime or maintenance costs.
     EXPECT_EQ(exchange.actionV1->estimatedUnitLifetimeYears, 0);
     EXPECT_EQ(exchange.actionV1->unitMaintenanceItemCost, 0);
-    EXPECT_EQ(ItemNameOf(exchange.actionV1->jsonObject), entry.caption);
+    EXPECT_EQ(ItemNameOf(exchange.actionV1->jsonObject), entry.objectCaption);
 }
 
 TEST(ControllerRecommend, ASameHashOptionReusesItsTransformationAndKeepsItsTaxes)
@@ -239,13 +246,12 @@ TEST(ControllerRecommend, CollectorMeasuresWithinAVisitAndAfterReentry)
 {
     Fixture f;
     // The file's collectors are program copies: none takes new recommendations.
-    auto replaceWithCatalog = [&f](int area, int skip) {
-        TIBF_AreaItem* item = f.Area(area)->AreaItems()[3];
-        f.StartReplacing(area, item);
-        f.Pick(f.CatalogRow(f.CatalogOfClass(item->ClassIdentifier(), skip).id), QStringLiteral("1"));
+    auto replaceWithCatalog = [&f](int area) {
+        ASSERT_NE(f.StartReplacingWithCatalog(area), nullptr);
+        f.Pick(f.CatalogRow(f.CatalogEntry(0).itemID), QStringLiteral("1"));
     };
-    replaceWithCatalog(0, 0);
-    replaceWithCatalog(1, 1);
+    replaceWithCatalog(0);
+    replaceWithCatalog(1);
     auto stored = f.Stored();
     auto collectors = MeasuresTitled(*stored, QStringLiteral("Custom Measure"));
     ASSERT_EQ(collectors.size(), 2u); // the copy has no scope handling until the engine is bound again
@@ -255,7 +261,7 @@ TEST(ControllerRecommend, CollectorMeasuresWithinAVisitAndAfterReentry)
     f.controller->BeforeLeaveView();
     f.controller->AfterLeaveView();
     f.Enter();
-    replaceWithCatalog(2, 2);
+    replaceWithCatalog(2);
     stored = f.Stored();
     collectors = MeasuresTitled(*stored, QStringLiteral("Custom Measure"));
     ASSERT_EQ(collectors.size(), 2u);
@@ -299,11 +305,15 @@ TEST(ControllerRecommend, AnAdditionalDuplicateOfARecommendationIsRenamed)
     EXPECT_TRUE(addedNames().contains(QStringLiteral("LED 0-0 - 2")));
 
     // An item that only exists unrecommended in the area is no duplicate.
-    const TInventoryCatalogEntry& entry = f.made.catalog[7];
-    f.Pick(f.CatalogRow(entry.id), QStringLiteral("1")); // added as an existing item
     f.kit.prompts.Clear();
     f.controller->DoAddMeasureClick();
-    f.Pick(f.CatalogRow(entry.id), QStringLiteral("1"));
+    ASSERT_GT(f.app.lookup.FilterCount(), 0);
+    const TBOSearchItem entry = f.CatalogEntry(0);
+    const auto twin = LoadCatalogAreaItem(entry.itemID, entry._className);
+    ASSERT_TRUE(twin);
+    f.kit.application.UpdateHash(twin.get(), true, false);
+    f.Area(0)->AreaItems()[2]->SetAreaItemHashID(twin->AreaItemHashID()); // "Item 2 of Area 0", unrecommended
+    f.Pick(f.CatalogRow(entry.itemID), QStringLiteral("1"));
     EXPECT_TRUE(f.kit.prompts.Texts().isEmpty());
-    EXPECT_TRUE(addedNames().contains(entry.caption));
+    EXPECT_TRUE(addedNames().contains(entry.objectCaption));
 }
