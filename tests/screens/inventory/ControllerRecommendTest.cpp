@@ -207,6 +207,9 @@ TEST(ControllerRecommend, ReplacingAnItemWithACatalogOption)
     EXPECT_EQ(exchange.actionV1->estimatedUnitLifetimeYears, 0);
     EXPECT_EQ(exchange.actionV1->unitMaintenanceItemCost, 0);
     EXPECT_EQ(ItemNameOf(exchange.actionV1->jsonObject), entry.objectCaption);
+    // The item passes validation: no recommended info opened after the tick.
+    EXPECT_EQ(f.popups.recommendedInfo, nullptr);
+    EXPECT_EQ(f.controller->automationDataRecommended(), nullptr);
 }
 
 TEST(ControllerRecommend, ASameHashOptionReusesItsTransformationAndKeepsItsTaxes)
@@ -316,4 +319,84 @@ TEST(ControllerRecommend, AnAdditionalDuplicateOfARecommendationIsRenamed)
     f.Pick(f.CatalogRow(entry.itemID), QStringLiteral("1"));
     EXPECT_TRUE(f.kit.prompts.Texts().isEmpty());
     EXPECT_TRUE(addedNames().contains(entry.objectCaption));
+}
+
+TEST(ControllerRecommend, AnAssociatedAutomaticItemLandsInItsParentsMeasure)
+{
+    Fixture f;
+    f.TypeAreaName(f.Area(0)->Name());
+    f.controller->DoAddMeasureClick();
+    f.controller->addItemModeData().mode = TAddItemMode::aiModeAssociatedRecommendation;
+    // The parent: the first row with a recommended replacement ("Item 0", an exchange of collector A).
+    const auto& rows = f.controller->flattenedAreaItemCollection();
+    int parentRow = -1;
+    for (size_t i = 0; i < rows.size() && parentRow < 0; ++i)
+        if (rows[i]->kind == TFlattenedAreaItemsAndOptionsType::isExistingWithRecommendation)
+            parentRow = int(i);
+    ASSERT_GE(parentRow, 0);
+    const TOptionalReplacement& parent = *rows[parentRow]->itemLink->optionalReplacements[rows[parentRow]->optionIndex];
+    const QString parentMeasureID = parent.responsibleMeasureID;
+    const QString parentTransformationID = parent.transformationID;
+    f.controller->addItemModeData().lvIndexSelected = parentRow;
+
+    // An automatic item offered by another collector, B.
+    const auto list = f.controller->vmAddItem()->addItemSearchLookup->FilteredList();
+    int row = -1;
+    QString offeringMeasureID;
+    for (qsizetype i = 0; i < list.count() && row < 0; ++i)
+        if (const TViewModelReplacementTableData* option = list[i].object->option.get())
+            if (option->itemType == TViewModelReplacementTableDataType::fromExistingMeasureAutoItem
+                && option->measureID != parentMeasureID) {
+                row = int(i);
+                offeringMeasureID = option->measureID;
+            }
+    ASSERT_GE(row, 0);
+    const QString title = list[row].object->option->title;
+    const int offeringBefore
+        = int(f.controller->measureEngine()->GetMeasure(offeringMeasureID)->transformations.size());
+
+    f.Pick(row, QStringLiteral("4"));
+
+    const auto stored = f.Stored();
+    const Measure* parentMeasure = stored->GetMeasure(parentMeasureID);
+    ASSERT_NE(parentMeasure, nullptr);
+    const TransformationV1* associated = parentMeasure->transformations.back().get();
+    EXPECT_EQ(associated->operation, QStringLiteral("associated"));
+    ASSERT_TRUE(associated->filter);
+    EXPECT_EQ(associated->filter->transformationID, parentTransformationID);
+    EXPECT_EQ(ItemNameOf(associated->actionV1->jsonObject), title);
+    const AreaTarget* target = TargetFor(*associated, f.AreaID(0));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->count, 4);
+    EXPECT_EQ(int(stored->GetMeasure(offeringMeasureID)->transformations.size()), offeringBefore);
+    EXPECT_EQ(f.view.addMeasureCaption, QStringLiteral("Add Measure"));
+    EXPECT_TRUE(f.view.areaControlsEnabled);
+    EXPECT_TRUE(f.view.headerBackEnabled);
+}
+
+TEST(ControllerRecommend, AProgramTemplatesAutomaticItemAddsACopyOfItsMeasureEachTime)
+{
+    Fixture f;
+    f.TypeAreaName(f.Area(2)->Name());
+    for (int pass = 0; pass < 2; ++pass) {
+        f.controller->DoAddMeasureClick();
+        const int row = f.OptionRow(TViewModelReplacementTableDataType::fromProgramMeasureAutoItem);
+        ASSERT_GE(row, 0);
+        const TViewModelReplacementTableData* option
+            = f.controller->vmAddItem()->addItemSearchLookup->FilteredList()[row].object->option.get();
+        QString templateTitle;
+        for (const auto& measure : f.made.programMeasures->items)
+            if (measure->id == option->measureID)
+                templateTitle = measure->title;
+        const size_t before = MeasuresTitled(*f.Stored(), templateTitle).size();
+        f.Pick(row, QStringLiteral("1"));
+
+        const auto stored = f.Stored();
+        const auto copies = MeasuresTitled(*stored, templateTitle);
+        ASSERT_EQ(copies.size(), before + 1) << templateTitle.toStdString();
+        const Measure* copy = copies.back();
+        EXPECT_EQ(copy->usage, QStringLiteral("Collection"));
+        ASSERT_EQ(copy->transformations.size(), 1u);
+        EXPECT_EQ(copy->transformations[0]->operation, QStringLiteral("add"));
+    }
 }
