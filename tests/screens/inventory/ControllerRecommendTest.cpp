@@ -4,6 +4,7 @@
 // flows, collector measures, and the measures document the file holds after
 // each.
 
+#include "ClassMappingBuilder.h"
 #include "InventoryWorkload.h"
 #include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
@@ -399,4 +400,62 @@ TEST(ControllerRecommend, AProgramTemplatesAutomaticItemAddsACopyOfItsMeasureEac
         ASSERT_EQ(copy->transformations.size(), 1u);
         EXPECT_EQ(copy->transformations[0]->operation, QStringLiteral("add"));
     }
+}
+
+TEST(ControllerRecommend, ASameHashOptionTheExpressionsChangeGoesIntoTheCollector)
+{
+    {
+        Fixture f;
+        TIBF_AreaItem* shared = f.Area(1)->AreaItems()[0];
+        // The option's item writes Watts when added to an area.
+        auto* module = NewMappingModule(QStringLiteral("Recommend"));
+        AddClassMapping(module, shared->ClassIdentifier(),
+                        {{QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double")}});
+        f.kit.database.ObjectManager()->Save(module);
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+
+        f.StartReplacing(1, shared);
+        const int row = f.OptionRow(TViewModelReplacementTableDataType::fromExistingMeasureWithSameHash);
+        ASSERT_GE(row, 0);
+        const TViewModelReplacementTableData* option
+            = f.controller->vmAddItem()->addItemSearchLookup->FilteredList()[row].object->option.get();
+        TransformationV1* offered
+            = f.controller->measureEngine()->GetTransformation(option->measureID, option->transformationID);
+        ASSERT_NE(offered, nullptr);
+        auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(offered->actionV1->jsonObject);
+        item->SetSExpressions(
+            1,
+            QStringLiteral(R"({"evaluateOnAddToArea":true,"isStoreResultInItem":true,"_expressions":[)"
+                           R"({"_operator":"=","_operand1":{"_type":"literal","_literal":"7"},)"
+                           R"("resultStoragePropertyName":"Watts"}]})"));
+        offered->actionV1->jsonObject = SerializeAreaItemToString(item.get());
+        const QString offeredID = offered->id;
+        const int offeredTargets = int(offered->actionV1->targets.size());
+        const int before = TransformationCount(*f.controller->measureEngine());
+
+        f.Pick(row, QStringLiteral("5"));
+
+        const auto stored = f.Stored();
+        EXPECT_EQ(TransformationCount(*stored), before + 1);
+        const auto collectors = MeasuresTitled(*stored, QStringLiteral("Custom Measure"));
+        ASSERT_EQ(collectors.size(), 1u);
+        ASSERT_EQ(collectors[0]->transformations.size(), 1u);
+        const TransformationV1& exchange = *collectors[0]->transformations[0];
+        EXPECT_EQ(exchange.operation, QStringLiteral("exchange"));
+        EXPECT_EQ(exchange.filter->filterHash, shared->AreaItemHashID());
+        const AreaTarget* target = TargetFor(exchange, f.AreaID(1));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->count, 5);
+        EXPECT_EQ(TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(exchange.actionV1->jsonObject)->F(1), 7);
+        // The offered transformation is left as it was.
+        const TransformationV1* untouched = nullptr;
+        for (const auto& measure : stored->GetMeasures()->items)
+            for (const auto& transformation : measure->transformations)
+                if (transformation->id == offeredID)
+                    untouched = transformation.get();
+        ASSERT_NE(untouched, nullptr);
+        EXPECT_EQ(int(untouched->actionV1->targets.size()), offeredTargets);
+    }
+    ResetClassMappingRegistries();
 }
