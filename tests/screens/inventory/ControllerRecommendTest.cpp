@@ -16,6 +16,7 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/ControllerListViewDisplay.h"
 #include "screens/inventory/ViewModelAddItems.h"
+#include "services/AreaItemPermissions.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +457,52 @@ TEST(ControllerRecommend, ASameHashOptionTheExpressionsChangeGoesIntoTheCollecto
                     untouched = transformation.get();
         ASSERT_NE(untouched, nullptr);
         EXPECT_EQ(int(untouched->actionV1->targets.size()), offeredTargets);
+    }
+    ResetClassMappingRegistries();
+}
+
+TEST(ControllerRecommend, TheRecommendedInfoOpensAfterTheTickForAnItemFailingValidation)
+{
+    {
+        Fixture f;
+        TIBF_AreaItem* x = f.StartReplacingWithCatalog(0);
+        ASSERT_NE(x, nullptr);
+        const TBOSearchItem entry = f.CatalogEntry(0);
+        f.controller->DoAddItemsSearchButtonClick(f.CatalogRow(entry.itemID), kAdd);
+        ASSERT_TRUE(f.view.countDialog.open);
+
+        // The program's rule for recommended items of the entry's class always fails.
+        auto* module = NewMappingModule(QStringLiteral("Recommend"));
+        AddClassMapping(module, entry._className,
+                        {{QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double")}});
+        f.kit.database.ObjectManager()->Save(module);
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+        TIBF_Program program;
+        program.SetClassIdentifiers(QStringLiteral(R"({"items":["%1"]})").arg(entry._className));
+        program.SetModulePermissions(
+            QStringLiteral(R"({"areaItemProperties":[{"typeName":"%1","propertyName":"Watts","validator":)"
+                           R"({"validateOnExisting":false,"validateOnRecommended":true,"validator":)"
+                           R"({"_operator":">","_operand1":{"_type":"literal","_literal":"1"},)"
+                           R"("_operand2":{"_type":"literal","_literal":"2"}}}}]})")
+                .arg(entry._className));
+        TAreaItemPermissions permissions;
+        permissions.SetPermissionsForProgram(&program);
+        f.kit.application.permissions = &permissions;
+
+        f.view.PressCountDone(QStringLiteral("1"));
+        // Kept for the tick that closes the dialog, then opened.
+        const TAutomationDataRecommended* request = f.controller->automationDataRecommended();
+        ASSERT_NE(request, nullptr);
+        const QString transformationID = request->tranformationID;
+        EXPECT_FALSE(transformationID.isEmpty());
+        EXPECT_EQ(f.popups.recommendedInfo, nullptr);
+        f.kit.scheduler.RunAll();
+        ASSERT_NE(f.popups.recommendedInfo, nullptr);
+        EXPECT_EQ(f.popups.recommendedInfo->tranformationID, transformationID);
+        EXPECT_EQ(ItemNameOf(f.popups.recommendedInfo->jsonString), entry.objectCaption);
+        EXPECT_EQ(f.controller->automationDataRecommended(), nullptr);
+        f.kit.application.permissions = nullptr;
     }
     ResetClassMappingRegistries();
 }
