@@ -214,6 +214,7 @@ private:
     // ---- recommendations
     void PickForRecommend(int row);
     void ReleaseItemReplacement();
+    bool PickedOptionStillListed() const;
     void LeaveAddMeasureMode();
     void DoRecommendReplacement(TViewModelReplacementTableData& option, const QString& areaID, int count,
                                 const QString& existingItemHash);

@@ -88,6 +88,20 @@ void TControllerListViewDisplay::PickForRecommend(int row)
     m_view.SetAddItemsBackVisible(false);
 }
 
+bool TControllerListViewDisplay::PickedOptionStillListed() const
+{
+    // A search row's option goes with the rows when the list is rebuilt under an open dialog.
+    if (!m_itemReplacement || m_itemReplacement == m_ownedItemReplacement.get())
+        return m_itemReplacement != nullptr;
+    if (!m_vmAddItem)
+        return false;
+    const TAddItemSearchLookup::List rows = m_vmAddItem->addItemSearchLookup->UnFilteredList();
+    for (qsizetype i = 0; i < rows.count(); ++i)
+        if (rows[i].object->option.get() == m_itemReplacement)
+            return true;
+    return false;
+}
+
 void TControllerListViewDisplay::DoAddItemsAddRecommendedItem()
 {
     // The first press wins: a second one finds the buttons disabled.
@@ -96,7 +110,7 @@ void TControllerListViewDisplay::DoAddItemsAddRecommendedItem()
     m_countDialog->SetButtonsEnabled(false);
     const int count = ItemCountFromText(m_countDialog->CountText());
     TIBF_File* file = CurrentFile();
-    TViewModelReplacementTableData* option = m_itemReplacement;
+    TViewModelReplacementTableData* option = PickedOptionStillListed() ? m_itemReplacement : nullptr;
     IApplicationContext& application = m_context.application;
 
     if (option && file && m_measureEngine) {
