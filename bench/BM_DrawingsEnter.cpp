@@ -44,6 +44,8 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    bool IsCurrentFileReadOnly() const override { return false; }
+    void SetCurrentNoteTarget(TNoteTarget) override { }
 };
 
 // Pen strokes across a 740 x 700 drawing, each a wavy line of a few dozen points.

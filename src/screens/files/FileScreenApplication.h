@@ -72,4 +72,7 @@ public:
     // The utility a new tiered cost goes to, and the tiered cost the editor shows.
     virtual TIBF_Utility* CurrentUtility() const = 0;
     virtual TIBF_TieredCost* CurrentTieredCost() const = 0;
+    // The open file is marked done locally or its state is Done.
+    virtual bool IsCurrentFileReadOnly() const = 0;
+    virtual void SetCurrentNoteTarget(TNoteTarget target) = 0;
 };

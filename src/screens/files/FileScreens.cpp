@@ -102,6 +102,8 @@ public:
         return settings.value(kServicePasswordKey, kDefaultServicePassword).toString();
     }
     TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
+    bool IsCurrentFileReadOnly() const override { return m_app.IsCurrentFileReadOnly(); }
+    void SetCurrentNoteTarget(TNoteTarget target) override { m_app.currentNoteTarget = target; }
 
 private:
     TQXApplication& m_app;

@@ -88,6 +88,12 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule* schedule) override { operatingSchedule = schedule; }
     TIBF_Utility* CurrentUtility() const override { return utility; }
     TIBF_TieredCost* CurrentTieredCost() const override { return tieredCost; }
+    bool IsCurrentFileReadOnly() const override
+    {
+        TIBF_File* file = m_context.application.CurrentFile();
+        return file && IsFileDone(file);
+    }
+    void SetCurrentNoteTarget(TNoteTarget target) override { noteTarget = target; }
 
     bool synchronizing = true;
     bool loaderLoading = false;

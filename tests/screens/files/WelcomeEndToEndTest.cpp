@@ -39,6 +39,8 @@ public:
     void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
     TIBF_Utility* CurrentUtility() const override { return nullptr; }
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
+    bool IsCurrentFileReadOnly() const override { return false; }
+    void SetCurrentNoteTarget(TNoteTarget) override { }
     void StopCatalogLoader() override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
