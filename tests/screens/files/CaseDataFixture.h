@@ -12,7 +12,9 @@
 #include "screens/files/CaseCompleteView.h"
 #include "screens/files/CaseDataView.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QThread>
 #include <map>
 
 class TFakeCaseDataView : public ICaseDataView {
@@ -100,6 +102,16 @@ public:
     {
         kit.application.currentFile = nullptr;
         QLocale::setDefault(m_locale);
+    }
+
+    // Runs the presentation's wait steps (Qt timers) until the switch has ended.
+    void FinishSwitch()
+    {
+        for (int i = 0; i < 1000 && kit.presentation.IsWaitSwitchUnderWay(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        kit.scheduler.RunAll();
     }
 
     // The file as the database holds it, read afresh.
