@@ -5,6 +5,8 @@
 #include "screens/files/CaseDataTexts.h"
 
 #include <QStringList>
+
+class QWidget;
 #include <vector>
 
 struct TCaseDataHeader {
@@ -52,6 +54,8 @@ public:
     virtual void ShowToDoList() = 0;
     virtual QString ToDoEditorText() const = 0;
     virtual void SetAddToDoEnabled(bool enabled) = 0;
+    // The widget popups open over.
+    virtual QWidget* PopupParent() = 0;
 };
 
 // Open to-dos in list order, then completed ones (Edit disabled).

@@ -4,6 +4,9 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/files/SubControllerFileNotes.h"
+#include "screens/inventory/SubControllerAssessmentDateTime.h"
+#include "screens/inventory/SubControllerMaterialList.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "services/FundingSourceHelper.h"
@@ -23,7 +26,7 @@ std::vector<TToDoRow> MakeToDoRows(const std::vector<std::pair<QString, bool>>& 
 }
 
 TControllerCaseData::TControllerCaseData(ICaseDataView& view, TScreenContext context, IFileScreenApplication& files)
-    : m_view(view), m_context(context), m_files(files), m_posted(context.scheduler)
+    : m_view(view), m_context(context), m_files(files), m_inventoryPopups(context), m_posted(context.scheduler)
 { }
 
 TControllerCaseData::~TControllerCaseData() = default;
@@ -166,10 +169,44 @@ void TControllerCaseData::DoCaseCompleteClick()
     AfterEnterView();
 }
 
+TPopupPtr<TPopupHost> TControllerCaseData::CreatePopup(TCaseDataPopup popup, TIBF_File* file)
+{
+    const QString title = file->ClientInfo() ? file->ClientInfo()->Company() : QString();
+    switch (popup) {
+    case TCaseDataPopup::AssessmentDate: {
+        auto dateTime = MakePopup<TSubControllerAssessmentDateTime>(m_context);
+        if (m_configItem)
+            dateTime->dto().assessmentDateTime = m_configItem->AssessmentDateTime;
+        return dateTime;
+    }
+    case TCaseDataPopup::TextNotes: {
+        auto notes = MakePopup<TSubControllerFileNotes>(m_context);
+        notes->dto().title = title;
+        return notes;
+    }
+    case TCaseDataPopup::PhotoNotes: return createFilePhotos ? createFilePhotos(title) : nullptr;
+    case TCaseDataPopup::ExitChecklist: return m_inventoryPopups.CreateExitCheckList();
+    case TCaseDataPopup::MaterialList: {
+        auto materials = MakePopup<TSubControllerMaterialList>(m_context);
+        materials->dto().currentFile = file;
+        return materials;
+    }
+    }
+    return nullptr;
+}
+
 void TControllerCaseData::DoOpenPopup(TCaseDataPopup popup)
 {
-    if (openPopup)
-        openPopup(popup, m_context.application.CurrentFile());
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file || m_tempSubController)
+        return; // one popup at a time
+    TPopupPtr<TPopupHost> opened = CreatePopup(popup, file);
+    if (!opened)
+        return;
+    // Freed on a later tick: OnClose runs inside the popup's own handler.
+    opened->OnClose = [this](TPopupHost*) { m_posted.Post(kPopupFreeDelay, [this] { m_tempSubController.reset(); }); };
+    m_tempSubController = std::move(opened);
+    m_tempSubController->Present(m_view.PopupParent());
 }
 
 void TControllerCaseData::DoNewToDoClick()

@@ -6,6 +6,8 @@
 
 #include "screens/files/CaseDataView.h"
 #include "screens/files/FileScreenApplication.h"
+#include "screens/inventory/InventoryPopups.h"
+#include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
@@ -23,6 +25,7 @@ enum class TCaseDataPopup { AssessmentDate, TextNotes, PhotoNotes, ExitChecklist
 class TControllerCaseData : public TViewControllerBaseImpl {
 public:
     static constexpr int kToDoBuildDelay = 10;
+    static constexpr int kPopupFreeDelay = 10;
 
     TControllerCaseData(ICaseDataView& view, TScreenContext context, IFileScreenApplication& files);
     ~TControllerCaseData() override;
@@ -47,15 +50,18 @@ public:
     void DoCancelToDoClick();
     void DoToDoChecked(int index, bool checked);
 
-    // Opens a popup over the screen; set by the registration unit (the popups
-    // are built by other parts of the files library).
-    std::function<void(TCaseDataPopup, TIBF_File*)> openPopup;
+    // Makes the file photos popup for a title (the client's company); set by
+    // the registration unit. Without it "Photo Notes" opens nothing.
+    std::function<TPopupPtr<TPopupHost>(const QString& title)> createFilePhotos;
 
     bool IsReadOnly() const { return m_readOnly; }
     const JSONModel_FileConfigItems* FileConfigItems() const { return m_fileConfigItems.get(); }
+    // The open popup (until it is freed, 10 ms after it closed); null when none.
+    TPopupHost* Popup() const { return m_tempSubController.get(); }
 
 private:
     void BuildToDoList();
+    TPopupPtr<TPopupHost> CreatePopup(TCaseDataPopup popup, TIBF_File* file);
 
     ICaseDataView& m_view;
     TScreenContext m_context;
@@ -65,5 +71,7 @@ private:
     int m_toDoEditIndex = -1;
     std::unique_ptr<JSONModel_FileConfigItems> m_fileConfigItems;
     JSONModel_FileConfigItem* m_configItem = nullptr;
+    TInventoryPopups m_inventoryPopups;
+    TPopupPtr<TPopupHost> m_tempSubController;
     TPostedWork m_posted; // last member: dropped first
 };

@@ -1,6 +1,8 @@
 #include "screens/files/FileScreens.h"
 #include "screens/files/Attachments.h"
 #include "screens/files/BuildingInfo.h"
+#include "screens/files/CaseComplete.h"
+#include "screens/files/CaseData.h"
 #include "screens/files/ClientInfo.h"
 
 #include "model/LocalDatabase.h"
@@ -10,6 +12,7 @@
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/Home.h"
 #include "screens/files/MeasuresAndNotes.h"
+#include "screens/files/NotePhoto.h"
 #include "screens/files/OperatingScheduleScreens.h"
 #include "screens/files/PopMeasureInfo.h"
 #include "screens/files/PopOverrideControlEnergyReduction.h"
@@ -167,4 +170,18 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     screens.host.AddScreen(TViewEnum::BuildingInfo, std::move(buildingInfo), buildingInfoController);
     auto scheduleFiles = new TQXFileScreenApplication(application);
     RegisterOperatingScheduleScreens(screens, *scheduleFiles, scheduleFiles);
+
+    // The file overview; "Photo Notes" opens the file photos popup once it
+    // is set on the controller's createFilePhotos.
+    auto caseDataFiles = new TQXFileScreenApplication(application);
+    auto caseData = std::make_unique<TCaseData>(screens.context, *caseDataFiles);
+    caseDataFiles->setParent(caseData.get());
+    TControllerCaseData& caseDataController = caseData->Controller();
+    screens.host.AddScreen(TViewEnum::CaseData, std::move(caseData), caseDataController);
+    auto caseComplete = std::make_unique<TCaseComplete>(screens.context);
+    TControllerCaseComplete& caseCompleteController = caseComplete->Controller();
+    screens.host.AddScreen(TViewEnum::CaseComplete, std::move(caseComplete), caseCompleteController);
+    auto notePhoto = std::make_unique<TNotePhoto>(screens.context);
+    TControllerNotePhoto& notePhotoController = notePhoto->Controller();
+    screens.host.AddScreen(TViewEnum::NotePhoto, std::move(notePhoto), notePhotoController);
 }

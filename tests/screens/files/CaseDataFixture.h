@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QThread>
+#include <QWidget>
 #include <map>
 
 class TFakeCaseDataView : public ICaseDataView {
@@ -39,6 +40,7 @@ public:
     void ShowToDoList() override { editorShown = false; }
     QString ToDoEditorText() const override { return editorText; }
     void SetAddToDoEnabled(bool value) override { addToDoEnabled = value; }
+    QWidget* PopupParent() override { return &parent; }
 
     int toolHeaderInitialized = 0;
     bool readOnly = false;
@@ -49,6 +51,7 @@ public:
     bool editorShown = false;
     QString editorText;
     bool addToDoEnabled = false;
+    QWidget parent;
 };
 
 class TFakeCaseCompleteView : public ICaseCompleteView {

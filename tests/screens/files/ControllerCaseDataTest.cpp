@@ -5,6 +5,8 @@
 #include "screens/files/ControllerCaseData.h"
 #include "CaseDataFixture.h"
 #include "screens/files/ControllerCaseComplete.h"
+#include "screens/files/SubControllerFileNotes.h"
+#include "screens/inventory/SubControllerAssessmentDateTime.h"
 #include "services/FileStates.h"
 #include "shell/app/QXApplication.h"
 
@@ -174,13 +176,38 @@ TEST(ControllerCaseDataTest, NavigationTargets)
     screen.Leave();
     screen.overview.DoDirectionsClick();
     EXPECT_EQ(screen.files.mapsOpened, QStringList{QStringLiteral("Springfield")});
-    std::vector<TCaseDataPopup> opened;
-    screen.overview.openPopup = [&](TCaseDataPopup popup, TIBF_File* file) {
-        EXPECT_EQ(file, screen.file);
-        opened.push_back(popup);
+}
+
+TEST(ControllerCaseDataTest, PopupsOpenOneAtATimeAndAreFreedAfterClosing)
+{
+    CaseData screen;
+    screen.Enter();
+    // Without the file photos popup "Photo Notes" opens nothing.
+    screen.overview.DoOpenPopup(TCaseDataPopup::PhotoNotes);
+    EXPECT_EQ(screen.overview.Popup(), nullptr);
+    QStringList titles;
+    screen.overview.createFilePhotos = [&](const QString& title) {
+        titles << title;
+        // Any popup stands in for the file photos popup here.
+        TPopupPtr<TPopupHost> popup = MakePopup<TSubControllerAssessmentDateTime>(screen.kit.Context());
+        return popup;
     };
     screen.overview.DoOpenPopup(TCaseDataPopup::PhotoNotes);
-    EXPECT_EQ(opened, std::vector<TCaseDataPopup>{TCaseDataPopup::PhotoNotes});
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Riverside Dental")});
+
+    screen.overview.DoOpenPopup(TCaseDataPopup::TextNotes); // one at a time
+    ASSERT_NE(screen.overview.Popup(), nullptr);
+    EXPECT_EQ(dynamic_cast<TSubControllerFileNotes*>(screen.overview.Popup()), nullptr);
+    screen.overview.Popup()->OnClose(screen.overview.Popup());
+    EXPECT_NE(screen.overview.Popup(), nullptr); // freed on a later tick
+    EXPECT_EQ(screen.kit.scheduler.PendingDelays(), std::vector<int>{TControllerCaseData::kPopupFreeDelay});
+    screen.kit.scheduler.RunAll();
+    EXPECT_EQ(screen.overview.Popup(), nullptr);
+
+    screen.overview.DoOpenPopup(TCaseDataPopup::TextNotes);
+    auto* notes = dynamic_cast<TSubControllerFileNotes*>(screen.overview.Popup());
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->dto().title, QStringLiteral("Riverside Dental"));
 }
 
 TEST(ControllerCaseDataTest, CaseCompleteCancelKeepsTheStateAndMarkMakesTheOverviewReadOnly)
