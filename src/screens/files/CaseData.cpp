@@ -324,7 +324,7 @@ void TCaseData::ShowToDoRows(const std::vector<TToDoRow>& rows)
     for (const TToDoRow& row : rows) {
         auto* line = new QWidget(root);
         auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 10, 10, 10);
+        layout->setContentsMargins(8, 10, 10, 10);
         auto* check = new QCheckBox(line);
         check->setChecked(row.completed);
         check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 30px; height: 30px; }"));
