@@ -42,7 +42,10 @@ TCaseComplete::TCaseComplete(TScreenContext context, QWidget* parent) : QWidget(
     memDetails = new QPlainTextEdit(dialog);
     memDetails->setReadOnly(true);
     memDetails->setFrameShape(QFrame::NoFrame);
-    memDetails->setFixedHeight(150);
+    memDetails->setFixedHeight(190);
+    memDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memDetails->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont detailsFont = memDetails->font();
     detailsFont.setPixelSize(16);
     memDetails->setFont(detailsFont);
