@@ -10,6 +10,9 @@
 #include "services/FileStates.h"
 #include "shell/app/QXApplication.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,4 +247,36 @@ TEST(ControllerCaseDataTest, CaseCompleteWithoutClientShowsAnEmptyBlock)
     EXPECT_TRUE(screen.completeView.title.isEmpty());
     EXPECT_TRUE(screen.completeView.details.isEmpty());
     EXPECT_EQ(screen.completeView.issues, kCaseCompleteNoIssues);
+}
+
+TEST(ControllerCaseDataTest, SiteAssessmentItemsShowTheTargetsWeightedByAreaCount)
+{
+    CaseData screen;
+    const QString hall = QStringLiteral("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+    const QString office = QStringLiteral("{1A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+    for (const auto& [compareID, count] : {std::pair{hall, 3}, {office, 1}}) {
+        auto* area = new TIBF_Area;
+        area->SetCompareID(QUuid::fromString(compareID));
+        area->SetAreaCount(count);
+        area->SetFile(screen.file);
+        screen.file->Areas().Add(area);
+    }
+    // Two LEDs in each of the three halls and two in the office: 8.
+    const QJsonObject action{
+        {QStringLiteral("jsonObject"), QStringLiteral("LED")},
+        {QStringLiteral("targets"),
+         QJsonArray{QJsonObject{{QStringLiteral("areaCompareID"), hall}, {QStringLiteral("count"), 2}},
+                    QJsonObject{{QStringLiteral("areaCompareID"), office}, {QStringLiteral("count"), 2}}}}};
+    const QJsonObject transformation{{QStringLiteral("id"), QStringLiteral("t")},
+                                     {QStringLiteral("operation"), QStringLiteral("add")},
+                                     {QStringLiteral("actionV1"), action}};
+    const QJsonObject measure{{QStringLiteral("id"), QStringLiteral("m")},
+                              {QStringLiteral("usage"), QStringLiteral("Collection")},
+                              {QStringLiteral("transformations"), QJsonArray{transformation}}};
+    screen.file->SetFileMeasures(QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("items"), QJsonArray{measure}}}).toJson(QJsonDocument::Compact)));
+    screen.files.items[screen.file->ID()] = 3;
+    screen.Enter();
+    EXPECT_EQ(screen.view.tiles.items, QStringLiteral("Items (3/8)"));
+    EXPECT_EQ(screen.view.tiles.proposals.text, QStringLiteral("This file has no proposals."));
 }
