@@ -280,3 +280,19 @@ TEST(ControllerCaseDataTest, SiteAssessmentItemsShowTheTargetsWeightedByAreaCoun
     EXPECT_EQ(screen.view.tiles.items, QStringLiteral("Items (3/8)"));
     EXPECT_EQ(screen.view.tiles.proposals.text, QStringLiteral("This file has no proposals."));
 }
+
+TEST(ControllerCaseDataTest, EachSideBarPopupOpens)
+{
+    CaseData screen;
+    screen.file->SetConfiguration(QStringLiteral(R"({"items":[{"ID":"c","StageID":0}]})"));
+    screen.Enter();
+    for (TCaseDataPopup popup : {TCaseDataPopup::AssessmentDate, TCaseDataPopup::ExitChecklist,
+                                 TCaseDataPopup::MaterialList, TCaseDataPopup::TextNotes}) {
+        screen.overview.DoOpenPopup(popup);
+        ASSERT_NE(screen.overview.Popup(), nullptr) << int(popup);
+        screen.overview.Popup()->OnClose(screen.overview.Popup());
+        screen.kit.scheduler.RunAll();
+        EXPECT_EQ(screen.overview.Popup(), nullptr);
+    }
+    ASSERT_NE(screen.overview.FileConfigItems(), nullptr);
+}
