@@ -7,6 +7,8 @@
 #include "components/headers/NavigationHeader.h"
 #include "screens/files/CaseComplete.h"
 #include "screens/files/CaseData.h"
+#include "screens/files/NotePhoto.h"
+#include "screens/files/NotePhotoView.h"
 #include "shell/window/Sidebars.h"
 
 #include "components/controls/ComponentFonts.h"
@@ -134,4 +136,21 @@ TEST(CaseDataFrameTest, MarkFileAsDoneDialog)
     EXPECT_TRUE(screen.complete.memDetails->toPlainText().endsWith(QStringLiteral("\n\n\nF-1001")));
     EXPECT_EQ(screen.complete.lblIssues->text(), kCaseCompleteNoIssues);
     SaveScreenshot(screen.complete, QStringLiteral("case_complete.png"));
+}
+
+TEST(CaseDataFrameTest, NotePhotoClosesBackAndSavesNothing)
+{
+    CaseDataFrame screen;
+    TNotePhoto notePhoto(screen.kit.Context());
+    screen.kit.presentation.RegisterViewController(TViewEnum::NotePhoto, &notePhoto.Controller());
+    screen.Enter();
+    screen.kit.presentation.PresentView(TViewEnum::NotePhoto);
+    EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::NotePhoto);
+    notePhoto.memPhoto->setPlainText(QStringLiteral("Meter room"));
+    const int saves = screen.kit.application.saveAnchorCalls;
+    notePhoto.btnClose->click();
+    screen.FinishSwitch();
+    EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseData);
+    EXPECT_EQ(screen.kit.application.saveAnchorCalls, saves); // nothing saved
+    EXPECT_TRUE(notePhoto.imgPhoto->Image().isNull());
 }
