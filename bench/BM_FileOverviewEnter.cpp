@@ -51,6 +51,8 @@ public:
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
     bool IsCurrentFileReadOnly() const override { return false; }
     void SetCurrentNoteTarget(TNoteTarget) override { }
+    void SetCurrentPhoto(const QImage&) override { }
+    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
 };
 
 // Ten collector measures and five proposals, as the file stores them.

@@ -122,8 +122,8 @@ std::unique_ptr<TFileItemWithOptions> FileItem(const QString& title, int existin
             at->count = 1;
             at->existingItemCount = existingCount;
             at->responsibleMeasureID = QStringLiteral("M");
-            at->transformationID = QStringLiteral("T") + spec.title;
-            for (const QString& name : spec.associated) {
+            at->transformationID = QStringLiteral("T") + wanted.title;
+            for (const QString& name : wanted.associated) {
                 auto associated = std::make_unique<TAssociationSimilarityInstance>();
                 associated->areaID = areaID;
                 associated->areaMultiplicity = multiplicity;
@@ -432,12 +432,12 @@ TEST(AllItemsRows, ByAreaListCountsEachAreasProgressAndLabelsItsMultiplicity)
         std::optional<int> count;
     };
     std::vector<std::unique_ptr<TIBF_Area>> areas;
-    for (const Area& spec :
+    for (const Area& wanted :
          {Area{"Whole Building (No Area)", std::nullopt}, Area{"Kitchen", 0}, Area{"Hall", 3}, Area{"Attic", -2}}) {
         auto area = std::make_unique<TIBF_Area>();
-        area->SetName(QString::fromLatin1(spec.name));
-        if (spec.count)
-            area->SetAreaCount(*spec.count);
+        area->SetName(QString::fromLatin1(wanted.name));
+        if (wanted.count)
+            area->SetAreaCount(*wanted.count);
         areas.push_back(std::move(area));
     }
     TItemLookup<TIBF_Area> lookup;
