@@ -46,6 +46,8 @@ public:
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
     void SetCurrentPhoto(const QImage&) override { }
     QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
+    bool IsCurrentFileReadOnly() const override { return false; }
+    void SetCurrentNoteTarget(TNoteTarget) override { }
 };
 
 // Pen strokes across a 740 x 700 drawing, each a wavy line of a few dozen points.

@@ -79,4 +79,7 @@ public:
     virtual void SetCurrentPhoto(const QImage& photo) = 0;
     // The names of the funding sources the per-program cache holds for the program, in order.
     virtual QStringList ProgramFundingSources(const QUuid& programId) const = 0;
+    // The open file is marked done locally or its state is Done.
+    virtual bool IsCurrentFileReadOnly() const = 0;
+    virtual void SetCurrentNoteTarget(TNoteTarget target) = 0;
 };

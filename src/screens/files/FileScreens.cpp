@@ -1,6 +1,8 @@
 #include "screens/files/FileScreens.h"
 #include "screens/files/Attachments.h"
 #include "screens/files/BuildingInfo.h"
+#include "screens/files/CaseComplete.h"
+#include "screens/files/CaseData.h"
 #include "screens/files/ClientInfo.h"
 
 #include "model/LocalDatabase.h"
@@ -12,10 +14,12 @@
 #include "screens/files/Home.h"
 #include "screens/files/MeasuresAndNotes.h"
 #include "screens/files/NewFileWithProgram.h"
+#include "screens/files/NotePhoto.h"
 #include "screens/files/OperatingScheduleScreens.h"
 #include "screens/files/PhotoDevice.h"
 #include "screens/files/PopMeasureInfo.h"
 #include "screens/files/PopOverrideControlEnergyReduction.h"
+#include "screens/files/SubControllerFilePhotos.h"
 #include "screens/files/Welcome.h"
 #include "screens/inventory/QtCameraSource.h"
 #include "shell/app/MapsAddress.h"
@@ -115,6 +119,8 @@ public:
         return settings.value(kServicePasswordKey, kDefaultServicePassword).toString();
     }
     TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }
+    bool IsCurrentFileReadOnly() const override { return m_app.IsCurrentFileReadOnly(); }
+    void SetCurrentNoteTarget(TNoteTarget target) override { m_app.currentNoteTarget = target; }
 
 private:
     TQXApplication& m_app;
@@ -189,4 +195,20 @@ void RegisterFileScreens(const TScreenRegistration& screens, TQXApplication& app
     newFileFiles->setParent(newFile.get());
     auto& newFileController = newFile->Controller();
     screens.host.AddScreen(TViewEnum::NewFileWithProgram, std::move(newFile), newFileController);
+    // The file overview; "Photo Notes" opens the file photos popup once it
+    // is set on the controller's createFilePhotos.
+    auto caseDataFiles = new TQXFileScreenApplication(application);
+    auto caseData = std::make_unique<TCaseData>(screens.context, *caseDataFiles);
+    caseDataFiles->setParent(caseData.get());
+    TControllerCaseData& caseDataController = caseData->Controller();
+    caseDataController.createFilePhotos = [context = screens.context](const QString& title) -> TPopupPtr<TPopupHost> {
+        return MakeFilePhotosPopup(context, title);
+    };
+    screens.host.AddScreen(TViewEnum::CaseData, std::move(caseData), caseDataController);
+    auto caseComplete = std::make_unique<TCaseComplete>(screens.context);
+    TControllerCaseComplete& caseCompleteController = caseComplete->Controller();
+    screens.host.AddScreen(TViewEnum::CaseComplete, std::move(caseComplete), caseCompleteController);
+    auto notePhoto = std::make_unique<TNotePhoto>(screens.context);
+    TControllerNotePhoto& notePhotoController = notePhoto->Controller();
+    screens.host.AddScreen(TViewEnum::NotePhoto, std::move(notePhoto), notePhotoController);
 }

@@ -41,7 +41,7 @@ QWidget* TSubControllerControlledItemsExisting::CreateFrame(QWidget* cover)
 }
 
 TIBF_ControlAreaItem* TSubControllerControlledItemsExisting::MatchingLink(TIBF_AreaItem* control,
-                                                                        const TIBF_AreaItem* item)
+                                                                          const TIBF_AreaItem* item)
 {
     for (TIBF_ControlAreaItem* link : control->ControlledItems())
         if (link->AreaItemLinkID() == item->ID())
@@ -89,14 +89,10 @@ QString TSubControllerControlledItemsExisting::CellText(int row, int column) con
 {
     const Entry& entry = Row(row);
     switch (column) {
-    case colControlledQty:
-        return QString::number(entry.controlledQty);
-    case colItemCount:
-        return QString::number(entry.itemLink->ItemCount().value_or(0));
-    case colName:
-        return entry.searchString;
-    default:
-        return {};
+    case colControlledQty: return QString::number(entry.controlledQty);
+    case colItemCount: return QString::number(entry.itemLink->ItemCount().value_or(0));
+    case colName: return entry.searchString;
+    default: return {};
     }
 }
 

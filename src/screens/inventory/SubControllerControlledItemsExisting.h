@@ -23,7 +23,7 @@ class TIBF_ControlAreaItem;
 class TIBF_File;
 
 struct TSubControllerControlledItemsExistingDTO {
-    TIBF_File* currentFile = nullptr;            // not owned
+    TIBF_File* currentFile = nullptr; // not owned
     TIBF_AreaItem* currentControlItem = nullptr; // not owned
 };
 

@@ -73,7 +73,8 @@ void TSubControllerControlledItemsRecommended::BuildRows()
     const QStringList controllable = ControllableClasses(m_dto->controlClassIdentifier);
     const double defaultPercentage = DefaultSavingsPercentage();
     for (TIBF_Area* area : m_dto->currentFile->Areas())
-        AddAreaRows(qern::GuidToString(area->CompareID().value_or(QUuid())), area->Name(), controllable, defaultPercentage);
+        AddAreaRows(qern::GuidToString(area->CompareID().value_or(QUuid())), area->Name(), controllable,
+                    defaultPercentage);
 
     std::vector<Entry*> sorted;
     sorted.reserve(m_rows.size());
@@ -119,12 +120,12 @@ void TSubControllerControlledItemsRecommended::AddAreaRows(const QString& areaID
             entry->targetTransformationID = option->transformationID;
             break;
         case TFlattenedAreaItemsAndOptionsType::isAssociated:
-            if (!option || row->associationIndex < 0
-                || row->associationIndex >= int(option->associatedItems.size()))
+            if (!option || row->associationIndex < 0 || row->associationIndex >= int(option->associatedItems.size()))
                 continue;
             entry->isTransformationTarget = true;
             entry->targetMeasureID = option->associatedItems[std::size_t(row->associationIndex)]->responsibleMeasureID;
-            entry->targetTransformationID = option->associatedItems[std::size_t(row->associationIndex)]->transformationID;
+            entry->targetTransformationID
+                = option->associatedItems[std::size_t(row->associationIndex)]->transformationID;
             break;
         }
         // The control itself is no candidate.
@@ -166,12 +167,9 @@ QString TSubControllerControlledItemsRecommended::CellText(int row, int column) 
 {
     const Entry& entry = Row(row);
     switch (column) {
-    case colSavingsPercentage:
-        return qern::FloatToStr(entry.savingsPercentage);
-    case colName:
-        return entry.searchString;
-    default:
-        return {};
+    case colSavingsPercentage: return qern::FloatToStr(entry.savingsPercentage);
+    case colName: return entry.searchString;
+    default: return {};
     }
 }
 

@@ -27,7 +27,7 @@ struct TransformationV1;
 
 struct TSubControllerControlledItemsRecommendedDTO {
     TMeasuresEngine* measureEngine = nullptr; // not owned
-    TIBF_File* currentFile = nullptr;         // not owned
+    TIBF_File* currentFile = nullptr; // not owned
     QString controlname;
     QString controlMeasureID;
     QString controlTransformationID;
@@ -89,7 +89,7 @@ private:
     std::unique_ptr<TSubControllerControlledItemsRecommendedDTO> m_dto;
     TSubViewControlledItemsExisting* m_view = nullptr;
     TransformationV1* m_controlTransformation = nullptr; // owned by the engine
-    AreaTarget* m_controlTargetItem = nullptr;           // owned by the engine
+    AreaTarget* m_controlTargetItem = nullptr; // owned by the engine
     std::vector<std::unique_ptr<Entry>> m_rows;
     TItemLookup<Entry> m_itemLookup;
 };

@@ -43,6 +43,8 @@ public:
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
     void SetCurrentPhoto(const QImage&) override { }
     QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
+    bool IsCurrentFileReadOnly() const override { return false; }
+    void SetCurrentNoteTarget(TNoteTarget) override { }
     int stops = 0;
 };
 

@@ -97,6 +97,12 @@ public:
     {
         return fundingSourceNames.value(programId);
     }
+    bool IsCurrentFileReadOnly() const override
+    {
+        TIBF_File* file = m_context.application.CurrentFile();
+        return file && IsFileDone(file);
+    }
+    void SetCurrentNoteTarget(TNoteTarget target) override { noteTarget = target; }
 
     bool synchronizing = true;
     QImage currentPhoto;
@@ -157,17 +163,17 @@ public:
     }
     ~HomeFixture() { QLocale::setDefault(m_locale); }
 
-    TIBF_File* AddFile(const THomeTestFile& spec)
+    TIBF_File* AddFile(const THomeTestFile& wanted)
     {
         auto* file = new TIBF_File;
-        file->SetFileState(spec.state);
-        file->SetLastModifiedDate(TDateTime{spec.lastModified});
-        if (spec.withClient) {
+        file->SetFileState(wanted.state);
+        file->SetLastModifiedDate(TDateTime{wanted.lastModified});
+        if (wanted.withClient) {
             auto* client = new TIBF_ClientInfo;
-            client->SetCompany(spec.company);
-            client->SetStreetAddress1(spec.street);
-            client->SetCity(spec.city);
-            client->SetZip(spec.zip);
+            client->SetCompany(wanted.company);
+            client->SetStreetAddress1(wanted.street);
+            client->SetCity(wanted.city);
+            client->SetZip(wanted.zip);
             client->SetFile(file);
             file->SetClientInfo(client);
         }

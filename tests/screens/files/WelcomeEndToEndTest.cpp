@@ -41,6 +41,8 @@ public:
     TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
     void SetCurrentPhoto(const QImage&) override { }
     QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
+    bool IsCurrentFileReadOnly() const override { return false; }
+    void SetCurrentNoteTarget(TNoteTarget) override { }
     void StopCatalogLoader() override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     TNoteTarget CurrentNoteTarget() const override { return m_app.currentNoteTarget; }

@@ -96,13 +96,13 @@ std::unique_ptr<TFileItemWithOptions> FileItem(const QString& title, int existin
     item->areaItemTitle = title;
     item->areaItemDetail = title + QStringLiteral(" detail");
     item->areaItemHash = existingCount > 0 ? QStringLiteral("hash-") + title : QString();
-    for (const OptionSpec& spec : options) {
+    for (const OptionSpec& wanted : options) {
         auto option = std::make_unique<TOptionalFileReplacementSimilarityItem>();
-        option->title = spec.title;
-        option->itemType = spec.type;
+        option->title = wanted.title;
+        option->itemType = wanted.type;
         option->measureID = QStringLiteral("M");
-        option->transformationID = QStringLiteral("T") + spec.title;
-        for (const QString& name : spec.associated) {
+        option->transformationID = QStringLiteral("T") + wanted.title;
+        for (const QString& name : wanted.associated) {
             auto associated = std::make_unique<TAssociationSimilarityItem>();
             associated->title = name;
             associated->measureID = QStringLiteral("M");
@@ -115,15 +115,15 @@ std::unique_ptr<TFileItemWithOptions> FileItem(const QString& title, int existin
          {std::pair{QStringLiteral("A1"), 2}, std::pair{QStringLiteral("A2"), 1}}) {
         auto instance = std::make_unique<TOptionalFileReplacementSimilarityInstance>();
         instance->areaID = areaID;
-        for (const OptionSpec& spec : options) {
+        for (const OptionSpec& wanted : options) {
             auto at = std::make_unique<TOptionalFileReplacementSimilarityInstanceItem>();
             at->areaID = areaID;
             at->areaMultiplicity = multiplicity;
             at->count = 1;
             at->existingItemCount = existingCount;
             at->responsibleMeasureID = QStringLiteral("M");
-            at->transformationID = QStringLiteral("T") + spec.title;
-            for (const QString& name : spec.associated) {
+            at->transformationID = QStringLiteral("T") + wanted.title;
+            for (const QString& name : wanted.associated) {
                 auto associated = std::make_unique<TAssociationSimilarityInstance>();
                 associated->areaID = areaID;
                 associated->areaMultiplicity = multiplicity;
@@ -432,12 +432,12 @@ TEST(AllItemsRows, ByAreaListCountsEachAreasProgressAndLabelsItsMultiplicity)
         std::optional<int> count;
     };
     std::vector<std::unique_ptr<TIBF_Area>> areas;
-    for (const Area& spec :
+    for (const Area& wanted :
          {Area{"Whole Building (No Area)", std::nullopt}, Area{"Kitchen", 0}, Area{"Hall", 3}, Area{"Attic", -2}}) {
         auto area = std::make_unique<TIBF_Area>();
-        area->SetName(QString::fromLatin1(spec.name));
-        if (spec.count)
-            area->SetAreaCount(*spec.count);
+        area->SetName(QString::fromLatin1(wanted.name));
+        if (wanted.count)
+            area->SetAreaCount(*wanted.count);
         areas.push_back(std::move(area));
     }
     TItemLookup<TIBF_Area> lookup;

@@ -310,8 +310,8 @@ TEST(ControllerProposalNew, EnteringAndRefreshRunTheirStepsInOrder)
     screen.Enter();
     const QString notice = QStringLiteral("Notice %1").arg(screen.view.missingUtilityNotice);
     EXPECT_EQ(screen.log,
-              QStringList({"ClientHeader", "Title Proposals", notice, "Simplified 0", "Title Proposals", "FillReportList",
-                           "Publish", notice, "ProposalTitle 1 of 2 proposals"}));
+              QStringList({"ClientHeader", "Title Proposals", notice, "Simplified 0", "Title Proposals",
+                           "FillReportList", "Publish", notice, "ProposalTitle 1 of 2 proposals"}));
     ASSERT_NE(screen.proposals.currentRESTData, nullptr);
     EXPECT_EQ(screen.proposals.currentRESTData->measureEngine, &screen.Engine());
     EXPECT_EQ(screen.proposals.currentRESTData->resultProjections, &screen.Engine().ResultProjection());

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the File Overview and the Mark File as Done screen show of the open
+// file, as plain functions so each rule can be checked on its own.
+
+#include "model/FileEnums.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class TIBF_BuildingInfo;
+class TIBF_ClientInfo;
+class TIBF_File;
+class TIBF_OperatingSchedule;
+
+// The file type's caption ("SITE ASSESSMENT" ... "CALLBACK").
+QString FileTypeCaption(TEnumFileType type);
+// The caption with four blanks and the state: "DONE" when the file is done
+// (marked locally or by its state), else " NEW", "IN PROGRESS" or "DONE".
+QString FileTypeAndStateText(TEnumFileType type, TEnumFileState state, bool isFileDone);
+
+// How the overview treats a file of a type.
+struct TCaseDataFileKind {
+    bool isInstallation = false; // 5 and 9
+    bool isInspection = false; // 7 and 10
+    bool isCallback = false; // 11
+    bool isSimplified = false; // every type but the site assessment
+};
+TCaseDataFileKind CaseDataFileKind(TEnumFileType type);
+
+// Which side-bar buttons the overview shows.
+struct TCaseDataSideBarVisibility {
+    bool exitChecklist = false;
+    bool materialList = false;
+    bool operator==(const TCaseDataSideBarVisibility&) const = default;
+};
+TCaseDataSideBarVisibility CaseDataSideBarVisibility(const TCaseDataFileKind& kind, bool usesRecommendations);
+
+// The address block: street, suite, "City, Zip" (or the one present),
+// "Phone " + cell, each only when present; then two empty lines and the file id.
+QStringList AddressBlockLines(const TIBF_ClientInfo& client, const QString& fileID);
+
+// The Operating Schedules tile.
+struct TOperatingSchedulesTile {
+    QString caption;
+    QString defaultLine;
+    bool operator==(const TOperatingSchedulesTile&) const = default;
+};
+// defaultHours: the file's default schedule hours (none counts as 0); the
+// last schedule whose hours equal them is named.
+TOperatingSchedulesTile MakeOperatingSchedulesTile(const std::vector<const TIBF_OperatingSchedule*>& schedules,
+                                                   std::optional<double> defaultHours);
+
+// "Building Info (ok)" when anything describes the building, else "(x)".
+QString BuildingInfoTileText(const TIBF_BuildingInfo* info);
+
+// "Items (n)", or for the site assessment "Items (n/total)".
+QString ItemsTileText(bool isSimplified, int items, int progressTotal);
+
+// The Proposals tile: "Report" for simplified files, otherwise the count or
+// the no-proposals note.
+struct TProposalsTile {
+    QString text;
+    QColor color;
+    int fontSize = 15;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const TProposalsTile&) const = default;
+};
+TProposalsTile MakeProposalsTile(bool isSimplified, int proposalCount);
+
+inline const QString kNoProgramSelected = QStringLiteral("No program selected");
+inline const QString kNoToDoItems = QStringLiteral("There are no to do items.");

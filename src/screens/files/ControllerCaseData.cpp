@@ -1,0 +1,263 @@
+#include "screens/files/ControllerCaseData.h"
+
+#include "model/ApplicationContext.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal/MeasuresEngine.h"
+#include "screens/files/SubControllerFileNotes.h"
+#include "screens/inventory/SubControllerAssessmentDateTime.h"
+#include "screens/inventory/SubControllerMaterialList.h"
+#include "services/CaseHelpers.h"
+#include "services/FileStates.h"
+#include "services/FundingSourceHelper.h"
+#include "shell/app/QXApplication.h"
+#include "shell/screenkit/PresentationController.h"
+
+#include <algorithm>
+
+std::vector<TToDoRow> MakeToDoRows(const std::vector<std::pair<QString, bool>>& todos)
+{
+    std::vector<TToDoRow> rows;
+    for (bool completed : {false, true})
+        for (int i = 0; i < int(todos.size()); ++i)
+            if (todos[i].second == completed)
+                rows.push_back({todos[i].first, completed, !completed, i});
+    return rows;
+}
+
+TControllerCaseData::TControllerCaseData(ICaseDataView& view, TScreenContext context, IFileScreenApplication& files)
+    : m_view(view), m_context(context), m_files(files), m_inventoryPopups(context), m_posted(context.scheduler)
+{ }
+
+TControllerCaseData::~TControllerCaseData() = default;
+
+void TControllerCaseData::BeforeEnterView()
+{
+    TViewControllerBaseImpl::BeforeEnterView();
+    m_view.InitializeToolHeader();
+    m_view.ShowToDoList();
+    m_readOnly = m_files.IsCurrentFileReadOnly();
+    m_view.ShowReadOnly(m_readOnly);
+    m_view.SetAddToDoEnabled(!m_readOnly);
+
+    TIBF_File* file = m_context.application.CurrentFile();
+    const TEnumFileType type = file ? file->FileType() : TEnumFileType::SiteAssessmentData;
+    const TIBF_Program* program = file ? file->Program() : nullptr;
+    const bool usesRecommendations = program && program->UsesRecommendations().value_or(false);
+    m_view.ShowSideBar(CaseDataSideBarVisibility(CaseDataFileKind(type), usesRecommendations));
+
+    // Replaced on every entry: popups may have changed the configuration meanwhile.
+    m_fileConfigItems
+        = JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+    m_configItem = m_fileConfigItems->GetEnsuredStage(m_fileConfigItems->GetLastStageID());
+}
+
+void TControllerCaseData::AfterEnterView()
+{
+    TViewControllerBaseImpl::AfterEnterView();
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file)
+        return;
+    const TCaseDataFileKind kind = CaseDataFileKind(file->FileType());
+
+    TCaseDataHeader header;
+    if (const TIBF_ClientInfo* client = file->ClientInfo()) {
+        header.company = client->Company();
+        header.details = AddressBlockLines(*client, file->FileID());
+    } else {
+        header.details = {QString(), QString(), file->FileID()};
+    }
+    header.typeAndState = FileTypeAndStateText(file->FileType(), file->FileState(), IsFileDone(file));
+
+    TCaseDataTiles tiles;
+    const TIBF_Program* program = file->Program();
+    if (program) {
+        header.program = program->Title();
+        header.fundingSources = file->SelectedFundingSources().value_or(QString());
+        if (header.fundingSources.isEmpty()) {
+            TFundingSourceHelper helper;
+            helper.SetFile(file);
+            header.fundingSources = helper.GetFundingSourceNamesAsCommaString();
+        }
+        tiles.schedulesVisible = !program->IsHideOperatingScheduleFunctionality().value_or(false);
+    } else {
+        header.program = kNoProgramSelected;
+        header.fundingSources = kNoProgramSelected;
+    }
+    m_view.ShowHeader(header);
+
+    std::vector<const TIBF_OperatingSchedule*> schedules;
+    for (int i = 0; i < file->Operating_Schedules().Count(); ++i)
+        schedules.push_back(file->Operating_Schedules()[i]);
+    tiles.schedules = MakeOperatingSchedulesTile(schedules, file->Default_Operating_Schedule());
+    tiles.notes = QStringLiteral("Notes Summary (%1)").arg(GetFileNoteCount(file));
+    tiles.documents = QStringLiteral("Documents (%1)").arg(GetSignableDocumentCount(file));
+    tiles.buildingInfo = BuildingInfoTileText(file->BuildingInfo());
+    const int items = m_files.GetAreaItemCount(file);
+    int proposalCount = 0;
+    int installedCount = 0;
+    int totalCount = 0;
+    if (!kind.isSimplified) {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        if (const Proposals* proposals = engine.GetProposals())
+            proposalCount = int(proposals->items.size());
+        engine.CollectInstallationProgressForFile(false, QString(), installedCount, totalCount);
+    }
+    tiles.proposals = MakeProposalsTile(kind.isSimplified, proposalCount);
+    tiles.items = ItemsTileText(kind.isSimplified, items, totalCount);
+    m_view.ShowTiles(tiles);
+
+    m_posted.Post(kToDoBuildDelay, [this] { BuildToDoList(); });
+}
+
+void TControllerCaseData::BeforeLeaveView()
+{
+    TViewControllerBaseImpl::BeforeLeaveView();
+    if (TIBF_File* file = m_context.application.CurrentFile()) {
+        m_context.application.UpdateHash(file, false, true);
+        m_context.application.SaveAnchor();
+    }
+}
+
+void TControllerCaseData::AfterLeaveView()
+{
+    TViewControllerBaseImpl::AfterLeaveView();
+    m_posted.Cancel();
+    m_configItem = nullptr;
+    m_fileConfigItems.reset();
+}
+
+void TControllerCaseData::BuildToDoList()
+{
+    std::vector<std::pair<QString, bool>> todos;
+    if (TIBF_File* file = m_context.application.CurrentFile())
+        for (int i = 0; i < file->ToDo().Count(); ++i)
+            todos.emplace_back(file->ToDo()[i]->Task(), file->ToDo()[i]->Completed());
+    m_view.ShowToDoRows(MakeToDoRows(todos));
+}
+
+void TControllerCaseData::DoBackClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }
+
+void TControllerCaseData::DoDirectionsClick()
+{
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (file && file->ClientInfo())
+        m_files.OpenAddressInMaps(*file->ClientInfo());
+}
+
+void TControllerCaseData::DoPresent(TViewEnum target) { m_context.presentation.PresentView(target); }
+
+void TControllerCaseData::DoNotesClick()
+{
+    m_files.SetCurrentNoteTarget(TNoteTarget::AllInFileTarget);
+    m_context.presentation.PresentView(TViewEnum::MeasuresAndNotes);
+}
+
+void TControllerCaseData::DoCaseCompleteClick()
+{
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file)
+        return;
+    if (!m_readOnly) {
+        m_context.presentation.PresentView(TViewEnum::CaseComplete);
+        return;
+    }
+    UnmarkFileAsDone(file);
+    // Again in place, so the button and the state text change at once.
+    BeforeEnterView();
+    AfterEnterView();
+}
+
+TPopupPtr<TPopupHost> TControllerCaseData::CreatePopup(TCaseDataPopup popup, TIBF_File* file)
+{
+    const QString title = file->ClientInfo() ? file->ClientInfo()->Company() : QString();
+    switch (popup) {
+    case TCaseDataPopup::AssessmentDate: {
+        auto dateTime = MakePopup<TSubControllerAssessmentDateTime>(m_context);
+        if (m_configItem)
+            dateTime->dto().assessmentDateTime = m_configItem->AssessmentDateTime;
+        return dateTime;
+    }
+    case TCaseDataPopup::TextNotes: {
+        auto notes = MakePopup<TSubControllerFileNotes>(m_context);
+        notes->dto().title = title;
+        return notes;
+    }
+    case TCaseDataPopup::PhotoNotes: return createFilePhotos ? createFilePhotos(title) : nullptr;
+    case TCaseDataPopup::ExitChecklist: return m_inventoryPopups.CreateExitCheckList();
+    case TCaseDataPopup::MaterialList: {
+        auto materials = MakePopup<TSubControllerMaterialList>(m_context);
+        materials->dto().currentFile = file;
+        return materials;
+    }
+    }
+    return nullptr;
+}
+
+void TControllerCaseData::DoOpenPopup(TCaseDataPopup popup)
+{
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file || m_tempSubController)
+        return; // one popup at a time
+    TPopupPtr<TPopupHost> opened = CreatePopup(popup, file);
+    if (!opened)
+        return;
+    // Freed on a later tick: OnClose runs inside the popup's own handler.
+    opened->OnClose = [this](TPopupHost*) { m_posted.Post(kPopupFreeDelay, [this] { m_tempSubController.reset(); }); };
+    m_tempSubController = std::move(opened);
+    m_tempSubController->Present(m_view.PopupParent());
+}
+
+void TControllerCaseData::DoNewToDoClick()
+{
+    m_toDoEditMode = false;
+    m_view.ShowToDoEditor(QString());
+    m_view.SetAddToDoEnabled(false);
+}
+
+void TControllerCaseData::DoEditToDoClick(int index)
+{
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file || index < 0 || index >= file->ToDo().Count())
+        return;
+    m_toDoEditMode = true;
+    m_toDoEditIndex = index;
+    m_view.ShowToDoEditor(file->ToDo()[index]->Task());
+    m_view.SetAddToDoEnabled(false);
+}
+
+void TControllerCaseData::DoSaveToDoClick()
+{
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (file) {
+        const QString text = m_view.ToDoEditorText();
+        if (m_toDoEditMode && m_toDoEditIndex >= 0 && m_toDoEditIndex < file->ToDo().Count()) {
+            file->ToDo()[m_toDoEditIndex]->SetTask(text);
+        } else if (!m_toDoEditMode) {
+            auto* todo = new TIBF_ToDo;
+            todo->SetTask(text);
+            todo->SetCompleted(false);
+            todo->SetBacklink(file);
+            file->ToDo().Add(todo);
+        }
+    }
+    BuildToDoList();
+    m_view.ShowToDoList();
+    m_view.SetAddToDoEnabled(!m_readOnly);
+}
+
+void TControllerCaseData::DoCancelToDoClick()
+{
+    m_view.ShowToDoList();
+    m_view.SetAddToDoEnabled(!m_readOnly);
+}
+
+void TControllerCaseData::DoToDoChecked(int index, bool checked)
+{
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file || index < 0 || index >= file->ToDo().Count())
+        return;
+    file->ToDo()[index]->SetCompleted(checked);
+    m_view.SetToDoRowStruck(index, checked);
+}

@@ -1,0 +1,5 @@
+#include "screens/files/ControllerNotePhoto.h"
+
+#include "shell/screenkit/PresentationController.h"
+
+void TControllerNotePhoto::DoCloseClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }
