@@ -38,6 +38,7 @@ class TIBF_Area;
 class TIBF_AreaItem;
 class TIBF_File;
 class TMeasuresEngine;
+struct Measure;
 class TUniqueFileItems;
 
 class TControllerListViewDisplay : public TViewControllerBaseImpl {
@@ -131,6 +132,14 @@ public:
     IItemCountDialog* CountDialog() const { return m_countDialog.get(); }
     const TViewModelNewItemOriginal* addItemData() const { return m_addItemData.get(); }
 
+    // ---- recommendations (replacement, additional, associated)
+    // Done of the count dialog in the three recommend modes.
+    void DoAddItemsAddRecommendedItem();
+    // The option picked in a recommend mode (a row of the search list, or a
+    // catalog entry the controller made and owns).
+    TViewModelReplacementTableData* itemReplacement() const { return m_itemReplacement; }
+    const TAutomationDataRecommended* automationDataRecommended() const { return m_automationDataRecommended.get(); }
+
     // ---- state, for the other parts of the screen and for tests
     const TInventoryFileKind& FileKind() const { return m_fileKind; }
     const TInventoryControlsByFileKind& Controls() const { return m_controls; }
@@ -202,6 +211,30 @@ private:
     void ExtendFileRecommendationsToArea(TIBF_AreaItem* item);
     void LeaveItemInfoRequest(const TIBF_AreaItem* item, bool isForceShowRecommendation);
 
+    // ---- recommendations
+    void PickForRecommend(int row);
+    void ReleaseItemReplacement();
+    bool PickedOptionStillListed() const;
+    void LeaveAddMeasureMode();
+    void DoRecommendReplacement(TViewModelReplacementTableData& option, const QString& areaID, int count,
+                                const QString& existingItemHash);
+    void DoRecommendAdditional(TViewModelReplacementTableData& option, const QString& areaID, int count);
+    void DoRecommendAssociated(TViewModelReplacementTableData& option, const QString& areaID, int count,
+                               const QString& parentMeasureID, const QString& parentTransformationID);
+    Measure* FindOrAddCollectorMeasure();
+    // The option's item as JSON; a program template's measure is copied into
+    // the file first when copyTemplate (its copy's id in templateCopyID).
+    bool RecommendedItemJSON(const TViewModelReplacementTableData& option, bool copyTemplate, QString& json,
+                             QString& templateCopyID);
+    bool ApplyAddToAreaExpressions(QString& json, const QString& areaID);
+    bool PrepareAdditionalItemJSON(QString& json, bool& changed, const QString& areaID);
+    // The wording of the area's recommendation with that item hash; empty when none.
+    QString AreaRecommendationWording(const QString& hash) const;
+    void FinishRecommendation(const TViewModelReplacementTableData& option, const QString& transformationID,
+                              const QString& measureID, const QString& areaID, int count, bool targetDone,
+                              bool keepStoredTaxes);
+    TIBF_Area* AreaByCompareIDText(const QString& areaID) const;
+
     IListViewDisplayView& m_view;
     TScreenContext m_context;
     IInventoryScreenApplication& m_app;
@@ -251,6 +284,8 @@ private:
     TPopupPtr<TPopupHost> m_itemCountDialog;
     std::unique_ptr<IItemCountDialog> m_countDialog; // the dialog the frame shows
     std::unique_ptr<TViewModelNewItemOriginal> m_addItemData;
+    TViewModelReplacementTableData* m_itemReplacement = nullptr; // a search row's, or m_ownedItemReplacement
+    std::unique_ptr<TViewModelReplacementTableData> m_ownedItemReplacement;
 
     bool m_itemCountDialogClosePending = false;
     TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest

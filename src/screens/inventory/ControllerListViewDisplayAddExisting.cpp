@@ -56,7 +56,7 @@ void TControllerListViewDisplay::DoAddItemsSearchButtonClick(int row, const QStr
     case TAddItemMode::aiModeAddExisting: PickForAddExisting(row); break;
     case TAddItemMode::aiModeRecommend:
     case TAddItemMode::aiModeRecommendAdditional:
-    case TAddItemMode::aiModeAssociatedRecommendation: break; // the recommend flows pick their option here
+    case TAddItemMode::aiModeAssociatedRecommendation: PickForRecommend(row); break;
     }
 }
 

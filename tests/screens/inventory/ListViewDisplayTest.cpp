@@ -260,6 +260,7 @@ TEST(ListViewDisplay, TheCombinedListShowsEachItemWithItsOptionsAndTheCountOverT
     frame->swAllShowExisting->click();
     EXPECT_EQ(frame->Controller().AllItemsKind(), TAllItemsListKind::recommended);
     EXPECT_EQ(rows.Count(), int(frame->Controller().fileTransformationItems()->items.size()));
+    frame->btnUpDown->click(); // the whole area list in the picture
     c.Screenshot(QStringLiteral("-recommended"));
 }
 
@@ -378,5 +379,69 @@ TEST(ListViewDisplay, TheCountDialogOpensUnderTheSearchRowAndDoneAddsTheItem)
     ASSERT_EQ(kitchen->AreaItems().Count(), 1);
     EXPECT_EQ(kitchen->AreaItems()[0]->ItemCount(), 4);
     EXPECT_EQ(frame->lvAddItemsInArea->ItemCount(), int(controller.flattenedAreaItemCollection().size()));
+    c.app.presentationController()->PresentView(TViewEnum::Home);
+}
+
+TEST(ListViewDisplay, AReplacementFromTheCatalogShowsInTheAreaList)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+    frame->Controller().DoAreaNameEnter();
+    frame->edtAddAdrea->setText(QStringLiteral("Area 1"));
+    emit frame->lbAreas->itemClicked(frame->lbAreas->item(0)); // the suggestion, which closes the box
+    QApplication::processEvents();
+    TControllerListViewDisplay& controller = frame->Controller();
+
+    // Replace the area's first item without a recommendation with the first catalog row that offers itself.
+    TIBF_AreaItem* existing = nullptr;
+    for (const auto& row : controller.flattenedAreaItemCollection())
+        if (row->kind == TFlattenedAreaItemsAndOptionsType::isExisting && row->itemLink && !existing)
+            existing = row->itemLink->areaItem;
+    ASSERT_NE(existing, nullptr);
+    const auto countDialog = [frame] {
+        return dynamic_cast<TfrmItemCount*>(
+            frame->lvAddItemsSearch->findChild<QWidget*>(QStringLiteral("frmItemCount")));
+    };
+    controller.addItemModeData().areaItemExisting = existing;
+    controller.SetAddItemMode(TAddItemMode::aiModeRecommend);
+    const int catalogRow = int(controller.vmAddItem()->addItemSearchLookup->FilterCount());
+    ASSERT_GT(c.app.areaItemlookup()->FilterCount(), 0);
+    const QString caption = c.app.areaItemlookup()->FilteredList()[0].objectCaption;
+    controller.DoAddItemsSearchButtonClick(catalogRow, QStringLiteral("ButtonMiddleRight"));
+    TfrmItemCount* dialog = countDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->edtCount->setText(QStringLiteral("2"));
+    dialog->btnDone->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (countDialog() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(countDialog(), nullptr);
+
+    // Back to adding existing items, the item's row now names its replacement.
+    EXPECT_EQ(controller.addItemModeData().mode, TAddItemMode::aiModeAddExisting);
+    EXPECT_EQ(frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Existing Item"));
+    EXPECT_TRUE(frame->btnAddItemsBack->isVisible());
+    bool shown = false;
+    for (const auto& row : controller.flattenedAreaItemCollection())
+        if (row->kind == TFlattenedAreaItemsAndOptionsType::isExistingWithRecommendation && row->itemLink
+            && row->itemLink->areaItem == existing && row->recommendationName == caption)
+            shown = true;
+    EXPECT_TRUE(shown) << caption.toStdString();
+    EXPECT_EQ(frame->lvAddItemsInArea->ItemCount(), int(controller.flattenedAreaItemCollection().size()));
+    frame->btnUpDown->click(); // the whole area list in the picture
+    frame->lvAddItemsSearch->setFocus(); // the area name's suggestions close with its focus
+    controller.DoAreaNameExit();
+    for (QElapsedTimer shown; !shown.isValid() || shown.elapsed() < 100;) {
+        if (!shown.isValid())
+            shown.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(frame->lbAreas->isVisible());
+    c.Screenshot(QStringLiteral("-replacement-made"));
     c.app.presentationController()->PresentView(TViewEnum::Home);
 }
