@@ -1,10 +1,10 @@
 #include "BenchSizes.h"
+#include "NullFileScreenApplication.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "screens/files/AccountChange.h"
-#include "screens/files/FileScreenApplication.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 
@@ -23,12 +23,10 @@ constexpr int kAreasPerFile = 40;
 constexpr int kItemsPerArea = 5;
 constexpr int kPhotosPerFile = 2;
 
-class TBenchFileScreenApplication : public IFileScreenApplication {
+class TBenchFileScreenApplication : public TNullFileScreenApplication {
 public:
     explicit TBenchFileScreenApplication(TQXApplication& app) : m_app(app) { }
     void SetSynchronizing(bool value) override { m_app.setSynchronizing(value); }
-    bool PauseCatalogLoader() override { return false; }
-    void ResumeCatalogLoader() override { }
     void StopCatalogLoader() override
     {
         if (m_app.areaItemlookup()->IsInitializing())
@@ -38,23 +36,6 @@ public:
     void RemoveFile(TIBF_File* file) override { m_app.RemoveFile(file); }
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
-    void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
-    QString ServicePassword() const override { return kDefaultServicePassword; }
-    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
-    void RefreshAnchor() override { }
-    void InitializeClassMappings() override { }
-    void SetListViewStartup(const TListViewStartup&) override { }
-    QString CurrentMeasureJSON() const override { return {}; }
-    bool CurrentMeasureJSONIsTemplate() const override { return false; }
-    void CenterPopOver(const TPopOverInfo&) override { }
-    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return nullptr; }
-    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
-    TIBF_Utility* CurrentUtility() const override { return nullptr; }
-    TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
-    void SetCurrentPhoto(const QImage&) override { }
-    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
-    bool IsCurrentFileReadOnly() const override { return false; }
-    void SetCurrentNoteTarget(TNoteTarget) override { }
 
 private:
     TQXApplication& m_app;

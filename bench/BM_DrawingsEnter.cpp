@@ -1,11 +1,11 @@
 #include "BenchSizes.h"
+#include "NullFileScreenApplication.h"
 #include "ScreenTestContext.h"
 #include "components/drawing/DrawingDTOs.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "screens/files/Drawings.h"
-#include "screens/files/FileScreenApplication.h"
 #include "shell/app/QXApplication.h"
 
 #include <QCoreApplication>
@@ -21,34 +21,7 @@ namespace {
 constexpr int kStrokesPerDrawing = 200;
 constexpr int kPointsPerStroke = 24;
 
-class TBenchFileScreenApplication : public IFileScreenApplication {
-public:
-    void SetSynchronizing(bool) override { }
-    bool PauseCatalogLoader() override { return false; }
-    void ResumeCatalogLoader() override { }
-    void StopCatalogLoader() override { }
-    TIBF_UserExtension* LoadAnchor() override { return nullptr; }
-    void RemoveFile(TIBF_File*) override { }
-    int GetAreaCount(TIBF_File*) const override { return 0; }
-    int GetAreaItemCount(TIBF_File*) const override { return 0; }
-    void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
-    QString ServicePassword() const override { return kDefaultServicePassword; }
-    void RefreshAnchor() override { }
-    void InitializeClassMappings() override { }
-    void SetListViewStartup(const TListViewStartup&) override { }
-    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
-    QString CurrentMeasureJSON() const override { return {}; }
-    bool CurrentMeasureJSONIsTemplate() const override { return false; }
-    void CenterPopOver(const TPopOverInfo&) override { }
-    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return nullptr; }
-    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
-    TIBF_Utility* CurrentUtility() const override { return nullptr; }
-    TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
-    void SetCurrentPhoto(const QImage&) override { }
-    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
-    bool IsCurrentFileReadOnly() const override { return false; }
-    void SetCurrentNoteTarget(TNoteTarget) override { }
-};
+using TBenchFileScreenApplication = TNullFileScreenApplication;
 
 // Pen strokes across a 740 x 700 drawing, each a wavy line of a few dozen points.
 QString DrawingsJSON(int drawings)

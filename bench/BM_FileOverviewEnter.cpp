@@ -1,8 +1,8 @@
 #include "BenchSizes.h"
+#include "NullFileScreenApplication.h"
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "screens/files/CaseData.h"
-#include "screens/files/FileScreenApplication.h"
 #include "shell/app/QXApplication.h"
 
 #include <QCoreApplication>
@@ -20,14 +20,8 @@ namespace {
 
 constexpr int kItemsPerArea = 20;
 
-class TBenchFileScreenApplication : public IFileScreenApplication {
+class TBenchFileScreenApplication : public TNullFileScreenApplication {
 public:
-    void SetSynchronizing(bool) override { }
-    bool PauseCatalogLoader() override { return false; }
-    void ResumeCatalogLoader() override { }
-    void StopCatalogLoader() override { }
-    TIBF_UserExtension* LoadAnchor() override { return nullptr; }
-    void RemoveFile(TIBF_File*) override { }
     int GetAreaCount(TIBF_File* file) const override { return file->Areas().Count(); }
     int GetAreaItemCount(TIBF_File* file) const override
     {
@@ -36,23 +30,6 @@ public:
             count += file->Areas()[i]->AreaItems().Count();
         return count;
     }
-    void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
-    QString ServicePassword() const override { return kDefaultServicePassword; }
-    void RefreshAnchor() override { }
-    void InitializeClassMappings() override { }
-    void SetListViewStartup(const TListViewStartup&) override { }
-    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
-    QString CurrentMeasureJSON() const override { return {}; }
-    bool CurrentMeasureJSONIsTemplate() const override { return false; }
-    void CenterPopOver(const TPopOverInfo&) override { }
-    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return nullptr; }
-    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
-    TIBF_Utility* CurrentUtility() const override { return nullptr; }
-    TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
-    bool IsCurrentFileReadOnly() const override { return false; }
-    void SetCurrentNoteTarget(TNoteTarget) override { }
-    void SetCurrentPhoto(const QImage&) override { }
-    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
 };
 
 // Ten collector measures and five proposals, as the file stores them.

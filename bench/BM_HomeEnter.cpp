@@ -1,5 +1,6 @@
 #include "BenchSizes.h"
 #include "ManualScheduler.h"
+#include "NullFileScreenApplication.h"
 #include "RecordingPromptService.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
@@ -23,13 +24,10 @@ constexpr int kAreasPerFile = 30;
 constexpr int kItemsPerArea = 40;
 
 // The application's file operations, as the registration unit offers them.
-class TBenchFileScreenApplication : public IFileScreenApplication {
+class TBenchFileScreenApplication : public TNullFileScreenApplication {
 public:
     explicit TBenchFileScreenApplication(TQXApplication& app) : m_app(app) { }
     void SetSynchronizing(bool value) override { m_app.setSynchronizing(value); }
-    bool PauseCatalogLoader() override { return false; }
-    void ResumeCatalogLoader() override { }
-    void StopCatalogLoader() override { }
     TIBF_UserExtension* LoadAnchor() override
     {
         return m_app.StartupObject()->anchorObject = m_app.Database()->ObjectManager()->FindFirst<TIBF_UserExtension>();
@@ -37,23 +35,6 @@ public:
     void RemoveFile(TIBF_File* file) override { m_app.RemoveFile(file); }
     int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
     int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
-    void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
-    QString ServicePassword() const override { return kDefaultServicePassword; }
-    TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }
-    void RefreshAnchor() override { }
-    void InitializeClassMappings() override { }
-    void SetListViewStartup(const TListViewStartup&) override { }
-    QString CurrentMeasureJSON() const override { return {}; }
-    bool CurrentMeasureJSONIsTemplate() const override { return false; }
-    void CenterPopOver(const TPopOverInfo&) override { }
-    TIBF_OperatingSchedule* CurrentOperatingSchedule() const override { return nullptr; }
-    void SetCurrentOperatingSchedule(TIBF_OperatingSchedule*) override { }
-    TIBF_Utility* CurrentUtility() const override { return nullptr; }
-    TIBF_TieredCost* CurrentTieredCost() const override { return nullptr; }
-    void SetCurrentPhoto(const QImage&) override { }
-    QStringList ProgramFundingSources(const QUuid&) const override { return {}; }
-    bool IsCurrentFileReadOnly() const override { return false; }
-    void SetCurrentNoteTarget(TNoteTarget) override { }
 
 private:
     TQXApplication& m_app;
