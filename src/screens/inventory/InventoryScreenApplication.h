@@ -17,4 +17,6 @@ public:
     virtual TListViewStartup currentListViewStartup() const = 0;
     // After a visit: the next one opens as usual.
     virtual void ResetListViewStartup() = 0;
+    virtual void RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaItem) = 0;
+    virtual void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) = 0;
 };

@@ -153,6 +153,8 @@ public:
     QString measureID;
     QString tranformationID;
     QString note;
+    bool isFlattened = false; // jsonString is an item's original, shown with originalNote
+    QString originalNote;
 };
 
 // One chosen recommendation entry.

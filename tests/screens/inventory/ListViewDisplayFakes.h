@@ -5,6 +5,8 @@
 // search list of the test's own, and a popup factory whose popups count
 // themselves.
 
+#include "model/LocalDatabase.h"
+#include "model/entities/BuildingFoundation.h"
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplayView.h"
@@ -92,6 +94,7 @@ public:
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
     {
         areaRows = rows;
+        areaItemIndex = -1; // a rebuilt list has no selection
         ++areaRowFills;
     }
     void ShowSearchRows(const std::vector<TAddItemsRow>& rows) override
@@ -121,6 +124,15 @@ public:
     }
     int AddItemsTabHeight() const override { return tabHeight; }
     int CatalogSearchHeaderHeight() const override { return 50; }
+    int AreaItemsSelectedIndex() const override { return areaItemIndex; }
+    void SetAreaItemsSelectedIndex(int index) override { areaItemIndex = index; }
+    void UpdateAreaItemRow(int index, const TAddItemsRow& row) override
+    {
+        if (index >= 0 && index < int(areaRows.size()))
+            areaRows[index] = row;
+        ++areaRowUpdates;
+    }
+    void PresentPopupOverMoreMenu(TPopupHost& popup) override { presentedOverMenu.push_back(&popup); }
 
     QString title, subTitle;
     bool headerBackEnabled = true;
@@ -145,6 +157,9 @@ public:
     std::vector<TPopupHost*> presented;
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
+    int areaItemIndex = -1;
+    int areaRowUpdates = 0;
+    std::vector<TPopupHost*> presentedOverMenu;
     QString noAreaText;
     bool noAreaVisible = false;
     bool addingEnabled = true;
@@ -162,6 +177,11 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return startup; }
     void ResetListViewStartup() override { startup.mode = TListViewStartupMode::default_; }
+    // Records the calls; a remove takes the item out of its area and the database.
+    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override;
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* item) override { historyUpdates.push_back(item); }
+    std::vector<TIBF_AreaItem*> removedItems;
+    std::vector<TIBF_AreaItem*> historyUpdates;
 
     // Loads the catalog folder of the documents folder; false when it did not load.
     bool LoadCatalog()
@@ -177,6 +197,15 @@ public:
     TAreaItemLookup lookup;
     TListViewStartup startup;
 };
+
+inline void TFakeInventoryScreenApplication::RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item)
+{
+    (void)file;
+    removedItems.push_back(item);
+    if (TIBF_Area* area = item->Area())
+        area->AreaItems().Remove(item);
+    LocalDatabase()->ObjectManager()->Remove(item);
+}
 
 // A popup that counts the living ones of its kind.
 class TCountedPopup : public TPopupHost {
