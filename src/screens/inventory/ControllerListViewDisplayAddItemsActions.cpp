@@ -749,7 +749,8 @@ void TControllerListViewDisplay::DoAddItemsRecommendedControlledItems()
     case TKind::isExistingWithRecommendation:
     case TKind::isAdded:
         if (const TOptionalReplacement* option = RowOption(flat)) {
-            dto.controlname = flat->recommendationName;
+            // An added row carries its name only as the row's name.
+            dto.controlname = flat->recommendationName.isEmpty() ? flat->name : flat->recommendationName;
             dto.controlMeasureID = option->responsibleMeasureID;
             dto.controlTransformationID = option->transformationID;
         }
