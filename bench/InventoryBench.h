@@ -120,8 +120,8 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return {}; }
     void ResetListViewStartup() override { }
-    void RemoveAreaItem(TIBF_File*, TIBF_AreaItem*) override { }
     void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem*) override { }
+    void RemoveAreaItem(TIBF_File*, TIBF_AreaItem*) override { }
     TAreaItemLookup lookup;
 };
 

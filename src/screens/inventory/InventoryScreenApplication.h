@@ -6,6 +6,7 @@
 #include "shell/app/QXApplication.h"
 
 class TAreaItemLookup;
+class TIBF_AreaItem;
 
 class IInventoryScreenApplication {
 public:
@@ -17,6 +18,10 @@ public:
     virtual TListViewStartup currentListViewStartup() const = 0;
     // After a visit: the next one opens as usual.
     virtual void ResetListViewStartup() = 0;
-    virtual void RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaItem) = 0;
+    // Records the item's changed properties in its history at the file's last stage.
     virtual void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) = 0;
+    // Remove the area with its items, or one item, from the file and save
+    // (an item or area made since the last synchronization leaves the
+    // database, an older one is marked deleted).
+    virtual void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) = 0;
 };

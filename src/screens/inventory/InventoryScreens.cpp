@@ -15,14 +15,11 @@ public:
     TAreaItemLookup& areaItemlookup() override { return *m_application.areaItemlookup(); }
     TListViewStartup currentListViewStartup() const override { return m_application.currentListViewStartup; }
     void ResetListViewStartup() override { m_application.currentListViewStartup.mode = TListViewStartupMode::default_; }
-    void RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaItem) override
-    {
-        m_application.RemoveAreaItem(theFile, theAreaItem);
-    }
     void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) override
     {
         m_application.UpdateAreaItemHistoryPropertyChanges(areaItemObject);
     }
+    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override { m_application.RemoveAreaItem(file, item); }
 
 private:
     TQXApplication& m_application;

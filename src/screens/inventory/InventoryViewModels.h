@@ -153,7 +153,8 @@ public:
     QString measureID;
     QString tranformationID;
     QString note;
-    bool isFlattened = false; // jsonString is an item's original, shown with originalNote
+    // The item stands for an original one: originalNote shows, read only, and note is kept.
+    bool isFlattened = false;
     QString originalNote;
 };
 
