@@ -1,5 +1,6 @@
 #include "screens/inventory/SubViewFrmRecommendedInfo.h"
 
+#include "components/controls/ComponentFonts.h"
 #include "screens/inventory/PopupFormRows.h"
 
 #include <QComboBox>
@@ -25,6 +26,9 @@ TSubViewFrmRecommendedInfo::TSubViewFrmRecommendedInfo(QWidget* parent)
     SetTouchHeight({m_groups});
     m_searchIcon = new QLabel(QStringLiteral("u"), groupBand);
     m_searchIcon->setObjectName(QStringLiteral("lblSearchIcon"));
+    QFont iconFont(kIconFontFamily);
+    iconFont.setPixelSize(28);
+    m_searchIcon->setFont(iconFont);
     groupRow->addWidget(m_groups, 1);
     groupRow->addWidget(m_searchIcon);
     layout->addWidget(groupBand);

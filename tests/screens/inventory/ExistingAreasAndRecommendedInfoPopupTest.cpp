@@ -5,6 +5,7 @@
 
 #include "ClassMappingBuilder.h"
 #include "InventoryPopupsFixture.h"
+#include "components/controls/ComponentFonts.h"
 #include "model/ItemTransport.h"
 #include "screens/inventory/InventoryPopups.h"
 #include "screens/inventory/SubControllerAllItemsExistingAreas.h"
@@ -83,7 +84,8 @@ TEST(ExistingAreasPopup, OneRowPerKnownAreaWithItsMultiplicityAndTheItemsCount)
         EXPECT_EQ(rows[i].background.color, expected[i].color);
     }
     EXPECT_EQ(rows[1].detail, CompareIDText(f.office));
-    f.Screenshot(QStringLiteral("inventory_item_areas.png"));
+    if (!qgetenv("QERN_SCREENSHOTS").isEmpty() && LoadComponentFonts())
+        f.Screenshot(QStringLiteral("inventory_item_areas.png"));
 }
 
 TEST(ExistingAreasPopup, ToAreaReturnsTheAreasIdAndEveryOtherWayOutNone)

@@ -6,6 +6,7 @@
 #include "InventoryWorkload.h"
 #include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
+#include "components/controls/ComponentFonts.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
@@ -372,6 +373,7 @@ TEST(RecommendationsPopup, Screenshot)
     const QByteArray folder = qgetenv("QERN_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "QERN_SCREENSHOTS not set";
+    ASSERT_TRUE(LoadComponentFonts()); // the glyphs as the program draws them
     Fixture f;
     f.Open();
     f.PressSearch(f.SearchRow(QStringLiteral("Automatic 0-0")));
