@@ -3,6 +3,7 @@
 // opens with, picks and deletes in both lists, and what Done (or the cover)
 // writes into the file's measures.
 
+#include "ClassMappingBuilder.h"
 #include "InventoryWorkload.h"
 #include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
@@ -15,6 +16,7 @@
 #include "screens/inventory/InventoryPopups.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubViewFrmAllItemsExistingRecommend.h"
+#include "services/ExpressionEngine.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -209,7 +211,8 @@ TEST(RecommendationsPopup, ACatalogPickThenDoneOrTheCoverAddsOneExchangeInEveryA
     for (const bool cover : {false, true}) {
         SCOPED_TRACE(cover ? "cover" : "Done");
         Fixture f;
-        // The item's count in the second area is not positive: it counts 1 there.
+        // The item's counts: 3 in the first area, none in the second (which counts 1).
+        f.made.file->Areas()[0]->AreaItems()[0]->SetItemCount(3);
         f.made.file->Areas()[1]->AreaItems()[0]->SetItemCount(0);
         TRecommendPopup& popup = f.Open();
         const int row = f.FirstCatalogRow();
@@ -237,7 +240,7 @@ TEST(RecommendationsPopup, ACatalogPickThenDoneOrTheCoverAddsOneExchangeInEveryA
         ASSERT_EQ(exchanges.size(), 1u);
         const TransformationActionV1& action = *exchanges[0]->actionV1;
         EXPECT_EQ(exchanges[0]->operation, QStringLiteral("exchange"));
-        EXPECT_EQ(TargetCount(*exchanges[0], f.made.areaIDs[0]), 1);
+        EXPECT_EQ(TargetCount(*exchanges[0], f.made.areaIDs[0]), 3);
         EXPECT_EQ(TargetCount(*exchanges[0], f.made.areaIDs[1]), 1);
         EXPECT_EQ(action.targets.size(), 2u);
         EXPECT_DOUBLE_EQ(action.unitItemCost, added.UnitCost);
@@ -270,6 +273,46 @@ TEST(RecommendationsPopup, TheSameOptionPickedTwiceGivesTwoExchangesAtEachAreasC
         EXPECT_DOUBLE_EQ(exchange->actionV1->unitItemCost, 10);
         EXPECT_DOUBLE_EQ(exchange->actionV1->estimatedUnitLifetimeYears, 12);
     }
+}
+
+TEST(RecommendationsPopup, AnAppliedOptionSkipsTheProgramsAddExpressions)
+{
+    {
+        Fixture f;
+        auto* module = NewMappingModule(QStringLiteral("Recommend"));
+        AddClassMapping(module, QStringLiteral("Lighting"),
+                        {{QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double")}});
+        f.kit.database.ObjectManager()->Save(module);
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+        // "Automatic 0-0" would write 7 Watts when added to an area.
+        for (const auto& measure : f.engine.GetMeasures()->items)
+            for (const auto& automatic : measure->automaticAreaItems) {
+                auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(automatic->jsonObject);
+                if (item->Name() != QStringLiteral("Automatic 0-0"))
+                    continue;
+                item->SetSExpressions(
+                    1,
+                    QStringLiteral(R"({"evaluateOnAddToArea":true,"isStoreResultInItem":true,"_expressions":[)"
+                                   R"({"_operator":"=","_operand1":{"_type":"literal","_literal":"7"},)"
+                                   R"("resultStoragePropertyName":"Watts"}]})"));
+                automatic->jsonObject = SerializeAreaItemToString(item.get());
+                // What the add-items tab's flow would store.
+                TModifiedProperties modified;
+                TExpressionEngine::HandleOnAddAreaItem(f.made.file, f.made.file->Areas()[0], item.get(), modified);
+                EXPECT_EQ(item->F(1), 7);
+            }
+        f.Open();
+        f.PressSearch(f.SearchRow(QStringLiteral("Automatic 0-0")));
+        f.popup->View()->btnDone()->click();
+
+        const auto stored = f.Stored();
+        const auto exchanges = ExchangesOf(*stored, f.existing.itemHash, QStringLiteral("Automatic 0-0"));
+        ASSERT_EQ(exchanges.size(), 1u);
+        EXPECT_FALSE(
+            TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(exchanges[0]->actionV1->jsonObject)->F(1));
+    }
+    ResetClassMappingRegistries();
 }
 
 TEST(RecommendationsPopup, ASameHashOptionKeepsItsOwnTransformationAndStoredPrices)
