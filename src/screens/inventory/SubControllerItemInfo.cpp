@@ -14,6 +14,7 @@
 #include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryScreenApplication.h"
+#include "screens/inventory/ReplacementOptionBuilder.h"
 #include "screens/inventory/SubViewFrmItemInfo.h"
 #include "screens/inventory/ViewModelAddItems.h"
 #include "services/CaseHelpers.h"
@@ -74,7 +75,7 @@ private:
 TSubControllerItemInfo::TSubControllerItemInfo(TScreenContext context, IInventoryScreenApplication& inventory)
     : TPopupHost(TPopupCoverAction::Done), m_context(context), m_inventory(inventory),
       m_dto(std::make_unique<TSubControllerItemInfoDTO>()), m_vmAddItem(std::make_unique<TViewModelAddItems>()),
-      m_noteHelper(std::make_unique<TAreaItemNoteHelper>())
+      m_itemSummaries(std::make_unique<TDecodedItemSummaries>()), m_noteHelper(std::make_unique<TAreaItemNoteHelper>())
 { }
 
 TSubControllerItemInfo::~TSubControllerItemInfo()
@@ -98,11 +99,11 @@ QWidget* TSubControllerItemInfo::CreateFrame(QWidget* cover)
         if (!m_view->layRecommendations()->isHidden())
             FillList();
     });
-    m_view->lvItems()->OnButtonClick = [this](TQXCustomListView*, TQXListViewItem* item,
-                                              TQXListItemSimpleControl* control) {
-        if (item && control)
-            DoItemsButtonClick(item->Index(), control->Name);
-    };
+    m_view->lvItems()->OnButtonClick
+        = [this](TQXCustomListView*, TQXListViewItem* item, TQXListItemSimpleControl* control) {
+              if (item && control)
+                  DoItemsButtonClick(item->Index(), control->Name);
+          };
     return m_view;
 }
 
@@ -192,8 +193,8 @@ void TSubControllerItemInfo::ShowNotes()
     QStringList lines;
     // Newest first.
     for (auto note = m_textNotes.rbegin(); note != m_textNotes.rend(); ++note) {
-        lines << qern::FormatDateTimeC((*note)->LastChangedDateTime.value) + QStringLiteral(" by ")
-                + (*note)->UserName + QStringLiteral(":");
+        lines << qern::FormatDateTimeC((*note)->LastChangedDateTime.value) + QStringLiteral(" by ") + (*note)->UserName
+                + QStringLiteral(":");
         lines << (*note)->Text;
     }
     m_view->memNote()->setPlainText(lines.join(QLatin1Char('\n')));

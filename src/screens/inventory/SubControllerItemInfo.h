@@ -27,6 +27,7 @@
 class IInventoryScreenApplication;
 class TAreaItemNoteHelper;
 class TAreaItemTextNote;
+class TDecodedItemSummaries;
 class TDefaultViewController;
 class TIBF_Area;
 class TIBF_AreaItem;
@@ -119,6 +120,8 @@ private:
     QString m_originalHash;
     std::unique_ptr<TViewModelAddItems> m_vmAddItem;
     QString m_aiClassName;
+    // The measures' item texts do not change while the popup is open: each is read once.
+    std::unique_ptr<TDecodedItemSummaries> m_itemSummaries;
     std::unique_ptr<TAreaItemNoteHelper> m_noteHelper;
     std::vector<TAreaItemTextNote*> m_textNotes; // owned by the note helper
     bool m_presentFailed = false;

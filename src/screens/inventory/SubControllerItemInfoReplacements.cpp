@@ -106,6 +106,7 @@ void TSubControllerItemInfo::BuildOptions(const QString& hash)
         TIBF_File* file = CurrentFile();
         TReplacementOptionBuilderOptions options;
         options.withHash = false; // this list carries no hashes
+        options.summaries = m_itemSummaries.get();
         TReplacementOptionBuilder builder(*m_dto->measureEngine, file, options);
         rows = builder.ForItem(FindAreaItemByHash(file, hash), nullptr);
     }
@@ -182,7 +183,8 @@ bool TSubControllerItemInfo::EntryForRow(int row, TSCRecommendedItem& entry)
     entry.catalogID = qern::GuidToString(catalogEntry.itemID);
     entry.catalogClassName = catalogEntry._className;
     entry.needsManualDelete = true;
-    const qern::orm::TOwnedGraph<TIBF_AreaItem> item = LoadCatalogAreaItem(catalogEntry.itemID, catalogEntry._className);
+    const qern::orm::TOwnedGraph<TIBF_AreaItem> item
+        = LoadCatalogAreaItem(catalogEntry.itemID, catalogEntry._className);
     if (!item) {
         // No costs and no item to exchange: nothing is written.
         m_context.prompts.ShowMessage(kCatalogItemNotLoadedText);
@@ -262,15 +264,15 @@ void TSubControllerItemInfo::ExchangeInto(Measure* measure, const QString& itemJ
 }
 
 void TSubControllerItemInfo::WriteOccurences(const QString& transformationID, const QString& measureID,
-                                             const TSCRecommendedItem& entry,
-                                             const TItemInfoReplacementPlaces& places, bool withCosts)
+                                             const TSCRecommendedItem& entry, const TItemInfoReplacementPlaces& places,
+                                             bool withCosts)
 {
     TMeasuresEngine& engine = *m_dto->measureEngine;
     for (const QString& areaID : places.occurenceAreas)
         engine.AppendAreaTargetCount(transformationID, measureID, areaID, ItemCountInArea(places.itemHash, areaID));
     if (withCosts) {
-        engine.UpdateItemCosts(transformationID, entry.UnitCost, entry.InstallationCost, 0, 0, 0, 0, 0, 0, 0,
-                               measureID, QString());
+        engine.UpdateItemCosts(transformationID, entry.UnitCost, entry.InstallationCost, 0, 0, 0, 0, 0, 0, 0, measureID,
+                               QString());
         engine.UpdateItemLifetime(transformationID, entry.LifetimeYears, measureID);
     }
     engine.UpdateFile();
