@@ -162,6 +162,10 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return startup; }
     void ResetListViewStartup() override { startup.mode = TListViewStartupMode::default_; }
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) override
+    {
+        historyUpdates.push_back(areaItemObject);
+    }
 
     // Loads the catalog folder of the documents folder; false when it did not load.
     bool LoadCatalog()
@@ -176,6 +180,7 @@ public:
 
     TAreaItemLookup lookup;
     TListViewStartup startup;
+    std::vector<TIBF_AreaItem*> historyUpdates; // in call order
 };
 
 // A popup that counts the living ones of its kind.
