@@ -113,6 +113,7 @@ TEST(ItemInfoPopup, ARenameWithCopiesElsewhereAsksAndFollowsTheAnswer)
                   yes ? (QStringList{"Renamed", "Renamed", "Renamed"}) : (QStringList{"Item 0", "Renamed", "Item 0"}));
         for (int a = 0; a < 3; ++a)
             EXPECT_EQ(f.Shared(a)->Area(), f.Area(a));
+        ASSERT_FALSE(f.Exchanges().empty());
         for (const TransformationV1* exchange : f.Exchanges()) {
             const QStringList targets = ItemInfoFixture::TargetAreas(*exchange);
             if (yes) {

@@ -5,6 +5,7 @@
 // search list of the test's own, and a popup factory whose popups count
 // themselves.
 
+#include "platform/Exception.h"
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplayView.h"
@@ -88,7 +89,12 @@ public:
     void ShowAreaSuggestions() override { suggestionsShown = true; }
     void HideAreaSuggestions() override { suggestionsShown = false; }
     bool AreaSuggestionsHaveFocus() const override { return suggestionsFocused; }
-    void PresentPopup(TPopupHost& popup) override { presented.push_back(&popup); }
+    void PresentPopup(TPopupHost& popup) override
+    {
+        presented.push_back(&popup);
+        if (!presentError.isEmpty()) // as a popup whose Present raises
+            throw qern::Exception(presentError);
+    }
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
     {
         areaRows = rows;
@@ -143,6 +149,7 @@ public:
     bool suggestionsShown = false;
     bool suggestionsFocused = false;
     std::vector<TPopupHost*> presented;
+    QString presentError; // PresentPopup raises it (after recording) while set
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
     QString noAreaText;
