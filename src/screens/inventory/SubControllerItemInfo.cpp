@@ -58,16 +58,25 @@ TIBF_AreaItem* FirstItemWithHash(TIBF_Area* area, const QString& hash)
     return nullptr;
 }
 
-// Closes an update bracket of a widget on every way out.
-class TUpdatesPaused {
+// The update bracket around building the editors: the content is hidden
+// meanwhile, so what the editors add to a shown frame shows with it.
+class TContentUpdate {
 public:
-    explicit TUpdatesPaused(QWidget* widget) : m_widget(widget) { m_widget->setUpdatesEnabled(false); }
-    ~TUpdatesPaused() { m_widget->setUpdatesEnabled(true); }
-    TUpdatesPaused(const TUpdatesPaused&) = delete;
-    TUpdatesPaused& operator=(const TUpdatesPaused&) = delete;
+    explicit TContentUpdate(QWidget* content) : m_content(content)
+    {
+        m_content->setUpdatesEnabled(false);
+        m_content->hide();
+    }
+    ~TContentUpdate()
+    {
+        m_content->show();
+        m_content->setUpdatesEnabled(true);
+    }
+    TContentUpdate(const TContentUpdate&) = delete;
+    TContentUpdate& operator=(const TContentUpdate&) = delete;
 
 private:
-    QWidget* m_widget;
+    QWidget* m_content;
 };
 
 } // namespace
@@ -169,7 +178,7 @@ void TSubControllerItemInfo::CreateGeneratedView()
     m_view->layout()->activate();
     QWidget* content = m_view->layoutGeneratedContent();
     content->resize(m_view->scrollGeneratedContent()->viewport()->width(), content->height());
-    const TUpdatesPaused paused(content);
+    const TContentUpdate update(content);
     content->setEnabled(!readOnly);
     m_generatedViewController->SetBusinessObject(m_areaItemObject, false);
     try {

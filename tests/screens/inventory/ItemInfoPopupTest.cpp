@@ -6,9 +6,11 @@
 #include "ItemInfoFixture.h"
 #include "components/controls/QuendraButton.h"
 #include "model/ObjectCloner.h"
+#include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
 #include "proposal_dto/DocumentText.h"
 #include "screens/inventory/InventoryPopups.h"
+#include "services/FileStates.h"
 #include "shell/detailview/DefaultViewController.h"
 
 #include <QLabel>
@@ -247,4 +249,21 @@ TEST(ItemInfoPopup, TheFactoryMakesItOnlyWithTheInventoryOperations)
     EXPECT_EQ(popup->dto().areaItemHash, f.SharedHash());
     EXPECT_EQ(popup->dto().measureEngine, &f.engine);
     EXPECT_TRUE(popup->dto().isAllowRecommendation);
+}
+
+TEST(ItemInfoPopup, OnAReadOnlyFileTheEditorOnlyShowsAndDoneStillCloses)
+{
+    ItemInfoFixture f;
+    f.kit.application.settings = f.kit.database.ObjectManager()->Save(std::make_unique<TQXSettings>());
+    MarkFileAsDone(f.made.file);
+    ASSERT_TRUE(IsFileDone(f.made.file));
+    TSubControllerItemInfo& popup = f.OpenByHash(f.SharedHash(), f.made.areaIDs);
+    EXPECT_FALSE(popup.View()->layoutGeneratedContent()->isEnabled());
+    const int saves = f.kit.application.saveAnchorCalls;
+
+    popup.CoverTapped(); // the cover is another Done
+
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_GT(f.kit.application.saveAnchorCalls, saves);
+    EXPECT_EQ(popup.generatedViewController(), nullptr);
 }
