@@ -103,7 +103,8 @@ private:
     void BuildOptions(const QString& hash);
     void OnEditorChanged();
     bool EntryForRow(int row, TSCRecommendedItem& entry);
-    void ApplyReplacement(const TSCRecommendedItem& entry, const TItemInfoReplacementPlaces& places);
+    // False when nothing could be written (the catalog item did not load).
+    bool ApplyReplacement(const TSCRecommendedItem& entry, const TItemInfoReplacementPlaces& places);
     void ExchangeInto(Measure* measure, const QString& itemJSON, const TSCRecommendedItem& entry,
                       const TItemInfoReplacementPlaces& places);
     void WriteOccurences(const QString& transformationID, const QString& measureID, const TSCRecommendedItem& entry,

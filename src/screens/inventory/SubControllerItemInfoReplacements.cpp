@@ -149,8 +149,8 @@ void TSubControllerItemInfo::DoItemsButtonClick(int row, const QString& buttonNa
     TItemInfoReplacementPlaces places;
     places.itemHash = m_areaItemObject->AreaItemHashID();
     places.occurenceAreas << CompareIDText(m_areaItemObject->Area());
-    ApplyReplacement(entry, places);
-    Done();
+    if (ApplyReplacement(entry, places))
+        Done();
 }
 
 bool TSubControllerItemInfo::EntryForRow(int row, TSCRecommendedItem& entry)
@@ -195,12 +195,12 @@ bool TSubControllerItemInfo::EntryForRow(int row, TSCRecommendedItem& entry)
     return true;
 }
 
-void TSubControllerItemInfo::ApplyReplacement(const TSCRecommendedItem& entry, const TItemInfoReplacementPlaces& places)
+bool TSubControllerItemInfo::ApplyReplacement(const TSCRecommendedItem& entry, const TItemInfoReplacementPlaces& places)
 {
     TMeasuresEngine* engine = m_dto->measureEngine;
     if (!engine) {
         m_context.application.SaveAnchor();
-        return;
+        return true;
     }
     switch (entry.originType) {
     case TOrigin::fromCatalog: {
@@ -208,25 +208,25 @@ void TSubControllerItemInfo::ApplyReplacement(const TSCRecommendedItem& entry, c
             = LoadCatalogAreaItem(QUuid::fromString(entry.catalogID), entry.catalogClassName);
         if (!item) {
             m_context.prompts.ShowMessage(kCatalogItemNotLoadedText);
-            return;
+            return false;
         }
         m_context.application.UpdateHash(item.get(), true, false);
         const QString json = SerializeAreaItemToString(item.get());
         item.Reset();
         ExchangeInto(FindOrAddCollectionMeasure(*engine), json, entry, places);
-        return;
+        return true;
     }
     case TOrigin::fromExistingMeasureWithSameHash:
         // Its costs came from that very transformation: only the targets are added.
         WriteOccurences(entry.transformationID, entry.measureID, entry, places, false);
-        return;
+        return true;
     case TOrigin::fromExistingMeasureAutoItem: {
         Measure* measure = engine->GetMeasure(entry.measureID);
         const QString json = AutoItemJSON(measure, entry.autoItemIndex);
         if (json.isEmpty())
             break;
         ExchangeInto(measure, json, entry, places);
-        return;
+        return true;
     }
     case TOrigin::fromProgramMeasureAutoItem: {
         const QString copyID = AddTemplateCopy(*engine, CurrentFile(), entry.measureID);
@@ -237,18 +237,19 @@ void TSubControllerItemInfo::ApplyReplacement(const TSCRecommendedItem& entry, c
         if (json.isEmpty())
             break;
         ExchangeInto(measure, json, entry, places);
-        return;
+        return true;
     }
     case TOrigin::fromUsedInOtherMeasure: {
         const TransformationV1* used = engine->GetTransformation(entry.measureID, entry.transformationID);
         if (!used || !used->actionV1 || used->actionV1->jsonObject.isEmpty())
             break;
         ExchangeInto(FindOrAddCollectionMeasure(*engine), used->actionV1->jsonObject, entry, places);
-        return;
+        return true;
     }
     case TOrigin::fromFile: break;
     }
     m_context.application.SaveAnchor();
+    return true;
 }
 
 void TSubControllerItemInfo::ExchangeInto(Measure* measure, const QString& itemJSON, const TSCRecommendedItem& entry,

@@ -1,5 +1,6 @@
 #include "screens/inventory/SubViewFrmItemInfo.h"
 
+#include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewSetups.h"
@@ -50,8 +51,8 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     : TPopupFrame(parent, QStringLiteral("Item Info"), TPopupButtons::Done)
 {
     // "Replace" sits beside Done in the bottom band.
-    m_recommendations = PanelButton(btnDone()->parentWidget(), QStringLiteral("btnRecommendations"),
-                                    QStringLiteral("Replace"));
+    m_recommendations
+        = PanelButton(btnDone()->parentWidget(), QStringLiteral("btnRecommendations"), QStringLiteral("Replace"));
     m_recommendations->setFixedWidth(90);
     if (auto* band = qobject_cast<QHBoxLayout*>(btnDone()->parentWidget()->layout()))
         band->insertWidget(band->indexOf(btnDone()), m_recommendations);
@@ -68,7 +69,7 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     auto* inventoryRow = new QHBoxLayout;
     inventoryRow->setSpacing(6);
     m_searchIcon = Named(new QLabel(QStringLiteral("u"), editorColumn), QStringLiteral("lblSearchIcon"));
-    QFont glyphFont(QStringLiteral("QERN"));
+    QFont glyphFont(kIconFontFamily);
     glyphFont.setPixelSize(22);
     m_searchIcon->setFont(glyphFont);
     m_searchIcon->setFixedWidth(28);

@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -267,4 +268,60 @@ TEST(ItemInfoReplacements, ScreenshotWithNotesAndTheList)
         f.Screenshot(QStringLiteral("inventory_item_info.png"));
     }
     ResetClassMappingRegistries();
+}
+
+TEST(ItemInfoReplacements, EachKindOfOptionBecomesAnExchangeOfTheItemInItsArea)
+{
+    struct Case {
+        TOrigin origin;
+        const char* what;
+    };
+    for (const Case& c : {Case{TOrigin::fromExistingMeasureAutoItem, "a file measure's automatic item"},
+                          Case{TOrigin::fromProgramMeasureAutoItem, "a program template's automatic item"},
+                          Case{TOrigin::fromUsedInOtherMeasure, "an item another transformation uses"}}) {
+        SCOPED_TRACE(c.what);
+        TInventoryWorkloadSizes sizes = ItemInfoInventory();
+        sizes.templates = 8; // the second template of the item's class is not in the file
+        Replacements f(sizes);
+        f.Shared(1)->SetItemCount(2);
+        f.ShowFor(1);
+        const auto options = f.Options();
+        const auto found = std::find_if(options.begin(), options.end(),
+                                        [&c](const auto* option) { return option->itemType == c.origin; });
+        ASSERT_NE(found, options.end());
+        const TViewModelReplacementTableData& option = **found;
+        const QString title = option.title;
+        const QString measureID = option.measureID;
+        const double unitCost = option.UnitCost;
+        const double lifetime = option.LifetimeYears;
+        const size_t measures = f.engine.GetMeasures()->items.size();
+
+        f.popup->DoItemsButtonClick(int(found - options.begin()), kReplace);
+
+        EXPECT_EQ(f.closed, 1);
+        const Measure* receiver = nullptr;
+        switch (c.origin) {
+        case TOrigin::fromExistingMeasureAutoItem: receiver = f.engine.GetMeasure(measureID); break;
+        case TOrigin::fromProgramMeasureAutoItem:
+            ASSERT_EQ(f.engine.GetMeasures()->items.size(), measures + 1); // a copy of the template
+            receiver = f.engine.GetMeasures()->items.back().get();
+            EXPECT_NE(receiver->id, measureID);
+            break;
+        default:
+            ASSERT_EQ(f.MeasuresTitled(QStringLiteral("Custom Measure")).size(), 1u);
+            receiver = f.MeasuresTitled(QStringLiteral("Custom Measure"))[0];
+            break;
+        }
+        ASSERT_NE(receiver, nullptr);
+        const TransformationV1* exchange = receiver->transformations.back().get();
+        EXPECT_EQ(exchange->operation, QStringLiteral("exchange"));
+        EXPECT_EQ(exchange->filter->filterHash, f.SharedHash());
+        EXPECT_EQ(TryDecodeItem(exchange->actionV1->jsonObject)->Name(), title);
+        EXPECT_EQ(exchange->actionV1->unitItemCost, unitCost);
+        EXPECT_EQ(exchange->actionV1->estimatedUnitLifetimeYears, lifetime);
+        EXPECT_EQ(exchange->actionV1->unitItemPrice, 0);
+        ASSERT_EQ(exchange->actionV1->targets.size(), 1u);
+        EXPECT_EQ(exchange->actionV1->targets[0]->areaCompareID, f.made.areaIDs[1]);
+        EXPECT_EQ(exchange->actionV1->targets[0]->count, 2);
+    }
 }
