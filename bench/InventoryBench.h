@@ -116,6 +116,7 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return {}; }
     void ResetListViewStartup() override { }
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem*) override { }
     TAreaItemLookup lookup;
 };
 

@@ -1,10 +1,16 @@
 #include "screens/inventory/InventoryPopups.h"
 
+#include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/SubControllerAllItemsExistingAreas.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
+
+TInventoryPopups::TInventoryPopups(TScreenContext context, IInventoryScreenApplication* inventory)
+    : m_context(context), m_inventory(inventory), m_catalog(inventory ? &inventory->areaItemlookup() : nullptr)
+{ }
 
 TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaInfo(TIBF_Area* area, const QString& areaName)
 {
@@ -40,6 +46,15 @@ TInventoryPopups::CreateExistingRecommend(const TSubControllerAllItemsExistingRe
 TPopupPtr<TPopupHost> TInventoryPopups::CreateExistingAreas(const TSubControllerAllItemsExistingAreasDTO& request)
 {
     auto popup = MakePopup<TSubControllerAllItemsExistingAreas>(m_context);
+    popup->dto() = request;
+    return popup;
+}
+
+TPopupPtr<TPopupHost> TInventoryPopups::CreateItemInfo(const TSubControllerItemInfoDTO& request)
+{
+    if (!m_inventory)
+        return nullptr;
+    auto popup = MakePopup<TSubControllerItemInfo>(m_context, *m_inventory);
     popup->dto() = request;
     return popup;
 }

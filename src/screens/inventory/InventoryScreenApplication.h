@@ -6,6 +6,7 @@
 #include "shell/app/QXApplication.h"
 
 class TAreaItemLookup;
+class TIBF_AreaItem;
 
 class IInventoryScreenApplication {
 public:
@@ -17,4 +18,6 @@ public:
     virtual TListViewStartup currentListViewStartup() const = 0;
     // After a visit: the next one opens as usual.
     virtual void ResetListViewStartup() = 0;
+    // Records the item's changed properties in its history at the file's last stage.
+    virtual void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) = 0;
 };

@@ -5,6 +5,7 @@
 // search list of the test's own, and a popup factory whose popups count
 // themselves.
 
+#include "platform/Exception.h"
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplayView.h"
@@ -88,7 +89,12 @@ public:
     void ShowAreaSuggestions() override { suggestionsShown = true; }
     void HideAreaSuggestions() override { suggestionsShown = false; }
     bool AreaSuggestionsHaveFocus() const override { return suggestionsFocused; }
-    void PresentPopup(TPopupHost& popup) override { presented.push_back(&popup); }
+    void PresentPopup(TPopupHost& popup) override
+    {
+        presented.push_back(&popup);
+        if (!presentError.isEmpty()) // as a popup whose Present raises
+            throw qern::Exception(presentError);
+    }
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
     {
         areaRows = rows;
@@ -143,6 +149,7 @@ public:
     bool suggestionsShown = false;
     bool suggestionsFocused = false;
     std::vector<TPopupHost*> presented;
+    QString presentError; // PresentPopup raises it (after recording) while set
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
     QString noAreaText;
@@ -162,6 +169,10 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return startup; }
     void ResetListViewStartup() override { startup.mode = TListViewStartupMode::default_; }
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) override
+    {
+        historyUpdates.push_back(areaItemObject);
+    }
 
     // Loads the catalog folder of the documents folder; false when it did not load.
     bool LoadCatalog()
@@ -176,6 +187,7 @@ public:
 
     TAreaItemLookup lookup;
     TListViewStartup startup;
+    std::vector<TIBF_AreaItem*> historyUpdates; // in call order
 };
 
 // A popup that counts the living ones of its kind.
