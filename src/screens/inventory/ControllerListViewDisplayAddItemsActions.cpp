@@ -714,7 +714,12 @@ void TControllerListViewDisplay::DoAddItemsChangeInstallationTime()
         ClosePopupDeferred();
     };
     m_tempSubControllerUsesARC = std::move(popup);
-    m_view.PresentPopupOverMoreMenu(*m_tempSubControllerUsesARC);
+    try {
+        m_view.PresentPopupOverMoreMenu(*m_tempSubControllerUsesARC);
+    } catch (...) {
+        m_tempSubControllerUsesARC.reset();
+        throw;
+    }
 }
 
 // ---- controlled items

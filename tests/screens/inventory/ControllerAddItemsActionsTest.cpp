@@ -19,16 +19,21 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/ControllerListViewDisplay.h"
+#include "screens/inventory/InventoryPopups.h"
 #include "screens/inventory/ItemInstallationState.h"
 #include "screens/inventory/RecommendedInfoResult.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 #include "screens/inventory/SubControllerControlledItemsRecommended.h"
 #include "screens/inventory/SubControllerInstallationDateTime.h"
 #include "screens/inventory/SubControllerInstallerTimes.h"
+#include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerOperatingSchedule.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
 #include "screens/inventory/SubViewFrmInstallationDateTime.h"
 #include "screens/inventory/SubViewFrmOperatingSchedule.h"
+#include "screens/inventory/SubViewFrmRecommendedInfo.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <algorithm>
@@ -161,6 +166,7 @@ struct Fixture {
     TPresentingView view;
     TFakeInventoryScreenApplication app;
     TPopups popups;
+    std::unique_ptr<TInventoryPopups> realPopups;
     TInventoryWorkload made;
     std::unique_ptr<TControllerListViewDisplay> controller;
 
@@ -206,10 +212,12 @@ struct Fixture {
         return made_;
     }
 
-    // Enters the screen and opens the add-items page on the area.
+    // Enters the screen and opens the add-items page on the area; the
+    // application's own popups when realPopups is set.
     void Enter(int area = 0)
     {
-        controller = std::make_unique<TControllerListViewDisplay>(view, kit.Context(), app, popups);
+        IInventoryPopupFactory& factory = realPopups ? static_cast<IInventoryPopupFactory&>(*realPopups) : popups;
+        controller = std::make_unique<TControllerListViewDisplay>(view, kit.Context(), app, factory);
         controller->PrepareView();
         EXPECT_TRUE(app.LoadCatalog());
         controller->BeforeEnterView();
@@ -779,6 +787,61 @@ TEST(ControllerAddItemsActions, RecommendedInfoWritesTheEditBackOnClose)
                   QStringLiteral("Edited"));
         EXPECT_EQ(f.controller->HeldPopup(), nullptr);
     }
+}
+
+TEST(ControllerAddItemsActions, TheApplicationsRecommendedInfoEditsTheRecommendationsItemAndNote)
+{
+    Fixture f;
+    const Recommendations r = f.Recommend();
+    f.realPopups = std::make_unique<TInventoryPopups>(f.kit.Context(), &f.app);
+    f.Enter();
+    f.Menu(f.Row(TKind::isExistingWithRecommendation), A::RecommendedInfo);
+    auto* popup = f.view.Last<TSubControllerRecommendedInfo>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->testAreaItem(), nullptr);
+    EXPECT_EQ(popup->testAreaItem()->Name(), QStringLiteral("LED"));
+    popup->View()->memNote()->setPlainText(QStringLiteral("check the ballast"));
+    f.Done(popup);
+    const TransformationV1* stored = f.controller->measureEngine()->GetTransformation(r.measure, r.exchange);
+    EXPECT_EQ(stored->actionV1->note, QStringLiteral("check the ballast"));
+    EXPECT_EQ(TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(stored->actionV1->jsonObject)->Name(),
+              QStringLiteral("LED"));
+    // Written into the file's measures at once; the search starts over.
+    const auto engine = f.Stored();
+    EXPECT_EQ(engine->GetTransformation(r.measure, r.exchange)->actionV1->note, QStringLiteral("check the ballast"));
+    EXPECT_EQ(f.controller->addItemModeData().mode, TAddItemMode::aiModeAddExisting);
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+
+    // A missing transformation opens the popup empty; its Done changes nothing.
+    const int row = f.Row(TKind::isAssociated);
+    f.controller->measureEngine()->DeleteTransformation(r.associated, r.measure);
+    f.Menu(row, A::AssociatedRecommendedInfo);
+    auto* empty = f.view.Last<TSubControllerRecommendedInfo>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->dto().measureID.isEmpty());
+    EXPECT_EQ(empty->testAreaItem(), nullptr);
+    const int fills = f.view.areaRowFills;
+    f.Done(empty);
+    EXPECT_EQ(f.view.areaRowFills, fills);
+}
+
+TEST(ControllerAddItemsActions, TheApplicationsItemInfoOpensOnTheRowsItem)
+{
+    Fixture f;
+    f.Recommend();
+    f.realPopups = std::make_unique<TInventoryPopups>(f.kit.Context(), &f.app);
+    f.Enter();
+    const int row = f.Row(TKind::isExistingWithRecommendation);
+    f.Menu(row, A::ItemInfo);
+    auto* popup = f.view.Last<TSubControllerItemInfo>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->dto().aiWithOptions, f.controller->flattenedAreaItemCollection()[row]->itemLink);
+    EXPECT_FALSE(popup->dto().isAllowRecommendation);
+    const int fills = f.view.areaRowFills;
+    f.Done(popup);
+    EXPECT_EQ(f.view.areaRowFills, fills + 1);
+    EXPECT_EQ(f.view.areaItemIndex, row);
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
 }
 
 TEST(ControllerAddItemsActions, OriginalItemInfoOpensTheFlattenedOriginal)

@@ -5,8 +5,7 @@
 // search list of the test's own, and a popup factory whose popups count
 // themselves.
 
-#include "model/LocalDatabase.h"
-#include "model/entities/BuildingFoundation.h"
+#include "platform/Exception.h"
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplayView.h"
@@ -90,7 +89,12 @@ public:
     void ShowAreaSuggestions() override { suggestionsShown = true; }
     void HideAreaSuggestions() override { suggestionsShown = false; }
     bool AreaSuggestionsHaveFocus() const override { return suggestionsFocused; }
-    void PresentPopup(TPopupHost& popup) override { presented.push_back(&popup); }
+    void PresentPopup(TPopupHost& popup) override
+    {
+        presented.push_back(&popup);
+        if (!presentError.isEmpty()) // as a popup whose Present raises
+            throw qern::Exception(presentError);
+    }
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
     {
         areaRows = rows;
@@ -155,6 +159,7 @@ public:
     bool suggestionsShown = false;
     bool suggestionsFocused = false;
     std::vector<TPopupHost*> presented;
+    QString presentError; // PresentPopup raises it (after recording) while set
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
     int areaItemIndex = -1;
@@ -177,11 +182,17 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return startup; }
     void ResetListViewStartup() override { startup.mode = TListViewStartupMode::default_; }
-    // Records the calls; a remove takes the item out of its area and the database.
-    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override;
-    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* item) override { historyUpdates.push_back(item); }
-    std::vector<TIBF_AreaItem*> removedItems;
-    std::vector<TIBF_AreaItem*> historyUpdates;
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) override
+    {
+        historyUpdates.push_back(areaItemObject);
+    }
+    // Recorded, and done by the bookkeeping application when the test gives one.
+    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override
+    {
+        removedItems.push_back(item);
+        if (bookkeeping)
+            bookkeeping->RemoveAreaItem(file, item);
+    }
 
     // Loads the catalog folder of the documents folder; false when it did not load.
     bool LoadCatalog()
@@ -196,16 +207,10 @@ public:
 
     TAreaItemLookup lookup;
     TListViewStartup startup;
+    std::vector<TIBF_AreaItem*> historyUpdates; // in call order
+    TQXApplication* bookkeeping = nullptr;
+    std::vector<TIBF_AreaItem*> removedItems;
 };
-
-inline void TFakeInventoryScreenApplication::RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item)
-{
-    (void)file;
-    removedItems.push_back(item);
-    if (TIBF_Area* area = item->Area())
-        area->AreaItems().Remove(item);
-    LocalDatabase()->ObjectManager()->Remove(item);
-}
 
 // A popup that counts the living ones of its kind.
 class TCountedPopup : public TPopupHost {
