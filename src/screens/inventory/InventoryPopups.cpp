@@ -1,5 +1,6 @@
 #include "screens/inventory/InventoryPopups.h"
 
+#include "screens/inventory/SubControllerAreaItemPhotos.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 
@@ -15,4 +16,9 @@ TPopupPtr<TPopupHost> TInventoryPopups::CreateExitCheckList()
 {
     // Its item info and recommended info popups come from this factory too.
     return MakePopup<TSubControllerExitCheckList>(m_context, *this);
+}
+
+TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaItemPhotos(const QString& hash, const QString& title)
+{
+    return MakeAreaItemPhotosPopup(m_context, hash, title);
 }

@@ -13,6 +13,7 @@ public:
 
     TPopupPtr<TPopupHost> CreateAreaInfo(TIBF_Area* area, const QString& areaName) override;
     TPopupPtr<TPopupHost> CreateExitCheckList() override;
+    TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override;
 
 private:
     TScreenContext m_context;

@@ -8,6 +8,7 @@
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplayView.h"
+#include "screens/inventory/RecommendedInfoResult.h"
 #include "services/AreaItemLookup.h"
 #include "shell/screenkit/PopupHost.h"
 
@@ -112,7 +113,13 @@ public:
     void ShowAllItems(const TAllItemsList& list) override
     {
         allItems = list;
+        allItemsIndex = -1;
         ++allItemsFills;
+    }
+    int AllItemsItemIndex() const override { return allItemsIndex; }
+    void SetAllItemsItemIndex(int index) override
+    {
+        allItemsIndex = index >= 0 && size_t(index) < allItems.rows.size() ? index : -1;
     }
     QString AreaNameText() const override { return areaName; }
     void SetAreaNameText(const QString& text) override { areaName = text; }
@@ -123,7 +130,13 @@ public:
     void ShowAreaSuggestions() override { suggestionsShown = true; }
     void HideAreaSuggestions() override { suggestionsShown = false; }
     bool AreaSuggestionsHaveFocus() const override { return suggestionsFocused; }
-    void PresentPopup(TPopupHost& popup) override { presented.push_back(&popup); }
+    // Recorded, and shown on the parent when the test gives one.
+    void PresentPopup(TPopupHost& popup) override
+    {
+        presented.push_back(&popup);
+        if (popupParent)
+            popup.Present(popupParent);
+    }
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
     {
         areaRows = rows;
@@ -176,6 +189,7 @@ public:
     QString searchText;
     bool hideCompleted = false;
     TAllItemsList allItems;
+    int allItemsIndex = -1;
     int allItemsFills = 0;
     QString areaName, catalogSearch;
     QString addMeasureCaption = QStringLiteral("Add Measure");
@@ -184,6 +198,7 @@ public:
     bool suggestionsShown = false;
     bool suggestionsFocused = false;
     std::vector<TPopupHost*> presented;
+    QWidget* popupParent = nullptr;
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
     QString noAreaText;
@@ -203,6 +218,19 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return startup; }
     void ResetListViewStartup() override { startup.mode = TListViewStartupMode::default_; }
+    // Recorded, and done by the bookkeeping application when the test gives one.
+    void RemoveArea(TIBF_File* file, TIBF_Area* area) override
+    {
+        removedAreas.push_back(area);
+        if (bookkeeping)
+            bookkeeping->RemoveArea(file, area);
+    }
+    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override
+    {
+        removedItems.push_back(item);
+        if (bookkeeping)
+            bookkeeping->RemoveAreaItem(file, item);
+    }
 
     // Loads the catalog folder of the documents folder; false when it did not load.
     bool LoadCatalog()
@@ -217,6 +245,9 @@ public:
 
     TAreaItemLookup lookup;
     TListViewStartup startup;
+    TQXApplication* bookkeeping = nullptr;
+    std::vector<TIBF_Area*> removedAreas;
+    std::vector<TIBF_AreaItem*> removedItems;
 };
 
 // A popup that counts the living ones of its kind.
@@ -237,6 +268,16 @@ private:
     std::shared_ptr<int> m_alive;
 };
 
+// A recommended info popup whose result the test edits before closing it.
+class TFakeRecommendedInfoPopup : public TCountedPopup, public IRecommendedInfoResult {
+public:
+    TFakeRecommendedInfoPopup(const TAutomationDataRecommended& request, std::shared_ptr<int> alive)
+        : TCountedPopup(QStringLiteral("RecommendedInfo"), std::move(alive)), result(request)
+    { }
+    const TAutomationDataRecommended& RecommendedInfoResult() const override { return result; }
+    TAutomationDataRecommended result;
+};
+
 class TFakeInventoryPopupFactory : public IInventoryPopupFactory {
 public:
     TPopupPtr<TPopupHost> CreateExitCheckList() override { return Make(QStringLiteral("ExitCheckList")); }
@@ -254,7 +295,14 @@ public:
     TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request) override
     {
         recommendedInfo = std::make_unique<TAutomationDataRecommended>(request);
-        return Make(QStringLiteral("RecommendedInfo"));
+        made << QStringLiteral("RecommendedInfo");
+        return TPopupPtr<TPopupHost>(new TFakeRecommendedInfoPopup(request, alive));
+    }
+    TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override
+    {
+        photosHash = hash;
+        photosTitle = title;
+        return Make(QStringLiteral("AreaItemPhotos"));
     }
 
     TPopupPtr<TPopupHost> Make(const QString& kind)
@@ -269,4 +317,5 @@ public:
     QString areaInfoName;
     std::unique_ptr<TSubControllerItemInfoDTO> itemInfo;
     std::unique_ptr<TAutomationDataRecommended> recommendedInfo;
+    QString photosHash, photosTitle;
 };
