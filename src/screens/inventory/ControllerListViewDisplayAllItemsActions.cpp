@@ -252,8 +252,14 @@ void TControllerListViewDisplay::DoAllItemsRemoveArea()
 
 void TControllerListViewDisplay::DoRemoveAreaConfirm()
 {
-    if (TIBF_Area* area = FindAreaByCompareID(m_dialogAreaIDForDelete))
+    if (TIBF_Area* area = FindAreaByCompareID(m_dialogAreaIDForDelete)) {
+        // The add-items page names no area it may have freed.
+        if (m_addItemModeData.currentArea == area) {
+            m_addItemModeData.currentArea = nullptr;
+            m_addItemModeData.areaItemExisting = nullptr;
+        }
         m_app.RemoveArea(CurrentFile(), area);
+    }
     // Even with the area gone already, its targets leave the recommendations.
     if (m_measureEngine)
         m_measureEngine->RemoveOccurenceInAllTransformations(m_dialogAreaIDForDelete);
@@ -357,8 +363,11 @@ void TControllerListViewDisplay::DoAllItemsRemoveItem()
             for (TIBF_AreaItem* item : area->AreaItems())
                 if (item->AreaItemHashID() == hash && !IsMarkedDeleted(item))
                     items << item;
-            for (TIBF_AreaItem* item : items)
+            for (TIBF_AreaItem* item : items) {
+                if (m_addItemModeData.areaItemExisting == item)
+                    m_addItemModeData.areaItemExisting = nullptr;
                 m_app.RemoveAreaItem(file, item);
+            }
         }
         if (m_measureEngine)
             m_measureEngine->RemoveOccurencesForHashInAllTransformations(hash, areaIDs);
