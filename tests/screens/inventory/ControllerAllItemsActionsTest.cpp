@@ -4,6 +4,7 @@
 // own bookkeeping), the area count, and what each popup's close does to the
 // list and the menu.
 
+#include "FakeCameraSource.h"
 #include "InventoryWorkload.h"
 #include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
@@ -16,6 +17,9 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/ControllerListViewDisplay.h"
+#include "screens/inventory/InventoryPopups.h"
+#include "screens/inventory/SubControllerAreaItemPhotos.h"
+#include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "shell/app/QXApplication.h"
@@ -48,12 +52,52 @@ JSONModel_AreaItemObjectState ItemState(const TIBF_AreaItem* item)
     return JSONModel_AreaItemHistoryItems::FromString(item->History().value_or(QString()))->ItemState;
 }
 
+// The application's popups, the photos popup on a fake camera; stand-ins
+// that record what they were given for the popups not built yet.
+class TTestInventoryPopups : public TInventoryPopups {
+public:
+    explicit TTestInventoryPopups(TScreenContext context) : TInventoryPopups(context), m_context(context) { }
+    TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override
+    {
+        auto camera = std::make_unique<FakeCameraSource>();
+        camera->devices = {QStringLiteral("Front")};
+        auto popup = MakePopup<TSubControllerAreaItemPhotos>(m_context, std::move(camera));
+        popup->dto().hash = hash;
+        popup->dto().title = title;
+        return popup;
+    }
+    TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override
+    {
+        return fakes.CreateItemInfo(request);
+    }
+    TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request) override
+    {
+        return fakes.CreateRecommendedInfo(request);
+    }
+    TFakeInventoryPopupFactory fakes;
+
+private:
+    TScreenContext m_context;
+};
+
+// Which popup it is.
+QString KindOf(TPopupHost* popup)
+{
+    if (dynamic_cast<TSubControllerLVAreaInfo*>(popup))
+        return QStringLiteral("AreaInfo");
+    if (dynamic_cast<TSubControllerAreaItemPhotos*>(popup))
+        return QStringLiteral("AreaItemPhotos");
+    if (auto* counted = dynamic_cast<TCountedPopup*>(popup))
+        return counted->kind;
+    return QString();
+}
+
 struct Fixture {
     TScreenTestContext kit;
     TFakeListViewDisplayView view;
     QWidget popupParent; // the popups show on it, offscreen
     TFakeInventoryScreenApplication app;
-    TFakeInventoryPopupFactory popups;
+    TTestInventoryPopups popups{kit.Context()};
     TInventoryWorkload made;
     // The application's removals, on the test's database.
     std::unique_ptr<TQXApplication> bookkeeping;
@@ -180,7 +224,7 @@ TEST(ControllerAllItemsActions, TheMoreButtonOfEachListKindShowsItsMenuWithTheRo
     f.Press(0, QStringLiteral("Checkbox"));
     f.Press(int(f.view.allItems.rows.size()), kMore);
     EXPECT_TRUE(f.view.moreMenu.empty());
-    EXPECT_TRUE(f.popups.made.isEmpty());
+    EXPECT_TRUE(f.view.presented.empty());
     EXPECT_EQ(f.view.countDialog.shown, 0);
 
     // Without a selected row a menu entry does nothing.
@@ -189,7 +233,7 @@ TEST(ControllerAllItemsActions, TheMoreButtonOfEachListKindShowsItsMenuWithTheRo
     f.view.allItemsIndex = -1;
     for (const char* entry : {"Item Info", "Remove", "Photos..."})
         EXPECT_TRUE(f.view.PressMoreMenuEntry(QString::fromLatin1(entry)));
-    EXPECT_TRUE(f.popups.made.isEmpty());
+    EXPECT_TRUE(f.view.presented.empty());
     EXPECT_TRUE(f.kit.prompts.Prompts().empty());
 }
 
@@ -362,9 +406,9 @@ TEST(ControllerAllItemsActions, WithCompletedRowsHiddenTheEntriesActOnTheRowsRec
     f.Press(row, kMore);
     EXPECT_EQ(f.view.moreMenu[0].title, recorded->name);
     ASSERT_TRUE(f.view.PressMoreMenuEntry(QStringLiteral("Item Info")));
-    ASSERT_NE(f.popups.itemInfo, nullptr);
-    EXPECT_EQ(f.popups.itemInfo->areaItemHash, hash);
-    EXPECT_EQ(f.popups.itemInfo->areaIDs, recorded->occurenceAreas);
+    ASSERT_NE(f.popups.fakes.itemInfo, nullptr);
+    EXPECT_EQ(f.popups.fakes.itemInfo->areaItemHash, hash);
+    EXPECT_EQ(f.popups.fakes.itemInfo->areaIDs, recorded->occurenceAreas);
     f.controller->HeldPopup()->Done();
     f.RunTicks();
 
@@ -400,11 +444,11 @@ TEST(ControllerAllItemsActions, ThePopupsOfTheMenusAndWhetherTheMenuStaysAfterTh
             ? f.RowOf([](const TAllItemsObject& o) { return !o.dto->isExistingItem; })
             : 1;
         f.Press(row, kMore);
-        f.popups.made.clear();
         ASSERT_TRUE(f.view.PressMoreMenuEntry(QString::fromLatin1(c.entry)));
-        ASSERT_EQ(f.popups.made, QStringList{QString::fromLatin1(c.popup)});
         TPopupHost* popup = c.photos ? f.controller->HeldPhotosPopup() : f.controller->HeldPopup();
         ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(KindOf(popup), QString::fromLatin1(c.popup));
+        EXPECT_TRUE(popup->IsPresented());
         EXPECT_EQ(f.view.presented.back(), popup);
         const int fills = f.view.allItemsFills;
         popup->Done();
@@ -413,7 +457,8 @@ TEST(ControllerAllItemsActions, ThePopupsOfTheMenusAndWhetherTheMenuStaysAfterTh
         EXPECT_EQ(f.view.allItemsFills > fills, !c.photos);
         EXPECT_EQ(f.view.allItemsIndex, row);
         f.RunTicks();
-        EXPECT_EQ(*f.popups.alive, 0);
+        EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+        EXPECT_EQ(f.controller->HeldPhotosPopup(), nullptr);
         f.controller->HideMoreMenu();
     }
 
@@ -422,23 +467,26 @@ TEST(ControllerAllItemsActions, ThePopupsOfTheMenusAndWhetherTheMenuStaysAfterTh
     const int areaRow = f.RowOfText(QStringLiteral("Area 1"));
     f.Press(areaRow, kMore);
     f.view.PressMoreMenuEntry(QStringLiteral("Area Info"));
-    EXPECT_EQ(f.popups.areaInfoArea, f.Area(1));
-    EXPECT_EQ(f.popups.areaInfoName, QStringLiteral("Area 1"));
-    f.controller->HeldPopup()->Done();
+    auto* areaInfo = dynamic_cast<TSubControllerLVAreaInfo*>(f.controller->HeldPopup());
+    ASSERT_NE(areaInfo, nullptr);
+    EXPECT_EQ(areaInfo->dto().area, f.Area(1));
+    areaInfo->Done();
 
     f.ShowList(false, true, false);
     const TExistingAndRecommendedDTO* dto = f.ObjectOfRow(0)->dto;
     f.Press(0, kMore);
     f.view.PressMoreMenuEntry(QStringLiteral("Photos..."));
-    EXPECT_EQ(f.popups.photosHash, dto->itemHash);
-    EXPECT_EQ(f.popups.photosTitle, dto->name);
+    auto* photos = dynamic_cast<TSubControllerAreaItemPhotos*>(f.controller->HeldPhotosPopup());
+    ASSERT_NE(photos, nullptr);
+    EXPECT_EQ(photos->dto().hash, dto->itemHash);
+    EXPECT_EQ(photos->dto().title, dto->name);
     f.view.PressMoreMenuEntry(QStringLiteral("Item Info"));
-    ASSERT_NE(f.popups.itemInfo, nullptr);
-    EXPECT_EQ(f.popups.itemInfo->aiWithOptions, nullptr);
-    EXPECT_EQ(f.popups.itemInfo->areaItemHash, dto->itemHash);
-    EXPECT_EQ(f.popups.itemInfo->areaIDs, dto->occurenceAreas);
-    EXPECT_EQ(f.popups.itemInfo->measureEngine, f.controller->measureEngine());
-    EXPECT_FALSE(f.popups.itemInfo->isAllowRecommendation);
+    ASSERT_NE(f.popups.fakes.itemInfo, nullptr);
+    EXPECT_EQ(f.popups.fakes.itemInfo->aiWithOptions, nullptr);
+    EXPECT_EQ(f.popups.fakes.itemInfo->areaItemHash, dto->itemHash);
+    EXPECT_EQ(f.popups.fakes.itemInfo->areaIDs, dto->occurenceAreas);
+    EXPECT_EQ(f.popups.fakes.itemInfo->measureEngine, f.controller->measureEngine());
+    EXPECT_FALSE(f.popups.fakes.itemInfo->isAllowRecommendation);
     f.RunTicks();
 }
 
@@ -502,11 +550,11 @@ TEST(ControllerAllItemsActions, RecommendedInfoWritesItsTextAndNoteIntoTheTransf
     f.Press(0, kMore);
     f.view.catalogSearch = QStringLiteral("lamp");
     ASSERT_TRUE(f.view.PressMoreMenuEntry(QStringLiteral("Recommended Info")));
-    ASSERT_NE(f.popups.recommendedInfo, nullptr);
-    EXPECT_EQ(f.popups.recommendedInfo->jsonString, transformation->actionV1->jsonObject);
-    EXPECT_EQ(f.popups.recommendedInfo->note, transformation->actionV1->note);
-    EXPECT_EQ(f.popups.recommendedInfo->measureID, item.measureID);
-    EXPECT_EQ(f.popups.recommendedInfo->tranformationID, item.transformationID);
+    ASSERT_NE(f.popups.fakes.recommendedInfo, nullptr);
+    EXPECT_EQ(f.popups.fakes.recommendedInfo->jsonString, transformation->actionV1->jsonObject);
+    EXPECT_EQ(f.popups.fakes.recommendedInfo->note, transformation->actionV1->note);
+    EXPECT_EQ(f.popups.fakes.recommendedInfo->measureID, item.measureID);
+    EXPECT_EQ(f.popups.fakes.recommendedInfo->tranformationID, item.transformationID);
     auto* popup = dynamic_cast<TFakeRecommendedInfoPopup*>(f.controller->HeldPopup());
     ASSERT_NE(popup, nullptr);
     popup->result.note = QStringLiteral("Check the ballast");
@@ -525,9 +573,9 @@ TEST(ControllerAllItemsActions, RecommendedInfoWritesItsTextAndNoteIntoTheTransf
     const int fills = f.view.allItemsFills;
     f.Press(0, kMore);
     ASSERT_TRUE(f.view.PressMoreMenuEntry(QStringLiteral("Recommended Info")));
-    EXPECT_TRUE(f.popups.recommendedInfo->jsonString.isEmpty());
-    EXPECT_TRUE(f.popups.recommendedInfo->measureID.isEmpty());
-    EXPECT_TRUE(f.popups.recommendedInfo->tranformationID.isEmpty());
+    EXPECT_TRUE(f.popups.fakes.recommendedInfo->jsonString.isEmpty());
+    EXPECT_TRUE(f.popups.fakes.recommendedInfo->measureID.isEmpty());
+    EXPECT_TRUE(f.popups.fakes.recommendedInfo->tranformationID.isEmpty());
     popup = dynamic_cast<TFakeRecommendedInfoPopup*>(f.controller->HeldPopup());
     popup->result.jsonString = QStringLiteral("{}");
     popup->Done();
@@ -535,5 +583,5 @@ TEST(ControllerAllItemsActions, RecommendedInfoWritesItsTextAndNoteIntoTheTransf
     EXPECT_EQ(f.view.allItemsFills, fills);
     EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::hidden);
     f.RunTicks();
-    EXPECT_EQ(*f.popups.alive, 0);
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
 }
