@@ -203,7 +203,8 @@ void TControllerListViewDisplay::DoAllItemsCombinedButton(int row, const QString
 
 void TControllerListViewDisplay::DoAllItemsAreaCountDone()
 {
-    if (!m_countDialog)
+    // The first press wins: a second one finds the buttons disabled.
+    if (!m_countDialog || !m_countDialog->ButtonsEnabled())
         return;
     m_countDialog->SetButtonsEnabled(false);
     if (TIBF_Area* area = AllItemsAreaOfRow(SelectedAllItemsRow())) {
