@@ -1,3 +1,14 @@
+# Precompiles one of the shared headers in cmake/pch for a target: the
+# standard library, Qt, the JSON library and GoogleTest are most of what each
+# unit compiles, so a small machine builds the project in far less time.
+# QERN_PCH=OFF builds without them (to check that each unit includes what it uses).
+option(QERN_PCH "Precompile the shared system headers" ON)
+function(qern_precompile target header)
+  if(QERN_PCH)
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/${header}")
+  endif()
+endfunction()
+
 # One static library per layer: every .cpp below the folder belongs to it,
 # so adding a unit needs no edit here.
 #   qern_add_library(name DEPS <targets> [QT <Qt components>])
@@ -33,6 +44,11 @@ function(qern_add_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${qt_targets})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  if("Widgets" IN_LIST ARG_QT)
+    qern_precompile(${name} QernWidgets.h)
+  else()
+    qern_precompile(${name} QernCore.h)
+  endif()
 endfunction()
 
 # One test executable per layer, labelled with the layer's name.
@@ -72,6 +88,9 @@ function(qern_add_tests label)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     target_link_libraries(${exe} PRIVATE Qt6::Widgets)
     target_compile_definitions(${exe} PRIVATE QERN_TEST_WITH_WIDGETS)
+    qern_precompile(${exe} QernWidgetsTests.h)
+  else()
+    qern_precompile(${exe} QernTests.h)
   endif()
   target_compile_definitions(${exe} PRIVATE QERN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${exe}

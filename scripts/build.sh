@@ -7,6 +7,9 @@ JOBS="${QERN_JOBS:-$(nproc)}"
 # Paths below the checkout are hashed relative to it, so clones in other
 # folders (CI's fresh clone) share the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
+# The targets compile with precompiled headers; the cache may reuse their
+# results only when told to trust the header's build time and macros.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 # CI builds without debug information and at -O1: it only runs the tests,
 # and this keeps a cold build on a small machine short.
 cmake_args=()

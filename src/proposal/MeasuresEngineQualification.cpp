@@ -10,6 +10,8 @@
 #include "proposal/ProposalEngineErrors.h"
 #include "services/ExpressionEngine.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsTrue(const TResult& result) { return result.dataType == TResultDatatype::rdtBoolean && result.valueBoolean; }
@@ -294,7 +296,10 @@ TMeasuresEngine::GetAutomaticReplacementItems(Measure* theMeasure, TIBF_AreaItem
     if (!theMeasure || (!testItem && !testArea))
         return {};
     TExpressionEngine exengine;
-    if (fileRef)
+    // The file's data (every area and item) serves only choice conditions.
+    const bool anyCondition = std::any_of(theMeasure->automaticAreaItems.begin(), theMeasure->automaticAreaItems.end(),
+                                          [](const auto& entry) { return entry->choiceConditionParseTree != nullptr; });
+    if (fileRef && anyCondition)
         exengine.SetupCompleteData(fileRef);
     return AutomaticItemsWith(exengine, theMeasure, testItem, testArea);
 }

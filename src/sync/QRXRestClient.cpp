@@ -1,11 +1,14 @@
 #include "sync/QRXRestClient.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QThreadStorage>
 #include <QTimer>
 #include <QUrl>
@@ -17,6 +20,15 @@ namespace {
 // thread ends.
 QNetworkAccessManager* ThreadNetworkManager()
 {
+    // The main thread's manager is a child of the application, so it goes
+    // with the application and never outlives it in thread storage.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        static QPointer<QNetworkAccessManager> mainManager;
+        if (!mainManager)
+            mainManager = new QNetworkAccessManager(app);
+        return mainManager;
+    }
     static QThreadStorage<QNetworkAccessManager*> managers;
     if (!managers.hasLocalData())
         managers.setLocalData(new QNetworkAccessManager);

@@ -16,6 +16,7 @@
 #include "screens/inventory/ControllerListViewDisplay.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ItemCountRules.h"
+#include "screens/inventory/RecommendationMeasures.h"
 #include "services/AreaItemLookup.h"
 #include "services/ExpressionEngine.h"
 #include "shell/detailview/ValidationEngine.h"
@@ -26,8 +27,6 @@
 namespace {
 
 using TOrigin = TViewModelReplacementTableDataType;
-
-const QString kUsageCollection = QStringLiteral("Collection");
 
 QString CompareIDText(const TIBF_Area* area)
 {
@@ -217,20 +216,7 @@ void TControllerListViewDisplay::LeaveAddMeasureMode()
 
 Measure* TControllerListViewDisplay::FindOrAddCollectorMeasure()
 {
-    if (TMeasures* measures = m_measureEngine->GetMeasures())
-        for (const auto& measure : measures->items)
-            if ((measure->usage.isEmpty() || measure->usage == kUsageCollection) && measure->programID.isEmpty()
-                && measure->scopeHandling && !measure->isSingleAreaMeasure
-                && !measure->scopeHandling->allowItemsFromMultipleMeasures)
-                return measure.get();
-    // No file measure takes them: a copy of the first custom measure does.
-    InitCustomMeasureTemplates();
-    TMeasureTemplates templates;
-    templates.SetFile(nullptr, false);
-    for (const auto& group : templates.measures)
-        if (group && !group->items.empty())
-            return m_measureEngine->GetMeasure(m_measureEngine->AddMeasure(*group->items.front(), false));
-    return nullptr;
+    return ::FindOrAddCollectorMeasure(*m_measureEngine);
 }
 
 bool TControllerListViewDisplay::RecommendedItemJSON(const TViewModelReplacementTableData& option, bool copyTemplate,

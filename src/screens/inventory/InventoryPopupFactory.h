@@ -8,6 +8,8 @@
 #include "shell/screenkit/PopupHost.h"
 
 class TIBF_Area;
+struct TSubControllerAllItemsExistingAreasDTO;
+struct TSubControllerAllItemsExistingRecommendDTO;
 
 class IInventoryPopupFactory {
 public:
@@ -30,6 +32,18 @@ public:
     }
     // The recommended info of one item of a transformation.
     virtual TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request)
+    {
+        (void)request;
+        return nullptr;
+    }
+    // The recommendations of an existing item of the all-items lists.
+    virtual TPopupPtr<TPopupHost> CreateExistingRecommend(const TSubControllerAllItemsExistingRecommendDTO& request)
+    {
+        (void)request;
+        return nullptr;
+    }
+    // The areas that hold an existing item; the popup hands the chosen area back in its data object.
+    virtual TPopupPtr<TPopupHost> CreateExistingAreas(const TSubControllerAllItemsExistingAreasDTO& request)
     {
         (void)request;
         return nullptr;

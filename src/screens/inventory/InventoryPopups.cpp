@@ -1,8 +1,11 @@
 #include "screens/inventory/InventoryPopups.h"
 
+#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerAreaItemPhotos.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
 
 TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaInfo(TIBF_Area* area, const QString& areaName)
 {
@@ -16,6 +19,30 @@ TPopupPtr<TPopupHost> TInventoryPopups::CreateExitCheckList()
 {
     // Its item info and recommended info popups come from this factory too.
     return MakePopup<TSubControllerExitCheckList>(m_context, *this);
+}
+
+TPopupPtr<TPopupHost> TInventoryPopups::CreateRecommendedInfo(const TAutomationDataRecommended& request)
+{
+    auto popup = MakePopup<TSubControllerRecommendedInfo>(m_context);
+    popup->dto() = request;
+    return popup;
+}
+
+TPopupPtr<TPopupHost>
+TInventoryPopups::CreateExistingRecommend(const TSubControllerAllItemsExistingRecommendDTO& request)
+{
+    if (!m_catalog)
+        return nullptr;
+    auto popup = MakePopup<TSubControllerAllItemsExistingRecommend>(m_context, *m_catalog);
+    popup->dto() = request;
+    return popup;
+}
+
+TPopupPtr<TPopupHost> TInventoryPopups::CreateExistingAreas(const TSubControllerAllItemsExistingAreasDTO& request)
+{
+    auto popup = MakePopup<TSubControllerAllItemsExistingAreas>(m_context);
+    popup->dto() = request;
+    return popup;
 }
 
 TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaItemPhotos(const QString& hash, const QString& title)

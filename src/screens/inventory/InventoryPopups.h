@@ -7,14 +7,24 @@
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "shell/screenkit/ScreenContext.h"
 
+class TAreaItemLookup;
+
 class TInventoryPopups : public IInventoryPopupFactory {
 public:
-    explicit TInventoryPopups(TScreenContext context) : m_context(context) { }
+    // catalog: the application's catalog search list; without it the
+    // recommendations popup is not made.
+    explicit TInventoryPopups(TScreenContext context, TAreaItemLookup* catalog = nullptr)
+        : m_context(context), m_catalog(catalog)
+    { }
 
     TPopupPtr<TPopupHost> CreateAreaInfo(TIBF_Area* area, const QString& areaName) override;
     TPopupPtr<TPopupHost> CreateExitCheckList() override;
+    TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request) override;
+    TPopupPtr<TPopupHost> CreateExistingRecommend(const TSubControllerAllItemsExistingRecommendDTO& request) override;
+    TPopupPtr<TPopupHost> CreateExistingAreas(const TSubControllerAllItemsExistingAreasDTO& request) override;
     TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override;
 
 private:
     TScreenContext m_context;
+    TAreaItemLookup* m_catalog;
 };

@@ -26,9 +26,9 @@ private:
 
 void RegisterInventoryScreens(const TScreenRegistration& screens, TQXApplication& application)
 {
-    auto frame = std::make_unique<TListViewDisplay>(screens.context,
-                                                    std::make_unique<TQXInventoryScreenApplication>(application),
-                                                    std::make_unique<TInventoryPopups>(screens.context));
+    auto frame = std::make_unique<TListViewDisplay>(
+        screens.context, std::make_unique<TQXInventoryScreenApplication>(application),
+        std::make_unique<TInventoryPopups>(screens.context, application.areaItemlookup()));
     TControllerListViewDisplay& controller = frame->Controller();
     screens.host.AddScreen(TViewEnum::ListViewDisplay, std::move(frame), controller);
 }

@@ -153,6 +153,9 @@ public:
     QString measureID;
     QString tranformationID;
     QString note;
+    // The item stands for an original one: originalNote shows, read only, and note is kept.
+    bool isFlattened = false;
+    QString originalNote;
 };
 
 // One chosen recommendation entry.

@@ -5,6 +5,7 @@
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "screens/inventory/AreaItemSummary.h"
 
 namespace {
 
@@ -75,15 +76,15 @@ void TReplacementOptionBuilder::AddSameHash(TReplacementOptionList& list, const 
             if (!filter || !action || filter->filterMode != QStringLiteral("hash") || filter->filterHash != hash
                 || action->jsonObject.isEmpty())
                 continue;
-            const TDecodedItem item = TryDecodeItem(action->jsonObject);
+            const std::optional<TAreaItemSummary> item = ReadAreaItemSummary(action->jsonObject);
             if (!item)
                 continue; // an unreadable item offers nothing
             TViewModelReplacementTableData* row
-                = list.AddOption(item->Name(), true, true, false, SumOfTargetCounts(*action));
+                = list.AddOption(item->Name, true, true, false, SumOfTargetCounts(*action));
             if (!row)
                 continue;
             if (m_options.withHash)
-                row->hash = item->AreaItemHashID();
+                row->hash = item->AreaItemHashID;
             row->itemType = TViewModelReplacementTableDataType::fromExistingMeasureWithSameHash;
             row->measureID = measure->id;
             row->transformationID = transformation->id;
@@ -102,14 +103,14 @@ void AddAutoItems(TReplacementOptionList& list, const std::vector<Measure*>& qua
 {
     for (Measure* measure : qualified)
         for (AutomaticAreaItemReplacement* automatic : autoItemsOf(measure)) {
-            const TDecodedItem item = TryDecodeItem(automatic->jsonObject);
+            const std::optional<TAreaItemSummary> item = ReadAreaItemSummary(automatic->jsonObject);
             if (!item)
                 continue;
-            TViewModelReplacementTableData* row = list.AddOption(item->Name(), false, false, true, 0);
+            TViewModelReplacementTableData* row = list.AddOption(item->Name, false, false, true, 0);
             if (!row)
                 continue;
             if (withHash)
-                row->hash = item->AreaItemHashID();
+                row->hash = item->AreaItemHashID;
             row->itemType = fromProgram ? TViewModelReplacementTableDataType::fromProgramMeasureAutoItem
                                         : TViewModelReplacementTableDataType::fromExistingMeasureAutoItem;
             row->measureID = measure->id;
@@ -185,15 +186,15 @@ void TReplacementOptionBuilder::AddUsedItems(TReplacementOptionList& list, const
             // The replacement list reads only filtered transformations other than the item's own.
             if (skipHash && (!filter || filter->filterHash == *skipHash))
                 continue;
-            const TDecodedItem item = TryDecodeItem(action->jsonObject);
-            if (!item || (classIdentifier && item->ClassIdentifier() != *classIdentifier))
+            const std::optional<TAreaItemSummary> item = ReadAreaItemSummary(action->jsonObject);
+            if (!item || (classIdentifier && item->ClassIdentifier != *classIdentifier))
                 continue;
             TViewModelReplacementTableData* row
-                = list.AddOption(item->Name(), true, false, false, SumOfTargetCounts(*action));
+                = list.AddOption(item->Name, true, false, false, SumOfTargetCounts(*action));
             if (!row)
                 continue;
             if (m_options.withHash && skipHash)
-                row->hash = item->AreaItemHashID();
+                row->hash = item->AreaItemHashID;
             row->itemType = TViewModelReplacementTableDataType::fromUsedInOtherMeasure;
             row->measureID = measure->id;
             row->transformationID = transformation->id;
