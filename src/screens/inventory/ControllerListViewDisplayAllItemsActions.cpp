@@ -14,6 +14,8 @@
 #include "screens/inventory/AllItemsMenus.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/RecommendedInfoResult.h"
+#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "services/AreaItemLookup.h"
 #include "services/CaseHelpers.h"
 #include "shell/screenkit/PromptService.h"
@@ -275,19 +277,47 @@ void TControllerListViewDisplay::DoRemoveAreaCancel() { HideMoreMenu(); }
 void TControllerListViewDisplay::OpenExistingAreas(const QString& title, const QStringList& areaIDs,
                                                    const QList<int>& areaCounts, const QString& itemHash)
 {
-    (void)title;
-    (void)areaIDs;
-    (void)areaCounts;
-    (void)itemHash;
+    TSubControllerAllItemsExistingAreasDTO request;
+    request.title = title;
+    request.areaIDs = areaIDs;
+    request.areaCounts = areaCounts;
+    request.itemHash = itemHash;
+    TPopupPtr<TPopupHost> popup = m_popups.CreateExistingAreas(request);
+    if (!popup)
+        return;
+    popup->OnClose = [this](TPopupHost* sender) { DoAllItemsExistingAreasClose(sender); };
+    PresentPopup(std::move(popup));
 }
 
 void TControllerListViewDisplay::DoAllItemsExistingAreasClose(TPopupHost* sender)
 {
-    (void)sender;
+    auto* popup = dynamic_cast<TSubControllerAllItemsExistingAreas*>(sender);
+    const QString areaID = popup ? popup->dto().returnAreaID : QString();
+    if (TIBF_Area* area = areaID.isEmpty() ? nullptr : FindAreaByCompareID(areaID)) {
+        const QString name = area->Name();
+        DoAllItemsAddClick();
+        // Emptied first: the area's page opens even when its name was typed already.
+        m_view.SetAreaNameText(QString());
+        m_view.SetAreaNameText(name);
+        if (m_areaNameTracked)
+            DoAreaNameChangeTracking();
+    }
     ClosePopupDeferred();
 }
 
-void TControllerListViewDisplay::OpenExistingRecommend(TExistingAndRecommendedDTO* dto) { (void)dto; }
+void TControllerListViewDisplay::OpenExistingRecommend(TExistingAndRecommendedDTO* dto)
+{
+    TSubControllerAllItemsExistingRecommendDTO request;
+    request.existingItem = dto;
+    request.measureEngine = m_measureEngine.get();
+    request.fundingSourceHelper = m_fundingSourceHelper.get();
+    request.selectedFundingSources = SelectedFundingSources();
+    TPopupPtr<TPopupHost> popup = m_popups.CreateExistingRecommend(request);
+    if (!popup)
+        return;
+    popup->OnClose = [this](TPopupHost*) { DoAllItemsExistingRecommendClose(); };
+    PresentPopup(std::move(popup));
+}
 
 void TControllerListViewDisplay::DoAllItemsExistingRecommendClose()
 {

@@ -18,10 +18,15 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/ControllerListViewDisplay.h"
 #include "screens/inventory/InventoryPopups.h"
+#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerAreaItemPhotos.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "screens/inventory/SubViewFrmRecommendedInfo.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
+#include "services/FundingSourceHelper.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 
@@ -56,7 +61,9 @@ JSONModel_AreaItemObjectState ItemState(const TIBF_AreaItem* item)
 // that record what they were given for the popups not built yet.
 class TTestInventoryPopups : public TInventoryPopups {
 public:
-    explicit TTestInventoryPopups(TScreenContext context) : TInventoryPopups(context), m_context(context) { }
+    TTestInventoryPopups(TScreenContext context, TAreaItemLookup& catalog)
+        : TInventoryPopups(context, &catalog), m_context(context)
+    { }
     TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override
     {
         auto camera = std::make_unique<FakeCameraSource>();
@@ -69,10 +76,6 @@ public:
     TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override
     {
         return fakes.CreateItemInfo(request);
-    }
-    TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request) override
-    {
-        return fakes.CreateRecommendedInfo(request);
     }
     TFakeInventoryPopupFactory fakes;
 
@@ -87,6 +90,12 @@ QString KindOf(TPopupHost* popup)
         return QStringLiteral("AreaInfo");
     if (dynamic_cast<TSubControllerAreaItemPhotos*>(popup))
         return QStringLiteral("AreaItemPhotos");
+    if (dynamic_cast<TSubControllerRecommendedInfo*>(popup))
+        return QStringLiteral("RecommendedInfo");
+    if (dynamic_cast<TSubControllerAllItemsExistingAreas*>(popup))
+        return QStringLiteral("ExistingAreas");
+    if (dynamic_cast<TSubControllerAllItemsExistingRecommend*>(popup))
+        return QStringLiteral("ExistingRecommend");
     if (auto* counted = dynamic_cast<TCountedPopup*>(popup))
         return counted->kind;
     return QString();
@@ -97,7 +106,7 @@ struct Fixture {
     TFakeListViewDisplayView view;
     QWidget popupParent; // the popups show on it, offscreen
     TFakeInventoryScreenApplication app;
-    TTestInventoryPopups popups{kit.Context()};
+    TTestInventoryPopups popups{kit.Context(), app.lookup};
     TInventoryWorkload made;
     // The application's removals, on the test's database.
     std::unique_ptr<TQXApplication> bookkeeping;
@@ -550,21 +559,23 @@ TEST(ControllerAllItemsActions, RecommendedInfoWritesItsTextAndNoteIntoTheTransf
     f.Press(0, kMore);
     f.view.catalogSearch = QStringLiteral("lamp");
     ASSERT_TRUE(f.view.PressMoreMenuEntry(QStringLiteral("Recommended Info")));
-    ASSERT_NE(f.popups.fakes.recommendedInfo, nullptr);
-    EXPECT_EQ(f.popups.fakes.recommendedInfo->jsonString, transformation->actionV1->jsonObject);
-    EXPECT_EQ(f.popups.fakes.recommendedInfo->note, transformation->actionV1->note);
-    EXPECT_EQ(f.popups.fakes.recommendedInfo->measureID, item.measureID);
-    EXPECT_EQ(f.popups.fakes.recommendedInfo->tranformationID, item.transformationID);
-    auto* popup = dynamic_cast<TFakeRecommendedInfoPopup*>(f.controller->HeldPopup());
+    auto* popup = dynamic_cast<TSubControllerRecommendedInfo*>(f.controller->HeldPopup());
     ASSERT_NE(popup, nullptr);
-    popup->result.note = QStringLiteral("Check the ballast");
+    EXPECT_EQ(popup->dto().jsonString, transformation->actionV1->jsonObject);
+    EXPECT_EQ(popup->dto().note, transformation->actionV1->note);
+    EXPECT_EQ(popup->dto().measureID, item.measureID);
+    EXPECT_EQ(popup->dto().tranformationID, item.transformationID);
+    ASSERT_NE(popup->testAreaItem(), nullptr);
+    popup->View()->memNote()->setPlainText(QStringLiteral("Check the ballast"));
     popup->Done();
     EXPECT_EQ(transformation->actionV1->note, QStringLiteral("Check the ballast"));
+    EXPECT_EQ(transformation->actionV1->jsonObject, popup->dto().jsonString);
     EXPECT_TRUE(f.made.file->FileMeasures().value_or(QString()).contains(QStringLiteral("Check the ballast")));
     EXPECT_TRUE(f.view.catalogSearch.isEmpty());
     EXPECT_EQ(f.view.allItemsIndex, 0);
     EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::hidden);
     f.RunTicks();
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
 
     // The transformation gone behind the row: an empty popup whose close changes nothing.
     engine.DeleteTransformation(item.transformationID, item.measureID);
@@ -573,15 +584,132 @@ TEST(ControllerAllItemsActions, RecommendedInfoWritesItsTextAndNoteIntoTheTransf
     const int fills = f.view.allItemsFills;
     f.Press(0, kMore);
     ASSERT_TRUE(f.view.PressMoreMenuEntry(QStringLiteral("Recommended Info")));
-    EXPECT_TRUE(f.popups.fakes.recommendedInfo->jsonString.isEmpty());
-    EXPECT_TRUE(f.popups.fakes.recommendedInfo->measureID.isEmpty());
-    EXPECT_TRUE(f.popups.fakes.recommendedInfo->tranformationID.isEmpty());
-    popup = dynamic_cast<TFakeRecommendedInfoPopup*>(f.controller->HeldPopup());
-    popup->result.jsonString = QStringLiteral("{}");
+    popup = dynamic_cast<TSubControllerRecommendedInfo*>(f.controller->HeldPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->dto().jsonString.isEmpty());
+    EXPECT_TRUE(popup->dto().measureID.isEmpty());
+    EXPECT_TRUE(popup->dto().tranformationID.isEmpty());
+    EXPECT_EQ(popup->testAreaItem(), nullptr);
+    popup->View()->memNote()->setPlainText(QStringLiteral("lost"));
     popup->Done();
     EXPECT_EQ(f.made.file->FileMeasures().value_or(QString()), measures);
     EXPECT_EQ(f.view.allItemsFills, fills);
     EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::hidden);
     f.RunTicks();
     EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+}
+
+TEST(ControllerAllItemsActions, TheItemsButtonOpensTheAreasOfTheItemAndToAreaOpensTheAddItemsTabOnIt)
+{
+    Fixture f;
+    ASSERT_TRUE(f.app.LoadCatalog());
+    const auto areasPopup
+        = [&f] { return dynamic_cast<TSubControllerAllItemsExistingAreas*>(f.controller->HeldPopup()); };
+
+    // An existing row: its areas and counts, and its hash.
+    const int row = f.RowOfHash(f.made.sharedHashes[1]);
+    const TExistingAndRecommendedDTO dto = *f.ObjectOfRow(row)->dto;
+    f.Press(row, QStringLiteral("ButtonMiddleLeft"));
+    ASSERT_NE(areasPopup(), nullptr);
+    EXPECT_TRUE(areasPopup()->IsPresented());
+    EXPECT_EQ(areasPopup()->dto().title, dto.name);
+    EXPECT_EQ(areasPopup()->dto().areaIDs, dto.occurenceAreas);
+    EXPECT_EQ(areasPopup()->dto().areaCounts, dto.occurenceCount);
+    EXPECT_EQ(areasPopup()->dto().itemHash, dto.itemHash);
+    // Done goes nowhere.
+    areasPopup()->Done();
+    EXPECT_EQ(f.view.page, TListViewDisplayPage::taAllItems);
+    f.RunTicks();
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+
+    // "-> Area" on the row of area 3, with that name typed already.
+    f.view.areaName = QStringLiteral("Area 3");
+    f.Press(row, QStringLiteral("ButtonMiddleLeft"));
+    const int areaRow = int(dto.occurenceAreas.indexOf(f.made.areaIDs[3]));
+    ASSERT_GE(areaRow, 0);
+    areasPopup()->AreasListButtonClick(areaRow, QStringLiteral("ButtonMiddleRight"));
+    EXPECT_EQ(f.view.page, TListViewDisplayPage::taAddItems);
+    EXPECT_EQ(f.view.areaName, QStringLiteral("Area 3"));
+    EXPECT_EQ(f.controller->addItemModeData().currentArea, f.Area(3));
+    f.RunTicks();
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+    f.controller->DoAddItemsBackClick();
+
+    // A recommendation: the areas of its targets; one without targets opens nothing.
+    f.ShowList(false, false, true);
+    const TFileTransformationItem item = *f.ObjectOfRow(0)->transformationItem;
+    TransformationV1* transformation
+        = f.controller->measureEngine()->GetTransformation(item.measureID, item.transformationID);
+    f.Press(0, QStringLiteral("ButtonMiddleLeft"));
+    ASSERT_NE(areasPopup(), nullptr);
+    QStringList targetAreas;
+    QList<int> targetCounts;
+    for (const auto& target : transformation->actionV1->targets) {
+        targetAreas << target->areaCompareID;
+        targetCounts << target->count;
+    }
+    EXPECT_EQ(areasPopup()->dto().title, item.title);
+    EXPECT_EQ(areasPopup()->dto().areaIDs, targetAreas);
+    EXPECT_EQ(areasPopup()->dto().areaCounts, targetCounts);
+    EXPECT_TRUE(areasPopup()->dto().itemHash.isEmpty());
+    areasPopup()->Done();
+    f.RunTicks();
+    transformation->actionV1->targets.clear();
+    const size_t presented = f.view.presented.size();
+    f.Press(0, QStringLiteral("ButtonMiddleLeft"));
+    EXPECT_EQ(f.view.presented.size(), presented);
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+
+    // A recommendation row of the combined list: its areas, with no hash.
+    f.ShowList(false, true, true);
+    const int recommendation = f.RowOf([](const TAllItemsObject& o) { return !o.dto->isExistingItem; });
+    f.Press(recommendation, QStringLiteral("ButtonMiddleLeft"));
+    ASSERT_NE(areasPopup(), nullptr);
+    EXPECT_EQ(areasPopup()->dto().areaIDs, f.ObjectOfRow(recommendation)->dto->occurenceAreas);
+    EXPECT_TRUE(areasPopup()->dto().itemHash.isEmpty());
+    areasPopup()->Done();
+    f.RunTicks();
+}
+
+TEST(ControllerAllItemsActions, ReplaceOpensTheRecommendationsOfAnExistingItemOnlyWhereRecommendationsAreMade)
+{
+    struct Case {
+        const char* name;
+        TEnumFileType fileType;
+        bool combined;
+        bool existingRow;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"existing", TEnumFileType::SiteAssessmentData, false, true, true},
+        {"combined, existing row", TEnumFileType::SiteAssessmentData, true, true, true},
+        {"combined, recommendation row", TEnumFileType::SiteAssessmentData, true, false, false},
+        {"installation file without transformations", TEnumFileType::InstallationDataNoTransformations, false, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.fileType);
+        ASSERT_TRUE(f.app.LoadCatalog());
+        f.ShowList(false, true, c.combined);
+        const int row = f.RowOf([&](const TAllItemsObject& o) { return o.dto->isExistingItem == c.existingRow; });
+        ASSERT_GE(row, 0);
+        TExistingAndRecommendedDTO* dto = f.ObjectOfRow(row)->dto;
+        f.Press(row, QStringLiteral("ButtonRight"));
+        auto* popup = dynamic_cast<TSubControllerAllItemsExistingRecommend*>(f.controller->HeldPopup());
+        ASSERT_EQ(popup != nullptr, c.opens);
+        if (!popup)
+            continue;
+        EXPECT_TRUE(popup->IsPresented());
+        EXPECT_EQ(popup->dto().existingItem, dto);
+        EXPECT_EQ(popup->dto().measureEngine, f.controller->measureEngine());
+        EXPECT_EQ(popup->dto().fundingSourceHelper, f.controller->fundingSourceHelper());
+        EXPECT_EQ(popup->dto().selectedFundingSources, f.made.file->SelectedFundingSources().value_or(QString()));
+        const int fills = f.view.allItemsFills;
+        popup->Done();
+        EXPECT_GT(f.view.allItemsFills, fills);
+        EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::hidden); // it was never shown
+        f.RunTicks();
+        EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+    }
 }
