@@ -123,6 +123,7 @@ public:
     void ResetListViewStartup() override { }
     void RemoveArea(TIBF_File*, TIBF_Area*) override { }
     void RemoveAreaItem(TIBF_File*, TIBF_AreaItem*) override { }
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem*) override { }
     TAreaItemLookup lookup;
 };
 

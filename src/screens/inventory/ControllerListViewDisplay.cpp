@@ -476,8 +476,15 @@ void TControllerListViewDisplay::DoExitCheckListClose()
 void TControllerListViewDisplay::PresentPopup(TPopupPtr<TPopupHost> popup)
 {
     m_tempSubControllerUsesARC = std::move(popup);
-    if (m_tempSubControllerUsesARC)
+    if (!m_tempSubControllerUsesARC)
+        return;
+    try {
         m_view.PresentPopup(*m_tempSubControllerUsesARC);
+    } catch (...) {
+        // A popup that could not open goes at once, with whatever it had put up.
+        m_tempSubControllerUsesARC.reset();
+        throw;
+    }
 }
 
 void TControllerListViewDisplay::PresentPhotosPopup(TPopupPtr<TPopupHost> popup)

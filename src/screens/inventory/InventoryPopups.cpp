@@ -1,11 +1,17 @@
 #include "screens/inventory/InventoryPopups.h"
 
+#include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/SubControllerAllItemsExistingAreas.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerAreaItemPhotos.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
+
+TInventoryPopups::TInventoryPopups(TScreenContext context, IInventoryScreenApplication* inventory)
+    : m_context(context), m_inventory(inventory), m_catalog(inventory ? &inventory->areaItemlookup() : nullptr)
+{ }
 
 TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaInfo(TIBF_Area* area, const QString& areaName)
 {
@@ -48,4 +54,13 @@ TPopupPtr<TPopupHost> TInventoryPopups::CreateExistingAreas(const TSubController
 TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaItemPhotos(const QString& hash, const QString& title)
 {
     return MakeAreaItemPhotosPopup(m_context, hash, title);
+}
+
+TPopupPtr<TPopupHost> TInventoryPopups::CreateItemInfo(const TSubControllerItemInfoDTO& request)
+{
+    if (!m_inventory)
+        return nullptr;
+    auto popup = MakePopup<TSubControllerItemInfo>(m_context, *m_inventory);
+    popup->dto() = request;
+    return popup;
 }

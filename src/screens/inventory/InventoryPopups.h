@@ -7,14 +7,17 @@
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "shell/screenkit/ScreenContext.h"
 
+class IInventoryScreenApplication;
 class TAreaItemLookup;
 
 class TInventoryPopups : public IInventoryPopupFactory {
 public:
-    // catalog: the application's catalog search list; without it the
-    // recommendations popup is not made.
-    explicit TInventoryPopups(TScreenContext context, TAreaItemLookup* catalog = nullptr)
-        : m_context(context), m_catalog(catalog)
+    explicit TInventoryPopups(TScreenContext context) : m_context(context) { }
+    // inventory (not owned) gives the item info popup the item histories and
+    // every popup the catalog search list.
+    TInventoryPopups(TScreenContext context, IInventoryScreenApplication* inventory);
+    // catalog: the catalog search list alone; the item info popup is not made.
+    TInventoryPopups(TScreenContext context, TAreaItemLookup* catalog) : m_context(context), m_catalog(catalog)
     { }
 
     TPopupPtr<TPopupHost> CreateAreaInfo(TIBF_Area* area, const QString& areaName) override;
@@ -23,8 +26,10 @@ public:
     TPopupPtr<TPopupHost> CreateExistingRecommend(const TSubControllerAllItemsExistingRecommendDTO& request) override;
     TPopupPtr<TPopupHost> CreateExistingAreas(const TSubControllerAllItemsExistingAreasDTO& request) override;
     TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override;
+    TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override;
 
 private:
     TScreenContext m_context;
-    TAreaItemLookup* m_catalog;
+    IInventoryScreenApplication* m_inventory = nullptr;
+    TAreaItemLookup* m_catalog = nullptr;
 };

@@ -25,4 +25,6 @@ public:
     // database, an older one is marked deleted).
     virtual void RemoveArea(TIBF_File* file, TIBF_Area* area) = 0;
     virtual void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) = 0;
+    // Records the item's changed properties in its history at the file's last stage.
+    virtual void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) = 0;
 };

@@ -39,7 +39,28 @@ void CopyUsedCosts(const TransformationActionV1& action, TViewModelReplacementTa
     row.LifetimeYears = action.estimatedUnitLifetimeYears;
 }
 
+std::optional<TDecodedItemSummary> Decode(const QString& itemJSON)
+{
+    const std::optional<TAreaItemSummary> item = ReadAreaItemSummary(itemJSON);
+    if (!item)
+        return std::nullopt;
+    return TDecodedItemSummary{item->Name, item->ClassIdentifier, item->AreaItemHashID};
+}
+
 } // namespace
+
+std::optional<TDecodedItemSummary> TDecodedItemSummaries::Find(const QString& itemJSON)
+{
+    auto found = m_byText.constFind(itemJSON);
+    if (found == m_byText.constEnd())
+        found = m_byText.insert(itemJSON, Decode(itemJSON));
+    return *found;
+}
+
+std::optional<TDecodedItemSummary> TReplacementOptionBuilder::Summary(const QString& itemJSON) const
+{
+    return m_options.summaries ? m_options.summaries->Find(itemJSON) : Decode(itemJSON);
+}
 
 TReplacementOptionBuilder::TReplacementOptionBuilder(TMeasuresEngine& engine, TIBF_File* file,
                                                      TReplacementOptionBuilderOptions options)
@@ -76,15 +97,15 @@ void TReplacementOptionBuilder::AddSameHash(TReplacementOptionList& list, const 
             if (!filter || !action || filter->filterMode != QStringLiteral("hash") || filter->filterHash != hash
                 || action->jsonObject.isEmpty())
                 continue;
-            const std::optional<TAreaItemSummary> item = ReadAreaItemSummary(action->jsonObject);
+            const std::optional<TDecodedItemSummary> item = Summary(action->jsonObject);
             if (!item)
                 continue; // an unreadable item offers nothing
             TViewModelReplacementTableData* row
-                = list.AddOption(item->Name, true, true, false, SumOfTargetCounts(*action));
+                = list.AddOption(item->name, true, true, false, SumOfTargetCounts(*action));
             if (!row)
                 continue;
             if (m_options.withHash)
-                row->hash = item->AreaItemHashID;
+                row->hash = item->hash;
             row->itemType = TViewModelReplacementTableDataType::fromExistingMeasureWithSameHash;
             row->measureID = measure->id;
             row->transformationID = transformation->id;
@@ -97,20 +118,20 @@ void TReplacementOptionBuilder::AddSameHash(TReplacementOptionList& list, const 
 namespace {
 
 // The automatic items of the qualified measures, as rows of one origin.
-template <typename AutoItemsOf>
+template <typename AutoItemsOf, typename Summarize>
 void AddAutoItems(TReplacementOptionList& list, const std::vector<Measure*>& qualified, bool fromProgram, bool withHash,
-                  AutoItemsOf autoItemsOf)
+                  AutoItemsOf autoItemsOf, Summarize summarize)
 {
     for (Measure* measure : qualified)
         for (AutomaticAreaItemReplacement* automatic : autoItemsOf(measure)) {
-            const std::optional<TAreaItemSummary> item = ReadAreaItemSummary(automatic->jsonObject);
+            const std::optional<TDecodedItemSummary> item = summarize(automatic->jsonObject);
             if (!item)
                 continue;
-            TViewModelReplacementTableData* row = list.AddOption(item->Name, false, false, true, 0);
+            TViewModelReplacementTableData* row = list.AddOption(item->name, false, false, true, 0);
             if (!row)
                 continue;
             if (withHash)
-                row->hash = item->AreaItemHashID;
+                row->hash = item->hash;
             row->itemType = fromProgram ? TViewModelReplacementTableDataType::fromProgramMeasureAutoItem
                                         : TViewModelReplacementTableDataType::fromExistingMeasureAutoItem;
             row->measureID = measure->id;
@@ -138,6 +159,7 @@ std::vector<Measure*> TemplateMeasures(const TMeasureTemplates& templates)
 void TReplacementOptionBuilder::AddQualifiedAutoItemsForItem(TReplacementOptionList& list, TIBF_AreaItem* existing,
                                                              TIBF_Area* area)
 {
+    const auto summarize = [this](const QString& itemJSON) { return Summary(itemJSON); };
     const auto autoItemsOf = [this, existing](Measure* measure) {
         return m_engine.GetAutomaticReplacementItems(measure, existing, nullptr);
     };
@@ -147,17 +169,18 @@ void TReplacementOptionBuilder::AddQualifiedAutoItemsForItem(TReplacementOptionL
         m_engine.GetListOfPrequalifiedMeasuresForSpecificAreaItem(measures, existing, area, qualified, results);
         return qualified;
     };
-    AddAutoItems(list, qualify(FileMeasuresNotProposals(m_engine)), false, m_options.withHash, autoItemsOf);
+    AddAutoItems(list, qualify(FileMeasuresNotProposals(m_engine)), false, m_options.withHash, autoItemsOf, summarize);
     if (!m_options.withProgramTemplates)
         return;
     TMeasureTemplates templates;
     templates.SetFile(m_file, false);
-    AddAutoItems(list, qualify(TemplateMeasures(templates)), true, m_options.withHash, autoItemsOf);
+    AddAutoItems(list, qualify(TemplateMeasures(templates)), true, m_options.withHash, autoItemsOf, summarize);
 }
 
 void TReplacementOptionBuilder::AddQualifiedAutoItemsForArea(TReplacementOptionList& list, TIBF_Area* qualifyingArea,
                                                              TIBF_Area* choiceArea)
 {
+    const auto summarize = [this](const QString& itemJSON) { return Summary(itemJSON); };
     const auto autoItemsOf = [this, choiceArea](Measure* measure) {
         return m_engine.GetAutomaticReplacementItems(measure, nullptr, choiceArea);
     };
@@ -166,12 +189,12 @@ void TReplacementOptionBuilder::AddQualifiedAutoItemsForArea(TReplacementOptionL
         m_engine.GetListOfPrequalifiedMeasuresForSpecificArea(measures, qualifyingArea, qualified);
         return qualified;
     };
-    AddAutoItems(list, qualify(FileMeasuresNotProposals(m_engine)), false, false, autoItemsOf);
+    AddAutoItems(list, qualify(FileMeasuresNotProposals(m_engine)), false, false, autoItemsOf, summarize);
     if (!m_options.withProgramTemplates)
         return;
     TMeasureTemplates templates;
     templates.SetFile(m_file, false);
-    AddAutoItems(list, qualify(TemplateMeasures(templates)), true, false, autoItemsOf);
+    AddAutoItems(list, qualify(TemplateMeasures(templates)), true, false, autoItemsOf, summarize);
 }
 
 void TReplacementOptionBuilder::AddUsedItems(TReplacementOptionList& list, const QString* skipHash,
@@ -186,15 +209,15 @@ void TReplacementOptionBuilder::AddUsedItems(TReplacementOptionList& list, const
             // The replacement list reads only filtered transformations other than the item's own.
             if (skipHash && (!filter || filter->filterHash == *skipHash))
                 continue;
-            const std::optional<TAreaItemSummary> item = ReadAreaItemSummary(action->jsonObject);
-            if (!item || (classIdentifier && item->ClassIdentifier != *classIdentifier))
+            const std::optional<TDecodedItemSummary> item = Summary(action->jsonObject);
+            if (!item || (classIdentifier && item->classIdentifier != *classIdentifier))
                 continue;
             TViewModelReplacementTableData* row
-                = list.AddOption(item->Name, true, false, false, SumOfTargetCounts(*action));
+                = list.AddOption(item->name, true, false, false, SumOfTargetCounts(*action));
             if (!row)
                 continue;
             if (m_options.withHash && skipHash)
-                row->hash = item->AreaItemHashID;
+                row->hash = item->hash;
             row->itemType = TViewModelReplacementTableDataType::fromUsedInOtherMeasure;
             row->measureID = measure->id;
             row->transformationID = transformation->id;

@@ -10,16 +10,39 @@
 
 #include "screens/inventory/ReplacementOptionList.h"
 
+#include <QHash>
+#include <optional>
+
 class TIBF_Area;
 class TIBF_AreaItem;
 class TIBF_File;
 class TMeasuresEngine;
+
+// What the builder reads of an item text: the item's name, class and content hash.
+struct TDecodedItemSummary {
+    QString name;
+    QString classIdentifier;
+    QString hash;
+};
+
+// Item texts already read, for a caller that builds again and again over
+// measures that do not change meanwhile (the item info popup rebuilds on
+// every edit): each text is decoded once. Unreadable texts give none.
+class TDecodedItemSummaries {
+public:
+    std::optional<TDecodedItemSummary> Find(const QString& itemJSON);
+
+private:
+    QHash<QString, std::optional<TDecodedItemSummary>> m_byText;
+};
 
 struct TReplacementOptionBuilderOptions {
     // Rows carry the content hash of their item (replacement lists).
     bool withHash = true;
     // Also list the program's templates' automatic items.
     bool withProgramTemplates = true;
+    // Reads item texts through this cache (not owned); null: decodes them each time.
+    TDecodedItemSummaries* summaries = nullptr;
 };
 
 class TReplacementOptionBuilder {
@@ -37,6 +60,7 @@ public:
     TReplacementOptionList::Rows ForArea(TIBF_Area* qualifyingArea, TIBF_Area* choiceArea);
 
 private:
+    std::optional<TDecodedItemSummary> Summary(const QString& itemJSON) const;
     void AddSameHash(TReplacementOptionList& list, const QString& hash);
     void AddQualifiedAutoItemsForItem(TReplacementOptionList& list, TIBF_AreaItem* existing, TIBF_Area* area);
     void AddQualifiedAutoItemsForArea(TReplacementOptionList& list, TIBF_Area* qualifyingArea, TIBF_Area* choiceArea);

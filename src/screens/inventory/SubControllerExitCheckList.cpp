@@ -264,7 +264,13 @@ void TSubControllerExitCheckList::PresentChild(TPopupPtr<TPopupHost> child, std:
     m_posted.Cancel();
     m_child = std::move(child);
     m_child->OnClose = std::move(onClose);
-    m_child->Present(m_view);
+    try {
+        m_child->Present(m_view);
+    } catch (...) {
+        // A popup that could not open goes at once, with whatever it had put up.
+        m_child.reset();
+        throw;
+    }
 }
 
 void TSubControllerExitCheckList::ApplyRecommendedEdit(TPopupHost* sender)

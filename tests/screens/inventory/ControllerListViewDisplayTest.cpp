@@ -433,3 +433,23 @@ TEST(ControllerListViewDisplay, PercentOf)
     for (const Case& c : {Case{3, 4, 75}, Case{0, 0, 100}, Case{5, 0, 100}, Case{0, 4, 0}, Case{6, 4, 150}})
         EXPECT_DOUBLE_EQ(TControllerListViewDisplay::PercentOf(c.a, c.b), c.percent) << c.a << " / " << c.b;
 }
+
+TEST(ControllerListViewDisplay, APopupThatCannotOpenIsFreedBeforeTheErrorGoesOn)
+{
+    Fixture f;
+    f.Enter();
+    f.controller->SetItemCountDialog(f.popups.Make(QStringLiteral("ItemCount")));
+    auto request = std::make_unique<TSubControllerItemInfoDTO>();
+    request->areaItemHash = QStringLiteral("HASH");
+    request->areaIDs = QStringList{f.made.areaIDs[0]};
+    request->measureEngine = f.controller->measureEngine();
+    f.controller->automationData()->addItemItemInfo = std::move(request);
+    f.view.presentError = QStringLiteral("Item info: item not found");
+
+    f.controller->CloseItemCountDialog();
+    EXPECT_THROW(f.kit.scheduler.RunPending(), qern::Exception);
+
+    EXPECT_EQ(f.popups.made, (QStringList{QStringLiteral("ItemCount"), QStringLiteral("ItemInfo")}));
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+    EXPECT_EQ(*f.popups.alive, 0);
+}

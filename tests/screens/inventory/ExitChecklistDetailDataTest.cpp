@@ -8,6 +8,7 @@
 #include "ScreenTestContext.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/RecommendedInfoResult.h"
@@ -27,6 +28,8 @@ namespace {
 const char* const kLabelIsOk = R"({"_operator":"==","_operand1":{"_type":"variable","_variable":"Label"},)"
                                R"("_operand2":{"_type":"literal","_literal":"ok"}})";
 
+const QString kMissingHash = QStringLiteral("HASH-OF-NO-ITEM");
+
 // Stands in for the item info popup: Done labels the items and, when asked,
 // gives them a new hash and moves it in the opener's engine as the real one does.
 class TFakeItemInfo : public TPopupHost {
@@ -40,6 +43,12 @@ public:
         m_done = new QPushButton(QStringLiteral("Done"), frame);
         ConnectButtons(m_done, nullptr);
         return frame;
+    }
+    // As the real one when it finds no item: the cover is up when it raises.
+    void AfterPresent() override
+    {
+        if (m_request.areaItemHash == kMissingHash)
+            throw qern::Exception(QStringLiteral("Item info: item not found"));
     }
     bool DoDone() override
     {
@@ -94,6 +103,7 @@ private:
 struct FakePopups : IInventoryPopupFactory {
     TIBF_File* file = nullptr;
     QString newHash;
+    bool itemMissing = false; // the item info finds no item
     std::vector<TSubControllerItemInfoDTO> requests;
     TFakeItemInfo* last = nullptr;
     std::vector<TAutomationDataRecommended> recommendedRequests;
@@ -110,7 +120,10 @@ struct FakePopups : IInventoryPopupFactory {
     TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override
     {
         requests.push_back(request);
-        auto popup = MakePopup<TFakeItemInfo>(request, file, newHash);
+        TSubControllerItemInfoDTO changed = request;
+        if (itemMissing)
+            changed.areaItemHash = kMissingHash;
+        auto popup = MakePopup<TFakeItemInfo>(changed, file, newHash);
         last = popup.get();
         return popup;
     }
@@ -300,4 +313,18 @@ TEST(ExitChecklistDetailData, ARecommendedItemFixedInItsPopupIsWrittenIntoItsTra
     ASSERT_NE(transformation, nullptr);
     EXPECT_EQ(transformation->actionV1->jsonObject, fixedText);
     EXPECT_EQ(transformation->actionV1->note, QStringLiteral("checked"));
+}
+
+TEST(ExitChecklistDetailData, AnItemInfoThatCannotOpenIsFreedAtOnce)
+{
+    DetailData f;
+    f.popups.itemMissing = true;
+    f.Open();
+    const int row = f.RowOf(QStringLiteral("Item 0"));
+    ASSERT_GE(row, 0);
+    EXPECT_THROW(f.popup->ItemInfoClick(row), qern::Exception);
+    // No cover is left over the checklist that could run the close steps.
+    EXPECT_EQ(f.popup->ChildPopup(), nullptr);
+    EXPECT_EQ(f.popups.requests.size(), 1u);
+    EXPECT_TRUE(f.popup->View()->isEnabled());
 }

@@ -5,6 +5,7 @@
 // search list of the test's own, and a popup factory whose popups count
 // themselves.
 
+#include "platform/Exception.h"
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplayView.h"
@@ -134,6 +135,8 @@ public:
     void PresentPopup(TPopupHost& popup) override
     {
         presented.push_back(&popup);
+        if (!presentError.isEmpty()) // as a popup whose Present raises
+            throw qern::Exception(presentError);
         if (popupParent)
             popup.Present(popupParent);
     }
@@ -199,6 +202,7 @@ public:
     bool suggestionsFocused = false;
     std::vector<TPopupHost*> presented;
     QWidget* popupParent = nullptr;
+    QString presentError; // PresentPopup raises it (after recording) while set
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
     QString noAreaText;
@@ -231,6 +235,10 @@ public:
         if (bookkeeping)
             bookkeeping->RemoveAreaItem(file, item);
     }
+    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) override
+    {
+        historyUpdates.push_back(areaItemObject);
+    }
 
     // Loads the catalog folder of the documents folder; false when it did not load.
     bool LoadCatalog()
@@ -248,6 +256,7 @@ public:
     TQXApplication* bookkeeping = nullptr;
     std::vector<TIBF_Area*> removedAreas;
     std::vector<TIBF_AreaItem*> removedItems;
+    std::vector<TIBF_AreaItem*> historyUpdates; // in call order
 };
 
 // A popup that counts the living ones of its kind.

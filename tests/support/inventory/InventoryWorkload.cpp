@@ -207,6 +207,37 @@ std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries)
     return catalog;
 }
 
+void RewriteInventoryCatalogItem(const TInventoryCatalogEntry& entry, const std::function<void(TIBF_AreaItem&)>& change)
+{
+    const QString path = QDir(GetCSVFolder()).filePath(entry.className + QStringLiteral(".csv"));
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("InventoryWorkload: cannot read " + path.toStdString());
+    const QList<QByteArray> lines = in.readAll().split('\n');
+    in.close();
+    const QByteArray key = (qern::GuidToString(entry.id) + QLatin1Char(',')).toUtf8();
+    QByteArray content;
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (!line.startsWith(key)) {
+            content += line + '\n';
+            continue;
+        }
+        if (!change)
+            continue;
+        TIBF_AreaItem item;
+        item.SetName(entry.caption);
+        item.SetClassIdentifier(entry.className);
+        change(item);
+        TQuendraJsonSerializer writer;
+        content += (qern::GuidToString(entry.id) + QLatin1Char(',') + entry.className + QStringLiteral(" items,")
+                    + entry.className + QStringLiteral(",x,5,\"") + writer.ToJson(&item) + QStringLiteral("\"\r\n"))
+                       .toUtf8();
+    }
+    WriteFile(path, content);
+}
+
 TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& sizes, FakeApplicationContext& app)
 {
     TLocalDatabase* database = LocalDatabase();

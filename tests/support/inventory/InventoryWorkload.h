@@ -34,10 +34,12 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class FakeApplicationContext;
+class TIBF_AreaItem;
 class TIBF_File;
 class TIBF_Program;
 struct TMeasures;
@@ -93,6 +95,12 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
 // Only the catalog folder: class files and "searchIndex.csv" in the CSV
 // folder of the current documents folder, entries over kInventoryClasses.
 std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries);
+
+// Rewrites the entry's line of its class file with an item of the entry's
+// caption and class as change leaves it; a null change removes the line, so
+// the index lists an item that no longer loads.
+void RewriteInventoryCatalogItem(const TInventoryCatalogEntry& entry,
+                                 const std::function<void(TIBF_AreaItem&)>& change);
 
 // Transformations in a measures document (every measure, every kind).
 int CountTransformations(const QString& fileMeasuresJson);

@@ -1,0 +1,138 @@
+#include "screens/inventory/SubViewFrmItemInfo.h"
+
+#include "components/controls/ComponentFonts.h"
+#include "components/controls/QuendraButton.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewSetups.h"
+#include "screens/inventory/AddItemsRows.h"
+#include "screens/inventory/AddItemsRowsView.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TAlphaColor kTagLine = 0xFFFFFFFF;
+constexpr TAlphaColor kTagLineSelected = 0xFFDCECFF;
+
+template <typename W>
+W* Named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+TQuendraButton* PanelButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = Named(new TQuendraButton(parent), name);
+    button->setText(text);
+    button->SetShowFill(true);
+    button->SetBackgroundColor(TPopupFrame::kButtonFill);
+    button->setFixedHeight(TPopupFrame::kButtonHeight);
+    return button;
+}
+
+QString NotesStyle(bool writing)
+{
+    return writing ? QStringLiteral("#rectNotesBackground { background: #%1; border-top: 1px solid #B3B3B3; }")
+                         .arg(TSubViewFrmItemInfo::kNoteEditingFill & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                   : QStringLiteral("#rectNotesBackground { background: transparent; border-top: 1px solid #B3B3B3; }");
+}
+
+} // namespace
+
+TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
+    : TPopupFrame(parent, QStringLiteral("Item Info"), TPopupButtons::Done)
+{
+    // "Replace" sits beside Done in the bottom band.
+    m_recommendations
+        = PanelButton(btnDone()->parentWidget(), QStringLiteral("btnRecommendations"), QStringLiteral("Replace"));
+    m_recommendations->setFixedWidth(90);
+    if (auto* band = qobject_cast<QHBoxLayout*>(btnDone()->parentWidget()->layout()))
+        band->insertWidget(band->indexOf(btnDone()), m_recommendations);
+
+    auto* columns = new QHBoxLayout(Content());
+    columns->setContentsMargins(10, 0, 10, 0);
+    columns->setSpacing(10);
+
+    // Left: the generated editor over the notes.
+    auto* editorColumn = new QWidget(Content());
+    auto* editor = new QVBoxLayout(editorColumn);
+    editor->setContentsMargins(0, 0, 0, 0);
+    editor->setSpacing(6);
+    auto* inventoryRow = new QHBoxLayout;
+    inventoryRow->setSpacing(6);
+    m_searchIcon = Named(new QLabel(QStringLiteral("u"), editorColumn), QStringLiteral("lblSearchIcon"));
+    QFont glyphFont(kIconFontFamily);
+    glyphFont.setPixelSize(22);
+    m_searchIcon->setFont(glyphFont);
+    m_searchIcon->setFixedWidth(28);
+    m_inventory = Named(new QComboBox(editorColumn), QStringLiteral("cbInventory"));
+    m_inventory->setMinimumHeight(32);
+    inventoryRow->addWidget(m_searchIcon);
+    inventoryRow->addWidget(m_inventory, 1);
+    editor->addLayout(inventoryRow);
+
+    m_scroll = Named(new QScrollArea(editorColumn), QStringLiteral("vsbGeneratedContent"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, #layoutGeneratedContent { background: transparent; }"));
+    m_generatedContent = Named(new QWidget, QStringLiteral("layoutGeneratedContent"));
+    m_scroll->setWidget(m_generatedContent);
+    editor->addWidget(m_scroll, 1);
+
+    m_notesBackground = Named(new QWidget(editorColumn), QStringLiteral("rectNotesBackground"));
+    m_notesBackground->setAttribute(Qt::WA_StyledBackground);
+    m_notesBackground->setFixedHeight(kNotesHeight);
+    auto* notes = new QVBoxLayout(m_notesBackground);
+    notes->setContentsMargins(6, 6, 6, 6);
+    notes->setSpacing(4);
+    auto* notesHeader = new QHBoxLayout;
+    m_notesLabel = Named(new QLabel(QStringLiteral("Notes"), m_notesBackground), QStringLiteral("lblNotes"));
+    QFont notesFont = m_notesLabel->font();
+    notesFont.setBold(true);
+    m_notesLabel->setFont(notesFont);
+    m_addNote = PanelButton(m_notesBackground, QStringLiteral("btnAddNote"), QStringLiteral("Add Note"));
+    m_addNote->setFixedWidth(90);
+    notesHeader->addWidget(m_notesLabel, 1);
+    notesHeader->addWidget(m_addNote);
+    notes->addLayout(notesHeader);
+    m_note = Named(new QPlainTextEdit(m_notesBackground), QStringLiteral("memNote"));
+    m_note->setReadOnly(true);
+    notes->addWidget(m_note, 1);
+    SetNotesFill(false);
+    editor->addWidget(m_notesBackground);
+    columns->addWidget(editorColumn, 1);
+
+    // Right: the replacement options.
+    m_recommendationsPanel = Named(new QWidget(Content()), QStringLiteral("layRecommendations"));
+    auto* panel = new QVBoxLayout(m_recommendationsPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(6);
+    m_search = Named(new QLineEdit(m_recommendationsPanel), QStringLiteral("edtSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(32);
+    panel->addWidget(m_search);
+    m_items = Named(new TQXListView(m_recommendationsPanel), QStringLiteral("lvItems"));
+    TGenericListViewSetup(*m_items, kTagLine, kTagLineSelected,
+                          ActionButtonMiddleLeft | ActionButtonMiddleRight | ActionButtonRight);
+    m_items->SetItemHeight(kRowHeight);
+    m_items->SetItemEditHeight(kRowHeight);
+    panel->addWidget(m_items, 1);
+    m_recommendationsPanel->hide();
+    columns->addWidget(m_recommendationsPanel, 1);
+}
+
+void TSubViewFrmItemInfo::SetNotesFill(bool writing) { m_notesBackground->setStyleSheet(NotesStyle(writing)); }
+
+void TSubViewFrmItemInfo::ShowReplacementRows(const std::vector<TAddItemsRow>& rows)
+{
+    ShowAddItemsRowsOnList(*m_items, rows);
+}
