@@ -21,6 +21,7 @@
 #include "screens/inventory/SubControllerAllItemsExistingAreas.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/SubControllerAreaItemPhotos.h"
+#include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
 #include "screens/inventory/SubViewFrmRecommendedInfo.h"
@@ -57,12 +58,11 @@ JSONModel_AreaItemObjectState ItemState(const TIBF_AreaItem* item)
     return JSONModel_AreaItemHistoryItems::FromString(item->History().value_or(QString()))->ItemState;
 }
 
-// The application's popups, the photos popup on a fake camera; stand-ins
-// that record what they were given for the popups not built yet.
+// The application's popups, the photos popup on a fake camera.
 class TTestInventoryPopups : public TInventoryPopups {
 public:
-    TTestInventoryPopups(TScreenContext context, TAreaItemLookup& catalog)
-        : TInventoryPopups(context, &catalog), m_context(context)
+    TTestInventoryPopups(TScreenContext context, IInventoryScreenApplication& inventory)
+        : TInventoryPopups(context, &inventory), m_context(context)
     { }
     TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override
     {
@@ -73,11 +73,6 @@ public:
         popup->dto().title = title;
         return popup;
     }
-    TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override
-    {
-        return fakes.CreateItemInfo(request);
-    }
-    TFakeInventoryPopupFactory fakes;
 
 private:
     TScreenContext m_context;
@@ -90,6 +85,8 @@ QString KindOf(TPopupHost* popup)
         return QStringLiteral("AreaInfo");
     if (dynamic_cast<TSubControllerAreaItemPhotos*>(popup))
         return QStringLiteral("AreaItemPhotos");
+    if (dynamic_cast<TSubControllerItemInfo*>(popup))
+        return QStringLiteral("ItemInfo");
     if (dynamic_cast<TSubControllerRecommendedInfo*>(popup))
         return QStringLiteral("RecommendedInfo");
     if (dynamic_cast<TSubControllerAllItemsExistingAreas*>(popup))
@@ -106,7 +103,7 @@ struct Fixture {
     TFakeListViewDisplayView view;
     QWidget popupParent; // the popups show on it, offscreen
     TFakeInventoryScreenApplication app;
-    TTestInventoryPopups popups{kit.Context(), app.lookup};
+    TTestInventoryPopups popups{kit.Context(), app};
     TInventoryWorkload made;
     // The application's removals, on the test's database.
     std::unique_ptr<TQXApplication> bookkeeping;
@@ -415,9 +412,10 @@ TEST(ControllerAllItemsActions, WithCompletedRowsHiddenTheEntriesActOnTheRowsRec
     f.Press(row, kMore);
     EXPECT_EQ(f.view.moreMenu[0].title, recorded->name);
     ASSERT_TRUE(f.view.PressMoreMenuEntry(QStringLiteral("Item Info")));
-    ASSERT_NE(f.popups.fakes.itemInfo, nullptr);
-    EXPECT_EQ(f.popups.fakes.itemInfo->areaItemHash, hash);
-    EXPECT_EQ(f.popups.fakes.itemInfo->areaIDs, recorded->occurenceAreas);
+    auto* itemInfo = dynamic_cast<TSubControllerItemInfo*>(f.controller->HeldPopup());
+    ASSERT_NE(itemInfo, nullptr);
+    EXPECT_EQ(itemInfo->dto().areaItemHash, hash);
+    EXPECT_EQ(itemInfo->dto().areaIDs, recorded->occurenceAreas);
     f.controller->HeldPopup()->Done();
     f.RunTicks();
 
@@ -490,12 +488,13 @@ TEST(ControllerAllItemsActions, ThePopupsOfTheMenusAndWhetherTheMenuStaysAfterTh
     EXPECT_EQ(photos->dto().hash, dto->itemHash);
     EXPECT_EQ(photos->dto().title, dto->name);
     f.view.PressMoreMenuEntry(QStringLiteral("Item Info"));
-    ASSERT_NE(f.popups.fakes.itemInfo, nullptr);
-    EXPECT_EQ(f.popups.fakes.itemInfo->aiWithOptions, nullptr);
-    EXPECT_EQ(f.popups.fakes.itemInfo->areaItemHash, dto->itemHash);
-    EXPECT_EQ(f.popups.fakes.itemInfo->areaIDs, dto->occurenceAreas);
-    EXPECT_EQ(f.popups.fakes.itemInfo->measureEngine, f.controller->measureEngine());
-    EXPECT_FALSE(f.popups.fakes.itemInfo->isAllowRecommendation);
+    auto* itemInfo = dynamic_cast<TSubControllerItemInfo*>(f.controller->HeldPopup());
+    ASSERT_NE(itemInfo, nullptr);
+    EXPECT_EQ(itemInfo->dto().aiWithOptions, nullptr);
+    EXPECT_EQ(itemInfo->dto().areaItemHash, dto->itemHash);
+    EXPECT_EQ(itemInfo->dto().areaIDs, dto->occurenceAreas);
+    EXPECT_EQ(itemInfo->dto().measureEngine, f.controller->measureEngine());
+    EXPECT_FALSE(itemInfo->dto().isAllowRecommendation);
     f.RunTicks();
 }
 
