@@ -21,6 +21,9 @@ public:
     void SetSubTitle(const QString&) override { }
     void SetHeaderBackEnabled(bool) override { }
     void ShowPage(TListViewDisplayPage) override { }
+    void ShowMoreMenu(const TMoreMenuEntries&) override { }
+    void ShowConfirmationPanel(const QString&, const QString&, std::function<void()>, std::function<void()>) override {
+    }
     void HideMoreMenu() override { }
     void ClearSearchText() override { }
     void SetSwitchChecked(TAllItemsSwitch, bool) override { }

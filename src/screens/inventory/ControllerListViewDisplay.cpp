@@ -251,6 +251,18 @@ void TControllerListViewDisplay::DoHideCompletedChange()
         FillAllItemsList();
 }
 
+void TControllerListViewDisplay::ShowMoreMenu(const TMoreMenuEntries& entries)
+{
+    if (!entries.empty())
+        m_view.ShowMoreMenu(entries);
+}
+
+void TControllerListViewDisplay::ShowConfirmationPanel(const QString& title, const QString& text,
+                                                       std::function<void()> onOk, std::function<void()> onCancel)
+{
+    m_view.ShowConfirmationPanel(title, text, std::move(onOk), std::move(onCancel));
+}
+
 void TControllerListViewDisplay::HideMoreMenu() { m_view.HideMoreMenu(); }
 
 void TControllerListViewDisplay::DoBackClick() { m_context.presentation.BackWithWaitMessage(kBackWaitText); }

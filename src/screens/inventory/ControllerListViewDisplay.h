@@ -74,7 +74,12 @@ public:
     void PresentPhotosPopup(TPopupPtr<TPopupHost> popup);
     // Keeps the item count dialog the add-items page shows (already on screen).
     void SetItemCountDialog(TPopupPtr<TPopupHost> dialog);
-    // Hides the More... overlay (also a tap on it outside a menu).
+    // The More... overlay: a menu (the header first; a previous menu goes),
+    // the confirmation panel over it, and hidden again (also by a tap on the
+    // overlay outside the menu).
+    void ShowMoreMenu(const TMoreMenuEntries& entries);
+    void ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
+                               std::function<void()> onCancel);
     void HideMoreMenu();
     // a / b x 100; 100 when b is 0.
     static double PercentOf(double a, double b);

@@ -63,7 +63,42 @@ public:
     void SetSubTitle(const QString& value) override { subTitle = value; }
     void SetHeaderBackEnabled(bool enabled) override { headerBackEnabled = enabled; }
     void ShowPage(TListViewDisplayPage value) override { page = value; }
-    void HideMoreMenu() override { ++moreMenuHides; }
+    void ShowMoreMenu(const TMoreMenuEntries& entries) override
+    {
+        moreMenu = entries;
+        moreMenuState = TMoreMenuState::menu;
+    }
+    void ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
+                               std::function<void()> onCancel) override
+    {
+        confirmation = {title, text, std::move(onOk), std::move(onCancel)};
+        moreMenuState = TMoreMenuState::confirmation;
+    }
+    void HideMoreMenu() override
+    {
+        ++moreMenuHides;
+        moreMenuState = TMoreMenuState::hidden;
+    }
+    // Taps the menu's entry with that title; false when the menu shows none.
+    bool PressMoreMenuEntry(const QString& title)
+    {
+        for (const TMoreMenuEntry& entry : moreMenu)
+            if (!entry.isTitle && entry.title == title && moreMenuState != TMoreMenuState::hidden) {
+                const std::function<void()> click = entry.clickEvent;
+                if (click)
+                    click();
+                return true;
+            }
+        return false;
+    }
+    // The entries as "glyph title" texts, the header's as "[title]".
+    QStringList MoreMenuTexts() const
+    {
+        QStringList texts;
+        for (const TMoreMenuEntry& entry : moreMenu)
+            texts << (entry.isTitle ? QStringLiteral("[%1]").arg(entry.title) : entry.icon + u' ' + entry.title);
+        return texts;
+    }
     void ClearSearchText() override { ++searchClears; }
     void SetSwitchChecked(TAllItemsSwitch which, bool checked) override { switches[which] = checked; }
     void SetExistingAndRecommendedSwitchesEnabled(bool enabled) override
@@ -132,6 +167,12 @@ public:
     bool headerBackEnabled = true;
     TListViewDisplayPage page = TListViewDisplayPage::taAllItems;
     int moreMenuHides = 0;
+    TMoreMenuState moreMenuState = TMoreMenuState::hidden;
+    TMoreMenuEntries moreMenu;
+    struct {
+        QString title, text;
+        std::function<void()> onOk, onCancel;
+    } confirmation;
     int searchClears = 0;
     std::map<TAllItemsSwitch, bool> switches;
     bool existingAndRecommendedEnabled = true;
