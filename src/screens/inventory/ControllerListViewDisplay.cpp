@@ -490,8 +490,14 @@ void TControllerListViewDisplay::PresentPopup(TPopupPtr<TPopupHost> popup)
 void TControllerListViewDisplay::PresentPhotosPopup(TPopupPtr<TPopupHost> popup)
 {
     m_tempSubControllerUsesUNSAFE = std::move(popup);
-    if (m_tempSubControllerUsesUNSAFE)
+    if (!m_tempSubControllerUsesUNSAFE)
+        return;
+    try {
         m_view.PresentPopup(*m_tempSubControllerUsesUNSAFE);
+    } catch (...) {
+        m_tempSubControllerUsesUNSAFE.reset();
+        throw;
+    }
 }
 
 void TControllerListViewDisplay::SetItemCountDialog(TPopupPtr<TPopupHost> dialog)

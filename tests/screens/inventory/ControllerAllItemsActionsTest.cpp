@@ -13,6 +13,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "platform/Exception.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -30,6 +31,7 @@
 #include "services/FundingSourceHelper.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
+#include "shell/window/PopupCover.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -711,4 +713,13 @@ TEST(ControllerAllItemsActions, ReplaceOpensTheRecommendationsOfAnExistingItemOn
         f.RunTicks();
         EXPECT_EQ(f.controller->HeldPopup(), nullptr);
     }
+}
+
+TEST(ControllerAllItemsActions, ReplaceWhileTheCatalogLoadsLeavesNoPopupBehindTheError)
+{
+    Fixture f;
+    const int row = f.RowOf([](const TAllItemsObject& o) { return o.dto->isExistingItem; });
+    EXPECT_THROW(f.Press(row, QStringLiteral("ButtonRight")), qern::Exception);
+    EXPECT_EQ(f.controller->HeldPopup(), nullptr);
+    EXPECT_EQ(f.popupParent.findChild<TPopupCover*>(), nullptr);
 }
