@@ -33,6 +33,8 @@ public:
     QString SearchText() const override { return {}; }
     bool HideCompletedChecked() const override { return false; }
     void ShowAllItems(const TAllItemsList& list) override { rows = list.rows.size(); }
+    int AllItemsItemIndex() const override { return -1; }
+    void SetAllItemsItemIndex(int) override { }
     QString AreaNameText() const override { return areaName; }
     void SetAreaNameText(const QString& text) override { areaName = text; }
     void SetCatalogSearchText(const QString& text) override { catalogSearch = text; }
@@ -119,6 +121,8 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return {}; }
     void ResetListViewStartup() override { }
+    void RemoveArea(TIBF_File*, TIBF_Area*) override { }
+    void RemoveAreaItem(TIBF_File*, TIBF_AreaItem*) override { }
     void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem*) override { }
     TAreaItemLookup lookup;
 };

@@ -109,6 +109,35 @@ public:
     void DoAddItemsPopupClose();
     void DoAddItemsAreaInfoClose(const QString& areaName);
 
+    // ---- the all-items rows' buttons and More... menus. Each acts on the
+    // object its row records (Tag: the index in the filtered lookup); a menu
+    // entry acts on the selected row and does nothing without one.
+    // A row's button pressed ("ButtonLeft", "ButtonMiddleLeft", "ButtonMiddleRight"
+    // (More...) or "ButtonRight"); the list kind of the last fill decides.
+    void DoAllItemsButtonClick(int row, const QString& controlName);
+    void DoAllItemsAreaInfo();
+    void DoAllItemsRemoveArea();
+    void DoAllItemsItemInfo();
+    void DoAllItemsRemoveItem();
+    void DoAllItemsPhotos();
+    void DoAllItemsRecommendedInfo();
+    void DoAllItemsRemoveRecommendedItem();
+    void DoAllItemsCombinedRecommendedInfo();
+    // Done of the area count dialog: the selected area's count (1 for no number or one not above 0).
+    void DoAllItemsAreaCountDone();
+    // The area confirmation's Ok and Cancel.
+    void DoRemoveAreaConfirm();
+    void DoRemoveAreaCancel();
+    // A recommended info popup closing (sender: the popup): its item text and
+    // note go into the transformation it names.
+    void DoRecommendedInfoClose(TPopupHost* sender);
+    // The file's area whose CompareID text is exactly compareID; null when none.
+    TIBF_Area* FindAreaByCompareID(const QString& compareID) const;
+    const QString& dialogAreaIDForDelete() const { return m_dialogAreaIDForDelete; }
+    // The all-items list's selection kept across a rebuild.
+    void SaveAllItemsSelection();
+    void RestoreAllItemsSelection();
+
     // ---- the add-items page, for the row actions and popups of the page
     // Stores the mode; adding existing items and recommending a replacement
     // also set up the search header and fill and show the search list.
@@ -161,6 +190,8 @@ public:
     // The list the switches ask for, as the last fill showed it.
     TAllItemsListKind AllItemsKind() const;
     TAutomationData* automationData() const { return m_automationData.get(); }
+    // The rows the all-items list shows, as the last fill built them.
+    const TAllItemsList& AllItemsShown() const { return m_allItemsShown; }
     // A recommend leaves this for the tick that closes the count dialog.
     void SetAutomationDataRecommended(std::unique_ptr<TAutomationDataRecommended> request);
     TViewModelAddItems* vmAddItem() const { return m_vmAddItem.get(); }
@@ -208,6 +239,28 @@ private:
     // Captions the catalog search leaves out (the items already listed).
     QStringList GetSearchListNames() const;
 
+    // ---- the all-items rows' actions
+    // The object a row of the last fill records; null outside the rows.
+    TAllItemsObject* AllItemsObjectOfRow(int row) const;
+    TIBF_Area* AllItemsAreaOfRow(int row) const;
+    int SelectedAllItemsRow() const;
+    void ShowAllItemsMoreMenu(int row);
+    void DoAllItemsAreaButton(int row, const QString& controlName);
+    void DoAllItemsExistingButton(int row, const QString& controlName);
+    void DoAllItemsRecommendedButton(int row, const QString& controlName);
+    void DoAllItemsCombinedButton(int row, const QString& controlName);
+    void OpenExistingAreas(const QString& title, const QStringList& areaIDs, const QList<int>& areaCounts,
+                           const QString& itemHash);
+    void OpenExistingRecommend(TExistingAndRecommendedDTO* dto);
+    void OpenRecommendedInfo(const QString& measureID, const QString& transformationID);
+    void DoAllItemsAreaInfoClose();
+    void DoAllItemsItemInfoClose();
+    void DoAllItemsPhotosClose();
+    void DoAllItemsExistingAreasClose(TPopupHost* sender);
+    void DoAllItemsExistingRecommendClose();
+    // Asks "Do you want to delete this Item?"; true for OK.
+    bool ConfirmDeleteItem();
+
     // ---- the item count dialog and adding existing items
     void PickForAddExisting(int row);
     TIBF_Area* FindOrCreateAreaForAdd(TIBF_File* file, const QString& typedName, double schedule);
@@ -254,6 +307,7 @@ private:
     std::unique_ptr<TItemLookup<TAllItemsObject>> m_itemLookupAllItems;
     std::vector<TAllItemsObject> m_allItemsObjects; // what m_itemLookupAllItems refers to
     std::unique_ptr<TItemLookup<TIBF_Area>> m_itemLookupAllAreas;
+    TAllItemsList m_allItemsShown; // what the all-items list shows
     // The rows of the all-items lists; the DTOs refer into m_fileOptionItems.
     std::unique_ptr<TFileItemsAndOptionsForProposal> m_fileOptionItems;
     std::unique_ptr<TFileTransformationItems> m_fileTransformationItems;

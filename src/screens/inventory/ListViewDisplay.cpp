@@ -172,6 +172,12 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
     connect(chbAdditional, &QCheckBox::toggled, this, [controller] { controller->DoHideCompletedChange(); });
     lvAllItems->OnItemClick = [controller](TQXCustomListView*, TQXListViewItem*) { controller->DoAllItemsItemClick(); };
     lvAllItems->OnItemChange = lvAllItems->OnItemClick;
+    // Pressing a row's button has made that row the selected one.
+    lvAllItems->OnButtonClick
+        = [controller](TQXCustomListView*, TQXListViewItem* item, TQXListItemSimpleControl* control) {
+              if (item && control)
+                  controller->DoAllItemsButtonClick(item->Index(), control->Name);
+          };
     for (TAllItemsSwitch which :
          {TAllItemsSwitch::swAllShowArea, TAllItemsSwitch::swAllShowExisting, TAllItemsSwitch::swAllShowRecommended})
         connect(SwitchOf(which), &QAbstractButton::toggled, this,
@@ -621,6 +627,13 @@ void TListViewDisplay::ShowAllItems(const TAllItemsList& list)
     lblAllItemsNoItems->setVisible(list.emptyVisible);
     if (list.progressText)
         lblInstallationProgress->setText(*list.progressText);
+}
+
+int TListViewDisplay::AllItemsItemIndex() const { return lvAllItems->ItemIndex(); }
+
+void TListViewDisplay::SetAllItemsItemIndex(int index)
+{
+    lvAllItems->SetItemIndex(index >= 0 && index < lvAllItems->ItemCount() ? index : -1);
 }
 
 QString TListViewDisplay::AreaNameText() const { return edtAddAdrea->text(); }

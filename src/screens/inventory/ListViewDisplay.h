@@ -52,6 +52,8 @@ public:
     QString SearchText() const override;
     bool HideCompletedChecked() const override;
     void ShowAllItems(const TAllItemsList& list) override;
+    int AllItemsItemIndex() const override;
+    void SetAllItemsItemIndex(int index) override;
     QString AreaNameText() const override;
     void SetAreaNameText(const QString& text) override;
     void SetCatalogSearchText(const QString& text) override;

@@ -54,6 +54,9 @@ public:
     // Replaces the all-items list's rows (set up first when the list asks),
     // its count, empty text and, when given, the progress label.
     virtual void ShowAllItems(const TAllItemsList& list) = 0;
+    // The all-items list's selected row (-1: none); a rebuild clears it.
+    virtual int AllItemsItemIndex() const = 0;
+    virtual void SetAllItemsItemIndex(int index) = 0;
 
     // The add-items page.
     virtual QString AreaNameText() const = 0;

@@ -2,12 +2,18 @@
 // header and actions, growing up from the bottom of the frame; the
 // confirmation panel over it; and the overlay's three states.
 
+#include "InventoryWorkload.h"
 #include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewItems.h"
+#include "model/entities/BuildingFoundation.h"
 #include "screens/inventory/FrmMoreMenuEntry.h"
+#include "screens/inventory/InventorySwitch.h"
 #include "screens/inventory/ListViewDisplay.h"
+#include "services/FileStates.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -192,4 +198,83 @@ TEST(MoreMenu, TheConfirmationPanelRunsItsHandlersAndTapsOnItKeepTheOverlay)
     f.frame.Controller().HideMoreMenu();
     EXPECT_EQ(f.frame.MoreMenuState(), TMoreMenuState::hidden);
     EXPECT_TRUE(f.frame.rectDialog->isHidden());
+}
+
+TEST(MoreMenu, APressOnARowsMoreButtonSelectsTheRowAndShowsItsMenuFromTheBottom)
+{
+    TScreenTestContext kit;
+    TInventoryWorkloadSizes sizes;
+    sizes.areas = 4;
+    sizes.itemsPerArea = 3;
+    sizes.sharedItemsPerArea = 1;
+    sizes.collectorMeasures = 1;
+    sizes.proposals = 1;
+    sizes.templates = 1;
+    sizes.catalogEntries = 10;
+    const TInventoryWorkload made = GenerateInventoryWorkload(sizes, kit.application);
+    kit.selection.file = made.file;
+    kit.application.currentFile = made.file;
+    kit.application.lastFileStageID = made.lastStageID;
+    LoadComponentFonts();
+    TListViewDisplay frame(kit.Context(), std::make_unique<TFakeInventoryScreenApplication>(),
+                           std::make_unique<TFakeInventoryPopupFactory>());
+    frame.resize(1024, 768);
+    frame.show();
+    TControllerListViewDisplay& controller = frame.Controller();
+    controller.PrepareView();
+    controller.BeforeEnterView();
+    controller.AfterEnterView();
+    QApplication::processEvents();
+    (void)frame.grab(); // lays the rows out
+    ASSERT_GT(frame.lvAllItems->ItemCount(), 3);
+    EXPECT_EQ(frame.lvAllItems->ItemIndex(), -1);
+
+    TQXListViewItem* row = frame.lvAllItems->Items()[2];
+    TQXListItemObject* more = row->Objects()->ObjectByName(QStringLiteral("ButtonMiddleRight"));
+    ASSERT_NE(more, nullptr);
+    const QPointF centre = more->LocalRect.center();
+    frame.lvAllItems->MouseDown(TMouseButton::Left, {}, centre);
+    frame.lvAllItems->MouseUp(TMouseButton::Left, {}, centre);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.lvAllItems->ItemIndex(), 2);
+    EXPECT_EQ(frame.MoreMenuState(), TMoreMenuState::menu);
+    const auto entries = frame.layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(frame.layMoreMenuItems->height(), 200);
+    EXPECT_EQ(frame.layMoreMenuItems->geometry().bottom(), frame.rect().bottom());
+    QStringList titles;
+    for (const TfrmMoreMenuEntry* entry : entries)
+        titles << entry->lblTitle->text();
+    EXPECT_EQ(
+        titles,
+        (QStringList{row->Text(), QStringLiteral("Item Info"), QStringLiteral("Remove"), QStringLiteral("Photos...")}));
+    if (const QByteArray prefix = qgetenv("QERN_SCREENSHOT"); !prefix.isEmpty())
+        EXPECT_TRUE(frame.grab().save(QString::fromLocal8Bit(prefix) + QStringLiteral("-rowmenu.png")));
+    Tap(frame.rectMoreMenu, QPoint(20, 200));
+    EXPECT_EQ(frame.MoreMenuState(), TMoreMenuState::hidden);
+
+    // An area's Remove asks in the screen's own panel, over the menu.
+    frame.swAllShowArea->setChecked(true);
+    QApplication::processEvents();
+    (void)frame.grab();
+    TQXListViewItem* areaRow = frame.lvAllItems->Items()[1];
+    const QPointF areaMore = areaRow->Objects()->ObjectByName(QStringLiteral("ButtonMiddleRight"))->LocalRect.center();
+    frame.lvAllItems->MouseDown(TMouseButton::Left, {}, areaMore);
+    frame.lvAllItems->MouseUp(TMouseButton::Left, {}, areaMore);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto areaEntries = frame.layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(areaEntries.size(), 3);
+    std::sort(areaEntries.begin(), areaEntries.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    EXPECT_EQ(areaEntries[0]->lblTitle->text(), areaRow->Text());
+    Tap(areaEntries[2]->rectBackground);
+    EXPECT_EQ(frame.MoreMenuState(), TMoreMenuState::confirmation);
+    EXPECT_EQ(frame.lblDialogTitle->text(), QStringLiteral("Delete Area"));
+    if (const QByteArray prefix = qgetenv("QERN_SCREENSHOT"); !prefix.isEmpty())
+        EXPECT_TRUE(frame.grab().save(QString::fromLocal8Bit(prefix) + QStringLiteral("-areaconfirm.png")));
+    Tap(frame.btnDialogCancel);
+    EXPECT_EQ(frame.MoreMenuState(), TMoreMenuState::hidden);
+    EXPECT_TRUE(IsAreaNotDeleted(made.file->Areas()[1]));
+    controller.BeforeLeaveView();
+    controller.AfterLeaveView();
 }
