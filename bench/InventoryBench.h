@@ -21,6 +21,9 @@ public:
     void SetSubTitle(const QString&) override { }
     void SetHeaderBackEnabled(bool) override { }
     void ShowPage(TListViewDisplayPage) override { }
+    void ShowMoreMenu(const TMoreMenuEntries&) override { }
+    void ShowConfirmationPanel(const QString&, const QString&, std::function<void()>, std::function<void()>) override {
+    }
     void HideMoreMenu() override { }
     void ClearSearchText() override { }
     void SetSwitchChecked(TAllItemsSwitch, bool) override { }
@@ -30,6 +33,8 @@ public:
     QString SearchText() const override { return {}; }
     bool HideCompletedChecked() const override { return false; }
     void ShowAllItems(const TAllItemsList& list) override { rows = list.rows.size(); }
+    int AllItemsItemIndex() const override { return -1; }
+    void SetAllItemsItemIndex(int) override { }
     QString AreaNameText() const override { return areaName; }
     void SetAreaNameText(const QString& text) override { areaName = text; }
     void SetCatalogSearchText(const QString& text) override { catalogSearch = text; }
@@ -120,6 +125,8 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return {}; }
     void ResetListViewStartup() override { }
+    void RemoveArea(TIBF_File*, TIBF_Area*) override { }
+    void RemoveAreaItem(TIBF_File*, TIBF_AreaItem*) override { }
     void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem*) override { }
     void RemoveAreaItem(TIBF_File*, TIBF_AreaItem*) override { }
     TAreaItemLookup lookup;

@@ -37,11 +37,12 @@ thread)
   ;;
 esac
 
-# -O1 as CI's own build, with line tables only, so the reports name files
-# and lines without the cost of full debug information.
+# Unoptimised, which halves the compile time of this second build on a small
+# machine (the checks find the same faults), with line tables only, so the
+# reports name files and lines without the cost of full debug information.
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" \
     "-DCMAKE_CXX_FLAGS=$flags" \
     "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" \
     -DQERN_BUILD_BENCH=OFF -DQERN_TEST_LAYERS="${LAYERS[*]}" >/dev/null

@@ -151,6 +151,8 @@ void TControllerListViewDisplay::FreeVisitObjects()
     m_configItem = nullptr;
     m_fileConfigItems.reset();
     m_itemLookupAllAreas.reset();
+    m_allItemsShown = TAllItemsList();
+    m_dialogAreaIDForDelete.clear();
     // Entity pointers end with the visit: a synchronization may clear the objects before the next.
     m_vmAddItem.reset();
     m_addItemData.reset();
@@ -249,6 +251,18 @@ void TControllerListViewDisplay::DoHideCompletedChange()
     // Only the progress modes list by completion.
     if (m_controls.hideCompletedTracked)
         FillAllItemsList();
+}
+
+void TControllerListViewDisplay::ShowMoreMenu(const TMoreMenuEntries& entries)
+{
+    if (!entries.empty())
+        m_view.ShowMoreMenu(entries);
+}
+
+void TControllerListViewDisplay::ShowConfirmationPanel(const QString& title, const QString& text,
+                                                       std::function<void()> onOk, std::function<void()> onCancel)
+{
+    m_view.ShowConfirmationPanel(title, text, std::move(onOk), std::move(onCancel));
 }
 
 void TControllerListViewDisplay::HideMoreMenu() { m_view.HideMoreMenu(); }
@@ -476,8 +490,14 @@ void TControllerListViewDisplay::PresentPopup(TPopupPtr<TPopupHost> popup)
 void TControllerListViewDisplay::PresentPhotosPopup(TPopupPtr<TPopupHost> popup)
 {
     m_tempSubControllerUsesUNSAFE = std::move(popup);
-    if (m_tempSubControllerUsesUNSAFE)
+    if (!m_tempSubControllerUsesUNSAFE)
+        return;
+    try {
         m_view.PresentPopup(*m_tempSubControllerUsesUNSAFE);
+    } catch (...) {
+        m_tempSubControllerUsesUNSAFE.reset();
+        throw;
+    }
 }
 
 void TControllerListViewDisplay::SetItemCountDialog(TPopupPtr<TPopupHost> dialog)
@@ -544,7 +564,7 @@ void TControllerListViewDisplay::DoDeferredCloseItemCountDialog()
     if (m_automationDataRecommended) {
         const std::unique_ptr<TAutomationDataRecommended> request = std::move(m_automationDataRecommended);
         if (TPopupPtr<TPopupHost> popup = m_popups.CreateRecommendedInfo(*request)) {
-            popup->OnClose = [this](TPopupHost*) { ClosePopupDeferred(); };
+            popup->OnClose = [this](TPopupHost* sender) { DoRecommendedInfoClose(sender); };
             PresentPopup(std::move(popup));
         }
     }
@@ -640,18 +660,19 @@ void TControllerListViewDisplay::FillAllItemsList()
     const QString filter = m_view.SearchText();
     switch (AllItemsKind()) {
     case TAllItemsListKind::byArea:
-        m_view.ShowAllItems(FillAllItemsByArea(*m_itemLookupAllAreas, filter, modes, sources));
+        m_allItemsShown = FillAllItemsByArea(*m_itemLookupAllAreas, filter, modes, sources);
         break;
     case TAllItemsListKind::combined:
-        m_view.ShowAllItems(FillAllItemsCombined(*m_itemLookupAllItems, filter, modes, sources));
+        m_allItemsShown = FillAllItemsCombined(*m_itemLookupAllItems, filter, modes, sources);
         break;
     case TAllItemsListKind::existing:
-        m_view.ShowAllItems(FillAllItemsExisting(*m_itemLookupAllItems, filter, modes, sources));
+        m_allItemsShown = FillAllItemsExisting(*m_itemLookupAllItems, filter, modes, sources);
         break;
     case TAllItemsListKind::recommended:
-        m_view.ShowAllItems(FillAllItemsRecommended(*m_itemLookupAllItems, filter, sources));
+        m_allItemsShown = FillAllItemsRecommended(*m_itemLookupAllItems, filter, sources);
         break;
     }
+    m_view.ShowAllItems(m_allItemsShown);
 }
 
 // ---- the add-items lists

@@ -77,7 +77,12 @@ public:
     void PresentPhotosPopup(TPopupPtr<TPopupHost> popup);
     // Keeps the item count dialog the add-items page shows (already on screen).
     void SetItemCountDialog(TPopupPtr<TPopupHost> dialog);
-    // Hides the More... overlay (also a tap on it outside a menu).
+    // The More... overlay: a menu (the header first; a previous menu goes),
+    // the confirmation panel over it, and hidden again (also by a tap on the
+    // overlay outside the menu).
+    void ShowMoreMenu(const TMoreMenuEntries& entries);
+    void ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
+                               std::function<void()> onCancel);
     void HideMoreMenu();
     // a / b x 100; 100 when b is 0.
     static double PercentOf(double a, double b);
@@ -106,6 +111,35 @@ public:
     // the name of its area (empty after a Cancel on a new name).
     void DoAddItemsPopupClose();
     void DoAddItemsAreaInfoClose(const QString& areaName);
+
+    // ---- the all-items rows' buttons and More... menus. Each acts on the
+    // object its row records (Tag: the index in the filtered lookup); a menu
+    // entry acts on the selected row and does nothing without one.
+    // A row's button pressed ("ButtonLeft", "ButtonMiddleLeft", "ButtonMiddleRight"
+    // (More...) or "ButtonRight"); the list kind of the last fill decides.
+    void DoAllItemsButtonClick(int row, const QString& controlName);
+    void DoAllItemsAreaInfo();
+    void DoAllItemsRemoveArea();
+    void DoAllItemsItemInfo();
+    void DoAllItemsRemoveItem();
+    void DoAllItemsPhotos();
+    void DoAllItemsRecommendedInfo();
+    void DoAllItemsRemoveRecommendedItem();
+    void DoAllItemsCombinedRecommendedInfo();
+    // Done of the area count dialog: the selected area's count (1 for no number or one not above 0).
+    void DoAllItemsAreaCountDone();
+    // The area confirmation's Ok and Cancel.
+    void DoRemoveAreaConfirm();
+    void DoRemoveAreaCancel();
+    // A recommended info popup closing (sender: the popup): its item text and
+    // note go into the transformation it names.
+    void DoRecommendedInfoClose(TPopupHost* sender);
+    // The file's area whose CompareID text is exactly compareID; null when none.
+    TIBF_Area* FindAreaByCompareID(const QString& compareID) const;
+    const QString& dialogAreaIDForDelete() const { return m_dialogAreaIDForDelete; }
+    // The all-items list's selection kept across a rebuild.
+    void SaveAllItemsSelection();
+    void RestoreAllItemsSelection();
 
     // ---- the add-items page, for the row actions and popups of the page
     // Stores the mode; adding existing items and recommending a replacement
@@ -176,6 +210,8 @@ public:
     // The list the switches ask for, as the last fill showed it.
     TAllItemsListKind AllItemsKind() const;
     TAutomationData* automationData() const { return m_automationData.get(); }
+    // The rows the all-items list shows, as the last fill built them.
+    const TAllItemsList& AllItemsShown() const { return m_allItemsShown; }
     // A recommend leaves this for the tick that closes the count dialog.
     void SetAutomationDataRecommended(std::unique_ptr<TAutomationDataRecommended> request);
     TViewModelAddItems* vmAddItem() const { return m_vmAddItem.get(); }
@@ -222,6 +258,28 @@ private:
     void FillRecommendCatalogRows();
     // Captions the catalog search leaves out (the items already listed).
     QStringList GetSearchListNames() const;
+
+    // ---- the all-items rows' actions
+    // The object a row of the last fill records; null outside the rows.
+    TAllItemsObject* AllItemsObjectOfRow(int row) const;
+    TIBF_Area* AllItemsAreaOfRow(int row) const;
+    int SelectedAllItemsRow() const;
+    void ShowAllItemsMoreMenu(int row);
+    void DoAllItemsAreaButton(int row, const QString& controlName);
+    void DoAllItemsExistingButton(int row, const QString& controlName);
+    void DoAllItemsRecommendedButton(int row, const QString& controlName);
+    void DoAllItemsCombinedButton(int row, const QString& controlName);
+    void OpenExistingAreas(const QString& title, const QStringList& areaIDs, const QList<int>& areaCounts,
+                           const QString& itemHash);
+    void OpenExistingRecommend(TExistingAndRecommendedDTO* dto);
+    void OpenRecommendedInfo(const QString& measureID, const QString& transformationID);
+    void DoAllItemsAreaInfoClose();
+    void DoAllItemsItemInfoClose();
+    void DoAllItemsPhotosClose();
+    void DoAllItemsExistingAreasClose(TPopupHost* sender);
+    void DoAllItemsExistingRecommendClose();
+    // Asks "Do you want to delete this Item?"; true for OK.
+    bool ConfirmDeleteItem();
 
     // ---- the item count dialog and adding existing items
     void PickForAddExisting(int row);
@@ -312,6 +370,7 @@ private:
     std::unique_ptr<TItemLookup<TAllItemsObject>> m_itemLookupAllItems;
     std::vector<TAllItemsObject> m_allItemsObjects; // what m_itemLookupAllItems refers to
     std::unique_ptr<TItemLookup<TIBF_Area>> m_itemLookupAllAreas;
+    TAllItemsList m_allItemsShown; // what the all-items list shows
     // The rows of the all-items lists; the DTOs refer into m_fileOptionItems.
     std::unique_ptr<TFileItemsAndOptionsForProposal> m_fileOptionItems;
     std::unique_ptr<TFileTransformationItems> m_fileTransformationItems;

@@ -3,6 +3,7 @@
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/SubControllerAllItemsExistingAreas.h"
 #include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/SubControllerAreaItemPhotos.h"
 #include "screens/inventory/SubControllerExitCheckList.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
@@ -48,6 +49,11 @@ TPopupPtr<TPopupHost> TInventoryPopups::CreateExistingAreas(const TSubController
     auto popup = MakePopup<TSubControllerAllItemsExistingAreas>(m_context);
     popup->dto() = request;
     return popup;
+}
+
+TPopupPtr<TPopupHost> TInventoryPopups::CreateAreaItemPhotos(const QString& hash, const QString& title)
+{
+    return MakeAreaItemPhotosPopup(m_context, hash, title);
 }
 
 TPopupPtr<TPopupHost> TInventoryPopups::CreateItemInfo(const TSubControllerItemInfoDTO& request)

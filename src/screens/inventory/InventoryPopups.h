@@ -24,6 +24,7 @@ public:
     TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request) override;
     TPopupPtr<TPopupHost> CreateExistingRecommend(const TSubControllerAllItemsExistingRecommendDTO& request) override;
     TPopupPtr<TPopupHost> CreateExistingAreas(const TSubControllerAllItemsExistingAreasDTO& request) override;
+    TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override;
     TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override;
 
 private:

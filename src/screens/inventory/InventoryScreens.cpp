@@ -15,6 +15,8 @@ public:
     TAreaItemLookup& areaItemlookup() override { return *m_application.areaItemlookup(); }
     TListViewStartup currentListViewStartup() const override { return m_application.currentListViewStartup; }
     void ResetListViewStartup() override { m_application.currentListViewStartup.mode = TListViewStartupMode::default_; }
+    void RemoveArea(TIBF_File* file, TIBF_Area* area) override { m_application.RemoveArea(file, area); }
+    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override { m_application.RemoveAreaItem(file, item); }
     void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) override
     {
         m_application.UpdateAreaItemHistoryPropertyChanges(areaItemObject);

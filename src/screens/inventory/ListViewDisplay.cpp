@@ -8,6 +8,7 @@
 #include "components/listview/ListViewSetups.h"
 #include "components/listview/ProgramListItemObjects.h"
 #include "screens/inventory/FrmItemCount.h"
+#include "screens/inventory/FrmMoreMenuEntry.h"
 #include "screens/inventory/InventorySwitch.h"
 #include "screens/inventory/ItemCountRules.h"
 #include "shell/window/SearchHeader.h"
@@ -171,6 +172,12 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
     connect(chbAdditional, &QCheckBox::toggled, this, [controller] { controller->DoHideCompletedChange(); });
     lvAllItems->OnItemClick = [controller](TQXCustomListView*, TQXListViewItem*) { controller->DoAllItemsItemClick(); };
     lvAllItems->OnItemChange = lvAllItems->OnItemClick;
+    // Pressing a row's button has made that row the selected one.
+    lvAllItems->OnButtonClick
+        = [controller](TQXCustomListView*, TQXListViewItem* item, TQXListItemSimpleControl* control) {
+              if (item && control)
+                  controller->DoAllItemsButtonClick(item->Index(), control->Name);
+          };
     for (TAllItemsSwitch which :
          {TAllItemsSwitch::swAllShowArea, TAllItemsSwitch::swAllShowExisting, TAllItemsSwitch::swAllShowRecommended})
         connect(SwitchOf(which), &QAbstractButton::toggled, this,
@@ -389,7 +396,11 @@ void TListViewDisplay::BuildMoreMenu()
     cover->setContentsMargins(0, 0, 0, 0);
     cover->addStretch(1);
     layMoreMenuItems = new QWidget(rectMoreMenu);
-    new QVBoxLayout(layMoreMenuItems);
+    layMoreMenuItems->setObjectName(QStringLiteral("layMoreMenuItems"));
+    auto* entries = new QVBoxLayout(layMoreMenuItems);
+    entries->setContentsMargins(0, 0, 0, 0);
+    entries->setSpacing(0);
+    layMoreMenuItems->setFixedHeight(0);
     cover->addWidget(layMoreMenuItems);
 
     rectDialog = new QWidget(rectMoreMenu);
@@ -423,8 +434,20 @@ void TListViewDisplay::BuildMoreMenu()
     dialog->addWidget(lblDialogTitle);
     dialog->addWidget(lblDialogText, 1);
     dialog->addLayout(buttons);
+    // The buttons run what the last ShowConfirmationPanel gave, from a copy:
+    // a handler may show the panel again.
+    connect(btnDialogOk, &QAbstractButton::clicked, this, [this] {
+        if (const std::function<void()> onOk = m_dialogOk)
+            onOk();
+    });
+    connect(btnDialogCancel, &QAbstractButton::clicked, this, [this] {
+        if (const std::function<void()> onCancel = m_dialogCancel)
+            onCancel();
+    });
     rectDialog->hide();
     rectMoreMenu->hide();
+    // Taps on the panel are its own, not a tap on the overlay outside the menu.
+    rectDialog->installEventFilter(this);
 }
 
 void TListViewDisplay::resizeEvent(QResizeEvent* event)
@@ -460,6 +483,9 @@ bool TListViewDisplay::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == rectMoreMenu && event->type() == QEvent::MouseButtonRelease) {
         m_controller->HideMoreMenu();
         return true;
+    } else if (watched == rectDialog
+               && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        return true;
     } else if ((watched == taAllItems || watched == taAddItems) && event->type() == QEvent::Resize) {
         PlaceOverlays();
     }
@@ -492,6 +518,46 @@ void TListViewDisplay::ShowPage(TListViewDisplayPage page)
         focused->clearFocus();
     tcMode->setCurrentWidget(page == TListViewDisplayPage::taAllItems ? taAllItems : taAddItems);
     PlaceOverlays();
+}
+
+void TListViewDisplay::ShowMoreMenu(const TMoreMenuEntries& entries)
+{
+    // The previous menu's entries go; one of them may be running its handler now.
+    for (TfrmMoreMenuEntry* old : layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    rectDialog->hide();
+    for (const TMoreMenuEntry& entry : entries) {
+        auto* frame = new TfrmMoreMenuEntry(layMoreMenuItems);
+        frame->SetEntry(entry);
+        layMoreMenuItems->layout()->addWidget(frame);
+    }
+    // As high as its entries, so the menu grows up from the bottom of the screen.
+    layMoreMenuItems->setFixedHeight(int(entries.size()) * TfrmMoreMenuEntry::kDesignHeight);
+    rectMoreMenu->show();
+    rectMoreMenu->raise();
+}
+
+void TListViewDisplay::ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
+                                             std::function<void()> onCancel)
+{
+    lblDialogTitle->setText(title);
+    lblDialogText->setText(text);
+    m_dialogOk = std::move(onOk);
+    m_dialogCancel = std::move(onCancel);
+    rectMoreMenu->show();
+    rectMoreMenu->raise();
+    rectDialog->show();
+    rectDialog->raise();
+}
+
+TMoreMenuState TListViewDisplay::MoreMenuState() const
+{
+    if (rectMoreMenu->isHidden())
+        return TMoreMenuState::hidden;
+    return rectDialog->isHidden() ? TMoreMenuState::menu : TMoreMenuState::confirmation;
 }
 
 void TListViewDisplay::HideMoreMenu()
@@ -566,6 +632,13 @@ void TListViewDisplay::ShowAllItems(const TAllItemsList& list)
     lblAllItemsNoItems->setVisible(list.emptyVisible);
     if (list.progressText)
         lblInstallationProgress->setText(*list.progressText);
+}
+
+int TListViewDisplay::AllItemsItemIndex() const { return lvAllItems->ItemIndex(); }
+
+void TListViewDisplay::SetAllItemsItemIndex(int index)
+{
+    lvAllItems->SetItemIndex(index >= 0 && index < lvAllItems->ItemCount() ? index : -1);
 }
 
 QString TListViewDisplay::AreaNameText() const { return edtAddAdrea->text(); }

@@ -32,12 +32,17 @@ public:
     ~TListViewDisplay() override;
 
     TControllerListViewDisplay& Controller() const { return *m_controller; }
+    // What the More... overlay shows now.
+    TMoreMenuState MoreMenuState() const;
 
     // ---- IListViewDisplayView
     void SetTitle(const QString& title) override;
     void SetSubTitle(const QString& subTitle) override;
     void SetHeaderBackEnabled(bool enabled) override;
     void ShowPage(TListViewDisplayPage page) override;
+    void ShowMoreMenu(const TMoreMenuEntries& entries) override;
+    void ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
+                               std::function<void()> onCancel) override;
     void HideMoreMenu() override;
     void ClearSearchText() override;
     void SetSwitchChecked(TAllItemsSwitch which, bool checked) override;
@@ -47,6 +52,8 @@ public:
     QString SearchText() const override;
     bool HideCompletedChecked() const override;
     void ShowAllItems(const TAllItemsList& list) override;
+    int AllItemsItemIndex() const override;
+    void SetAllItemsItemIndex(int index) override;
     QString AreaNameText() const override;
     void SetAreaNameText(const QString& text) override;
     void SetCatalogSearchText(const QString& text) override;
@@ -132,4 +139,7 @@ private:
     std::unique_ptr<TControllerListViewDisplay> m_controller;
     // Set while the controller sets a text: its change is no user's.
     bool m_settingText = false;
+    // What the confirmation panel's buttons run.
+    std::function<void()> m_dialogOk;
+    std::function<void()> m_dialogCancel;
 };

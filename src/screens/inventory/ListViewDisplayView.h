@@ -8,9 +8,11 @@
 #include "screens/inventory/AllItemsRows.h"
 #include "screens/inventory/InventoryFileKind.h"
 #include "screens/inventory/ItemCountDialog.h"
+#include "screens/inventory/MoreMenuEntry.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,7 +31,15 @@ public:
     virtual void SetHeaderBackEnabled(bool enabled) = 0;
 
     virtual void ShowPage(TListViewDisplayPage page) = 0;
-    // Hides the More... overlay with its menu and confirmation panel.
+    // The More... overlay over the whole screen. ShowMoreMenu shows the
+    // entries (at least one, the header first) growing up from the bottom and
+    // frees the previous menu's; ShowConfirmationPanel shows the confirmation
+    // over it, whose Ok and Cancel run the handlers given; HideMoreMenu hides
+    // the overlay with its menu and confirmation panel.
+    virtual void ShowMoreMenu(const TMoreMenuEntries& entries) = 0;
+    virtual void ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
+                                       std::function<void()> onCancel)
+        = 0;
     virtual void HideMoreMenu() = 0;
 
     // The all-items page.
@@ -44,6 +54,9 @@ public:
     // Replaces the all-items list's rows (set up first when the list asks),
     // its count, empty text and, when given, the progress label.
     virtual void ShowAllItems(const TAllItemsList& list) = 0;
+    // The all-items list's selected row (-1: none); a rebuild clears it.
+    virtual int AllItemsItemIndex() const = 0;
+    virtual void SetAllItemsItemIndex(int index) = 0;
 
     // The add-items page.
     virtual QString AreaNameText() const = 0;

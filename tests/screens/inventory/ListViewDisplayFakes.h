@@ -9,6 +9,7 @@
 #include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplayView.h"
+#include "screens/inventory/RecommendedInfoResult.h"
 #include "services/AreaItemLookup.h"
 #include "shell/screenkit/PopupHost.h"
 
@@ -63,7 +64,42 @@ public:
     void SetSubTitle(const QString& value) override { subTitle = value; }
     void SetHeaderBackEnabled(bool enabled) override { headerBackEnabled = enabled; }
     void ShowPage(TListViewDisplayPage value) override { page = value; }
-    void HideMoreMenu() override { ++moreMenuHides; }
+    void ShowMoreMenu(const TMoreMenuEntries& entries) override
+    {
+        moreMenu = entries;
+        moreMenuState = TMoreMenuState::menu;
+    }
+    void ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
+                               std::function<void()> onCancel) override
+    {
+        confirmation = {title, text, std::move(onOk), std::move(onCancel)};
+        moreMenuState = TMoreMenuState::confirmation;
+    }
+    void HideMoreMenu() override
+    {
+        ++moreMenuHides;
+        moreMenuState = TMoreMenuState::hidden;
+    }
+    // Taps the menu's entry with that title; false when the menu shows none.
+    bool PressMoreMenuEntry(const QString& title)
+    {
+        for (const TMoreMenuEntry& entry : moreMenu)
+            if (!entry.isTitle && entry.title == title && moreMenuState != TMoreMenuState::hidden) {
+                const std::function<void()> click = entry.clickEvent;
+                if (click)
+                    click();
+                return true;
+            }
+        return false;
+    }
+    // The entries as "glyph title" texts, the header's as "[title]".
+    QStringList MoreMenuTexts() const
+    {
+        QStringList texts;
+        for (const TMoreMenuEntry& entry : moreMenu)
+            texts << (entry.isTitle ? QStringLiteral("[%1]").arg(entry.title) : entry.icon + u' ' + entry.title);
+        return texts;
+    }
     void ClearSearchText() override { ++searchClears; }
     void SetSwitchChecked(TAllItemsSwitch which, bool checked) override { switches[which] = checked; }
     void SetExistingAndRecommendedSwitchesEnabled(bool enabled) override
@@ -78,7 +114,13 @@ public:
     void ShowAllItems(const TAllItemsList& list) override
     {
         allItems = list;
+        allItemsIndex = -1;
         ++allItemsFills;
+    }
+    int AllItemsItemIndex() const override { return allItemsIndex; }
+    void SetAllItemsItemIndex(int index) override
+    {
+        allItemsIndex = index >= 0 && size_t(index) < allItems.rows.size() ? index : -1;
     }
     QString AreaNameText() const override { return areaName; }
     void SetAreaNameText(const QString& text) override { areaName = text; }
@@ -89,11 +131,14 @@ public:
     void ShowAreaSuggestions() override { suggestionsShown = true; }
     void HideAreaSuggestions() override { suggestionsShown = false; }
     bool AreaSuggestionsHaveFocus() const override { return suggestionsFocused; }
+    // Recorded, and shown on the parent when the test gives one.
     void PresentPopup(TPopupHost& popup) override
     {
         presented.push_back(&popup);
         if (!presentError.isEmpty()) // as a popup whose Present raises
             throw qern::Exception(presentError);
+        if (popupParent)
+            popup.Present(popupParent);
     }
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
     {
@@ -142,6 +187,12 @@ public:
     bool headerBackEnabled = true;
     TListViewDisplayPage page = TListViewDisplayPage::taAllItems;
     int moreMenuHides = 0;
+    TMoreMenuState moreMenuState = TMoreMenuState::hidden;
+    TMoreMenuEntries moreMenu;
+    struct {
+        QString title, text;
+        std::function<void()> onOk, onCancel;
+    } confirmation;
     int searchClears = 0;
     std::map<TAllItemsSwitch, bool> switches;
     bool existingAndRecommendedEnabled = true;
@@ -151,6 +202,7 @@ public:
     QString searchText;
     bool hideCompleted = false;
     TAllItemsList allItems;
+    int allItemsIndex = -1;
     int allItemsFills = 0;
     QString areaName, catalogSearch;
     QString addMeasureCaption = QStringLiteral("Add Measure");
@@ -159,6 +211,7 @@ public:
     bool suggestionsShown = false;
     bool suggestionsFocused = false;
     std::vector<TPopupHost*> presented;
+    QWidget* popupParent = nullptr;
     QString presentError; // PresentPopup raises it (after recording) while set
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
@@ -182,6 +235,19 @@ public:
     TAreaItemLookup& areaItemlookup() override { return lookup; }
     TListViewStartup currentListViewStartup() const override { return startup; }
     void ResetListViewStartup() override { startup.mode = TListViewStartupMode::default_; }
+    // Recorded, and done by the bookkeeping application when the test gives one.
+    void RemoveArea(TIBF_File* file, TIBF_Area* area) override
+    {
+        removedAreas.push_back(area);
+        if (bookkeeping)
+            bookkeeping->RemoveArea(file, area);
+    }
+    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override
+    {
+        removedItems.push_back(item);
+        if (bookkeeping)
+            bookkeeping->RemoveAreaItem(file, item);
+    }
     void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) override
     {
         historyUpdates.push_back(areaItemObject);
@@ -207,6 +273,9 @@ public:
 
     TAreaItemLookup lookup;
     TListViewStartup startup;
+    TQXApplication* bookkeeping = nullptr;
+    std::vector<TIBF_Area*> removedAreas;
+    std::vector<TIBF_AreaItem*> removedItems;
     std::vector<TIBF_AreaItem*> historyUpdates; // in call order
     TQXApplication* bookkeeping = nullptr;
     std::vector<TIBF_AreaItem*> removedItems;
@@ -230,6 +299,16 @@ private:
     std::shared_ptr<int> m_alive;
 };
 
+// A recommended info popup whose result the test edits before closing it.
+class TFakeRecommendedInfoPopup : public TCountedPopup, public IRecommendedInfoResult {
+public:
+    TFakeRecommendedInfoPopup(const TAutomationDataRecommended& request, std::shared_ptr<int> alive)
+        : TCountedPopup(QStringLiteral("RecommendedInfo"), std::move(alive)), result(request)
+    { }
+    const TAutomationDataRecommended& RecommendedInfoResult() const override { return result; }
+    TAutomationDataRecommended result;
+};
+
 class TFakeInventoryPopupFactory : public IInventoryPopupFactory {
 public:
     TPopupPtr<TPopupHost> CreateExitCheckList() override { return Make(QStringLiteral("ExitCheckList")); }
@@ -247,7 +326,14 @@ public:
     TPopupPtr<TPopupHost> CreateRecommendedInfo(const TAutomationDataRecommended& request) override
     {
         recommendedInfo = std::make_unique<TAutomationDataRecommended>(request);
-        return Make(QStringLiteral("RecommendedInfo"));
+        made << QStringLiteral("RecommendedInfo");
+        return TPopupPtr<TPopupHost>(new TFakeRecommendedInfoPopup(request, alive));
+    }
+    TPopupPtr<TPopupHost> CreateAreaItemPhotos(const QString& hash, const QString& title) override
+    {
+        photosHash = hash;
+        photosTitle = title;
+        return Make(QStringLiteral("AreaItemPhotos"));
     }
 
     TPopupPtr<TPopupHost> Make(const QString& kind)
@@ -262,4 +348,5 @@ public:
     QString areaInfoName;
     std::unique_ptr<TSubControllerItemInfoDTO> itemInfo;
     std::unique_ptr<TAutomationDataRecommended> recommendedInfo;
+    QString photosHash, photosTitle;
 };
