@@ -128,7 +128,6 @@ public:
     void RemoveArea(TIBF_File*, TIBF_Area*) override { }
     void RemoveAreaItem(TIBF_File*, TIBF_AreaItem*) override { }
     void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem*) override { }
-    void RemoveAreaItem(TIBF_File*, TIBF_AreaItem*) override { }
     TAreaItemLookup lookup;
 };
 

@@ -333,7 +333,7 @@ private:
     void DoAddItemsItemInfo();
     void DoAddItemsItemInfoClose();
     void DoAddItemsOriginalItemInfo();
-    void OpenRecommendedInfo(const QString& measureID, const QString& transformationID);
+    void OpenAddItemsRecommendedInfo(const QString& measureID, const QString& transformationID);
     void DoAddItemsRecommendedInfo();
     void DoAddItemsAdditionalRecommendedInfo();
     void DoAddItemsAssociatedRecommendedInfo();

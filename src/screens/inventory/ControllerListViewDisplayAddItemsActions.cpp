@@ -425,8 +425,15 @@ std::vector<TAddItemsMenuEntry> TControllerListViewDisplay::AddItemsMenu() const
 
 void TControllerListViewDisplay::ShowAddItemsMenu()
 {
-    const std::vector<TAddItemsMenuEntry> menu = AddItemsMenu();
-    (void)menu;
+    TMoreMenuEntries entries;
+    for (const TAddItemsMenuEntry& entry : AddItemsMenu()) {
+        std::function<void()> click;
+        if (entry.action)
+            click = [this, action = *entry.action] { DoAddItemsMenuAction(action); };
+        entries.push_back({entry.isTitle, entry.icon, entry.title, std::move(click)});
+    }
+    if (!entries.empty())
+        ShowMoreMenu(entries);
 }
 
 void TControllerListViewDisplay::DoAddItemsMenuAction(TAddItemsAction action)
@@ -509,7 +516,7 @@ void TControllerListViewDisplay::DoAddItemsOriginalItemInfo()
     PresentPopup(std::move(popup));
 }
 
-void TControllerListViewDisplay::OpenRecommendedInfo(const QString& measureID, const QString& transformationID)
+void TControllerListViewDisplay::OpenAddItemsRecommendedInfo(const QString& measureID, const QString& transformationID)
 {
     TAutomationDataRecommended request;
     const TransformationV1* transformation
@@ -533,7 +540,7 @@ void TControllerListViewDisplay::DoAddItemsRecommendedInfo()
     if (!ItemOf(flat) || !m_addItemModeData.currentArea)
         return;
     if (const TOptionalReplacement* option = FirstOption(flat))
-        OpenRecommendedInfo(option->responsibleMeasureID, option->transformationID);
+        OpenAddItemsRecommendedInfo(option->responsibleMeasureID, option->transformationID);
 }
 
 void TControllerListViewDisplay::DoAddItemsAdditionalRecommendedInfo()
@@ -542,7 +549,7 @@ void TControllerListViewDisplay::DoAddItemsAdditionalRecommendedInfo()
     if (!flat || !m_addItemModeData.currentArea)
         return;
     if (const TOptionalReplacement* option = FirstOption(flat))
-        OpenRecommendedInfo(option->responsibleMeasureID, option->transformationID);
+        OpenAddItemsRecommendedInfo(option->responsibleMeasureID, option->transformationID);
 }
 
 void TControllerListViewDisplay::DoAddItemsAssociatedRecommendedInfo()
@@ -551,7 +558,7 @@ void TControllerListViewDisplay::DoAddItemsAssociatedRecommendedInfo()
     if (!flat || !m_addItemModeData.currentArea)
         return;
     if (const TAssociatedItem* association = RowAssociation(flat))
-        OpenRecommendedInfo(association->responsibleMeasureID, association->transformationID);
+        OpenAddItemsRecommendedInfo(association->responsibleMeasureID, association->transformationID);
 }
 
 void TControllerListViewDisplay::DoAddItemsRecommendedInfoClose(TPopupHost* sender)

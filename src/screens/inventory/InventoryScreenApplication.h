@@ -27,8 +27,4 @@ public:
     virtual void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) = 0;
     // Records the item's changed properties in its history at the file's last stage.
     virtual void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) = 0;
-    // Remove the area with its items, or one item, from the file and save
-    // (an item or area made since the last synchronization leaves the
-    // database, an older one is marked deleted).
-    virtual void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) = 0;
 };

@@ -21,7 +21,6 @@ public:
     {
         m_application.UpdateAreaItemHistoryPropertyChanges(areaItemObject);
     }
-    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override { m_application.RemoveAreaItem(file, item); }
 
 private:
     TQXApplication& m_application;

@@ -11,10 +11,13 @@
 #include "components/listview/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
+#include "screens/inventory/FrmMoreMenuEntry.h"
 #include "screens/inventory/ListViewDisplay.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +59,7 @@ struct RowActionsFrame {
         controller.AfterEnterView();
         controller.DoAllItemsAddClick();
         frame->edtAddAdrea->setText(made.file->Areas()[0]->Name());
+        LayOut();
         frame->HideAreaSuggestions(); // as a tap into the list does
         LayOut();
     }
@@ -117,4 +121,30 @@ TEST(AddItemsRowActionsFrame, ReplaceArmsTheRowWithARedButtonAndDisarmsIt)
     f.Press(row, QStringLiteral("ButtonMiddleRight"));
     EXPECT_EQ(controller.addItemModeData().mode, TAddItemMode::aiModeAddExisting);
     EXPECT_EQ(f.Button(row, QStringLiteral("ButtonMiddleRight"))->ForegroundGlyph, QStringLiteral("Z"));
+}
+
+TEST(AddItemsRowActionsFrame, MoreOnAnItemsRowShowsTheItemsMenuFromTheBottom)
+{
+    RowActionsFrame f;
+    TControllerListViewDisplay& controller = f.frame->Controller();
+    int row = -1;
+    for (int i = 0; i < int(controller.flattenedAreaItemCollection().size()); ++i)
+        if (controller.flattenedAreaItemCollection()[i]->kind == TFlattenedAreaItemsAndOptionsType::isExisting) {
+            row = i;
+            break;
+        }
+    ASSERT_GE(row, 0);
+    f.Press(row, QStringLiteral("ButtonRight"));
+    EXPECT_EQ(f.frame->lvAddItemsInArea->ItemIndex(), row);
+    EXPECT_EQ(f.frame->MoreMenuState(), TMoreMenuState::menu);
+    auto entries = f.frame->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>(Qt::FindDirectChildrenOnly);
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    QStringList titles;
+    for (const TfrmMoreMenuEntry* entry : entries)
+        titles << entry->lblTitle->text();
+    const QString name = controller.flattenedAreaItemCollection()[row]->name;
+    EXPECT_EQ(titles, (QStringList{name, "Change Operating Schedule", "Item Info", "Remove", "Photos..."}));
+    EXPECT_EQ(f.frame->layMoreMenuItems->height(), 250);
+    EXPECT_EQ(f.frame->layMoreMenuItems->geometry().bottom(), f.frame->rect().bottom());
+    f.Screenshot(QStringLiteral("-itemmenu"));
 }

@@ -521,6 +521,42 @@ TEST(ControllerAddItemsActions, NoMenuShowsAScheduleEntryWhenTheProgramHidesSche
     }
 }
 
+TEST(ControllerAddItemsActions, MoreOnARowShowsItsMenuWhoseEntriesActOnTheRow)
+{
+    Fixture f;
+    f.Recommend();
+    f.Enter();
+    const int row = f.Row(TKind::isExistingWithRecommendation);
+    f.Press(row, kMore);
+    EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::menu);
+    EXPECT_EQ(f.view.areaItemIndex, row);
+    EXPECT_EQ(f.view.MoreMenuTexts(),
+              (QStringList{"[Item 0]", "D Change Operating Schedule", "q Item Info", "t Remove", "z Photos...",
+                           "[--> LED]", "q Recommended Info", "D Change Recommended Operating Schedule",
+                           "t Remove Recommendation", "c Add Associated Recommendation"}));
+    ASSERT_TRUE(f.view.PressMoreMenuEntry(QStringLiteral("Item Info")));
+    ASSERT_TRUE(f.popups.itemInfo);
+    EXPECT_EQ(f.popups.itemInfo->aiWithOptions, f.controller->flattenedAreaItemCollection()[row]->itemLink);
+    EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::menu); // stays under the popup
+    f.view.presented.back()->Cancel();
+    f.kit.scheduler.RunAll();
+
+    const int added = f.Row(TKind::isAdded);
+    f.Press(added, kMore);
+    EXPECT_EQ(
+        f.view.MoreMenuTexts(),
+        (QStringList{"[--Additional Measure--]", "q Recommended Info", "D Change Operating Schedule", "t Remove"}));
+    f.kit.prompts.Script({false});
+    ASSERT_TRUE(f.view.PressMoreMenuEntry(QStringLiteral("Remove")));
+    EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::hidden);
+    EXPECT_GE(f.Row(TKind::isAdded), 0);
+
+    // While a row is armed for a replacement, More... shows nothing.
+    f.Press(row, kReplace);
+    f.Press(row, kMore);
+    EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::hidden);
+}
+
 TEST(ControllerAddItemsActions, AMenuEntryWithoutASelectedRowDoesNothing)
 {
     Fixture f;

@@ -252,13 +252,6 @@ public:
     {
         historyUpdates.push_back(areaItemObject);
     }
-    // Recorded, and done by the bookkeeping application when the test gives one.
-    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override
-    {
-        removedItems.push_back(item);
-        if (bookkeeping)
-            bookkeeping->RemoveAreaItem(file, item);
-    }
 
     // Loads the catalog folder of the documents folder; false when it did not load.
     bool LoadCatalog()
@@ -277,8 +270,6 @@ public:
     std::vector<TIBF_Area*> removedAreas;
     std::vector<TIBF_AreaItem*> removedItems;
     std::vector<TIBF_AreaItem*> historyUpdates; // in call order
-    TQXApplication* bookkeeping = nullptr;
-    std::vector<TIBF_AreaItem*> removedItems;
 };
 
 // A popup that counts the living ones of its kind.
