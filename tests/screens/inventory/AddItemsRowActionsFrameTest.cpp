@@ -28,9 +28,10 @@ struct RowActionsFrame {
     TFakeInventoryScreenApplication* app = nullptr;
     std::unique_ptr<TListViewDisplay> frame;
 
-    RowActionsFrame()
+    explicit RowActionsFrame(TEnumFileType fileType = TEnumFileType::SiteAssessmentData)
     {
         TInventoryWorkloadSizes sizes;
+        sizes.fileType = fileType;
         sizes.areas = 2;
         sizes.itemsPerArea = 3;
         sizes.sharedItemsPerArea = 1;
@@ -147,4 +148,24 @@ TEST(AddItemsRowActionsFrame, MoreOnAnItemsRowShowsTheItemsMenuFromTheBottom)
     EXPECT_EQ(f.frame->layMoreMenuItems->height(), 250);
     EXPECT_EQ(f.frame->layMoreMenuItems->geometry().bottom(), f.frame->rect().bottom());
     f.Screenshot(QStringLiteral("-itemmenu"));
+}
+
+TEST(AddItemsRowActionsFrame, TheInstallationTimeOpensOverTheMenu)
+{
+    RowActionsFrame f(TEnumFileType::InstallationDataNoTransformations);
+    ASSERT_GT(f.frame->lvAddItemsInArea->Items().Count(), 0);
+    f.Press(0, QStringLiteral("ButtonRight"));
+    auto entries = f.frame->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>(Qt::FindDirectChildrenOnly);
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    ASSERT_EQ(entries.size(), 6);
+    EXPECT_EQ(entries[5]->lblTitle->text(), QStringLiteral("Change Installation Time"));
+    entries[5]->DoBackgroundClick();
+    f.LayOut();
+    TPopupHost* popup = f.frame->Controller().HeldPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Cover()->parentWidget(), f.frame->layMoreMenuItems);
+    f.Screenshot(QStringLiteral("-installationtime"));
+    popup->Cancel();
+    f.kit.scheduler.RunAll();
+    EXPECT_EQ(f.frame->MoreMenuState(), TMoreMenuState::menu);
 }
