@@ -57,6 +57,10 @@ public:
     void SetAreaItemsHeight(int, const QString&) override { }
     int AddItemsTabHeight() const override { return 900; }
     int CatalogSearchHeaderHeight() const override { return 50; }
+    int AreaItemsSelectedIndex() const override { return -1; }
+    void SetAreaItemsSelectedIndex(int) override { }
+    void UpdateAreaItemRow(int, const TAddItemsRow&) override { }
+    void PresentPopupOverMoreMenu(TPopupHost&) override { }
     // The count dialog: Done with countText calls what the controller gave.
     struct TBenchCountDialog : IItemCountDialog {
         explicit TBenchCountDialog(TBenchView& view) : view(view) { }

@@ -557,7 +557,7 @@ void TControllerListViewDisplay::DoDeferredCloseItemCountDialog()
         info.isAllowRecommendation = usesRecommendations;
         info.isForceShowRecommendation = request->isForceShowRecommendation && usesRecommendations;
         if (TPopupPtr<TPopupHost> popup = m_popups.CreateItemInfo(info)) {
-            popup->OnClose = [this](TPopupHost*) { ClosePopupDeferred(); };
+            popup->OnClose = [this](TPopupHost*) { DoAddItemsItemInfoClose(); };
             PresentPopup(std::move(popup));
         }
     }
@@ -760,7 +760,8 @@ void TControllerListViewDisplay::FillAreaItemsList()
     }
     TAreaItemRowEngineStates states(m_measureEngine.get(), AreaIDText(area),
                                     file ? file->FileType() : TEnumFileType::SiteAssessmentData, m_lastStageID);
-    m_view.ShowAreaItemRows(AreaItemRows(m_flattenedAreaItemCollection, AreaItemRowModes(), states));
+    m_areaItemRows = AreaItemRows(m_flattenedAreaItemCollection, AreaItemRowModes(), states);
+    m_view.ShowAreaItemRows(m_areaItemRows);
 }
 
 void TControllerListViewDisplay::FillAreaSuggestions(const QString& text)

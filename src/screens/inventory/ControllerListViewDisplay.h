@@ -8,6 +8,7 @@
 
 #include "platform/orm/OwnedGraph.h"
 #include "screens/inventory/AddItemModeData.h"
+#include "screens/inventory/AddItemsMenus.h"
 #include "screens/inventory/AddItemsRows.h"
 #include "screens/inventory/AllItemsRows.h"
 #include "screens/inventory/InventoryFileKind.h"
@@ -38,7 +39,9 @@ class TIBF_Area;
 class TIBF_AreaItem;
 class TIBF_File;
 class TMeasuresEngine;
+struct AreaTarget;
 struct Measure;
+struct TSubControllerOperatingScheduleDTO;
 class TUniqueFileItems;
 
 class TControllerListViewDisplay : public TViewControllerBaseImpl {
@@ -174,6 +177,23 @@ public:
     TViewModelReplacementTableData* itemReplacement() const { return m_itemReplacement; }
     const TAutomationDataRecommended* automationDataRecommended() const { return m_automationDataRecommended.get(); }
 
+    // ---- the area list's row actions: check box, count, Replace and More...
+    // A button of an area row pressed; the frame has selected the row.
+    void DoAddItemsButtonClick(int row, const QString& controlName);
+    // The More... menu of the selected row (empty without one).
+    std::vector<TAddItemsMenuEntry> AddItemsMenu() const;
+    // Runs an entry of that menu on the selected row.
+    void DoAddItemsMenuAction(TAddItemsAction action);
+    // Done of the count dialog opened on an existing, associated or added row.
+    void DoAddItemsChangeItemCount();
+    void DoAddItemsChangeAssociatedCount();
+    void DoAddItemsChangeAdditionalCount();
+    // Keeps the area list's selected row across a rebuild.
+    void SaveAddItemsSelection();
+    void RestoreAddItemsSelection();
+    // The area list's rows as last shown, with the changes made in place since.
+    const std::vector<TAddItemsRow>& areaItemRows() const { return m_areaItemRows; }
+
     // ---- state, for the other parts of the screen and for tests
     const TInventoryFileKind& FileKind() const { return m_fileKind; }
     const TInventoryControlsByFileKind& Controls() const { return m_controls; }
@@ -293,6 +313,49 @@ private:
                               bool keepStoredTaxes);
     TIBF_Area* AreaByCompareIDText(const QString& areaID) const;
 
+    // ---- the area list's row actions
+    TFlattenedAreaItemsAndOptions* AreaRow(int row) const;
+    TFlattenedAreaItemsAndOptions* SelectedAreaRow() const;
+    void SetReplaceButton(int row, bool armed);
+    void DoAddItemsReplaceClick(int row);
+    void DoAddItemsCountClick(int row);
+    void DoAddItemsCheckboxClick(int row);
+    void ShowAddItemsMenu();
+    // The count the dialog holds when its Done runs (1 when no number), and the end of every count Done.
+    int TakeCountDialogCount();
+    void FinishCountChange();
+    // The last target of the area in the transformation; null without either.
+    AreaTarget* AreaTargetOf(const QString& measureID, const QString& transformationID, const QString& areaID) const;
+    void SetItemInstallationState(TIBF_AreaItem* item, double dateTime, int action);
+    double GetItemStageLastChanged(const TIBF_AreaItem* item) const;
+    void SetItemStageLastChanged(TIBF_AreaItem* item, double dateTime);
+    // The popups of the menu entries and their closes.
+    void DoAddItemsItemInfo();
+    void DoAddItemsItemInfoClose();
+    void DoAddItemsOriginalItemInfo();
+    void OpenAddItemsRecommendedInfo(const QString& measureID, const QString& transformationID);
+    void DoAddItemsRecommendedInfo();
+    void DoAddItemsAdditionalRecommendedInfo();
+    void DoAddItemsAssociatedRecommendedInfo();
+    void DoAddItemsRecommendedInfoClose(TPopupHost* sender);
+    void DoAddItemsPhotos();
+    void PresentOperatingSchedulePopup(double hours, double peak, const QString& caption,
+                                       std::function<void(const TSubControllerOperatingScheduleDTO&)> onClose);
+    void DoAddItemsChangeOperatingSchedule();
+    // The recommended and the associated schedule: the occurrence of that transformation in the row's area.
+    void ChangeOccurrenceSchedule(const QString& measureID, const QString& transformationID);
+    void DoAddItemsChangeInstallationTime();
+    void DoAddItemsControlledItems();
+    void DoAddItemsRecommendedControlledItems();
+    void DoAddItemsRemoveItem();
+    void DoAddItemsRemoveRecommended();
+    void DoAddItemsRemoveAdditionalRecommended();
+    void DoAddItemsRemoveAssociatedRecommended();
+    // Takes the row's target out of a recommendation and deletes what it leaves empty.
+    void RemoveRecommendationInArea(const QString& measureID, const QString& transformationID, const QString& areaID,
+                                    bool deleteAssociated);
+    void DoAddItemsAddAssociatedRecommendation();
+
     IListViewDisplayView& m_view;
     TScreenContext m_context;
     IInventoryScreenApplication& m_app;
@@ -330,6 +393,7 @@ private:
     std::unique_ptr<TAreaItemsAndOptions> m_areaItemCollection;
     std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> m_flattenedAreaItemCollection;
     QString m_originalItemClassName;
+    std::vector<TAddItemsRow> m_areaItemRows; // what the area list shows
 
     // ---- kept across visits
     TListViewDisplayPage m_activePage = TListViewDisplayPage::taAllItems;

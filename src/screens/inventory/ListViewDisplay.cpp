@@ -202,6 +202,11 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
               if (item && control)
                   controller->DoAddItemsSearchButtonClick(item->Index(), control->Name);
           };
+    lvAddItemsInArea->OnButtonClick
+        = [controller](TQXCustomListView*, TQXListViewItem* item, TQXListItemSimpleControl* control) {
+              if (item && control)
+                  controller->DoAddItemsButtonClick(item->Index(), control->Name);
+          };
     connect(lbAreas, &QListWidget::itemClicked, this, [this, controller](QListWidgetItem* item) {
         controller->DoAreaSuggestionClick(lbAreas->row(item), item->text());
     });
@@ -733,6 +738,23 @@ void TListViewDisplay::SetAreaItemsHeight(int height, const QString& upDownCapti
 int TListViewDisplay::AddItemsTabHeight() const { return tcMode->height(); }
 
 int TListViewDisplay::CatalogSearchHeaderHeight() const { return rectAddItemSearchCatalogHeader->height(); }
+
+int TListViewDisplay::AreaItemsSelectedIndex() const { return lvAddItemsInArea->ItemIndex(); }
+
+void TListViewDisplay::SetAreaItemsSelectedIndex(int index)
+{
+    if (index != lvAddItemsInArea->ItemIndex())
+        lvAddItemsInArea->SetItemIndex(index);
+}
+
+void TListViewDisplay::UpdateAreaItemRow(int index, const TAddItemsRow& row)
+{
+    if (index < 0 || index >= lvAddItemsInArea->Items().Count())
+        return;
+    FillAddItemsRow(*lvAddItemsInArea->Items()[index], row);
+}
+
+void TListViewDisplay::PresentPopupOverMoreMenu(TPopupHost& popup) { popup.Present(layMoreMenuItems); }
 
 // ---- the item count dialog
 

@@ -75,6 +75,10 @@ public:
     void SetAreaItemsHeight(int height, const QString& upDownCaption) override;
     int AddItemsTabHeight() const override;
     int CatalogSearchHeaderHeight() const override;
+    int AreaItemsSelectedIndex() const override;
+    void SetAreaItemsSelectedIndex(int index) override;
+    void UpdateAreaItemRow(int index, const TAddItemsRow& row) override;
+    void PresentPopupOverMoreMenu(TPopupHost& popup) override;
     std::unique_ptr<IItemCountDialog> ShowItemCountDialog(const TItemCountDialogRequest& request) override;
     void PresentPopup(TPopupHost& popup) override;
 

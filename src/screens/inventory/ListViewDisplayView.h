@@ -88,6 +88,14 @@ public:
     virtual int AddItemsTabHeight() const = 0;
     virtual int CatalogSearchHeaderHeight() const = 0;
 
+    // The area list's selected row (-1: none); a press on a row's button selects the row first.
+    virtual int AreaItemsSelectedIndex() const = 0;
+    virtual void SetAreaItemsSelectedIndex(int index) = 0;
+    // Gives one row of the area list new looks in place (an armed Replace, a check box).
+    virtual void UpdateAreaItemRow(int index, const TAddItemsRow& row) = 0;
+    // Opens the popup over the More... menu's entries instead of the frame.
+    virtual void PresentPopupOverMoreMenu(TPopupHost& popup) = 0;
+
     // The item count dialog over the list at the row, as wide as the row,
     // below it when the list has room, else above; dropping the handle removes it.
     virtual std::unique_ptr<IItemCountDialog> ShowItemCountDialog(const TItemCountDialogRequest& request) = 0;

@@ -143,6 +143,7 @@ public:
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override
     {
         areaRows = rows;
+        areaItemIndex = -1; // a rebuilt list has no selection
         ++areaRowFills;
     }
     void ShowSearchRows(const std::vector<TAddItemsRow>& rows) override
@@ -172,6 +173,15 @@ public:
     }
     int AddItemsTabHeight() const override { return tabHeight; }
     int CatalogSearchHeaderHeight() const override { return 50; }
+    int AreaItemsSelectedIndex() const override { return areaItemIndex; }
+    void SetAreaItemsSelectedIndex(int index) override { areaItemIndex = index; }
+    void UpdateAreaItemRow(int index, const TAddItemsRow& row) override
+    {
+        if (index >= 0 && index < int(areaRows.size()))
+            areaRows[index] = row;
+        ++areaRowUpdates;
+    }
+    void PresentPopupOverMoreMenu(TPopupHost& popup) override { presentedOverMenu.push_back(&popup); }
 
     QString title, subTitle;
     bool headerBackEnabled = true;
@@ -205,6 +215,9 @@ public:
     QString presentError; // PresentPopup raises it (after recording) while set
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
+    int areaItemIndex = -1;
+    int areaRowUpdates = 0;
+    std::vector<TPopupHost*> presentedOverMenu;
     QString noAreaText;
     bool noAreaVisible = false;
     bool addingEnabled = true;
