@@ -26,7 +26,8 @@ std::vector<TToDoRow> MakeToDoRows(const std::vector<std::pair<QString, bool>>& 
 }
 
 TControllerCaseData::TControllerCaseData(ICaseDataView& view, TScreenContext context, IFileScreenApplication& files)
-    : m_view(view), m_context(context), m_files(files), m_inventoryPopups(context), m_posted(context.scheduler)
+    : m_view(view), m_context(context), m_files(files), m_inventoryPopups(context, files.InventoryOperations()),
+      m_posted(context.scheduler)
 { }
 
 TControllerCaseData::~TControllerCaseData() = default;

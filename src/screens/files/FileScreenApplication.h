@@ -25,6 +25,8 @@ class TIBF_UserExtension;
 struct TListViewStartup;
 enum class TNoteTarget;
 
+class IInventoryScreenApplication;
+
 class IFileScreenApplication {
 public:
     virtual ~IFileScreenApplication() = default;
@@ -82,4 +84,7 @@ public:
     // The open file is marked done locally or its state is Done.
     virtual bool IsCurrentFileReadOnly() const = 0;
     virtual void SetCurrentNoteTarget(TNoteTarget target) = 0;
+    // The inventory operations the exit checklist's item info needs; null
+    // where there are none (the checklist then opens no item info).
+    virtual IInventoryScreenApplication* InventoryOperations() { return nullptr; }
 };

@@ -21,6 +21,7 @@
 #include "screens/files/PopOverrideControlEnergyReduction.h"
 #include "screens/files/SubControllerFilePhotos.h"
 #include "screens/files/Welcome.h"
+#include "screens/inventory/QXInventoryScreenApplication.h"
 #include "screens/inventory/QtCameraSource.h"
 #include "shell/app/MapsAddress.h"
 #include "shell/app/QXApplication.h"
@@ -122,8 +123,11 @@ public:
     bool IsCurrentFileReadOnly() const override { return m_app.IsCurrentFileReadOnly(); }
     void SetCurrentNoteTarget(TNoteTarget target) override { m_app.currentNoteTarget = target; }
 
+    IInventoryScreenApplication* InventoryOperations() override { return &m_inventory; }
+
 private:
     TQXApplication& m_app;
+    TQXInventoryScreenApplication m_inventory{m_app};
 };
 
 } // namespace

@@ -1,32 +1,8 @@
 #include "screens/inventory/InventoryScreens.h"
 
 #include "screens/inventory/InventoryPopups.h"
-#include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/ListViewDisplay.h"
-#include "shell/app/QXApplication.h"
-
-namespace {
-
-// The inventory screens' operations over the application object.
-class TQXInventoryScreenApplication : public IInventoryScreenApplication {
-public:
-    explicit TQXInventoryScreenApplication(TQXApplication& application) : m_application(application) { }
-
-    TAreaItemLookup& areaItemlookup() override { return *m_application.areaItemlookup(); }
-    TListViewStartup currentListViewStartup() const override { return m_application.currentListViewStartup; }
-    void ResetListViewStartup() override { m_application.currentListViewStartup.mode = TListViewStartupMode::default_; }
-    void RemoveArea(TIBF_File* file, TIBF_Area* area) override { m_application.RemoveArea(file, area); }
-    void RemoveAreaItem(TIBF_File* file, TIBF_AreaItem* item) override { m_application.RemoveAreaItem(file, item); }
-    void UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject) override
-    {
-        m_application.UpdateAreaItemHistoryPropertyChanges(areaItemObject);
-    }
-
-private:
-    TQXApplication& m_application;
-};
-
-} // namespace
+#include "screens/inventory/QXInventoryScreenApplication.h"
 
 void RegisterInventoryScreens(const TScreenRegistration& screens, TQXApplication& application)
 {
