@@ -48,6 +48,8 @@ GLYPHS = [
     ("D", "schedule", "schedules, time"),
     ("M", "link", "controlled items"),
     ("T", "arrow_back", "back"),
+    ("G", "arrow_back_ios", "previous"),
+    ("H", "arrow_forward_ios", "next"),
     ("O", "lock", "locked"),
     ("L", "notes", "notes"),
     ("P", "text_snippet", "text note"),
@@ -71,10 +73,17 @@ GLYPHS = [
     ("Q", "undo", "undo"),
     ("&", "draw", "pen"),
     ("=", "description", "document"),
-    ("v", "layers", "several of an area"),
+    ("v", "filter_none", "several of an area (hollow: the count is written inside)"),
     ("N", "fiber_manual_record", "status dot"),
     ("u", "search", "search"),
 ]
+
+# Icons drawn with a text over them, moved so their hollow sits on the em's
+# middle where the text is centred: character -> (scale about the middle,
+# shift right and up in 24ths of the em, applied after scaling).
+RECENTRED = {
+    "v": (0.9, -2 * 0.9, -2 * 0.9),  # the front square's inside, 2/24 right and up of the middle
+}
 
 # digit, icon of the source whose figure it is, and the box the figure sits in
 # within that icon (only contours wholly inside it are taken; None: every contour)
@@ -154,7 +163,13 @@ def main():
             sys.exit("icon %r is not in the source font" % icon)
         name = "icon%04X" % ord(char)
         pen = TTGlyphPen(source_glyphs)
-        source_glyphs[cmap[codepoints[icon]]].draw(pen)
+        if char in RECENTRED:
+            scale, right, up = RECENTRED[char]
+            middle, unit = upem / 2, upem / 24
+            source_glyphs[cmap[codepoints[icon]]].draw(TransformPen(
+                pen, (scale, 0, 0, scale, middle * (1 - scale) + right * unit, middle * (1 - scale) + up * unit)))
+        else:
+            source_glyphs[cmap[codepoints[icon]]].draw(pen)
         glyph = pen.glyph()
         glyph.recalcBounds(None)
         glyphs[name] = glyph

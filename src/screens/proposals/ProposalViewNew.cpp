@@ -217,9 +217,11 @@ QWidget* TProposalViewNew::CreateProposalBar()
     bar->setFixedHeight(64);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(10, 4, 10, 4);
-    m_previous = BarButton(bar, QStringLiteral("btnPrevious"), QStringLiteral("F"), false, kGreen, kBlack, 32);
+    // The icon font's "F" is the orphan checklist and "$" the armed replace:
+    // previous and delete take the font's own arrow and bin.
+    m_previous = BarButton(bar, QStringLiteral("btnPrevious"), QStringLiteral("G"), false, kGreen, kBlack, 32);
     m_next = BarButton(bar, QStringLiteral("btnNext"), QStringLiteral("H"), false, kGreen, kBlack, 32);
-    m_delete = BarButton(bar, QStringLiteral("btnDelete"), QStringLiteral("$"), true, kRed, kWhite, 24);
+    m_delete = BarButton(bar, QStringLiteral("btnDelete"), QStringLiteral("t"), true, kRed, kWhite, 24);
     m_add = BarButton(bar, QStringLiteral("btnAdd"), QStringLiteral("c"), true, kGreen, kWhite, 24);
 
     auto* texts = new QWidget(bar);
