@@ -36,10 +36,13 @@ void TControllerPartToolHeaderSimple::Initialize()
     const QString user = UserName();
     view->lblPrefix->setText(user.isEmpty() ? QStringLiteral("Not signed in") : QStringLiteral("Signed in as"));
     view->lblUserName->setText(user);
-    QObject::connect(view->btnHelp, &QAbstractButton::clicked, view, [this] {
-        if (OnHelp)
-            OnHelp(this);
-    });
+    if (!m_connected) {
+        m_connected = true;
+        QObject::connect(view->btnHelp, &QAbstractButton::clicked, view, [this] {
+            if (OnHelp)
+                OnHelp(this);
+        });
+    }
     StyleHelp(view->btnHelp);
     view->Rectangle1->SetFillColor(kGreen);
 }
@@ -49,16 +52,19 @@ TControllerPartToolHeader::TControllerPartToolHeader(TToolHeader* view) : view(v
 void TControllerPartToolHeader::Initialize()
 {
     view->lblUserName->setText(UserName());
-    QObject::connect(view->btnHelp, &QAbstractButton::clicked, view, [this] {
-        if (OnHelp)
-            OnHelp(this);
-    });
+    if (!m_connected) {
+        m_connected = true;
+        QObject::connect(view->btnHelp, &QAbstractButton::clicked, view, [this] {
+            if (OnHelp)
+                OnHelp(this);
+        });
+        QObject::connect(view->btnSwitchCase, &QAbstractButton::clicked, view, [] {
+            if (TQXApplication* app = QXApplication())
+                app->presentationController()->Home();
+        });
+    }
     StyleHelp(view->btnHelp);
     view->btnSwitchCase->SetBackgroundColor(kGreen);
     view->btnSwitchCase->SetFontColor(kWhite);
-    QObject::connect(view->btnSwitchCase, &QAbstractButton::clicked, view, [] {
-        if (TQXApplication* app = QXApplication())
-            app->presentationController()->Home();
-    });
     view->Rectangle1->SetFillColor(kGreen);
 }

@@ -17,6 +17,7 @@ public:
 
 private:
     TToolHeaderSimple* view;
+    bool m_connected = false; // screens initialize their header on every entry
 };
 
 class TControllerPartToolHeader {
@@ -27,4 +28,5 @@ public:
 
 private:
     TToolHeader* view;
+    bool m_connected = false; // screens initialize their header on every entry
 };

@@ -31,6 +31,9 @@ TEST(ToolHeaders, SignedInLineAndSwitchFileLeavesForHome)
     simpleController.Initialize();
     EXPECT_EQ(simple.lblPrefix->text(), QStringLiteral("Signed in as"));
     EXPECT_EQ(simple.lblUserName->text(), QStringLiteral("pat"));
+    // A second entry does not connect the button twice.
+    simple.btnHelp->click();
+    EXPECT_EQ(helps, 2);
 
     TPresentationController* pc = f.app.presentationController();
     pc->PresentView(TViewEnum::Account);
@@ -38,6 +41,11 @@ TEST(ToolHeaders, SignedInLineAndSwitchFileLeavesForHome)
     TToolHeader header;
     TControllerPartToolHeader controller(&header);
     controller.Initialize();
+    controller.Initialize();
+    int fullHelps = 0;
+    controller.OnHelp = [&](TControllerPartToolHeader*) { ++fullHelps; };
+    header.btnHelp->click();
+    EXPECT_EQ(fullHelps, 1);
     EXPECT_EQ(header.lblUserName->text(), QStringLiteral("pat"));
     header.btnSwitchCase->click();
     EXPECT_EQ(pc->CurrentView(), TViewEnum::Home);
