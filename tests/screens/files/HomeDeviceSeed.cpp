@@ -1,4 +1,5 @@
-// Writes a device with three files into the documents folder named by
+// Writes a device with three files, and a fourth with a program, measures,
+// proposals and a catalog for the inventory screens, into the documents folder named by
 // QERN_HOME_SEED_DOCUMENTS, so the application can be started on it and Home
 // looked at (skipped when the variable is not set):
 //
@@ -6,6 +7,7 @@
 //   HOME=/tmp/seed qern
 
 #include "FakeApplicationContext.h"
+#include "InventoryWorkload.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/documents/JSONModelHistory.h"
@@ -87,6 +89,24 @@ TEST(HomeDeviceSeed, WritesADeviceWithThreeFiles)
                       QStringLiteral("Hilltop"), QStringLiteral("04402"), 46001.25, TEnumFileState::New, 2, 3);
         NewFile(anchor, QStringLiteral("Oak Street School"), QStringLiteral("300 Oak Street"), QStringLiteral("Milton"),
                 QStringLiteral("04403"), 45990.75, TEnumFileState::InProgress, 0, 0);
+        context.SaveAnchor();
+        TInventoryWorkloadSizes sizes;
+        sizes.areas = 4;
+        sizes.itemsPerArea = 6;
+        sizes.sharedItemsPerArea = 3;
+        sizes.collectorMeasures = 3;
+        sizes.proposals = 2;
+        sizes.templates = 4;
+        sizes.catalogEntries = 40;
+        TIBF_File* generated = GenerateInventoryWorkload(sizes, context).file;
+        auto* generatedClient = new TIBF_ClientInfo;
+        generatedClient->SetCompany(QStringLiteral("Lakeside Foundry"));
+        generatedClient->SetStreetAddress1(QStringLiteral("5 Harbour Street"));
+        generatedClient->SetCity(QStringLiteral("Lakeside"));
+        generatedClient->SetZip(QStringLiteral("04404"));
+        generatedClient->SetFile(generated);
+        generated->SetClientInfo(generatedClient);
+        generated->SetFileState(TEnumFileState::InProgress);
         context.SaveAnchor();
         MarkFileAsDone(done);
         GetOrCreateFileState(local)->SetIsNewAndLocal(true);
