@@ -1,7 +1,9 @@
-// Writes a device with three files, and a fourth with a program, measures,
-// proposals and a catalog for the inventory screens, into the documents folder named by
-// QERN_HOME_SEED_DOCUMENTS, so the application can be started on it and Home
-// looked at (skipped when the variable is not set):
+// Writes a device with three files, and three more with a program, measures,
+// proposals and a catalog for the inventory screens (a site assessment, an
+// installation, an installation without recommendations), into the documents
+// folder named by QERN_HOME_SEED_DOCUMENTS, so the application can be started
+// on it and Home and the inventory looked at (skipped when the variable is not
+// set):
 //
 //   QERN_HOME_SEED_DOCUMENTS=/tmp/seed/Documents qern_tests_screens --gtest_filter='HomeDeviceSeed.*'
 //   HOME=/tmp/seed qern
@@ -90,23 +92,38 @@ TEST(HomeDeviceSeed, WritesADeviceWithThreeFiles)
         NewFile(anchor, QStringLiteral("Oak Street School"), QStringLiteral("300 Oak Street"), QStringLiteral("Milton"),
                 QStringLiteral("04403"), 45990.75, TEnumFileState::InProgress, 0, 0);
         context.SaveAnchor();
-        TInventoryWorkloadSizes sizes;
-        sizes.areas = 4;
-        sizes.itemsPerArea = 6;
-        sizes.sharedItemsPerArea = 3;
-        sizes.collectorMeasures = 3;
-        sizes.proposals = 2;
-        sizes.templates = 4;
-        sizes.catalogEntries = 40;
-        TIBF_File* generated = GenerateInventoryWorkload(sizes, context).file;
-        auto* generatedClient = new TIBF_ClientInfo;
-        generatedClient->SetCompany(QStringLiteral("Lakeside Foundry"));
-        generatedClient->SetStreetAddress1(QStringLiteral("5 Harbour Street"));
-        generatedClient->SetCity(QStringLiteral("Lakeside"));
-        generatedClient->SetZip(QStringLiteral("04404"));
-        generatedClient->SetFile(generated);
-        generated->SetClientInfo(generatedClient);
-        generated->SetFileState(TEnumFileState::InProgress);
+        // One file of each kind the inventory screen shows differently.
+        const struct {
+            TEnumFileType type;
+            const char* company;
+            const char* street;
+            const char* city;
+            const char* zip;
+        } generatedFiles[] = {
+            {TEnumFileType::SiteAssessmentData, "Lakeside Foundry", "5 Harbour Street", "Lakeside", "04404"},
+            {TEnumFileType::InstallationData, "Quarry Lane Works", "9 Quarry Lane", "Stonefield", "04405"},
+            {TEnumFileType::InstallationDataNoTransformations, "Mill Pond Press", "2 Pond Road", "Millbrook", "04406"},
+        };
+        for (const auto& made : generatedFiles) {
+            TInventoryWorkloadSizes sizes;
+            sizes.fileType = made.type;
+            sizes.areas = 4;
+            sizes.itemsPerArea = 6;
+            sizes.sharedItemsPerArea = 3;
+            sizes.collectorMeasures = 3;
+            sizes.proposals = 2;
+            sizes.templates = 4;
+            sizes.catalogEntries = 40;
+            TIBF_File* generated = GenerateInventoryWorkload(sizes, context).file;
+            auto* generatedClient = new TIBF_ClientInfo;
+            generatedClient->SetCompany(QString::fromLatin1(made.company));
+            generatedClient->SetStreetAddress1(QString::fromLatin1(made.street));
+            generatedClient->SetCity(QString::fromLatin1(made.city));
+            generatedClient->SetZip(QString::fromLatin1(made.zip));
+            generatedClient->SetFile(generated);
+            generated->SetClientInfo(generatedClient);
+            generated->SetFileState(TEnumFileState::InProgress);
+        }
         context.SaveAnchor();
         MarkFileAsDone(done);
         GetOrCreateFileState(local)->SetIsNewAndLocal(true);
