@@ -243,7 +243,7 @@ QMarginsF TQXCustomListView::GetItemSpacesRect(bool force) const
 
 int TQXCustomListView::ScrollRange() const
 {
-    return std::max(0, static_cast<int>(std::trunc(2.0 * m_sideSpace + m_maxKnownHeight - height())));
+    return std::max(0, static_cast<int>(std::trunc(2.0 * m_sideSpace + m_bottomSpace + m_maxKnownHeight - height())));
 }
 
 void TQXCustomListView::SetScrollPosition(double value)
@@ -270,7 +270,7 @@ void TQXCustomListView::SetScrollViewPos(double value)
 void TQXCustomListView::SyncScrollLimits()
 {
     if (m_scroller)
-        m_scroller->SetTargets(0, std::max(0.0, 2.0 * m_sideSpace + m_maxKnownHeight - height()));
+        m_scroller->SetTargets(0, std::max(0.0, 2.0 * m_sideSpace + m_bottomSpace + m_maxKnownHeight - height()));
     if (!HasTouchTracking())
         SyncScrollBar();
 }
@@ -280,7 +280,7 @@ void TQXCustomListView::SyncScrollBar()
     if (!m_scrollBar)
         return;
     const QSignalBlocker blocker(m_scrollBar);
-    const double total = 2.0 * m_sideSpace + m_maxKnownHeight;
+    const double total = 2.0 * m_sideSpace + m_bottomSpace + m_maxKnownHeight;
     m_smallChange = ItemHeight() * 0.5;
     m_scrollBar->setRange(0, ScrollRange());
     m_scrollBar->setPageStep(std::max(1, height()));
@@ -307,6 +307,16 @@ void TQXCustomListView::ScrollTo(int index)
         SetScrollViewPos(position);
     } else if (row.bottom() > local.bottom()) {
         SetScrollViewPos(m_sideSpace + top - (local.height() - RowHeight(index)));
+    }
+}
+
+void TQXCustomListView::SetBottomSpace(int value)
+{
+    value = std::max(value, 0);
+    if (m_bottomSpace != value) {
+        m_bottomSpace = value;
+        SyncScrollLimits();
+        update();
     }
 }
 

@@ -103,6 +103,10 @@ public:
     }
     int SideSpace() const { return m_sideSpace; }
     void SetSideSpace(int value);
+    // Room below the last row, so that a button floating over the list's
+    // bottom leaves the last row's own buttons in reach.
+    int BottomSpace() const { return m_bottomSpace; }
+    void SetBottomSpace(int value);
     QMarginsF ItemSpaces() const { return m_itemSpaces; }
     void SetItemSpaces(const QMarginsF& value);
     QScrollBar* ScrollBar() const { return m_scrollBar; }
@@ -280,6 +284,7 @@ protected:
     bool m_heightSumsNeedUpdate = false;
     int m_maxKnownHeight = 0;
     int m_sideSpace = 0;
+    int m_bottomSpace = 0;
     double m_scrollScale = 1;
     QMarginsF m_itemSpaces{10, 0, 11, 0};
     QScrollBar* m_scrollBar = nullptr;

@@ -296,6 +296,8 @@ QWidget* TListViewDisplay::BuildAllItemsPage()
     btnAllItemsAdd->setObjectName(QStringLiteral("btnAllItemsAdd"));
     btnAllItemsAdd->setFixedSize(84, 84);
     StyleRoundActionButton(btnAllItemsAdd, QStringLiteral("c"));
+    // The last row scrolls clear of the round button over the list's bottom.
+    lvAllItems->SetBottomSpace(20 + btnAllItemsAdd->height());
     return page;
 }
 
@@ -374,6 +376,7 @@ QWidget* TListViewDisplay::BuildAddItemsPage()
     btnAddItemsBack->setObjectName(QStringLiteral("btnAddItemsBack"));
     btnAddItemsBack->setFixedSize(84, 82);
     StyleRoundActionButton(btnAddItemsBack, QStringLiteral("T"));
+    lvAddItemsSearch->SetBottomSpace(20 + btnAddItemsBack->height());
 
     // The area names under the edit, over everything below it.
     lbAreas = new QListWidget(page);

@@ -261,7 +261,7 @@ QWidget* TProposalViewNew::CreateProposedItemCostTab()
     return tab;
 }
 
-// Margin and tax on the first line, the funding-source allocation on the second.
+// Margin, tax, the funding source, its allocation and the type filter, a line each.
 QLayout* TProposalViewNew::CreateProposedItemTools(QWidget* tab)
 {
     m_margin = PercentageEdit(tab, QStringLiteral("edtMargin"));
@@ -279,39 +279,39 @@ QLayout* TProposalViewNew::CreateProposedItemTools(QWidget* tab)
     m_incentiveAmount = SizedLabel(tab, QStringLiteral("lblIncentiveAmount"), QString(), 16, true);
     m_incentiveAmount->setMinimumWidth(120);
 
+    // One tool a line, so that the tools fit the main window's portrait width.
     auto* tools = new QGridLayout();
     tools->setHorizontalSpacing(8);
     tools->addWidget(SizedLabel(tab, QStringLiteral("lblMargin"), QStringLiteral("Margin [%]"), 14), 0, 0);
     tools->addWidget(m_margin, 0, 1);
     tools->addWidget(m_applyMargin, 0, 2);
     tools->addWidget(m_priceMethod, 0, 3);
-    tools->addItem(new QSpacerItem(30, 0), 0, 4);
-    tools->addWidget(SizedLabel(tab, QStringLiteral("lblTax"), QStringLiteral("Tax [%]"), 14), 0, 5);
-    tools->addWidget(m_tax, 0, 6);
-    tools->addWidget(m_applyTax, 0, 7);
-    tools->addWidget(m_taxMethod, 0, 8);
-    tools->addWidget(m_fundingSource, 1, 0, 1, 4);
+    tools->addWidget(SizedLabel(tab, QStringLiteral("lblTax"), QStringLiteral("Tax [%]"), 14), 1, 0);
+    tools->addWidget(m_tax, 1, 1);
+    tools->addWidget(m_applyTax, 1, 2);
+    tools->addWidget(m_taxMethod, 1, 3);
+    tools->addWidget(m_fundingSource, 2, 0, 1, 4);
     tools->addWidget(
-        SizedLabel(tab, QStringLiteral("lblIncentivePercentage"), QStringLiteral("Allocation Incentive [%]"), 14), 1,
-        5);
-    tools->addWidget(m_incentivePercentage, 1, 6);
-    tools->addWidget(m_applyIncentive, 1, 7);
+        SizedLabel(tab, QStringLiteral("lblIncentivePercentage"), QStringLiteral("Allocation Incentive [%]"), 14), 3,
+        0);
+    tools->addWidget(m_incentivePercentage, 3, 1);
+    tools->addWidget(m_applyIncentive, 3, 2);
     auto* amount = new QHBoxLayout();
     amount->setSpacing(10);
     amount->addWidget(
         SizedLabel(tab, QStringLiteral("lblIncentiveAmountCaption"), QStringLiteral("-> Incentive amount"), 14));
     amount->addWidget(m_incentiveAmount);
     amount->addStretch(1);
-    tools->addLayout(amount, 1, 8);
+    tools->addLayout(amount, 3, 3);
     m_classTypeFilter = new QLineEdit(tab);
     m_classTypeFilter->setObjectName(QStringLiteral("edtClassTypeFilter"));
     m_classTypeFilter->setReadOnly(true);
     m_classTypeFilter->setMinimumHeight(kToolHeight);
     m_editClassTypeFilter = ToolButton(tab, QStringLiteral("btnEditClassTypeFilter"), QStringLiteral("Edit..."));
-    tools->addWidget(SizedLabel(tab, QStringLiteral("lblClassTypeFilter"), QStringLiteral("Filter by Type"), 14), 2, 0);
-    tools->addWidget(m_classTypeFilter, 2, 1, 1, 2);
-    tools->addWidget(m_editClassTypeFilter, 2, 3, Qt::AlignLeft);
-    tools->setColumnStretch(9, 1);
+    tools->addWidget(SizedLabel(tab, QStringLiteral("lblClassTypeFilter"), QStringLiteral("Filter by Type"), 14), 4, 0);
+    tools->addWidget(m_classTypeFilter, 4, 1, 1, 2);
+    tools->addWidget(m_editClassTypeFilter, 4, 3, Qt::AlignLeft);
+    tools->setColumnStretch(4, 1);
     return tools;
 }
 

@@ -89,6 +89,24 @@ TEST(ListView, SelectionAndGeometry)
     EXPECT_EQ(many->ItemAt(29), many->Items()[29]);
 }
 
+TEST(ListView, BottomSpaceLetsTheLastRowScrollAboveIt)
+{
+    auto many = MakeList(30);
+    many->SetBottomSpace(-4);
+    EXPECT_EQ(many->BottomSpace(), 0);
+    many->SetBottomSpace(104);
+    many->SetScrollViewPos(1e6); // to the end
+    EXPECT_EQ(many->ScrollRange(), 30 * 44 + 104 - 440);
+    EXPECT_EQ(many->ScrollViewPos(), many->ScrollRange());
+    EXPECT_EQ(many->ScrollBar()->maximum(), many->ScrollRange());
+    EXPECT_EQ(many->GetItemRect(29).bottom(), 440 - 104);
+
+    auto few = MakeList(3); // a short list keeps its rows where they are
+    few->SetBottomSpace(104);
+    few->SetScrollViewPos(1e6);
+    EXPECT_EQ(few->ScrollRange(), 0);
+}
+
 TEST(ListView, RowHeightsAndRowAtOffset)
 {
     auto list = MakeList(0);

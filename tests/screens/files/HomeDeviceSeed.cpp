@@ -1,11 +1,15 @@
-// Writes a device with three files into the documents folder named by
-// QERN_HOME_SEED_DOCUMENTS, so the application can be started on it and Home
-// looked at (skipped when the variable is not set):
+// Writes a device with three files, and three more with a program, measures,
+// proposals and a catalog for the inventory screens (a site assessment, an
+// installation, an installation without recommendations), into the documents
+// folder named by QERN_HOME_SEED_DOCUMENTS, so the application can be started
+// on it and Home and the inventory looked at (skipped when the variable is not
+// set):
 //
 //   QERN_HOME_SEED_DOCUMENTS=/tmp/seed/Documents qern_tests_screens --gtest_filter='HomeDeviceSeed.*'
 //   HOME=/tmp/seed qern
 
 #include "FakeApplicationContext.h"
+#include "InventoryWorkload.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/documents/JSONModelHistory.h"
@@ -87,6 +91,39 @@ TEST(HomeDeviceSeed, WritesADeviceWithThreeFiles)
                       QStringLiteral("Hilltop"), QStringLiteral("04402"), 46001.25, TEnumFileState::New, 2, 3);
         NewFile(anchor, QStringLiteral("Oak Street School"), QStringLiteral("300 Oak Street"), QStringLiteral("Milton"),
                 QStringLiteral("04403"), 45990.75, TEnumFileState::InProgress, 0, 0);
+        context.SaveAnchor();
+        // One file of each kind the inventory screen shows differently.
+        const struct {
+            TEnumFileType type;
+            const char* company;
+            const char* street;
+            const char* city;
+            const char* zip;
+        } generatedFiles[] = {
+            {TEnumFileType::SiteAssessmentData, "Lakeside Foundry", "5 Harbour Street", "Lakeside", "04404"},
+            {TEnumFileType::InstallationData, "Quarry Lane Works", "9 Quarry Lane", "Stonefield", "04405"},
+            {TEnumFileType::InstallationDataNoTransformations, "Mill Pond Press", "2 Pond Road", "Millbrook", "04406"},
+        };
+        for (const auto& made : generatedFiles) {
+            TInventoryWorkloadSizes sizes;
+            sizes.fileType = made.type;
+            sizes.areas = 4;
+            sizes.itemsPerArea = 6;
+            sizes.sharedItemsPerArea = 3;
+            sizes.collectorMeasures = 3;
+            sizes.proposals = 2;
+            sizes.templates = 4;
+            sizes.catalogEntries = 40;
+            TIBF_File* generated = GenerateInventoryWorkload(sizes, context).file;
+            auto* generatedClient = new TIBF_ClientInfo;
+            generatedClient->SetCompany(QString::fromLatin1(made.company));
+            generatedClient->SetStreetAddress1(QString::fromLatin1(made.street));
+            generatedClient->SetCity(QString::fromLatin1(made.city));
+            generatedClient->SetZip(QString::fromLatin1(made.zip));
+            generatedClient->SetFile(generated);
+            generated->SetClientInfo(generatedClient);
+            generated->SetFileState(TEnumFileState::InProgress);
+        }
         context.SaveAnchor();
         MarkFileAsDone(done);
         GetOrCreateFileState(local)->SetIsNewAndLocal(true);

@@ -313,6 +313,46 @@ TEST(ListViewDisplay, TheAddItemsTabShowsTheAreasRowsAndAnItemsReplacementOption
     c.app.presentationController()->PresentView(TViewEnum::Home);
 }
 
+namespace {
+
+// Where a widget lies in the frame's coordinates.
+QRect InFrame(const QWidget& widget, const QWidget& frame)
+{
+    return QRect(widget.mapTo(&frame, QPoint(0, 0)), widget.size());
+}
+
+// The last row of a list scrolled to its end, in the frame's coordinates.
+QRect LastRowInFrame(TQXListView& list, const QWidget& frame)
+{
+    list.SetScrollViewPos(1e6);
+    const QRect row = list.GetItemRect(list.Items().Count() - 1).toAlignedRect();
+    return row.translated(list.mapTo(&frame, QPoint(0, 0)));
+}
+
+} // namespace
+
+TEST(ListViewDisplay, TheLastRowsButtonsScrollClearOfTheRoundButtons)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(768, 800); // the lists are longer than the window is high
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    QApplication::processEvents();
+    ASSERT_GT(frame->lvAllItems->ScrollRange(), 0);
+    EXPECT_FALSE(LastRowInFrame(*frame->lvAllItems, *frame).intersects(InFrame(*frame->btnAllItemsAdd, *frame)));
+    c.Screenshot(QStringLiteral("-all-end"));
+
+    frame->btnAllItemsAdd->click();
+    frame->edtAddAdrea->setText(QStringLiteral("Area 1"));
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->btnAddItemsBack->isVisible());
+    ASSERT_GT(frame->lvAddItemsSearch->ScrollRange(), 0);
+    EXPECT_FALSE(LastRowInFrame(*frame->lvAddItemsSearch, *frame).intersects(InFrame(*frame->btnAddItemsBack, *frame)));
+    c.Screenshot(QStringLiteral("-search-end"));
+    c.app.presentationController()->PresentView(TViewEnum::Home);
+}
+
 TEST(ListViewDisplay, AnInstallationFileWithoutTransformationsChecksTheAreasInstalledItems)
 {
     InventoryComposition c(TEnumFileType::InstallationDataNoTransformations);

@@ -112,3 +112,66 @@ TEST(ProposedItemToolsView, ChoosingAFundingSourceAndApplyingItsIncentive)
 }
 
 } // namespace
+
+namespace {
+
+// At the main window's default width every tool shows whole: none reaches
+// past the frame, none covers another, and no caption is cut short.
+TEST(ProposedItemToolsView, FitTheDefaultWindowWidth)
+{
+    PinnedLocale locale;
+    LoadComponentFonts();
+    TScreenTestContext ctx;
+    const TProposalFileFixture file = MakeProposalFileFixture(
+        {.areas = 1, .itemsPerArea = 1, .proposals = 1, .fundingSources = 1}, ctx.application);
+    ctx.selection.file = file.file;
+    ctx.selection.proposalID = file.proposalIDs.front();
+    QStringList log;
+    TProposalViewNew frame(ctx.Context(), ctx.application,
+                           std::make_unique<TFakeProposalScreenContext>(log, ctx.application), 0);
+    frame.resize(768, 1024);
+    frame.Controller().PrepareView();
+    frame.Controller().BeforeEnterView();
+    frame.show();
+    frame.Controller().AfterEnterView();
+    QApplication::processEvents();
+    SaveScreenshot(frame, QStringLiteral("proposed-item-tools-768.png"));
+    // A top-level frame grows to what its layout needs; the main window does not.
+    EXPECT_LE(frame.minimumSizeHint().width(), 768);
+    EXPECT_EQ(frame.width(), 768);
+
+    const QStringList names{"lblMargin",
+                            "edtMargin",
+                            "btnApplyMargin",
+                            "cbMarginMethod",
+                            "lblTax",
+                            "edtTax",
+                            "btnApplyTax",
+                            "cbTaxMethod",
+                            "cbFundingSource",
+                            "lblIncentivePercentage",
+                            "edtIncentivePercentage",
+                            "btnApplyIncentive",
+                            "lblIncentiveAmountCaption",
+                            "lblIncentiveAmount",
+                            "lblClassTypeFilter",
+                            "edtClassTypeFilter",
+                            "btnEditClassTypeFilter"};
+    std::vector<std::pair<QString, QRect>> placed;
+    for (const QString& name : names) {
+        auto* widget = frame.findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        const QRect rect(widget->mapTo(&frame, QPoint(0, 0)), widget->size());
+        EXPECT_LE(rect.right(), frame.width() - 1) << name.toStdString();
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+            EXPECT_GE(rect.width(), label->sizeHint().width()) << name.toStdString();
+        for (const auto& [otherName, other] : placed)
+            EXPECT_FALSE(rect.intersects(other)) << name.toStdString() << " covers " << otherName.toStdString();
+        placed.emplace_back(name, rect);
+    }
+
+    frame.Controller().BeforeLeaveView();
+    frame.Controller().AfterLeaveView();
+}
+
+} // namespace
