@@ -17,8 +17,7 @@ public:
     // every popup the catalog search list.
     TInventoryPopups(TScreenContext context, IInventoryScreenApplication* inventory);
     // catalog: the catalog search list alone; the item info popup is not made.
-    TInventoryPopups(TScreenContext context, TAreaItemLookup* catalog) : m_context(context), m_catalog(catalog)
-    { }
+    TInventoryPopups(TScreenContext context, TAreaItemLookup* catalog) : m_context(context), m_catalog(catalog) { }
 
     TPopupPtr<TPopupHost> CreateAreaInfo(TIBF_Area* area, const QString& areaName) override;
     TPopupPtr<TPopupHost> CreateExitCheckList() override;
