@@ -299,6 +299,9 @@ private:
     void PickForRecommend(int row);
     void ReleaseItemReplacement();
     bool PickedOptionStillListed() const;
+    // The add-items page recommending in that mode: the area controls locked,
+    // the catalog listing what may be recommended.
+    void EnterAddMeasureMode(TAddItemMode mode);
     void LeaveAddMeasureMode();
     void DoRecommendReplacement(TViewModelReplacementTableData& option, const QString& areaID, int count,
                                 const QString& existingItemHash);
