@@ -12,7 +12,6 @@
 #include "screens/inventory/PhotoPreview.h"
 #include "screens/inventory/QtCameraSource.h"
 #include "screens/inventory/SubViewFrmAreaItemPhotos.h"
-#include "services/PhotosEncodeDecode.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QComboBox>
@@ -331,19 +330,13 @@ bool TSubControllerFilePhotos::DoDone()
         TakePhoto(); // the running preview becomes a photo
     Release();
 
-    // Worked on a copy, so a failed save leaves the popup able to try again.
-    TAreaItemNoteHelper document;
-    document.FromJson(m_noteHelper.ToJson());
     QStringList deletedFiles;
-    for (const TAreaItemPhotoNote* note : m_photoNotesDeleted) {
+    for (const TAreaItemPhotoNote* note : m_photoNotesDeleted)
         deletedFiles << DeletablePhotoFileOf(*note);
-        document.DeletePhotoNote(note->ID);
-    }
-    for (const auto& note : m_photoNotesAdded)
-        document.AddPhotoNote(note->Hash, TPhotosEncodeDecode::PhotoFileName(note->PhotoPath), note->Text);
+    const QString notes = ChangedPhotoNotesJson(m_noteHelper, m_photoNotesDeleted, m_photoNotesAdded);
     SaveCameraIndex();
     const std::optional<QString> before = file->FileNotes();
-    file->SetFileNotes(document.ToJson());
+    file->SetFileNotes(notes);
     try {
         m_context.application.SaveAnchor();
     } catch (...) {

@@ -9,12 +9,15 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
+#include <vector>
 
 class CameraSource;
 class IPromptService;
 class TLocalDatabase;
 class TQXSettings;
 class TSubViewFrmAreaItemPhotos;
+class TAreaItemNoteHelper;
 class TAreaItemPhotoNote;
 
 // The note's file in the photos folder; empty (and logged) when its
@@ -29,6 +32,12 @@ QImage ReadPhotoFile(const QString& path);
 // answers the note's reference to it ("mobile://" + name); empty, after
 // telling the assessor, when it could not be saved.
 QString SaveNewPhotoFile(const QImage& image, IPromptService& prompts);
+
+// The notes document with the popup's changes: the deleted notes out, the
+// added ones in. Worked on a copy: notes keeps what it read, so a failed save
+// leaves the popup able to try again.
+QString ChangedPhotoNotesJson(TAreaItemNoteHelper& notes, const std::vector<TAreaItemPhotoNote*>& deleted,
+                              const std::vector<std::unique_ptr<TAreaItemPhotoNote>>& added);
 
 // Lists the cameras with the stored one chosen; without any, shows
 // noCameraText and disables Take Photo.
