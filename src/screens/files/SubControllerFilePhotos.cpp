@@ -8,40 +8,21 @@
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
+#include "screens/inventory/PhotoCapture.h"
 #include "screens/inventory/PhotoPreview.h"
 #include "screens/inventory/QtCameraSource.h"
 #include "screens/inventory/SubViewFrmAreaItemPhotos.h"
-#include "services/PhotosEncodeDecode.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QUuid>
 
 namespace {
-
-// Pictures larger than this (decoded) are not shown.
-constexpr int kPhotoAllocationLimitMB = 256;
-
-// The note's file in the photos folder; empty (and logged) when its
-// reference is not a plain file name there.
-QString PhotoFileOf(const TAreaItemPhotoNote& note)
-{
-    try {
-        return TPhotosEncodeDecode::PhotoFilePath(note.PhotoPath);
-    } catch (const qern::EUnsafeFileName&) {
-        LogDebugFmt(QStringLiteral("Photo reference refused (not a file of the photos folder): %s"), note.PhotoPath);
-        return QString();
-    }
-}
 
 // The file a deletion may remove: only a device photo of the photos folder.
 QString DeletablePhotoFileOf(const TAreaItemPhotoNote& note)
@@ -54,12 +35,6 @@ QString DeletablePhotoFileOf(const TAreaItemPhotoNote& note)
         return QString();
     }
     return path;
-}
-
-void RemoveFile(const QString& path)
-{
-    if (!path.isEmpty() && QFileInfo(path).isFile() && !QFile::remove(path))
-        LogDebugFmt(QStringLiteral("Photo file could not be deleted: %s"), path);
 }
 
 QTableWidgetItem* Cell(const QString& text, Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable)
@@ -172,22 +147,7 @@ void TSubControllerFilePhotos::FillGrid()
 
 void TSubControllerFilePhotos::FillCameras()
 {
-    QComboBox* cameras = m_view->cbCamera();
-    const QSignalBlocker quiet(cameras);
-    cameras->clear();
-    const QStringList names = m_camera->DeviceNames();
-    if (names.isEmpty()) {
-        cameras->addItem(kNoCamera);
-        cameras->setCurrentIndex(0);
-        m_view->btnTakePhoto()->setEnabled(false);
-    } else {
-        cameras->addItems(names);
-        const TQXSettings* settings = m_context.application.Settings();
-        const int stored = settings ? settings->CameraIndex().value_or(0) : 0;
-        cameras->setCurrentIndex(std::clamp(stored, 0, int(names.size()) - 1));
-        m_view->btnTakePhoto()->setEnabled(true);
-    }
-    cameras->show();
+    FillCameraChoice(*m_view, *m_camera, m_context.application.Settings(), kNoCamera);
 }
 
 void TSubControllerFilePhotos::ShowFrame()
@@ -232,15 +192,7 @@ void TSubControllerFilePhotos::NoteEdited(int row, const QString& text)
 
 void TSubControllerFilePhotos::ShowPhotoOfRow(int row)
 {
-    const QString path = PhotoFileOf(NoteAt(row));
-    QImage image;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QImageReader reader(path);
-        reader.setAllocationLimit(kPhotoAllocationLimitMB);
-        reader.setAutoTransform(true);
-        image = reader.read();
-    }
-    m_view->imgPhoto()->SetImage(image);
+    m_view->imgPhoto()->SetImage(ReadPhotoFile(PhotoFileOf(NoteAt(row))));
 }
 
 void TSubControllerFilePhotos::DeleteRow(int row)
@@ -251,7 +203,7 @@ void TSubControllerFilePhotos::DeleteRow(int row)
         m_photoNotes.erase(m_photoNotes.begin() + row);
     } else {
         const int added = row - int(m_photoNotes.size());
-        RemoveFile(DeletablePhotoFileOf(*m_photoNotesAdded[added]));
+        RemovePhotoFile(DeletablePhotoFileOf(*m_photoNotesAdded[added]));
         m_photoNotesAdded.erase(m_photoNotesAdded.begin() + added);
     }
     FillGrid();
@@ -320,17 +272,12 @@ void TSubControllerFilePhotos::StoreNewPhoto(const QImage& image)
 {
     if (image.isNull())
         return;
-    const QString folder = GetPhotosFolder();
-    QDir().mkpath(folder);
-    const QString name = QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".jpg");
-    const QString path = QDir(folder).filePath(name);
-    if (!image.save(path, "JPEG")) {
-        m_context.prompts.ShowMessage(QStringLiteral("The photo could not be saved in %1.").arg(folder));
+    const QString reference = SaveNewPhotoFile(image, m_context.prompts);
+    if (reference.isEmpty())
         return;
-    }
     auto note = std::make_unique<TAreaItemPhotoNote>();
     note->Text = QStringLiteral("New photo %1").arg(m_view->sgNotes()->rowCount() + 1);
-    note->PhotoPath = QStringLiteral("mobile://") + name;
+    note->PhotoPath = reference;
     m_photoNotesAdded.push_back(std::move(note));
     // The grid grows now, so the next photo counts this one.
     FillGrid();
@@ -368,13 +315,8 @@ void TSubControllerFilePhotos::Release()
 
 void TSubControllerFilePhotos::SaveCameraIndex()
 {
-    TQXSettings* settings = m_context.application.Settings();
-    if (!settings || !m_view)
-        return;
-    settings->SetCameraIndex(std::max(m_view->cbCamera()->currentIndex(), 0));
-    TQuendraObjectManager* manager = m_context.database.ObjectManager();
-    manager->SaveOrUpdate(settings);
-    manager->Flush();
+    if (m_view)
+        SaveCameraChoice(*m_view, m_context.application.Settings(), m_context.database);
 }
 
 bool TSubControllerFilePhotos::DoDone()
@@ -388,19 +330,13 @@ bool TSubControllerFilePhotos::DoDone()
         TakePhoto(); // the running preview becomes a photo
     Release();
 
-    // Worked on a copy, so a failed save leaves the popup able to try again.
-    TAreaItemNoteHelper document;
-    document.FromJson(m_noteHelper.ToJson());
     QStringList deletedFiles;
-    for (const TAreaItemPhotoNote* note : m_photoNotesDeleted) {
+    for (const TAreaItemPhotoNote* note : m_photoNotesDeleted)
         deletedFiles << DeletablePhotoFileOf(*note);
-        document.DeletePhotoNote(note->ID);
-    }
-    for (const auto& note : m_photoNotesAdded)
-        document.AddPhotoNote(note->Hash, TPhotosEncodeDecode::PhotoFileName(note->PhotoPath), note->Text);
+    const QString notes = ChangedPhotoNotesJson(m_noteHelper, m_photoNotesDeleted, m_photoNotesAdded);
     SaveCameraIndex();
     const std::optional<QString> before = file->FileNotes();
-    file->SetFileNotes(document.ToJson());
+    file->SetFileNotes(notes);
     try {
         m_context.application.SaveAnchor();
     } catch (...) {
@@ -412,7 +348,7 @@ bool TSubControllerFilePhotos::DoDone()
 
     // Only now that the notes are saved without them.
     for (const QString& path : deletedFiles)
-        RemoveFile(path);
+        RemovePhotoFile(path);
     m_photoNotesDeleted.clear();
     m_photoNotesAdded.clear(); // their files now belong to the saved notes
     return true;
@@ -422,7 +358,7 @@ void TSubControllerFilePhotos::DoCancel()
 {
     Release();
     for (const auto& note : m_photoNotesAdded)
-        RemoveFile(DeletablePhotoFileOf(*note));
+        RemovePhotoFile(DeletablePhotoFileOf(*note));
     m_photoNotesAdded.clear();
     SaveCameraIndex();
 }

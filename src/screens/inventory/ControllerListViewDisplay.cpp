@@ -339,21 +339,26 @@ void TControllerListViewDisplay::DoAddItemsBackClick()
     m_context.presentation.ResetControlMover();
 }
 
+void TControllerListViewDisplay::EnterAddMeasureMode(TAddItemMode mode)
+{
+    m_view.SetAddMeasureCaption(QStringLiteral("Cancel"));
+    m_view.SetAreaControlsEnabled(false);
+    m_view.SetHeaderBackEnabled(false);
+    m_view.SetAddItemsBackVisible(false);
+    m_addItemModeData.mode = mode;
+    FillAdditionalRecommendationList(m_context.selection.CurrentArea());
+    if (m_vmAddItem)
+        m_vmAddItem->addItemSearchLookup->Filter(QString());
+    FilterCatalogForRecommendations(QString(), QString());
+    FillRecommendCatalogRows();
+    m_view.SetCatalogSearchText(QString());
+    m_modeAddItemAddAdditionalRecommendation = true;
+}
+
 void TControllerListViewDisplay::DoAddMeasureClick()
 {
     if (!m_modeAddItemAddAdditionalRecommendation) {
-        m_view.SetAddMeasureCaption(QStringLiteral("Cancel"));
-        m_view.SetAreaControlsEnabled(false);
-        m_view.SetHeaderBackEnabled(false);
-        m_view.SetAddItemsBackVisible(false);
-        m_addItemModeData.mode = TAddItemMode::aiModeRecommendAdditional;
-        FillAdditionalRecommendationList(m_context.selection.CurrentArea());
-        if (m_vmAddItem)
-            m_vmAddItem->addItemSearchLookup->Filter(QString());
-        FilterCatalogForRecommendations(QString(), QString());
-        FillRecommendCatalogRows();
-        m_view.SetCatalogSearchText(QString());
-        m_modeAddItemAddAdditionalRecommendation = true;
+        EnterAddMeasureMode(TAddItemMode::aiModeRecommendAdditional);
     } else {
         m_view.SetAddMeasureCaption(QStringLiteral("Add Measure"));
         m_view.SetAreaControlsEnabled(true);

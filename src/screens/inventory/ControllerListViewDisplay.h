@@ -264,11 +264,17 @@ private:
     TAllItemsObject* AllItemsObjectOfRow(int row) const;
     TIBF_Area* AllItemsAreaOfRow(int row) const;
     int SelectedAllItemsRow() const;
+    void RefreshAllItemsKeepingSelection();
+    // Opens the popup, when the factory made one, with the handler of its close.
+    void PresentPopupClosingWith(TPopupPtr<TPopupHost> popup, TPopupHost::TNotifyEvent onClose);
+    // Sets the area name as the assessor's typing would, with its change tracking.
+    void TypeAreaName(const QString& name);
     void ShowAllItemsMoreMenu(int row);
     void DoAllItemsAreaButton(int row, const QString& controlName);
-    void DoAllItemsExistingButton(int row, const QString& controlName);
+    // The rows of the existing and combined lists.
+    void DoAllItemsItemButton(int row, const QString& controlName);
+    bool CanRecommendFromRow(const TExistingAndRecommendedDTO& dto) const;
     void DoAllItemsRecommendedButton(int row, const QString& controlName);
-    void DoAllItemsCombinedButton(int row, const QString& controlName);
     void OpenExistingAreas(const QString& title, const QStringList& areaIDs, const QList<int>& areaCounts,
                            const QString& itemHash);
     void OpenExistingRecommend(TExistingAndRecommendedDTO* dto);
@@ -293,6 +299,9 @@ private:
     void PickForRecommend(int row);
     void ReleaseItemReplacement();
     bool PickedOptionStillListed() const;
+    // The add-items page recommending in that mode: the area controls locked,
+    // the catalog listing what may be recommended.
+    void EnterAddMeasureMode(TAddItemMode mode);
     void LeaveAddMeasureMode();
     void DoRecommendReplacement(TViewModelReplacementTableData& option, const QString& areaID, int count,
                                 const QString& existingItemHash);

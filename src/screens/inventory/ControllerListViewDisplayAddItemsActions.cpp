@@ -872,19 +872,8 @@ void TControllerListViewDisplay::DoAddItemsAddAssociatedRecommendation()
     const TFlattenedAreaItemsAndOptions* flat = AreaRow(row);
     if (!flat || flat->kind != TKind::isExistingWithRecommendation)
         return;
-    m_view.SetAddMeasureCaption(QStringLiteral("Cancel"));
-    m_view.SetAreaControlsEnabled(false);
-    m_view.SetHeaderBackEnabled(false);
-    m_view.SetAddItemsBackVisible(false);
-    m_addItemModeData.mode = TAddItemMode::aiModeAssociatedRecommendation;
     // The pick's Done takes the parent recommendation from this row.
     m_addItemModeData.lvIndexSelected = row;
-    FillAdditionalRecommendationList(m_context.selection.CurrentArea());
-    if (m_vmAddItem)
-        m_vmAddItem->addItemSearchLookup->Filter(QString());
-    FilterCatalogForRecommendations(QString(), QString());
-    FillRecommendCatalogRows();
-    m_view.SetCatalogSearchText(QString());
-    m_modeAddItemAddAdditionalRecommendation = true;
+    EnterAddMeasureMode(TAddItemMode::aiModeAssociatedRecommendation);
     HideMoreMenu();
 }

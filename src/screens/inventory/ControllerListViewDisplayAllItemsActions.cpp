@@ -37,6 +37,13 @@ bool IsMarkedDeleted(const TIBF_AreaItem* item)
         == JSONModel_AreaItemObjectState::iosDeleted;
 }
 
+// The row object's parts; null without an object.
+TExistingAndRecommendedDTO* DTOOf(TAllItemsObject* object) { return object ? object->dto : nullptr; }
+TFileTransformationItem* TransformationItemOf(TAllItemsObject* object)
+{
+    return object ? object->transformationItem : nullptr;
+}
+
 // The ids of the transformation a recommendation row of the combined list stands for.
 bool CombinedRowTransformation(const TExistingAndRecommendedDTO& dto, QString& measureID, QString& transformationID)
 {
@@ -93,14 +100,37 @@ void TControllerListViewDisplay::SaveAllItemsSelection() { m_selectionIndex = m_
 
 void TControllerListViewDisplay::RestoreAllItemsSelection() { m_view.SetAllItemsItemIndex(m_selectionIndex); }
 
+void TControllerListViewDisplay::RefreshAllItemsKeepingSelection()
+{
+    SaveAllItemsSelection();
+    RefreshAllItems();
+    RestoreAllItemsSelection();
+}
+
+void TControllerListViewDisplay::PresentPopupClosingWith(TPopupPtr<TPopupHost> popup, TPopupHost::TNotifyEvent onClose)
+{
+    if (!popup)
+        return;
+    popup->OnClose = std::move(onClose);
+    PresentPopup(std::move(popup));
+}
+
+void TControllerListViewDisplay::TypeAreaName(const QString& name)
+{
+    // The new text runs the edit's keystroke handling, as the assessor's would.
+    m_view.SetAreaNameText(name);
+    if (m_areaNameTracked)
+        DoAreaNameChangeTracking();
+}
+
 // ---- the row buttons
 
 void TControllerListViewDisplay::DoAllItemsButtonClick(int row, const QString& controlName)
 {
     switch (m_allItemsShown.kind) {
     case TAllItemsListKind::byArea: DoAllItemsAreaButton(row, controlName); break;
-    case TAllItemsListKind::combined: DoAllItemsCombinedButton(row, controlName); break;
-    case TAllItemsListKind::existing: DoAllItemsExistingButton(row, controlName); break;
+    case TAllItemsListKind::combined:
+    case TAllItemsListKind::existing: DoAllItemsItemButton(row, controlName); break;
     case TAllItemsListKind::recommended: DoAllItemsRecommendedButton(row, controlName); break;
     }
 }
@@ -135,36 +165,15 @@ void TControllerListViewDisplay::DoAllItemsAreaButton(int row, const QString& co
     } else if (controlName == kButtonMiddleLeft) {
         const QString name = m_allItemsShown.rows[size_t(row)].text;
         DoAllItemsAddClick();
-        // The new text runs the edit's keystroke handling, as the assessor's would.
-        m_view.SetAreaNameText(name);
-        if (m_areaNameTracked)
-            DoAreaNameChangeTracking();
+        TypeAreaName(name);
     } else if (controlName == kButtonMiddleRight) {
         ShowAllItemsMoreMenu(row);
-    }
-}
-
-void TControllerListViewDisplay::DoAllItemsExistingButton(int row, const QString& controlName)
-{
-    TAllItemsObject* object = AllItemsObjectOfRow(row);
-    TExistingAndRecommendedDTO* dto = object ? object->dto : nullptr;
-    if (!dto)
-        return;
-    if (controlName == kButtonMiddleLeft) {
-        OpenExistingAreas(dto->name, dto->occurenceAreas, dto->occurenceCount, dto->itemHash);
-    } else if (controlName == kButtonMiddleRight) {
-        ShowAllItemsMoreMenu(row);
-    } else if (controlName == kButtonRight) {
-        if (m_fileKind.EnableRecommendations && !m_fileKind.IsInstallationFileNoTransformations
-            && !m_fileKind.IsInspectionFileNoTransformations)
-            OpenExistingRecommend(dto);
     }
 }
 
 void TControllerListViewDisplay::DoAllItemsRecommendedButton(int row, const QString& controlName)
 {
-    TAllItemsObject* object = AllItemsObjectOfRow(row);
-    TFileTransformationItem* item = object ? object->transformationItem : nullptr;
+    TFileTransformationItem* item = TransformationItemOf(AllItemsObjectOfRow(row));
     if (!item)
         return;
     if (controlName == kButtonMiddleLeft) {
@@ -184,21 +193,30 @@ void TControllerListViewDisplay::DoAllItemsRecommendedButton(int row, const QStr
     }
 }
 
-void TControllerListViewDisplay::DoAllItemsCombinedButton(int row, const QString& controlName)
+void TControllerListViewDisplay::DoAllItemsItemButton(int row, const QString& controlName)
 {
-    TAllItemsObject* object = AllItemsObjectOfRow(row);
-    TExistingAndRecommendedDTO* dto = object ? object->dto : nullptr;
+    TExistingAndRecommendedDTO* dto = DTOOf(AllItemsObjectOfRow(row));
     if (!dto)
         return;
     if (controlName == kButtonMiddleLeft) {
-        // A recommendation row too: its hash is empty.
+        // A recommendation row of the combined list too: its hash is empty.
         OpenExistingAreas(dto->name, dto->occurenceAreas, dto->occurenceCount, dto->itemHash);
     } else if (controlName == kButtonMiddleRight) {
         ShowAllItemsMoreMenu(row);
     } else if (controlName == kButtonRight) {
-        if (dto->isExistingItem)
+        if (CanRecommendFromRow(*dto))
             OpenExistingRecommend(dto);
     }
+}
+
+bool TControllerListViewDisplay::CanRecommendFromRow(const TExistingAndRecommendedDTO& dto) const
+{
+    // The combined list recommends from its existing items' rows; the existing
+    // list wherever the file's kind recommends.
+    if (m_allItemsShown.kind == TAllItemsListKind::combined)
+        return dto.isExistingItem;
+    return m_fileKind.EnableRecommendations && !m_fileKind.IsInstallationFileNoTransformations
+        && !m_fileKind.IsInspectionFileNoTransformations;
 }
 
 // ---- the area count
@@ -227,18 +245,13 @@ void TControllerListViewDisplay::DoAllItemsAreaInfo()
     TIBF_Area* area = AllItemsAreaOfRow(SelectedAllItemsRow());
     if (!area)
         return;
-    TPopupPtr<TPopupHost> popup = m_popups.CreateAreaInfo(area, area->Name());
-    if (!popup)
-        return;
-    popup->OnClose = [this](TPopupHost*) { DoAllItemsAreaInfoClose(); };
-    PresentPopup(std::move(popup));
+    PresentPopupClosingWith(m_popups.CreateAreaInfo(area, area->Name()),
+                            [this](TPopupHost*) { DoAllItemsAreaInfoClose(); });
 }
 
 void TControllerListViewDisplay::DoAllItemsAreaInfoClose()
 {
-    SaveAllItemsSelection();
-    RefreshAllItems();
-    RestoreAllItemsSelection();
+    RefreshAllItemsKeepingSelection();
     ClosePopupDeferred();
 }
 
@@ -282,11 +295,8 @@ void TControllerListViewDisplay::OpenExistingAreas(const QString& title, const Q
     request.areaIDs = areaIDs;
     request.areaCounts = areaCounts;
     request.itemHash = itemHash;
-    TPopupPtr<TPopupHost> popup = m_popups.CreateExistingAreas(request);
-    if (!popup)
-        return;
-    popup->OnClose = [this](TPopupHost* sender) { DoAllItemsExistingAreasClose(sender); };
-    PresentPopup(std::move(popup));
+    PresentPopupClosingWith(m_popups.CreateExistingAreas(request),
+                            [this](TPopupHost* sender) { DoAllItemsExistingAreasClose(sender); });
 }
 
 void TControllerListViewDisplay::DoAllItemsExistingAreasClose(TPopupHost* sender)
@@ -298,9 +308,7 @@ void TControllerListViewDisplay::DoAllItemsExistingAreasClose(TPopupHost* sender
         DoAllItemsAddClick();
         // Emptied first: the area's page opens even when its name was typed already.
         m_view.SetAreaNameText(QString());
-        m_view.SetAreaNameText(name);
-        if (m_areaNameTracked)
-            DoAreaNameChangeTracking();
+        TypeAreaName(name);
     }
     ClosePopupDeferred();
 }
@@ -312,11 +320,8 @@ void TControllerListViewDisplay::OpenExistingRecommend(TExistingAndRecommendedDT
     request.measureEngine = m_measureEngine.get();
     request.fundingSourceHelper = m_fundingSourceHelper.get();
     request.selectedFundingSources = SelectedFundingSources();
-    TPopupPtr<TPopupHost> popup = m_popups.CreateExistingRecommend(request);
-    if (!popup)
-        return;
-    popup->OnClose = [this](TPopupHost*) { DoAllItemsExistingRecommendClose(); };
-    PresentPopup(std::move(popup));
+    PresentPopupClosingWith(m_popups.CreateExistingRecommend(request),
+                            [this](TPopupHost*) { DoAllItemsExistingRecommendClose(); });
 }
 
 void TControllerListViewDisplay::DoAllItemsExistingRecommendClose()
@@ -327,8 +332,7 @@ void TControllerListViewDisplay::DoAllItemsExistingRecommendClose()
 
 void TControllerListViewDisplay::DoAllItemsItemInfo()
 {
-    TAllItemsObject* object = AllItemsObjectOfRow(SelectedAllItemsRow());
-    const TExistingAndRecommendedDTO* dto = object ? object->dto : nullptr;
+    const TExistingAndRecommendedDTO* dto = DTOOf(AllItemsObjectOfRow(SelectedAllItemsRow()));
     if (!dto)
         return;
     TSubControllerItemInfoDTO info;
@@ -337,26 +341,19 @@ void TControllerListViewDisplay::DoAllItemsItemInfo()
     info.areaItemHash = dto->itemHash;
     info.measureEngine = m_measureEngine.get();
     info.isAllowRecommendation = false;
-    TPopupPtr<TPopupHost> popup = m_popups.CreateItemInfo(info);
-    if (!popup)
-        return;
-    popup->OnClose = [this](TPopupHost*) { DoAllItemsItemInfoClose(); };
-    PresentPopup(std::move(popup));
+    PresentPopupClosingWith(m_popups.CreateItemInfo(info), [this](TPopupHost*) { DoAllItemsItemInfoClose(); });
 }
 
 void TControllerListViewDisplay::DoAllItemsItemInfoClose()
 {
-    SaveAllItemsSelection();
-    RefreshAllItems();
-    RestoreAllItemsSelection();
+    RefreshAllItemsKeepingSelection();
     HideMoreMenu();
     ClosePopupDeferred();
 }
 
 void TControllerListViewDisplay::DoAllItemsPhotos()
 {
-    TAllItemsObject* object = AllItemsObjectOfRow(SelectedAllItemsRow());
-    const TExistingAndRecommendedDTO* dto = object ? object->dto : nullptr;
+    const TExistingAndRecommendedDTO* dto = DTOOf(AllItemsObjectOfRow(SelectedAllItemsRow()));
     if (!dto)
         return;
     TPopupPtr<TPopupHost> popup = m_popups.CreateAreaItemPhotos(dto->itemHash, dto->name);
@@ -375,8 +372,7 @@ bool TControllerListViewDisplay::ConfirmDeleteItem()
 
 void TControllerListViewDisplay::DoAllItemsRemoveItem()
 {
-    TAllItemsObject* object = AllItemsObjectOfRow(SelectedAllItemsRow());
-    const TExistingAndRecommendedDTO* dto = object ? object->dto : nullptr;
+    const TExistingAndRecommendedDTO* dto = DTOOf(AllItemsObjectOfRow(SelectedAllItemsRow()));
     if (!dto)
         return;
     // The row goes with the refresh: what it says is copied first.
@@ -421,25 +417,20 @@ void TControllerListViewDisplay::OpenRecommendedInfo(const QString& measureID, c
         request.measureID = measureID;
         request.tranformationID = transformationID;
     }
-    TPopupPtr<TPopupHost> popup = m_popups.CreateRecommendedInfo(request);
-    if (!popup)
-        return;
-    popup->OnClose = [this](TPopupHost* sender) { DoRecommendedInfoClose(sender); };
-    PresentPopup(std::move(popup));
+    PresentPopupClosingWith(m_popups.CreateRecommendedInfo(request),
+                            [this](TPopupHost* sender) { DoRecommendedInfoClose(sender); });
 }
 
 void TControllerListViewDisplay::DoAllItemsRecommendedInfo()
 {
-    TAllItemsObject* object = AllItemsObjectOfRow(SelectedAllItemsRow());
-    const TFileTransformationItem* item = object ? object->transformationItem : nullptr;
+    const TFileTransformationItem* item = TransformationItemOf(AllItemsObjectOfRow(SelectedAllItemsRow()));
     if (item)
         OpenRecommendedInfo(item->measureID, item->transformationID);
 }
 
 void TControllerListViewDisplay::DoAllItemsCombinedRecommendedInfo()
 {
-    TAllItemsObject* object = AllItemsObjectOfRow(SelectedAllItemsRow());
-    const TExistingAndRecommendedDTO* dto = object ? object->dto : nullptr;
+    const TExistingAndRecommendedDTO* dto = DTOOf(AllItemsObjectOfRow(SelectedAllItemsRow()));
     if (!dto || dto->isExistingItem)
         return;
     QString measureID, transformationID;
@@ -449,8 +440,7 @@ void TControllerListViewDisplay::DoAllItemsCombinedRecommendedInfo()
 
 void TControllerListViewDisplay::DoAllItemsRemoveRecommendedItem()
 {
-    TAllItemsObject* object = AllItemsObjectOfRow(SelectedAllItemsRow());
-    const TFileTransformationItem* item = object ? object->transformationItem : nullptr;
+    const TFileTransformationItem* item = TransformationItemOf(AllItemsObjectOfRow(SelectedAllItemsRow()));
     if (!item)
         return;
     const QString measureID = item->measureID;
@@ -479,9 +469,7 @@ void TControllerListViewDisplay::DoRecommendedInfoClose(TPopupHost* sender)
             m_vmAddItem->addItemSearchLookup->Clear();
         m_app.areaItemlookup().ClearFilter();
         m_view.SetCatalogSearchText(QString());
-        SaveAllItemsSelection();
-        RefreshAllItems();
-        RestoreAllItemsSelection();
+        RefreshAllItemsKeepingSelection();
     }
     HideMoreMenu();
     ClosePopupDeferred();

@@ -7,10 +7,12 @@
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
 #include "components/listview/ProgramListItemObjects.h"
+#include "screens/inventory/AddItemsRowsView.h"
 #include "screens/inventory/FrmItemCount.h"
 #include "screens/inventory/FrmMoreMenuEntry.h"
 #include "screens/inventory/InventorySwitch.h"
 #include "screens/inventory/ItemCountRules.h"
+#include "screens/inventory/ListRowItems.h"
 #include "shell/window/SearchHeader.h"
 
 #include <QCheckBox>
@@ -60,66 +62,6 @@ TQuendraButton* MakeButton(const QString& text, QWidget* parent)
     auto* button = new TQuendraButton(parent);
     button->setText(text);
     return button;
-}
-
-std::unique_ptr<TQXActionButtonInstanceData> ButtonData(const TAllItemsButton& button)
-{
-    auto data = std::make_unique<TQXActionButtonInstanceData>();
-    data->Visible = button.visible;
-    data->Text = button.text;
-    data->BackgroundGlyph = button.backgroundGlyph;
-    data->ForegroundGlyph = button.foregroundGlyph;
-    data->BackgroundGlyphColor = button.backgroundGlyphColor;
-    data->ForegroundGlyphColor = button.foregroundGlyphColor;
-    return data;
-}
-
-void FillAllItemsRow(TQXListViewItem& item, const TAllItemsRow& row)
-{
-    item.SetText(row.text);
-    item.Tag = row.tag;
-    if (row.det1)
-        item.SetData(QStringLiteral("det1"), *row.det1);
-    if (row.det2)
-        item.SetData(QStringLiteral("det2"), *row.det2);
-    auto background = std::make_unique<TQXBackgroundInstanceData>();
-    background->Color = row.background.color;
-    background->SelectedColor = row.background.selectedColor;
-    background->borderColor = row.background.borderColor;
-    background->borderSelectedColor = row.background.borderSelectedColor;
-    background->borderSides = row.background.borderSides;
-    item.SetDataObject(QStringLiteral("Background"), std::move(background));
-    const std::pair<const char*, const std::optional<TAllItemsButton>*> buttons[] = {
-        {"ButtonLeft", &row.buttonLeft},
-        {"ButtonMiddleLeft", &row.buttonMiddleLeft},
-        {"ButtonMiddleRight", &row.buttonMiddleRight},
-        {"ButtonRight", &row.buttonRight},
-    };
-    for (const auto& [name, button] : buttons)
-        if (*button)
-            item.SetDataObject(QString::fromLatin1(name), ButtonData(**button));
-}
-
-void FillAddItemsRow(TQXListViewItem& item, const TAddItemsRow& row)
-{
-    FillAllItemsRow(item, row);
-    if (row.checkbox)
-        item.SetDataObject(QStringLiteral("Checkbox"), ButtonData(*row.checkbox));
-}
-
-void ShowAddItemsRows(TQXListView* list, const std::vector<TAddItemsRow>& rows)
-{
-    list->BeginUpdate();
-    try {
-        list->SetItemIndex(-1);
-        list->Items().Clear();
-        for (const TAddItemsRow& row : rows)
-            FillAddItemsRow(*list->Items().Add(), row);
-    } catch (...) {
-        list->EndUpdate();
-        throw;
-    }
-    list->EndUpdate();
 }
 
 QString SearchHeaderStyle(TAlphaColor color)
@@ -619,17 +561,8 @@ void TListViewDisplay::ShowAllItems(const TAllItemsList& list)
 {
     if (list.setupButtons)
         TGenericListViewSetup(*lvAllItems, kTagLine, kTagLineSelected, *list.setupButtons);
-    lvAllItems->BeginUpdate();
-    try {
-        lvAllItems->SetItemIndex(-1);
-        lvAllItems->Items().Clear();
-        for (const TAllItemsRow& row : list.rows)
-            FillAllItemsRow(*lvAllItems->Items().Add(), row);
-    } catch (...) {
-        lvAllItems->EndUpdate();
-        throw;
-    }
-    lvAllItems->EndUpdate();
+    ReplaceListRows(*lvAllItems, static_cast<int>(list.rows.size()),
+                    [&list](TQXListViewItem& item, int index) { FillAllItemsRowItem(item, list.rows[index]); });
     lblAllItemCount->setText(list.countText);
     lblAllItemsNoItems->setText(list.emptyText);
     lblAllItemsNoItems->setVisible(list.emptyVisible);
@@ -687,12 +620,12 @@ void TListViewDisplay::PresentPopup(TPopupHost& popup) { popup.Present(this); }
 
 void TListViewDisplay::ShowAreaItemRows(const std::vector<TAddItemsRow>& rows)
 {
-    ShowAddItemsRows(lvAddItemsInArea, rows);
+    ShowAddItemsRowsOnList(*lvAddItemsInArea, rows);
 }
 
 void TListViewDisplay::ShowSearchRows(const std::vector<TAddItemsRow>& rows)
 {
-    ShowAddItemsRows(lvAddItemsSearch, rows);
+    ShowAddItemsRowsOnList(*lvAddItemsSearch, rows);
 }
 
 void TListViewDisplay::SetNoAreaMessage(const QString& text, bool visible)
@@ -754,7 +687,7 @@ void TListViewDisplay::UpdateAreaItemRow(int index, const TAddItemsRow& row)
 {
     if (index < 0 || index >= lvAddItemsInArea->Items().Count())
         return;
-    FillAddItemsRow(*lvAddItemsInArea->Items()[index], row);
+    FillAddItemsRowItem(*lvAddItemsInArea->Items()[index], row);
 }
 
 void TListViewDisplay::PresentPopupOverMoreMenu(TPopupHost& popup) { popup.Present(layMoreMenuItems); }

@@ -1,46 +1,8 @@
 #include "screens/inventory/PopupListRows.h"
 
-#include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ProgramListItemObjects.h"
-
-namespace {
-
-std::unique_ptr<TQXActionButtonInstanceData> ButtonData(const TAllItemsButton& button)
-{
-    auto data = std::make_unique<TQXActionButtonInstanceData>();
-    data->Visible = button.visible;
-    data->Text = button.text;
-    data->BackgroundGlyph = button.backgroundGlyph;
-    data->ForegroundGlyph = button.foregroundGlyph;
-    data->BackgroundGlyphColor = button.backgroundGlyphColor;
-    data->ForegroundGlyphColor = button.foregroundGlyphColor;
-    return data;
-}
-
-void FillRow(TQXListViewItem& item, const TPopupListRow& row)
-{
-    item.SetText(row.text);
-    item.SetDetail(row.detail);
-    auto background = std::make_unique<TQXBackgroundInstanceData>();
-    background->Color = row.background.color;
-    background->SelectedColor = row.background.selectedColor;
-    background->borderColor = row.background.borderColor;
-    background->borderSelectedColor = row.background.borderSelectedColor;
-    background->borderSides = row.background.borderSides;
-    item.SetDataObject(QStringLiteral("Background"), std::move(background));
-    const std::pair<const char*, const std::optional<TAllItemsButton>*> buttons[] = {
-        {"ButtonLeft", &row.buttonLeft},
-        {"ButtonMiddleLeft", &row.buttonMiddleLeft},
-        {"ButtonMiddleRight", &row.buttonMiddleRight},
-        {"ButtonRight", &row.buttonRight},
-    };
-    for (const auto& [name, button] : buttons)
-        if (*button)
-            item.SetDataObject(QString::fromLatin1(name), ButtonData(**button));
-}
-
-} // namespace
+#include "screens/inventory/ListRowItems.h"
 
 TAllItemsBackground PopupRowBackground(TAlphaColor color)
 {
@@ -62,15 +24,11 @@ TAllItemsButton PopupRowButton(bool visible, const QString& text, const QString&
 
 void ShowPopupListRows(TQXListView& list, const std::vector<TPopupListRow>& rows)
 {
-    list.BeginUpdate();
-    try {
-        list.SetItemIndex(-1);
-        list.Items().Clear();
-        for (const TPopupListRow& row : rows)
-            FillRow(*list.Items().Add(), row);
-    } catch (...) {
-        list.EndUpdate();
-        throw;
-    }
-    list.EndUpdate();
+    ReplaceListRows(list, static_cast<int>(rows.size()), [&rows](TQXListViewItem& item, int index) {
+        const TPopupListRow& row = rows[index];
+        item.SetText(row.text);
+        item.SetDetail(row.detail);
+        SetRowItemLook(item, row.background, row.buttonLeft, row.buttonMiddleLeft, row.buttonMiddleRight,
+                       row.buttonRight);
+    });
 }

@@ -9,46 +9,19 @@
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/json/JsonText.h"
+#include "screens/inventory/PhotoCapture.h"
 #include "screens/inventory/PhotoPreview.h"
 #include "screens/inventory/QtCameraSource.h"
 #include "screens/inventory/SubViewFrmAreaItemPhotos.h"
-#include "services/PhotosEncodeDecode.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QUuid>
 
 namespace {
-
-// Pictures larger than this (decoded) are not shown.
-constexpr int kPhotoAllocationLimitMB = 256;
-
-// The note's file in the photos folder; empty (and logged) when its
-// reference is not a plain file name there, so a crafted reference can
-// neither be shown nor deleted.
-QString PhotoFileOf(const TAreaItemPhotoNote& note)
-{
-    try {
-        return TPhotosEncodeDecode::PhotoFilePath(note.PhotoPath);
-    } catch (const qern::EUnsafeFileName&) {
-        LogDebugFmt(QStringLiteral("Photo reference refused (not a file of the photos folder): %s"), note.PhotoPath);
-        return QString();
-    }
-}
-
-void RemovePhotoFile(const TAreaItemPhotoNote& note)
-{
-    const QString path = PhotoFileOf(note);
-    if (!path.isEmpty() && QFileInfo(path).isFile() && !QFile::remove(path))
-        LogDebugFmt(QStringLiteral("Photo file could not be deleted: %s"), path);
-}
 
 QTableWidgetItem* Cell(const QString& text, Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable)
 {
@@ -139,22 +112,7 @@ void TSubControllerAreaItemPhotos::FillGrid()
 
 void TSubControllerAreaItemPhotos::FillCameras()
 {
-    QComboBox* cameras = m_view->cbCamera();
-    const QSignalBlocker quiet(cameras);
-    cameras->clear();
-    const QStringList names = m_camera->DeviceNames();
-    if (names.isEmpty()) {
-        cameras->addItem(kNoCamera);
-        cameras->setCurrentIndex(0);
-        m_view->btnTakePhoto()->setEnabled(false);
-    } else {
-        cameras->addItems(names);
-        const TQXSettings* settings = m_context.application.Settings();
-        const int stored = settings ? settings->CameraIndex().value_or(0) : 0;
-        cameras->setCurrentIndex(std::clamp(stored, 0, int(names.size()) - 1));
-        m_view->btnTakePhoto()->setEnabled(true);
-    }
-    cameras->show();
+    FillCameraChoice(*m_view, *m_camera, m_context.application.Settings(), kNoCamera);
 }
 
 void TSubControllerAreaItemPhotos::ShowFrame()
@@ -190,15 +148,7 @@ void TSubControllerAreaItemPhotos::NoteEdited(int row, const QString& text)
 
 void TSubControllerAreaItemPhotos::ShowPhotoOfRow(int row)
 {
-    const QString path = PhotoFileOf(NoteAt(row));
-    QImage image;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QImageReader reader(path);
-        reader.setAllocationLimit(kPhotoAllocationLimitMB);
-        reader.setAutoTransform(true);
-        image = reader.read();
-    }
-    m_view->imgPhoto()->SetImage(image);
+    m_view->imgPhoto()->SetImage(ReadPhotoFile(PhotoFileOf(NoteAt(row))));
 }
 
 void TSubControllerAreaItemPhotos::DeleteRow(int row)
@@ -209,7 +159,7 @@ void TSubControllerAreaItemPhotos::DeleteRow(int row)
         m_photoNotesDeleted.push_back(m_photoNotes[row]);
         m_photoNotes.erase(m_photoNotes.begin() + row);
     } else {
-        RemovePhotoFile(*m_photoNotesAdded[row - stored]);
+        RemovePhotoFile(PhotoFileOf(*m_photoNotesAdded[row - stored]));
         m_photoNotesAdded.erase(m_photoNotesAdded.begin() + (row - stored));
     }
     FillGrid();
@@ -254,18 +204,13 @@ void TSubControllerAreaItemPhotos::StoreNewPhoto(const QImage& image)
         LogDebug(QStringLiteral("No camera frame had arrived; no photo was taken."));
         return;
     }
-    const QString folder = GetPhotosFolder();
-    QDir().mkpath(folder);
-    const QString name = QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".jpg");
-    const QString path = QDir(folder).filePath(name);
-    if (!image.save(path, "JPEG")) {
-        m_context.prompts.ShowMessage(QStringLiteral("The photo could not be saved in %1.").arg(folder));
+    const QString reference = SaveNewPhotoFile(image, m_context.prompts);
+    if (reference.isEmpty())
         return;
-    }
     auto note = std::make_unique<TAreaItemPhotoNote>();
     note->Hash = m_dto.hash;
     note->Text = QStringLiteral("New photo %1").arg(m_view->sgNotes()->rowCount() + 1);
-    note->PhotoPath = QStringLiteral("mobile://") + name;
+    note->PhotoPath = reference;
     m_photoNotesAdded.push_back(std::move(note));
     if (!m_afterPhotoPending) {
         m_afterPhotoPending = true;
@@ -300,13 +245,8 @@ void TSubControllerAreaItemPhotos::Release()
 
 void TSubControllerAreaItemPhotos::SaveCameraIndex()
 {
-    TQXSettings* settings = m_context.application.Settings();
-    if (!settings || !m_view)
-        return;
-    settings->SetCameraIndex(std::max(m_view->cbCamera()->currentIndex(), 0));
-    TQuendraObjectManager* manager = m_context.database.ObjectManager();
-    manager->SaveOrUpdate(settings);
-    manager->Flush();
+    if (m_view)
+        SaveCameraChoice(*m_view, m_context.application.Settings(), m_context.database);
 }
 
 bool TSubControllerAreaItemPhotos::DoDone()
@@ -320,19 +260,13 @@ bool TSubControllerAreaItemPhotos::DoDone()
         TakePhoto(); // the running preview becomes a photo
     Release();
 
-    // Worked on a copy, so a failed save leaves the popup able to try again.
-    TAreaItemNoteHelper document;
-    document.FromJson(m_noteHelper.ToJson());
     QStringList deletedFiles;
-    for (const TAreaItemPhotoNote* note : m_photoNotesDeleted) {
+    for (const TAreaItemPhotoNote* note : m_photoNotesDeleted)
         deletedFiles << PhotoFileOf(*note);
-        document.DeletePhotoNote(note->ID);
-    }
-    for (const auto& note : m_photoNotesAdded)
-        document.AddPhotoNote(note->Hash, TPhotosEncodeDecode::PhotoFileName(note->PhotoPath), note->Text);
+    const QString notes = ChangedPhotoNotesJson(m_noteHelper, m_photoNotesDeleted, m_photoNotesAdded);
     SaveCameraIndex();
     const std::optional<QString> before = file->AreaItemNotes();
-    file->SetAreaItemNotes(document.ToJson());
+    file->SetAreaItemNotes(notes);
     try {
         m_context.application.SaveAnchor();
     } catch (...) {
@@ -344,8 +278,7 @@ bool TSubControllerAreaItemPhotos::DoDone()
 
     // Only now that the notes are saved without them.
     for (const QString& path : deletedFiles)
-        if (!path.isEmpty() && QFileInfo(path).isFile() && !QFile::remove(path))
-            LogDebugFmt(QStringLiteral("Photo file could not be deleted: %s"), path);
+        RemovePhotoFile(path);
     m_photoNotesDeleted.clear();
     m_photoNotesAdded.clear(); // their files now belong to the saved notes
     return true;
@@ -355,7 +288,7 @@ void TSubControllerAreaItemPhotos::DoCancel()
 {
     Release();
     for (const auto& note : m_photoNotesAdded)
-        RemovePhotoFile(*note);
+        RemovePhotoFile(PhotoFileOf(*note));
     m_photoNotesAdded.clear();
     SaveCameraIndex();
 }

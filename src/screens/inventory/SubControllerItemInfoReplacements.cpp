@@ -13,6 +13,7 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/AddItemsRows.h"
 #include "screens/inventory/InventoryScreenApplication.h"
+#include "screens/inventory/RecommendationMeasures.h"
 #include "screens/inventory/ReplacementOptionBuilder.h"
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubViewFrmItemInfo.h"
@@ -30,45 +31,18 @@ namespace {
 using TOrigin = TViewModelReplacementTableDataType;
 
 const QString kReplaceButton = QStringLiteral("ButtonMiddleRight");
-const QString kUsageCollection = QStringLiteral("Collection");
 
 QString CompareIDText(const TIBF_Area* area)
 {
     return area && area->CompareID() ? qern::GuidToString(*area->CompareID()) : QString();
 }
 
-// The measure that collects exchanges from anywhere: the first file measure
-// of no program that takes items of one measure only and is not tied to one
-// area; without one, a copy of the first custom measure.
-Measure* FindOrAddCollectionMeasure(TMeasuresEngine& engine)
-{
-    if (TMeasures* measures = engine.GetMeasures())
-        for (const auto& measure : measures->items)
-            if ((measure->usage.isEmpty() || measure->usage == kUsageCollection) && measure->programID.isEmpty()
-                && measure->scopeHandling && !measure->scopeHandling->allowItemsFromMultipleMeasures
-                && !measure->isSingleAreaMeasure)
-                return measure.get();
-    InitCustomMeasureTemplates();
-    TMeasureTemplates templates;
-    templates.SetFile(nullptr, false);
-    if (!templates.measures.empty() && templates.measures.front() && !templates.measures.front()->items.empty())
-        return engine.GetMeasure(engine.AddMeasure(*templates.measures.front()->items.front(), false));
-    return nullptr;
-}
-
 // A copy of the program template measureID added to the file's measures;
 // its id, or empty when the program no longer has that template.
 QString AddTemplateCopy(TMeasuresEngine& engine, TIBF_File* file, const QString& measureID)
 {
-    InitCustomMeasureTemplates();
-    TMeasureTemplates templates;
-    templates.SetFile(file, false);
-    for (const auto& group : templates.measures)
-        if (group)
-            for (const auto& measure : group->items)
-                if (measure->id == measureID)
-                    return engine.AddMeasure(*measure, false);
-    return QString();
+    const std::shared_ptr<const Measure> measure = FindTemplateMeasure(file, measureID);
+    return measure ? engine.AddMeasure(*measure, false) : QString();
 }
 
 QString AutoItemJSON(const Measure* measure, int index)
@@ -213,7 +187,7 @@ bool TSubControllerItemInfo::ApplyReplacement(const TSCRecommendedItem& entry, c
         m_context.application.UpdateHash(item.get(), true, false);
         const QString json = SerializeAreaItemToString(item.get());
         item.Reset();
-        ExchangeInto(FindOrAddCollectionMeasure(*engine), json, entry, places);
+        ExchangeInto(FindOrAddCollectorMeasure(*engine), json, entry, places);
         return true;
     }
     case TOrigin::fromExistingMeasureWithSameHash:
@@ -243,7 +217,7 @@ bool TSubControllerItemInfo::ApplyReplacement(const TSCRecommendedItem& entry, c
         const TransformationV1* used = engine->GetTransformation(entry.measureID, entry.transformationID);
         if (!used || !used->actionV1 || used->actionV1->jsonObject.isEmpty())
             break;
-        ExchangeInto(FindOrAddCollectionMeasure(*engine), used->actionV1->jsonObject, entry, places);
+        ExchangeInto(FindOrAddCollectorMeasure(*engine), used->actionV1->jsonObject, entry, places);
         return true;
     }
     case TOrigin::fromFile: break;
