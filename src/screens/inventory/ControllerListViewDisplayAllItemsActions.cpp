@@ -252,6 +252,8 @@ void TControllerListViewDisplay::DoAllItemsAreaInfo()
 void TControllerListViewDisplay::DoAllItemsAreaInfoClose()
 {
     RefreshAllItemsKeepingSelection();
+    // The menu stays open: shown again, its header names the area as renamed.
+    ShowAllItemsMoreMenu(SelectedAllItemsRow());
     ClosePopupDeferred();
 }
 

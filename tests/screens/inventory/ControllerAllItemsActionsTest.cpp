@@ -8,6 +8,7 @@
 #include "InventoryWorkload.h"
 #include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
+#include "components/controls/QuendraEdit.h"
 #include "model/ObjectCloner.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
@@ -25,6 +26,7 @@
 #include "screens/inventory/SubControllerItemInfo.h"
 #include "screens/inventory/SubControllerLVAreaInfo.h"
 #include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "screens/inventory/SubViewFrmLVAreaInfo.h"
 #include "screens/inventory/SubViewFrmRecommendedInfo.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
@@ -479,7 +481,13 @@ TEST(ControllerAllItemsActions, ThePopupsOfTheMenusAndWhetherTheMenuStaysAfterTh
     auto* areaInfo = dynamic_cast<TSubControllerLVAreaInfo*>(f.controller->HeldPopup());
     ASSERT_NE(areaInfo, nullptr);
     EXPECT_EQ(areaInfo->dto().area, f.Area(1));
+    // A rename shows in the menu that stays open.
+    areaInfo->View()->edtAreaName()->setText(QStringLiteral("Boiler Room"));
     areaInfo->Done();
+    ASSERT_FALSE(f.view.moreMenu.empty());
+    EXPECT_TRUE(f.view.moreMenu.front().isTitle);
+    EXPECT_EQ(f.view.moreMenu.front().title, QStringLiteral("Boiler Room"));
+    f.RunTicks();
 
     f.ShowList(false, true, false);
     const TExistingAndRecommendedDTO* dto = f.ObjectOfRow(0)->dto;
