@@ -22,6 +22,16 @@ TIBF_Area* FindAreaByName(TIBF_File* file, const QString& name)
     return otherCase;
 }
 
+TIBF_Area* FindAreaByExactName(TIBF_File* file, const QString& name)
+{
+    if (!file)
+        return nullptr;
+    for (TIBF_Area* area : file->Areas())
+        if (IsAreaNotDeleted(area) && area->Name() == name)
+            return area;
+    return nullptr;
+}
+
 QStringList AreaSuggestions(TIBF_File* file, const QString& text)
 {
     QStringList names;

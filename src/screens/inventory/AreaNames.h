@@ -18,6 +18,9 @@ constexpr int kAreaSuggestionRowsShown = 5;
 // name, else the first equal in another letter case; null when none.
 TIBF_Area* FindAreaByName(TIBF_File* file, const QString& name);
 
+// The first area not deleted whose name is exactly that; null when none.
+TIBF_Area* FindAreaByExactName(TIBF_File* file, const QString& name);
+
 // The names of the areas not deleted that contain text in any letter case
 // (all of them for an empty text), sorted without regard to letter case.
 QStringList AreaSuggestions(TIBF_File* file, const QString& text);

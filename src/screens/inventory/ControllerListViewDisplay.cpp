@@ -8,6 +8,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/AllItemsEngineSources.h"
+#include "screens/inventory/AreaInfoResult.h"
 #include "screens/inventory/AreaItemRowEngineStates.h"
 #include "screens/inventory/AreaNames.h"
 #include "screens/inventory/ExistingAndRecommendedBuilder.h"
@@ -157,6 +158,7 @@ void TControllerListViewDisplay::FreeVisitObjects()
     m_vmAddItem.reset();
     m_addItemData.reset();
     m_addItemModeData = TAddItemModeData();
+    m_areaItemsShownAreaID.clear();
 }
 
 void TControllerListViewDisplay::WriteBackAndSave()
@@ -438,17 +440,15 @@ void TControllerListViewDisplay::DoAreaSuggestionClick(int index, const QString&
 void TControllerListViewDisplay::DoAddAreaMoreClick()
 {
     const QString areaName = m_view.AreaNameText();
-    TIBF_Area* area = nullptr;
-    if (TIBF_File* file = CurrentFile())
-        for (TIBF_Area* candidate : file->Areas())
-            if (candidate->Name() == areaName) {
-                area = candidate;
-                break;
-            }
-    TPopupPtr<TPopupHost> popup = m_popups.CreateAreaInfo(area, areaName);
+    TPopupPtr<TPopupHost> popup = m_popups.CreateAreaInfo(FindAreaByExactName(CurrentFile(), areaName), areaName);
     if (!popup)
         return;
-    popup->OnClose = [this](TPopupHost*) { ClosePopupDeferred(); };
+    // The page follows what Done did: a renamed area keeps its rows under the new name.
+    popup->OnClose = [this](TPopupHost* sender) {
+        const auto* result = dynamic_cast<const IAreaInfoResult*>(sender);
+        const TIBF_Area* area = result ? result->AreaInfoResultArea() : nullptr;
+        DoAddItemsAreaInfoClose(area ? area->Name() : QString());
+    };
     PresentPopup(std::move(popup));
 }
 
@@ -470,9 +470,13 @@ void TControllerListViewDisplay::DoExitCheckListClose()
     if (m_measureEngine)
         if (TIBF_File* file = CurrentFile())
             m_measureEngine->SetFile(file);
+    const TIBF_AreaItem* armed
+        = m_addItemModeData.mode == TAddItemMode::aiModeRecommend ? m_addItemModeData.areaItemExisting : nullptr;
     RefreshAllItems();
-    if (m_activePage == TListViewDisplayPage::taAddItems)
+    if (m_activePage == TListViewDisplayPage::taAddItems) {
         FillAreaItemsList();
+        RefillAddItemsSearch(armed);
+    }
     ClosePopupDeferred();
 }
 
@@ -536,7 +540,11 @@ void TControllerListViewDisplay::CloseItemCountDialog()
     if ((!m_itemCountDialog && !m_countDialog) || m_itemCountDialogClosePending)
         return;
     m_itemCountDialogClosePending = true;
-    m_posted.Post(kDeferMs, [this] { DoDeferredCloseItemCountDialog(); });
+    m_posted.Post(kDeferMs, [this, ticket = m_itemCountDialogCloseTicket] {
+        // A dialog opened since has taken the close back.
+        if (ticket == m_itemCountDialogCloseTicket)
+            DoDeferredCloseItemCountDialog();
+    });
 }
 
 void TControllerListViewDisplay::DoDeferredCloseItemCountDialog()
@@ -767,6 +775,12 @@ void TControllerListViewDisplay::FillAreaItemsList()
                                     file ? file->FileType() : TEnumFileType::SiteAssessmentData, m_lastStageID);
     m_areaItemRows = AreaItemRows(m_flattenedAreaItemCollection, AreaItemRowModes(), states);
     m_view.ShowAreaItemRows(m_areaItemRows);
+    // Another area's rows start at the top; the same area's keep their place.
+    const QString shownAreaID = AreaIDText(area);
+    if (shownAreaID != m_areaItemsShownAreaID) {
+        m_areaItemsShownAreaID = shownAreaID;
+        m_view.ScrollAreaItemsToTop();
+    }
 }
 
 void TControllerListViewDisplay::FillAreaSuggestions(const QString& text)
@@ -825,44 +839,69 @@ void TControllerListViewDisplay::FillAddItemsSearchList(TAddItemMode mode)
     FilterCatalogForExistingItems(QString());
 }
 
-QStringList TControllerListViewDisplay::CatalogCaptions(int limit) const
+std::vector<TBOSearchItem> TControllerListViewDisplay::CatalogEntries(int limit) const
 {
-    QStringList captions;
+    std::vector<TBOSearchItem> entries;
     const TAreaItemLookup& catalog = m_app.areaItemlookup();
     if (!catalog.IsListAvailable())
-        return captions;
+        return entries;
     const TSearchItemList list = catalog.FilteredList();
     const int count = std::min(limit, list.count());
-    captions.reserve(count);
+    entries.reserve(count);
     for (int i = 0; i < count; ++i)
-        captions << list[i].objectCaption;
+        entries.push_back(list[i]);
+    return entries;
+}
+
+namespace {
+
+QStringList CaptionsOf(const std::vector<TBOSearchItem>& entries)
+{
+    QStringList captions;
+    captions.reserve(qsizetype(entries.size()));
+    for (const TBOSearchItem& entry : entries)
+        captions << entry.objectCaption;
     return captions;
 }
 
+} // namespace
+
 void TControllerListViewDisplay::FillAddItemsCatalogRows()
 {
+    m_searchRowPicks.clear();
     std::vector<const TUniqueAreaItem*> groups;
     if (m_vmAddItem) {
         const TAddItemSearchLookup::List shown = m_vmAddItem->addItemSearchLookup->FilteredList();
         groups.reserve(shown.count());
         for (qsizetype i = 0; i < shown.count(); ++i)
-            if (const TUniqueAreaItem* group = shown[i].object->existingItem)
+            if (const TUniqueAreaItem* group = shown[i].object->existingItem) {
                 groups.push_back(group);
+                m_searchRowPicks.push_back({group->hash, nullptr, std::nullopt});
+            }
     }
-    m_view.ShowSearchRows(AddExistingSearchRows(groups, CatalogCaptions(kAddExistingCatalogRows)));
+    const std::vector<TBOSearchItem> entries = CatalogEntries(kAddExistingCatalogRows);
+    for (const TBOSearchItem& entry : entries)
+        m_searchRowPicks.push_back({QString(), nullptr, entry});
+    m_view.ShowSearchRows(AddExistingSearchRows(groups, CaptionsOf(entries)));
 }
 
 void TControllerListViewDisplay::FillRecommendCatalogRows()
 {
+    m_searchRowPicks.clear();
     std::vector<const TViewModelReplacementTableData*> options;
     if (m_vmAddItem) {
         const TAddItemSearchLookup::List shown = m_vmAddItem->addItemSearchLookup->FilteredList();
         options.reserve(shown.count());
         for (qsizetype i = 0; i < shown.count(); ++i)
-            if (const TViewModelReplacementTableData* option = shown[i].object->option.get())
+            if (TViewModelReplacementTableData* option = shown[i].object->option.get()) {
                 options.push_back(option);
+                m_searchRowPicks.push_back({QString(), option, std::nullopt});
+            }
     }
-    m_view.ShowSearchRows(RecommendSearchRows(options, CatalogCaptions(kRecommendCatalogRows)));
+    const std::vector<TBOSearchItem> entries = CatalogEntries(kRecommendCatalogRows);
+    for (const TBOSearchItem& entry : entries)
+        m_searchRowPicks.push_back({QString(), nullptr, entry});
+    m_view.ShowSearchRows(RecommendSearchRows(options, CaptionsOf(entries)));
 }
 
 QStringList TControllerListViewDisplay::GetSearchListNames() const

@@ -18,6 +18,7 @@
 #include "screens/inventory/ListViewDisplayView.h"
 #include "screens/inventory/ViewModelAddItems.h"
 #include "services/ItemLookup.h"
+#include "services/SearchIndex.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"
@@ -137,7 +138,7 @@ public:
     // The file's area whose CompareID text is exactly compareID; null when none.
     TIBF_Area* FindAreaByCompareID(const QString& compareID) const;
     const QString& dialogAreaIDForDelete() const { return m_dialogAreaIDForDelete; }
-    // The all-items list's selection kept across a rebuild.
+    // The all-items list's selection kept across a rebuild, on the same object.
     void SaveAllItemsSelection();
     void RestoreAllItemsSelection();
 
@@ -159,7 +160,8 @@ public:
     const QString& originalItemClassName() const { return m_originalItemClassName; }
 
     // ---- the item count dialog and adding existing items
-    // Opens the one count dialog at the row of the list (a previous one goes).
+    // Opens the one count dialog at the row of the list (a previous one goes,
+    // and a close still pending for it no longer runs).
     void ShowItemCountDialog(TItemCountList list, int row, std::function<void()> onDone, std::function<void()> onEdit,
                              int startCount);
     // A row control of the search list pressed; only "ButtonMiddleRight" acts.
@@ -250,8 +252,8 @@ private:
     void ResetCatalogSearchHeaderColor();
     void CheckAreaName();
     TAreaItemRowModes AreaItemRowModes() const;
-    // The first captions of the catalog search's result (none while it loads).
-    QStringList CatalogCaptions(int limit) const;
+    // The first entries of the catalog search's result (none while it loads).
+    std::vector<TBOSearchItem> CatalogEntries(int limit) const;
     void FillAdditionalRecommendationList(TIBF_Area* area);
     void FillAddItemsSearchList(TAddItemMode mode);
     void FillAddItemsCatalogRows();
@@ -264,6 +266,8 @@ private:
     TAllItemsObject* AllItemsObjectOfRow(int row) const;
     TIBF_Area* AllItemsAreaOfRow(int row) const;
     int SelectedAllItemsRow() const;
+    // What a row stands for, the same across rebuilds; empty outside the rows.
+    QString AllItemsRowIdentity(int row) const;
     void RefreshAllItemsKeepingSelection();
     // Opens the popup, when the factory made one, with the handler of its close.
     void PresentPopupClosingWith(TPopupPtr<TPopupHost> popup, TPopupHost::TNotifyEvent onClose);
@@ -289,6 +293,8 @@ private:
 
     // ---- the item count dialog and adding existing items
     void PickForAddExisting(int row);
+    // The first item of the file's group with that hash, as the groups are now; null when none.
+    TIBF_AreaItem* GroupReference(const QString& hash) const;
     TIBF_Area* FindOrCreateAreaForAdd(TIBF_File* file, const QString& typedName, double schedule);
     qern::orm::TOwnedGraph<TIBF_AreaItem> NewItemFromCatalog(TIBF_Area* area, bool& renamed);
     qern::orm::TOwnedGraph<TIBF_AreaItem> NewItemFromFile(TIBF_Area* area, bool& renamed);
@@ -326,6 +332,11 @@ private:
     TFlattenedAreaItemsAndOptions* AreaRow(int row) const;
     TFlattenedAreaItemsAndOptions* SelectedAreaRow() const;
     void SetReplaceButton(int row, bool armed);
+    // After the file's item groups were built anew (the search list's rows
+    // referred to the old ones): the search list is filled again for the
+    // mode, and a Replace armed on that item stays armed on its new row (or
+    // the page goes back to adding existing items when the item is gone).
+    void RefillAddItemsSearch(const TIBF_AreaItem* armedItem);
     void DoAddItemsReplaceClick(int row);
     void DoAddItemsCountClick(int row);
     void DoAddItemsCheckboxClick(int row);
@@ -398,11 +409,21 @@ private:
     bool m_areaNameTracked = false;
     QString m_dialogAreaIDForDelete;
     int m_selectionIndex = -1;
+    QString m_allItemsSelectionIdentity;
     // The named area's items with their options, and the area list's rows into them.
     std::unique_ptr<TAreaItemsAndOptions> m_areaItemCollection;
     std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> m_flattenedAreaItemCollection;
     QString m_originalItemClassName;
     std::vector<TAddItemsRow> m_areaItemRows; // what the area list shows
+    // What each row of the search list stands for, recorded when the list is
+    // filled: a pick acts on it, whatever the lookups hold by then.
+    struct TSearchRowPick {
+        QString groupHash; // a group of the file's items
+        TViewModelReplacementTableData* option = nullptr; // an option of the screen's lookup
+        std::optional<TBOSearchItem> catalogEntry;
+    };
+    std::vector<TSearchRowPick> m_searchRowPicks;
+    QString m_areaItemsShownAreaID; // the CompareID text of the area whose rows it shows
 
     // ---- kept across visits
     TListViewDisplayPage m_activePage = TListViewDisplayPage::taAllItems;
@@ -420,5 +441,6 @@ private:
     std::unique_ptr<TViewModelReplacementTableData> m_ownedItemReplacement;
 
     bool m_itemCountDialogClosePending = false;
+    int m_itemCountDialogCloseTicket = 0; // a pending close runs only with the ticket it was posted with
     TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest
 };

@@ -38,6 +38,11 @@ QString AreaGuidText(const TIBF_Area* area)
 void TControllerListViewDisplay::ShowItemCountDialog(TItemCountList list, int row, std::function<void()> onDone,
                                                      std::function<void()> onEdit, int startCount)
 {
+    // The close the previous dialog had asked for is not this one's.
+    if (m_itemCountDialogClosePending) {
+        m_itemCountDialogClosePending = false;
+        ++m_itemCountDialogCloseTicket;
+    }
     m_countDialog.reset();
     TItemCountDialogRequest request;
     request.list = list;
@@ -60,25 +65,32 @@ void TControllerListViewDisplay::DoAddItemsSearchButtonClick(int row, const QStr
     }
 }
 
+TIBF_AreaItem* TControllerListViewDisplay::GroupReference(const QString& hash) const
+{
+    if (m_uniqueFileItems)
+        for (const auto& group : m_uniqueFileItems->Items)
+            if (group->hash == hash && !group->areaItems.isEmpty())
+                return group->areaItems.first();
+    return nullptr;
+}
+
 void TControllerListViewDisplay::PickForAddExisting(int row)
 {
-    const qsizetype screenRows = m_vmAddItem ? m_vmAddItem->addItemSearchLookup->FilterCount() : 0;
+    if (size_t(row) >= m_searchRowPicks.size())
+        return;
+    const TSearchRowPick& pick = m_searchRowPicks[size_t(row)];
     auto origin = std::make_unique<TViewModelNewItemOriginal>();
-    if (row < screenRows) {
-        const TUniqueAreaItem* group = m_vmAddItem->addItemSearchLookup->FilteredList()[row].object->existingItem;
-        if (!group || group->areaItems.isEmpty())
+    if (pick.catalogEntry) {
+        origin->itemType = TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
+        origin->id = qern::GuidToString(pick.catalogEntry->itemID);
+        origin->_className = pick.catalogEntry->_className;
+    } else {
+        // The groups may have been built anew since the fill: the row's is found by its hash.
+        TIBF_AreaItem* reference = pick.groupHash.isEmpty() ? nullptr : GroupReference(pick.groupHash);
+        if (!reference)
             return;
         origin->itemType = TViewModelNewItemOriginalType::newItemOriginalFromFile;
-        origin->reference = group->areaItems.first();
-    } else {
-        const TAreaItemLookup& catalog = m_app.areaItemlookup();
-        const int index = int(row - screenRows);
-        if (!catalog.IsListAvailable() || index >= catalog.FilterCount())
-            return;
-        const TBOSearchItem& entry = catalog.FilteredList()[index];
-        origin->itemType = TViewModelNewItemOriginalType::newItemOriginalFromCatalog;
-        origin->id = qern::GuidToString(entry.itemID);
-        origin->_className = entry._className;
+        origin->reference = reference;
     }
     ShowItemCountDialog(
         TItemCountList::lvAddItemsSearch, row, [this] { DoAddItemsAddExistingItem(); }, nullptr, 1);

@@ -200,6 +200,30 @@ void TControllerListViewDisplay::SetReplaceButton(int row, bool armed)
     m_view.UpdateAreaItemRow(row, m_areaItemRows[row]);
 }
 
+void TControllerListViewDisplay::RefillAddItemsSearch(const TIBF_AreaItem* armedItem)
+{
+    if (!m_vmAddItem)
+        return;
+    switch (m_addItemModeData.mode) {
+    case TAddItemMode::aiModeAddExisting: RefreshAddExistingSearch(); break;
+    case TAddItemMode::aiModeRecommend:
+        for (int row = 0; armedItem && row < int(m_flattenedAreaItemCollection.size()); ++row) {
+            const TFlattenedAreaItemsAndOptions* flat = AreaRow(row);
+            if (flat && IsExistingKind(*flat) && ItemOf(flat) == armedItem) {
+                m_addItemModeData.areaItemExisting = ItemOf(flat);
+                m_addItemModeData.lvIndexSelected = row;
+                SetReplaceButton(row, true);
+                SetAddItemMode(TAddItemMode::aiModeRecommend);
+                return;
+            }
+        }
+        SetAddItemMode(TAddItemMode::aiModeAddExisting);
+        break;
+    case TAddItemMode::aiModeRecommendAdditional:
+    case TAddItemMode::aiModeAssociatedRecommendation: break; // the lookup owns its options
+    }
+}
+
 void TControllerListViewDisplay::DoAddItemsReplaceClick(int row)
 {
     const TFlattenedAreaItemsAndOptions* flat = AreaRow(row);

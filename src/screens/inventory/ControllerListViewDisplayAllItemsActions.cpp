@@ -96,9 +96,42 @@ TIBF_Area* TControllerListViewDisplay::FindAreaByCompareID(const QString& compar
     return ::FindAreaByCompareID(CurrentFile(), compareID);
 }
 
-void TControllerListViewDisplay::SaveAllItemsSelection() { m_selectionIndex = m_view.AllItemsItemIndex(); }
+QString TControllerListViewDisplay::AllItemsRowIdentity(int row) const
+{
+    if (const TIBF_Area* area = AllItemsAreaOfRow(row))
+        return QStringLiteral("area ") + CompareIDText(area);
+    TAllItemsObject* object = AllItemsObjectOfRow(row);
+    if (const TFileTransformationItem* item = TransformationItemOf(object))
+        return QStringLiteral("transformation %1 %2").arg(item->measureID, item->transformationID);
+    const TExistingAndRecommendedDTO* dto = DTOOf(object);
+    if (!dto)
+        return QString();
+    if (dto->isExistingItem)
+        return QStringLiteral("item ") + dto->itemHash;
+    QString measureID;
+    QString transformationID;
+    if (CombinedRowTransformation(*dto, measureID, transformationID))
+        return QStringLiteral("recommendation %1 %2").arg(measureID, transformationID);
+    return QString();
+}
 
-void TControllerListViewDisplay::RestoreAllItemsSelection() { m_view.SetAllItemsItemIndex(m_selectionIndex); }
+void TControllerListViewDisplay::SaveAllItemsSelection()
+{
+    m_selectionIndex = m_view.AllItemsItemIndex();
+    m_allItemsSelectionIdentity = AllItemsRowIdentity(m_selectionIndex);
+}
+
+void TControllerListViewDisplay::RestoreAllItemsSelection()
+{
+    // The rebuilt list may hold its rows in another order: the selection
+    // follows the object, and goes when the object is no longer listed.
+    int index = -1;
+    if (!m_allItemsSelectionIdentity.isEmpty())
+        for (int row = 0; row < int(m_allItemsShown.rows.size()) && index < 0; ++row)
+            if (AllItemsRowIdentity(row) == m_allItemsSelectionIdentity)
+                index = row;
+    m_view.SetAllItemsItemIndex(index);
+}
 
 void TControllerListViewDisplay::RefreshAllItemsKeepingSelection()
 {
@@ -471,7 +504,17 @@ void TControllerListViewDisplay::DoRecommendedInfoClose(TPopupHost* sender)
             m_vmAddItem->addItemSearchLookup->Clear();
         m_app.areaItemlookup().ClearFilter();
         m_view.SetCatalogSearchText(QString());
+        const TIBF_AreaItem* armed
+            = m_addItemModeData.mode == TAddItemMode::aiModeRecommend ? m_addItemModeData.areaItemExisting : nullptr;
         RefreshAllItemsKeepingSelection();
+        // On the add-items page both lists are filled again, so that the
+        // search rows and what a pick adds agree.
+        if (m_vmAddItem) {
+            SaveAddItemsSelection();
+            FillAreaItemsList();
+            RestoreAddItemsSelection();
+            RefillAddItemsSearch(armed);
+        }
     }
     HideMoreMenu();
     ClosePopupDeferred();

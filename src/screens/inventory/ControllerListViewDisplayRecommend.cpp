@@ -53,18 +53,19 @@ void TControllerListViewDisplay::ReleaseItemReplacement()
 
 void TControllerListViewDisplay::PickForRecommend(int row)
 {
-    const qsizetype screenRows = m_vmAddItem ? m_vmAddItem->addItemSearchLookup->FilterCount() : 0;
     ReleaseItemReplacement();
-    if (row < screenRows) {
-        m_itemReplacement = m_vmAddItem->addItemSearchLookup->FilteredList()[row].object->option.get();
-        if (!m_itemReplacement)
+    if (size_t(row) >= m_searchRowPicks.size())
+        return;
+    const TSearchRowPick& pick = m_searchRowPicks[size_t(row)];
+    if (!pick.catalogEntry) {
+        // The row's option, while the screen's lookup still holds it.
+        m_itemReplacement = pick.option;
+        if (!PickedOptionStillListed()) {
+            m_itemReplacement = nullptr;
             return;
+        }
     } else {
-        const TAreaItemLookup& catalog = m_app.areaItemlookup();
-        const int index = int(row - screenRows);
-        if (!catalog.IsListAvailable() || index >= catalog.FilterCount())
-            return;
-        const TBOSearchItem& entry = catalog.FilteredList()[index];
+        const TBOSearchItem entry = *pick.catalogEntry;
         auto option = std::make_unique<TViewModelReplacementTableData>();
         option->itemType = TOrigin::fromCatalog;
         option->title = entry.objectCaption;

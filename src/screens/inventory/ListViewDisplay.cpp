@@ -623,6 +623,8 @@ void TListViewDisplay::ShowAreaItemRows(const std::vector<TAddItemsRow>& rows)
     ShowAddItemsRowsOnList(*lvAddItemsInArea, rows);
 }
 
+void TListViewDisplay::ScrollAreaItemsToTop() { lvAddItemsInArea->SetScrollViewPos(0); }
+
 void TListViewDisplay::ShowSearchRows(const std::vector<TAddItemsRow>& rows)
 {
     ShowAddItemsRowsOnList(*lvAddItemsSearch, rows);

@@ -64,6 +64,7 @@ public:
     void HideAreaSuggestions() override;
     bool AreaSuggestionsHaveFocus() const override;
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) override;
+    void ScrollAreaItemsToTop() override;
     void ShowSearchRows(const std::vector<TAddItemsRow>& rows) override;
     void SetNoAreaMessage(const QString& text, bool visible) override;
     void SetAddingEnabled(bool enabled) override;

@@ -72,6 +72,8 @@ public:
 
     // The add-items page's two lists and the parts around them.
     virtual void ShowAreaItemRows(const std::vector<TAddItemsRow>& rows) = 0;
+    // Scrolls the area list back to its first row.
+    virtual void ScrollAreaItemsToTop() = 0;
     virtual void ShowSearchRows(const std::vector<TAddItemsRow>& rows) = 0;
     // The text over the area list while no area is named.
     virtual void SetNoAreaMessage(const QString& text, bool visible) = 0;

@@ -109,7 +109,7 @@ void TSubControllerLVAreaInfo::ShowArea(TIBF_File* file)
 bool TSubControllerLVAreaInfo::IsNameUnique(TIBF_File* file, const QString& name) const
 {
     for (TIBF_Area* other : file->Areas())
-        if (other != m_dto->area && other->Name() == name)
+        if (other != m_dto->area && IsAreaNotDeleted(other) && other->Name() == name)
             return false;
     return true;
 }

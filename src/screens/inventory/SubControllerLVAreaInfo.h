@@ -1,14 +1,16 @@
 #pragma once
 
 // The area info popup: edits one area of the current file, or creates a new
-// one, with its name (unique within the file, compared exactly), type,
-// dimensions and default operating schedule. When an area's default schedule
-// changes it asks whether the items still on the old schedule follow. Done
+// one, with its name (unique among the file's areas not deleted, compared
+// exactly), type, dimensions and default operating schedule. When an area's
+// default schedule changes it asks whether the items still on the old
+// schedule follow. Done
 // writes straight into the entities and saves the anchor; Cancel and a tap on
 // the cover write nothing. The opener fills the data object, sets OnClose,
 // presents it and frees it on a later tick.
 
 #include "platform/rtti/Types.h"
+#include "screens/inventory/AreaInfoResult.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
 
@@ -26,7 +28,7 @@ struct TSubControllerLVAreaInfoDTO {
     QString areaName;
 };
 
-class TSubControllerLVAreaInfo : public TPopupHost {
+class TSubControllerLVAreaInfo : public TPopupHost, public IAreaInfoResult {
 public:
     static inline const QString kAreaTypeValueList = QStringLiteral("IBF_AreaType");
     static inline const QString kNotUniqueText
@@ -40,6 +42,7 @@ public:
 
     TSubControllerLVAreaInfoDTO& dto() { return *m_dto; }
     TSubViewFrmLVAreaInfo* View() const { return m_view; }
+    TIBF_Area* AreaInfoResultArea() const override { return m_dto->area; }
 
 protected:
     QWidget* CreateFrame(QWidget* cover) override;

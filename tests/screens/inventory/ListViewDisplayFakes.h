@@ -146,6 +146,7 @@ public:
         areaItemIndex = -1; // a rebuilt list has no selection
         ++areaRowFills;
     }
+    void ScrollAreaItemsToTop() override { ++areaScrollResets; }
     void ShowSearchRows(const std::vector<TAddItemsRow>& rows) override
     {
         searchRows = rows;
@@ -215,6 +216,7 @@ public:
     QString presentError; // PresentPopup raises it (after recording) while set
     std::vector<TAddItemsRow> areaRows, searchRows;
     int areaRowFills = 0, searchRowFills = 0;
+    int areaScrollResets = 0;
     int areaItemIndex = -1;
     int areaRowUpdates = 0;
     std::vector<TPopupHost*> presentedOverMenu;

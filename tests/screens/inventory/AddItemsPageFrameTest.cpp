@@ -1,0 +1,446 @@
+// The inventory frame after its popups close, driven through its own
+// buttons: the add-items page follows what the area info popup did (a
+// rename, a new area), only areas not deleted are found by name, a pick in
+// the search list adds the row tapped after the lists were rebuilt under it,
+// an armed Replace survives the checklist, another area's rows start at the
+// top, the count dialog moved to another row stays open, and the all-items
+// selection stays on its object when the list is rebuilt.
+
+#include "InventoryWorkload.h"
+#include "ListViewDisplayFakes.h"
+#include "ScreenTestContext.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/controls/QuendraButton.h"
+#include "components/controls/QuendraEdit.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewItems.h"
+#include "components/listview/ProgramListItemObjects.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal/ItemsAndOptions.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "screens/inventory/FrmItemCount.h"
+#include "screens/inventory/FrmMoreMenuEntry.h"
+#include "screens/inventory/InventoryPopups.h"
+#include "screens/inventory/InventorySwitch.h"
+#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/SubControllerItemInfo.h"
+#include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/SubViewFrmItemInfo.h"
+#include "screens/inventory/SubViewFrmLVAreaInfo.h"
+#include "screens/inventory/ViewModelAddItems.h"
+#include "services/FileStates.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAdd = QStringLiteral("ButtonMiddleRight");
+
+// The fake popups, but the application's area info and item info popups.
+class TFramePopups : public TFakeInventoryPopupFactory {
+public:
+    TFramePopups(TScreenContext context, IInventoryScreenApplication& inventory) : m_real(context, &inventory) { }
+    TPopupPtr<TPopupHost> CreateAreaInfo(TIBF_Area* area, const QString& areaName) override
+    {
+        areaInfoArea = area;
+        areaInfoName = areaName;
+        return m_real.CreateAreaInfo(area, areaName);
+    }
+    TPopupPtr<TPopupHost> CreateItemInfo(const TSubControllerItemInfoDTO& request) override
+    {
+        made << QStringLiteral("ItemInfo");
+        return m_real.CreateItemInfo(request);
+    }
+
+private:
+    TInventoryPopups m_real;
+};
+
+TInventoryWorkloadSizes PageInventory(int itemsPerArea = 3)
+{
+    TInventoryWorkloadSizes sizes;
+    sizes.areas = 4;
+    sizes.itemsPerArea = itemsPerArea;
+    sizes.sharedItemsPerArea = 1;
+    sizes.collectorMeasures = 1;
+    sizes.exchangesPerMeasure = 1;
+    sizes.addsPerMeasure = 1;
+    sizes.proposals = 0;
+    sizes.templates = 1;
+    sizes.catalogEntries = 10;
+    return sizes;
+}
+
+struct PageFrame {
+    TScreenTestContext kit;
+    TInventoryWorkload made;
+    TFramePopups* popups = nullptr;
+    std::unique_ptr<TListViewDisplay> frame;
+
+    explicit PageFrame(const TInventoryWorkloadSizes& sizes = PageInventory())
+    {
+        made = GenerateInventoryWorkload(sizes, kit.application);
+        kit.selection.file = made.file;
+        kit.application.currentFile = made.file;
+        kit.application.currentFileType = sizes.fileType;
+        kit.application.lastFileStageID = made.lastStageID;
+        LoadComponentFonts();
+        auto fakeApp = std::make_unique<TFakeInventoryScreenApplication>();
+        EXPECT_TRUE(fakeApp->LoadCatalog());
+        auto framePopups = std::make_unique<TFramePopups>(kit.Context(), *fakeApp);
+        popups = framePopups.get();
+        frame = std::make_unique<TListViewDisplay>(kit.Context(), std::move(fakeApp), std::move(framePopups));
+        frame->resize(1024, 768);
+        frame->show();
+        TControllerListViewDisplay& controller = frame->Controller();
+        controller.PrepareView();
+        controller.BeforeEnterView();
+        controller.AfterEnterView();
+        LayOut();
+    }
+    ~PageFrame()
+    {
+        frame->Controller().BeforeLeaveView();
+        frame->Controller().AfterLeaveView();
+    }
+    TControllerListViewDisplay& Controller() const { return frame->Controller(); }
+    void LayOut()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // a closed count dialog goes
+
+        (void)frame->grab();
+    }
+    // The add-items page on the area of that name, typed as the assessor types it.
+    void OpenAddItems(const QString& areaName)
+    {
+        frame->btnAllItemsAdd->click();
+        TypeArea(areaName);
+    }
+    void TypeArea(const QString& areaName)
+    {
+        frame->edtAddAdrea->setText(areaName);
+        frame->HideAreaSuggestions(); // as a tap into the lists does
+        LayOut();
+    }
+    // Presses the row's button at its centre, as a tap does.
+    static void Press(TQXListView* list, int row, const QString& name)
+    {
+        ASSERT_LT(row, list->Items().Count());
+        TQXListItemObject* button = list->Items()[row]->Objects()->ObjectByName(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        const QPointF centre = button->LocalRect.center();
+        list->MouseDown(TMouseButton::Left, {}, centre);
+        list->MouseUp(TMouseButton::Left, {}, centre);
+    }
+    void PressRow(TQXListView* list, int row, const QString& name)
+    {
+        Press(list, row, name);
+        LayOut();
+    }
+    static TfrmItemCount* CountDialogOn(TQXListView* list)
+    {
+        return dynamic_cast<TfrmItemCount*>(list->findChild<QWidget*>(QStringLiteral("frmItemCount")));
+    }
+    // Done of the count dialog open over the list, with that count; the close's tick runs.
+    void CountDone(TQXListView* list, const QString& count)
+    {
+        TfrmItemCount* dialog = CountDialogOn(list);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edtCount->setText(count);
+        dialog->btnDone->click();
+        kit.scheduler.RunAll();
+        LayOut();
+    }
+    static QStringList Texts(TQXListView* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->Items().Count(); ++i)
+            texts << list->Items()[i]->Text();
+        return texts;
+    }
+    QStringList Suggestions() const
+    {
+        QStringList names;
+        for (int i = 0; i < frame->lbAreas->count(); ++i)
+            names << frame->lbAreas->item(i)->text();
+        return names;
+    }
+    TSubControllerLVAreaInfo* AreaInfoPopup() const
+    {
+        return dynamic_cast<TSubControllerLVAreaInfo*>(Controller().HeldPopup());
+    }
+    int LiveAreas() const
+    {
+        int count = 0;
+        for (TIBF_Area* area : made.file->Areas())
+            count += IsAreaNotDeleted(area) ? 1 : 0;
+        return count;
+    }
+    int Transformations() const
+    {
+        int count = 0;
+        for (const auto& measure : Controller().measureEngine()->GetMeasures()->items)
+            count += int(measure->transformations.size());
+        return count;
+    }
+    void Screenshot(const QString& suffix)
+    {
+        if (const QByteArray prefix = qgetenv("QERN_SCREENSHOT"); !prefix.isEmpty()) {
+            LayOut();
+            EXPECT_TRUE(frame->grab().save(QString::fromLocal8Bit(prefix) + suffix + QStringLiteral(".png")));
+        }
+    }
+};
+
+void MarkDeleted(TIBF_Area* area)
+{
+    JSONModel_AreaHistoryItems history;
+    history.ItemState = JSONModel_AreaItemObjectState::iosDeleted;
+    area->SetHistory(history.ToString());
+}
+
+} // namespace
+
+TEST(AddItemsPageFrame, TheAreaInfoOfTheHashButtonRenamesTheAreaTheEditAndTheSuggestionsShow)
+{
+    PageFrame f;
+    TIBF_Area* area = f.made.file->Areas()[1];
+    f.OpenAddItems(QStringLiteral("Area 1"));
+    const int rows = f.frame->lvAddItemsInArea->Items().Count();
+    ASSERT_GT(rows, 0);
+    const int items = area->AreaItems().Count();
+
+    f.frame->btnAddAreaMore->click();
+    TSubControllerLVAreaInfo* popup = f.AreaInfoPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->dto().area, area);
+    popup->View()->edtAreaName()->setText(QStringLiteral("Area 1 renamed"));
+    popup->View()->btnDone()->click();
+    f.kit.scheduler.RunAll();
+    f.LayOut();
+
+    EXPECT_EQ(area->Name(), QStringLiteral("Area 1 renamed"));
+    EXPECT_EQ(f.frame->edtAddAdrea->text(), QStringLiteral("Area 1 renamed"));
+    EXPECT_EQ(f.Controller().addItemModeData().currentArea, area);
+    EXPECT_EQ(f.frame->lvAddItemsInArea->Items().Count(), rows);
+    EXPECT_EQ(f.Suggestions(), QStringList{QStringLiteral("Area 1 renamed")});
+    f.Screenshot(QStringLiteral("-renamed-through-hash"));
+
+    // The next add lands in the renamed area; no area of the old name is made.
+    f.PressRow(f.frame->lvAddItemsSearch, 0, kAdd);
+    f.CountDone(f.frame->lvAddItemsSearch, QStringLiteral("1"));
+    EXPECT_EQ(f.made.file->Areas().Count(), 4);
+    EXPECT_EQ(area->AreaItems().Count(), items + 1);
+}
+
+TEST(AddItemsPageFrame, TheAreaInfoOfTheHashButtonMakesANewNameThePagesArea)
+{
+    PageFrame f;
+    f.OpenAddItems(QStringLiteral("Porch"));
+    EXPECT_EQ(f.Controller().addItemModeData().currentArea, nullptr);
+    f.frame->btnAddAreaMore->click();
+    TSubControllerLVAreaInfo* popup = f.AreaInfoPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->dto().area, nullptr);
+    popup->View()->btnDone()->click();
+    f.kit.scheduler.RunAll();
+
+    ASSERT_EQ(f.made.file->Areas().Count(), 5);
+    TIBF_Area* porch = f.made.file->Areas()[4];
+    EXPECT_EQ(porch->Name(), QStringLiteral("Porch"));
+    EXPECT_EQ(f.Controller().addItemModeData().currentArea, porch);
+    EXPECT_EQ(f.frame->edtAddAdrea->text(), QStringLiteral("Porch"));
+
+    // Cancel on a new name leaves the edit as typed and makes nothing.
+    f.TypeArea(QStringLiteral("Attic"));
+    f.frame->btnAddAreaMore->click();
+    ASSERT_NE(f.AreaInfoPopup(), nullptr);
+    f.AreaInfoPopup()->View()->btnCancel()->click();
+    f.kit.scheduler.RunAll();
+    EXPECT_EQ(f.made.file->Areas().Count(), 5);
+    EXPECT_EQ(f.frame->edtAddAdrea->text(), QStringLiteral("Attic"));
+}
+
+TEST(AddItemsPageFrame, AreaNamesFindOnlyAreasNotDeleted)
+{
+    PageFrame f;
+    TIBF_Area* deleted = f.made.file->Areas()[2];
+    MarkDeleted(deleted);
+    f.OpenAddItems(QStringLiteral("Area 2"));
+    EXPECT_EQ(f.frame->lvAddItemsInArea->Items().Count(), 0);
+    EXPECT_TRUE(f.Suggestions().isEmpty());
+
+    // "#" opens a new area of that name, and its Done makes a live one.
+    f.frame->btnAddAreaMore->click();
+    ASSERT_NE(f.AreaInfoPopup(), nullptr);
+    EXPECT_EQ(f.popups->areaInfoArea, nullptr);
+    f.AreaInfoPopup()->View()->btnDone()->click();
+    f.kit.scheduler.RunAll();
+    EXPECT_TRUE(f.kit.prompts.Texts().isEmpty());
+    EXPECT_EQ(f.LiveAreas(), 4);
+    TIBF_Area* made = f.Controller().addItemModeData().currentArea;
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, deleted);
+    EXPECT_TRUE(IsAreaNotDeleted(made));
+    EXPECT_EQ(made->Name(), QStringLiteral("Area 2"));
+}
+
+TEST(AddItemsPageFrame, AfterTheRecommendedInfoOfAnAddAPickAddsTheRowTapped)
+{
+    PageFrame f;
+    TIBF_Area* area = f.made.file->Areas()[0];
+    f.OpenAddItems(area->Name());
+    // A recommendation has left its recommended info for the dialog's close.
+    const auto& measures = f.Controller().measureEngine()->GetMeasures()->items;
+    ASSERT_FALSE(measures.empty());
+    ASSERT_FALSE(measures[0]->transformations.empty());
+    auto request = std::make_unique<TAutomationDataRecommended>();
+    request->measureID = measures[0]->id;
+    request->tranformationID = measures[0]->transformations[0]->id;
+    request->jsonString = measures[0]->transformations[0]->actionV1->jsonObject;
+    f.PressRow(f.frame->lvAddItemsInArea, 0, QStringLiteral("ButtonMiddleLeft"));
+    f.Controller().SetAutomationDataRecommended(std::move(request));
+    f.CountDone(f.frame->lvAddItemsInArea, f.CountDialogOn(f.frame->lvAddItemsInArea)->edtCount->text());
+    TPopupHost* info = f.Controller().HeldPopup();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(f.popups->made.last(), QStringLiteral("RecommendedInfo"));
+    info->Cancel();
+    f.kit.scheduler.RunAll();
+    f.LayOut();
+
+    // Every row the list shows adds what it names.
+    const QStringList texts = f.Texts(f.frame->lvAddItemsSearch);
+    const int row = int(texts.indexOf(QStringLiteral("Item 0")));
+    ASSERT_GE(row, 0) << texts.join(u'|').toStdString();
+    const int items = area->AreaItems().Count();
+    f.PressRow(f.frame->lvAddItemsSearch, row, kAdd);
+    f.CountDone(f.frame->lvAddItemsSearch, QStringLiteral("1"));
+    ASSERT_EQ(area->AreaItems().Count(), items + 1);
+    EXPECT_TRUE(area->AreaItems()[items]->Name().startsWith(QStringLiteral("Item 0")))
+        << area->AreaItems()[items]->Name().toStdString();
+}
+
+TEST(AddItemsPageFrame, AnArmedReplaceSurvivesTheChecklist)
+{
+    for (const bool checklist : {false, true}) {
+        SCOPED_TRACE(checklist ? "after the checklist" : "without the checklist");
+        PageFrame f;
+        f.OpenAddItems(f.made.file->Areas()[0]->Name());
+        ASSERT_EQ(f.Controller().flattenedAreaItemCollection()[0]->kind,
+                  TFlattenedAreaItemsAndOptionsType::isExistingWithRecommendation);
+        TIBF_AreaItem* item = f.Controller().flattenedAreaItemCollection()[0]->itemLink->areaItem;
+        f.PressRow(f.frame->lvAddItemsInArea, 0, QStringLiteral("ButtonMiddleRight"));
+        ASSERT_EQ(f.Controller().addItemModeData().mode, TAddItemMode::aiModeRecommend);
+        if (checklist) {
+            f.frame->btnAddItemChecklist->click();
+            ASSERT_NE(f.Controller().HeldPopup(), nullptr);
+            f.Controller().HeldPopup()->Cancel();
+            f.kit.scheduler.RunAll();
+            f.LayOut();
+        }
+        EXPECT_EQ(f.Controller().addItemModeData().mode, TAddItemMode::aiModeRecommend);
+        EXPECT_EQ(f.Controller().addItemModeData().areaItemExisting, item);
+        const int armed = f.Controller().addItemModeData().lvIndexSelected;
+        ASSERT_GE(armed, 0);
+        EXPECT_EQ(f.Controller().flattenedAreaItemCollection()[armed]->itemLink->areaItem, item);
+        EXPECT_EQ(f.Controller().areaItemRows()[armed].buttonMiddleRight->foregroundGlyph, QStringLiteral("$"));
+        EXPECT_EQ(f.frame->edtAddSearchCatalog->placeholderText(), QStringLiteral("Search Measure"));
+
+        const int before = f.Transformations();
+        ASSERT_GT(f.frame->lvAddItemsSearch->Items().Count(), 0);
+        // The first catalog entry: a new replacement of its own.
+        const int catalogRow = int(f.Controller().vmAddItem()->addItemSearchLookup->FilterCount());
+        ASSERT_LT(catalogRow, f.frame->lvAddItemsSearch->Items().Count());
+        f.frame->lvAddItemsSearch->ScrollTo(catalogRow);
+        f.LayOut();
+        f.PressRow(f.frame->lvAddItemsSearch, catalogRow, kAdd);
+        f.CountDone(f.frame->lvAddItemsSearch, QStringLiteral("1"));
+        EXPECT_EQ(f.Transformations(), before + 1);
+    }
+}
+
+TEST(AddItemsPageFrame, AnotherAreasRowsStartAtTheTop)
+{
+    PageFrame f(PageInventory(12));
+    f.OpenAddItems(QStringLiteral("Area 0"));
+    TQXListView* list = f.frame->lvAddItemsInArea;
+    ASSERT_GT(list->ScrollRange(), 0);
+    list->SetScrollViewPos(list->ScrollRange());
+    ASSERT_GT(list->ScrollViewPos(), 0);
+
+    // The same area's rows rebuilt keep their place.
+    f.Controller().FillAreaItemsList();
+    EXPECT_GT(list->ScrollViewPos(), 0);
+
+    f.TypeArea(QStringLiteral("Area 3"));
+    EXPECT_EQ(list->ScrollViewPos(), 0);
+    EXPECT_GT(list->Items().Count(), 0);
+}
+
+TEST(AddItemsPageFrame, TheCountDialogMovedToAnotherRowStaysOpen)
+{
+    PageFrame f;
+    f.frame->swAllShowArea->click();
+    f.LayOut();
+    TQXListView* list = f.frame->lvAllItems;
+    ASSERT_GE(list->Items().Count(), 2);
+    f.PressRow(list, 0, QStringLiteral("ButtonLeft"));
+    ASSERT_NE(f.CountDialogOn(list), nullptr);
+    f.PressRow(list, 1, QStringLiteral("ButtonLeft"));
+    f.kit.scheduler.RunAll();
+    f.LayOut();
+
+    TfrmItemCount* dialog = f.CountDialogOn(list);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(dialog->y(), int(std::round(list->GetItemRect(1).bottom())));
+    f.Screenshot(QStringLiteral("-count-moved"));
+
+    // Its Done still counts the second row's area.
+    const QString name = list->Items()[1]->Text();
+    QList<Nullable<int>> counts;
+    for (TIBF_Area* area : f.made.file->Areas())
+        counts << (area->Name() == name ? Nullable<int>(7) : area->AreaCount());
+    dialog->edtCount->setText(QStringLiteral("7"));
+    dialog->btnDone->click();
+    f.kit.scheduler.RunAll();
+    f.LayOut();
+    for (int i = 0; i < f.made.file->Areas().Count(); ++i)
+        EXPECT_EQ(f.made.file->Areas()[i]->AreaCount(), counts[i]) << i;
+    EXPECT_EQ(f.CountDialogOn(list), nullptr);
+}
+
+TEST(AddItemsPageFrame, DoneInItemInfoKeepsTheSelectionOnTheSameItem)
+{
+    PageFrame f;
+    TQXListView* list = f.frame->lvAllItems;
+    const QStringList before = f.Texts(list);
+    ASSERT_GE(before.size(), 4);
+    for (int row = 0; row < int(before.size()); ++row) {
+        SCOPED_TRACE(before[row].toStdString());
+        f.PressRow(f.frame->lvAllItems, row, QStringLiteral("ButtonMiddleRight"));
+        ASSERT_EQ(list->ItemIndex(), row);
+        TfrmMoreMenuEntry* itemInfo = nullptr;
+        for (QWidget* child : f.frame->layMoreMenuItems->findChildren<QWidget*>())
+            if (auto* entry = dynamic_cast<TfrmMoreMenuEntry*>(child);
+                entry && entry->lblTitle->text() == QStringLiteral("Item Info"))
+                itemInfo = entry;
+        ASSERT_NE(itemInfo, nullptr);
+        itemInfo->DoBackgroundClick();
+        auto* popup = dynamic_cast<TSubControllerItemInfo*>(f.Controller().HeldPopup());
+        ASSERT_NE(popup, nullptr);
+        popup->View()->btnDone()->click();
+        f.kit.scheduler.RunAll();
+        f.LayOut();
+        ASSERT_GE(list->ItemIndex(), 0);
+        EXPECT_EQ(list->Items()[list->ItemIndex()]->Text(), before[row]) << f.Texts(list).join(u'|').toStdString();
+    }
+}
