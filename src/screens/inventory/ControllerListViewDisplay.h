@@ -410,6 +410,7 @@ private:
     QString m_dialogAreaIDForDelete;
     int m_selectionIndex = -1;
     QString m_allItemsSelectionIdentity;
+    const TIBF_AreaItem* m_allItemsSelectionItem = nullptr; // compared, never read, until found in the file
     // The named area's items with their options, and the area list's rows into them.
     std::unique_ptr<TAreaItemsAndOptions> m_areaItemCollection;
     std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>> m_flattenedAreaItemCollection;

@@ -119,12 +119,23 @@ void TControllerListViewDisplay::SaveAllItemsSelection()
 {
     m_selectionIndex = m_view.AllItemsItemIndex();
     m_allItemsSelectionIdentity = AllItemsRowIdentity(m_selectionIndex);
+    // An existing item's hash may change with the popup's Done: one of its items is kept to find it by.
+    const TExistingAndRecommendedDTO* dto = DTOOf(AllItemsObjectOfRow(m_selectionIndex));
+    m_allItemsSelectionItem
+        = dto && dto->isExistingItem ? GetFileAreaItemsByHash(CurrentFile(), dto->itemHash).value(0) : nullptr;
 }
 
 void TControllerListViewDisplay::RestoreAllItemsSelection()
 {
     // The rebuilt list may hold its rows in another order: the selection
     // follows the object, and goes when the object is no longer listed.
+    if (m_allItemsSelectionItem)
+        if (TIBF_File* file = CurrentFile())
+            for (TIBF_Area* area : file->Areas())
+                for (TIBF_AreaItem* item : area->AreaItems())
+                    if (item == m_allItemsSelectionItem) // still in the file: its hash as now
+                        m_allItemsSelectionIdentity = QStringLiteral("item ") + item->AreaItemHashID();
+    m_allItemsSelectionItem = nullptr;
     int index = -1;
     if (!m_allItemsSelectionIdentity.isEmpty())
         for (int row = 0; row < int(m_allItemsShown.rows.size()) && index < 0; ++row)

@@ -140,8 +140,11 @@ struct PageFrame {
         list->MouseDown(TMouseButton::Left, {}, centre);
         list->MouseUp(TMouseButton::Left, {}, centre);
     }
+    // The row is scrolled into view first, as the assessor would.
     void PressRow(TQXListView* list, int row, const QString& name)
     {
+        list->ScrollTo(row);
+        LayOut();
         Press(list, row, name);
         LayOut();
     }
@@ -359,8 +362,6 @@ TEST(AddItemsPageFrame, AnArmedReplaceSurvivesTheChecklist)
         // The first catalog entry: a new replacement of its own.
         const int catalogRow = int(f.Controller().vmAddItem()->addItemSearchLookup->FilterCount());
         ASSERT_LT(catalogRow, f.frame->lvAddItemsSearch->Items().Count());
-        f.frame->lvAddItemsSearch->ScrollTo(catalogRow);
-        f.LayOut();
         f.PressRow(f.frame->lvAddItemsSearch, catalogRow, kAdd);
         f.CountDone(f.frame->lvAddItemsSearch, QStringLiteral("1"));
         EXPECT_EQ(f.Transformations(), before + 1);
@@ -421,6 +422,7 @@ TEST(AddItemsPageFrame, TheCountDialogMovedToAnotherRowStaysOpen)
 TEST(AddItemsPageFrame, DoneInItemInfoKeepsTheSelectionOnTheSameItem)
 {
     PageFrame f;
+    f.kit.application.hashOnUpdate = true; // Done stamps the item's hash as the application does
     TQXListView* list = f.frame->lvAllItems;
     const QStringList before = f.Texts(list);
     ASSERT_GE(before.size(), 4);
