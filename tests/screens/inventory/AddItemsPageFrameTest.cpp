@@ -417,6 +417,18 @@ TEST(AddItemsPageFrame, TheCountDialogMovedToAnotherRowStaysOpen)
     for (int i = 0; i < f.made.file->Areas().Count(); ++i)
         EXPECT_EQ(f.made.file->Areas()[i]->AreaCount(), counts[i]) << i;
     EXPECT_EQ(f.CountDialogOn(list), nullptr);
+
+    // The same on the add-items page's area list.
+    f.OpenAddItems(QStringLiteral("Area 0"));
+    TQXListView* rows = f.frame->lvAddItemsInArea;
+    ASSERT_GE(rows->Items().Count(), 2);
+    f.PressRow(rows, 0, QStringLiteral("ButtonMiddleLeft"));
+    f.PressRow(rows, 1, QStringLiteral("ButtonMiddleLeft"));
+    f.kit.scheduler.RunAll();
+    f.LayOut();
+    ASSERT_NE(f.CountDialogOn(rows), nullptr);
+    EXPECT_EQ(f.CountDialogOn(rows)->y(), int(std::round(rows->GetItemRect(1).bottom())));
+    f.Screenshot(QStringLiteral("-count-moved-add-items"));
 }
 
 TEST(AddItemsPageFrame, DoneInItemInfoKeepsTheSelectionOnTheSameItem)
