@@ -329,6 +329,16 @@ TEST(AddItemsPageFrame, AfterTheRecommendedInfoOfAnAddAPickAddsTheRowTapped)
     ASSERT_EQ(area->AreaItems().Count(), items + 1);
     EXPECT_TRUE(area->AreaItems()[items]->Name().startsWith(QStringLiteral("Item 0")))
         << area->AreaItems()[items]->Name().toStdString();
+
+    // A row acts on what it shows even with the screen's lookup emptied under it.
+    const int again = int(f.Texts(f.frame->lvAddItemsSearch).indexOf(QStringLiteral("Item 0")));
+    ASSERT_GE(again, 0);
+    f.Controller().vmAddItem()->addItemSearchLookup->Clear();
+    f.PressRow(f.frame->lvAddItemsSearch, again, kAdd);
+    f.CountDone(f.frame->lvAddItemsSearch, QStringLiteral("1"));
+    ASSERT_EQ(area->AreaItems().Count(), items + 2);
+    EXPECT_TRUE(area->AreaItems()[items + 1]->Name().startsWith(QStringLiteral("Item 0")))
+        << area->AreaItems()[items + 1]->Name().toStdString();
 }
 
 TEST(AddItemsPageFrame, AnArmedReplaceSurvivesTheChecklist)
