@@ -46,6 +46,7 @@ public:
     bool AreaSuggestionsHaveFocus() const override { return false; }
     void PresentPopup(TPopupHost&) override { }
     void ShowAreaItemRows(const std::vector<TAddItemsRow>& list) override { areaRows = list.size(); }
+    void ScrollAreaItemsToTop() override { }
     void ShowSearchRows(const std::vector<TAddItemsRow>& list) override { searchRows = list.size(); }
     void SetNoAreaMessage(const QString&, bool) override { }
     void SetAddingEnabled(bool) override { }
