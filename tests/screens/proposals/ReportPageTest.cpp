@@ -311,28 +311,26 @@ TEST(ReportPage, APageThatIsNoImageShowsThePlaceholderInAPopupThatKeepsItsDocume
             const QString base64 = QString::fromLatin1(c.page.toBase64());
             document.Pages = QStringList{base64, base64};
         }
-        screen.log.clear();
         EXPECT_NO_THROW(screen.Receive(document));
 
-        // The popup is open on the placeholder, the page's error is shown.
+        // The popup is open on the placeholder and still reaches what it
+        // shows: the page turns and Done refuse the page and change nothing.
         auto* popup = dynamic_cast<TSubControllerDocument*>(screen.controller->TempSubController());
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->IsPresented());
         EXPECT_FALSE(screen.view.browser.visible);
-        const QStringList messages = screen.ctx.prompts.Texts();
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The document page could not be read")))
-            << messages[0].toStdString();
-        EXPECT_EQ(popup->View()->ImagePaintBox1()->Surface().FullImage().size(), QSize(200, 50));
-
-        // What it shows is still there: the page turns and Done reach the
-        // document, refuse the page, and change nothing.
         EXPECT_EQ(popup->dto().document->Name, QStringLiteral("Contract"));
+        EXPECT_EQ(popup->View()->ImagePaintBox1()->Surface().FullImage().size(), QSize(200, 50));
         EXPECT_THROW(popup->NextPageClick(), qern::Exception);
         EXPECT_EQ(popup->CurrentPageIndex(), 1);
         EXPECT_THROW(popup->DoneClick(), qern::Exception);
         EXPECT_EQ(popup->dto().document->Pages, document.Pages);
         EXPECT_TRUE(screen.file.file->SignableDocuments().value_or(QString()).isEmpty());
+        // The page's error was shown once, when the popup opened.
+        const QStringList messages = screen.ctx.prompts.Texts();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The document page could not be read")))
+            << messages[0].toStdString();
         popup->CancelClick();
         EXPECT_TRUE(screen.view.browser.visible);
         screen.ctx.scheduler.RunPending();
