@@ -3,12 +3,16 @@
 #include "model/LocalDatabase.h"
 #include "model/QuendraMobileTypes.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/TextLists.h"
 #include "platform/json/JsonText.h"
+#include "proposal_dto/DocumentText.h"
+#include "proposal_dto/ProposalDTOs.h"
 #include "services/FileStates.h"
 #include "services/ValueListDocuments.h"
 
@@ -189,6 +193,32 @@ int GetSignableDocumentCount(TIBF_File* file)
     const qern::json::Json document = qern::json::ParseJsonObject(text);
     const auto documents = document.find("documents");
     return documents != document.end() && documents->is_array() ? int(documents->size()) : 0;
+}
+
+std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file)
+{
+    if (!file)
+        return std::nullopt;
+    // Each column is read as the counts read it.
+    const std::pair<QString, std::function<void()>> readers[] = {
+        {QStringLiteral("AreaItemNotes"), [file] { TAreaItemNoteHelper().FromJson(TextOf(file->AreaItemNotes())); }},
+        {QStringLiteral("FileNotes"), [file] { TAreaItemNoteHelper().FromJson(TextOf(file->FileNotes())); }},
+        {QStringLiteral("AreaNotes"), [file] { TAreaItemNoteHelper().FromJson(TextOf(file->AreaNotes())); }},
+        {QStringLiteral("FileMeasures"), [file] { qern::dto::ParseDocument<TMeasures>(TextOf(file->FileMeasures())); }},
+        {QStringLiteral("FileProposals"),
+         [file] { qern::dto::ParseDocument<Proposals>(TextOf(file->FileProposals())); }},
+        {QStringLiteral("Configuration"),
+         [file] { JSONModel_FileConfigItems::FromString(TextOf(file->Configuration())); }},
+        {QStringLiteral("SignableDocuments"), [file] { GetSignableDocumentCount(file); }},
+    };
+    for (const auto& [column, read] : readers) {
+        try {
+            read();
+        } catch (const std::exception& e) {
+            return TUnreadableFileColumn{column, qern::ExceptionMessage(e)};
+        }
+    }
+    return std::nullopt;
 }
 
 void SetRecommendedNoteCounter(TRecommendedNoteCounter counter)

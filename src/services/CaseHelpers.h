@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <functional>
+#include <optional>
 
 class TIBF_Program;
 class TIBF_File;
@@ -52,6 +53,17 @@ int GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID
 int GetFileNoteCount(TIBF_File* file);
 // Entries of the file's signable-documents document; 0 when it is empty.
 int GetSignableDocumentCount(TIBF_File* file);
+
+// A document column of a file whose text does not read, and why.
+struct TUnreadableFileColumn {
+    QString column; // the column's name, e.g. "FileMeasures"
+    QString reason;
+};
+// The first of the file's document columns that the counts above read
+// (AreaItemNotes, FileNotes, AreaNotes, FileMeasures, FileProposals,
+// Configuration, SignableDocuments) whose text does not read; none when all
+// read. Counts that fail call it to say which column is damaged.
+std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file);
 
 // The measures engine's count of recommended notes of a file. The proposal
 // library installs it at start-up; with none installed the count is 0. An

@@ -40,7 +40,7 @@ bool TQRXFiles::GetFile(const QString& fileID, int& responseCode, QString& error
         return false;
     const auto& reply = m_token->restResponse;
     if (!reply.HasJson || !reply.JSONValue.is_object())
-        return false;
+        return m_token->ReportFailure(kReplyNotAJsonObject, errorString, TQRXExceptionText::Message, QString());
     files << reply.Content;
     fileDocuments.push_back(reply.JSONValue);
     return true;

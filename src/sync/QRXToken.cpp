@@ -145,7 +145,7 @@ bool TQRXToken::GetUser(int& responseCode, QString& errorString)
         return false;
     }
     if (!restResponse.HasJson || !restResponse.JSONValue.is_object())
-        return false;
+        return ReportFailure(kReplyNotAJsonObject, errorString, TQRXExceptionText::Message, QString());
     auto user = std::make_unique<TQRXModel_User>();
     TQRXModel_User::Fields().Read(*user, restResponse.JSONValue);
     m_user = std::move(user);

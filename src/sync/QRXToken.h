@@ -34,6 +34,9 @@ enum class TQRXExceptionText {
     MessageAndContent // "Exception: " + message + the reply's raw content
 };
 
+// The error text of a 200 reply whose body should be a JSON object and is not.
+inline const QString kReplyNotAJsonObject = QStringLiteral("the server's reply is not a JSON object");
+
 class TQRXToken {
 public:
     explicit TQRXToken(const QString& url);

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/files/SubControllerFileNotes.h"
 #include "screens/inventory/SubControllerAssessmentDateTime.h"
@@ -12,6 +13,7 @@
 #include "services/FundingSourceHelper.h"
 #include "shell/app/QXApplication.h"
 #include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/PromptService.h"
 
 #include <algorithm>
 
@@ -47,9 +49,16 @@ void TControllerCaseData::BeforeEnterView()
     const bool usesRecommendations = program && program->UsesRecommendations().value_or(false);
     m_view.ShowSideBar(CaseDataSideBarVisibility(CaseDataFileKind(type), usesRecommendations));
 
-    // Replaced on every entry: popups may have changed the configuration meanwhile.
-    m_fileConfigItems
-        = JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+    // Replaced on every entry: popups may have changed the configuration
+    // meanwhile. One that does not read is taken as empty for this visit.
+    m_unreadableFault.clear();
+    try {
+        m_fileConfigItems
+            = JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+    } catch (const std::exception& e) {
+        m_fileConfigItems = std::make_unique<JSONModel_FileConfigItems>();
+        NoteUnreadable(e);
+    }
     m_configItem = m_fileConfigItems->GetEnsuredStage(m_fileConfigItems->GetLastStageID());
 }
 
@@ -59,6 +68,8 @@ void TControllerCaseData::AfterEnterView()
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)
         return;
+    // Posted first: the list shown always belongs to this file.
+    m_posted.Post(kToDoBuildDelay, [this] { BuildToDoList(); });
     const TCaseDataFileKind kind = CaseDataFileKind(file->FileType());
 
     TCaseDataHeader header;
@@ -91,25 +102,60 @@ void TControllerCaseData::AfterEnterView()
     for (int i = 0; i < file->Operating_Schedules().Count(); ++i)
         schedules.push_back(file->Operating_Schedules()[i]);
     tiles.schedules = MakeOperatingSchedulesTile(schedules, file->Default_Operating_Schedule());
-    tiles.notes = QStringLiteral("Notes Summary (%1)").arg(GetFileNoteCount(file));
-    tiles.documents = QStringLiteral("Documents (%1)").arg(GetSignableDocumentCount(file));
+    tiles.notes = QStringLiteral("Notes Summary (%1)").arg(ReadableCount([file] { return GetFileNoteCount(file); }));
+    tiles.documents
+        = QStringLiteral("Documents (%1)").arg(ReadableCount([file] { return GetSignableDocumentCount(file); }));
     tiles.buildingInfo = BuildingInfoTileText(file->BuildingInfo());
     const int items = m_files.GetAreaItemCount(file);
     int proposalCount = 0;
     int installedCount = 0;
     int totalCount = 0;
     if (!kind.isSimplified) {
-        TMeasuresEngine engine;
-        engine.SetFile(file);
-        if (const Proposals* proposals = engine.GetProposals())
-            proposalCount = int(proposals->items.size());
-        engine.CollectInstallationProgressForFile(false, QString(), installedCount, totalCount);
+        try {
+            TMeasuresEngine engine;
+            engine.SetFile(file);
+            if (const Proposals* proposals = engine.GetProposals())
+                proposalCount = int(proposals->items.size());
+            engine.CollectInstallationProgressForFile(false, QString(), installedCount, totalCount);
+        } catch (const std::exception& e) {
+            proposalCount = 0;
+            totalCount = 0;
+            NoteUnreadable(e);
+        }
     }
     tiles.proposals = MakeProposalsTile(kind.isSimplified, proposalCount);
     tiles.items = ItemsTileText(kind.isSimplified, items, totalCount);
     m_view.ShowTiles(tiles);
+    ReportUnreadable(file);
+}
 
-    m_posted.Post(kToDoBuildDelay, [this] { BuildToDoList(); });
+int TControllerCaseData::ReadableCount(const std::function<int()>& count)
+{
+    try {
+        return count();
+    } catch (const std::exception& e) {
+        NoteUnreadable(e);
+        return 0;
+    }
+}
+
+void TControllerCaseData::NoteUnreadable(const std::exception& error)
+{
+    if (m_unreadableFault.isEmpty())
+        m_unreadableFault = qern::ExceptionMessage(error);
+}
+
+void TControllerCaseData::ReportUnreadable(TIBF_File* file)
+{
+    if (m_unreadableFault.isEmpty())
+        return;
+    // One message however many counts failed: the first damaged column and why.
+    const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
+    const QString text = unreadable
+        ? QStringLiteral("Part of this file could not be read (%1): %2").arg(unreadable->column, unreadable->reason)
+        : QStringLiteral("Part of this file could not be read: %1").arg(m_unreadableFault);
+    m_unreadableFault.clear();
+    m_context.prompts.ShowMessage(text + QStringLiteral("\r\nThe counts that need it show 0."));
 }
 
 void TControllerCaseData::BeforeLeaveView()

@@ -13,10 +13,12 @@
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 #include "shell/screenkit/ViewEnum.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 
 class JSONModel_FileConfigItems;
+class TIBF_File;
 class JSONModel_FileConfigItem;
 
 // The popups the overview opens over itself.
@@ -61,6 +63,11 @@ public:
 
 private:
     void BuildToDoList();
+    // A count over a document column that does not read is 0; the fault is
+    // kept for the one message of this entry.
+    int ReadableCount(const std::function<int()>& count);
+    void NoteUnreadable(const std::exception& error);
+    void ReportUnreadable(TIBF_File* file);
     TPopupPtr<TPopupHost> CreatePopup(TCaseDataPopup popup, TIBF_File* file);
 
     ICaseDataView& m_view;
@@ -69,6 +76,7 @@ private:
     bool m_readOnly = false;
     bool m_toDoEditMode = false;
     int m_toDoEditIndex = -1;
+    QString m_unreadableFault; // the first count of this entry that failed, why
     std::unique_ptr<JSONModel_FileConfigItems> m_fileConfigItems;
     JSONModel_FileConfigItem* m_configItem = nullptr;
     TInventoryPopups m_inventoryPopups;

@@ -6,6 +6,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 #include "proposal/MeasuresEngine.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
@@ -32,6 +33,18 @@ int OpenToDoCount(TIBF_File* file)
         if (!todo->Completed())
             ++open;
     return open;
+}
+
+// One line for a file whose counts could not all be read: the file, the
+// damaged column and why.
+void LogUnreadableFile(TIBF_File* file, const QString& fault)
+{
+    const QString name = file->FileID().isEmpty() ? qern::GuidToString(file->ID()) : file->FileID();
+    const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
+    const QString column = unreadable ? unreadable->column : QStringLiteral("?");
+    const QString reason = unreadable ? unreadable->reason : fault;
+    LogDebug(QStringLiteral("Home: file \"%1\": column \"%2\" does not read, its counts show 0: %3")
+                 .arg(name, column, reason));
 }
 
 } // namespace
@@ -128,6 +141,10 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
     THomeFileSummaryCounts counts;
     counts.items = m_files.GetAreaItemCount(file);
     counts.areas = m_files.GetAreaCount(file);
+    // A document column that does not read (sent so by the server or left by
+    // an earlier fault) makes the counts that read it 0; the row, the other
+    // rows and every other file stay usable. One log line names the column.
+    QString fault;
     try {
         TMeasuresEngine engine;
         engine.SetFile(file);
@@ -135,11 +152,20 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
             counts.measures = int(measures->items.size());
         if (const Proposals* proposals = engine.GetProposals())
             counts.proposals = int(proposals->items.size());
-    } catch (const std::exception&) {
-        // Measures or proposals that do not read count as none here; the
-        // file's own screens report the fault.
+    } catch (const std::exception& e) {
+        counts.measures = 0;
+        counts.proposals = 0;
+        fault = qern::ExceptionMessage(e);
     }
-    counts.notes = GetFileNoteCount(file);
+    try {
+        counts.notes = GetFileNoteCount(file);
+    } catch (const std::exception& e) {
+        counts.notes = 0;
+        if (fault.isEmpty())
+            fault = qern::ExceptionMessage(e);
+    }
+    if (!fault.isEmpty())
+        LogUnreadableFile(file, fault);
     counts.openToDos = OpenToDoCount(file);
     const QString text = FileSummaryText(counts);
     m_summaries.insert(file->ID(), TCachedSummary{lastModified, text});

@@ -10,6 +10,7 @@ void TFileNotesModel::Open(TIBF_File& file)
         file.SetFileNotes(QString());
     m_readError.clear();
     m_textNotesAdded.clear();
+    m_placeholderIndex = -1;
     try {
         m_noteHelper.FromJson(file.FileNotes().value_or(QString()));
     } catch (const qern::Exception& error) {
@@ -25,8 +26,8 @@ std::vector<TFileNotesRow> TFileNotesModel::Rows() const
     rows.reserve(RowCount());
     for (const TAreaItemTextNote* note : m_textNotes)
         rows.push_back({0, note->Text, qern::FormatShortDate(note->LastChangedDateTime.value), QStringLiteral("X")});
-    for (const auto& note : m_textNotesAdded)
-        rows.push_back({0, note->Text, QString(), QString()});
+    for (const TAddedNote& added : m_textNotesAdded)
+        rows.push_back({0, added.note->Text, QString(), QString()});
     rows.push_back({1, QString(), QString(), QString()});
     return rows;
 }
@@ -37,7 +38,14 @@ TAreaItemTextNote* TFileNotesModel::NoteOfRow(int row) const
         return nullptr;
     if (row < StoredCount())
         return m_textNotes[row];
-    return m_textNotesAdded[row - StoredCount()].get();
+    return m_textNotesAdded[row - StoredCount()].note.get();
+}
+
+TFileNotesModel::TAddedNote* TFileNotesModel::AddedOfRow(int row)
+{
+    if (row < StoredCount() || row >= StoredCount() + AddedCount())
+        return nullptr;
+    return &m_textNotesAdded[row - StoredCount()];
 }
 
 TFileNotesClick TFileNotesModel::CellClick(int column, int row)
@@ -49,17 +57,25 @@ TFileNotesClick TFileNotesModel::CellClick(int column, int row)
         if (IsPlusRow(row)) {
             auto note = std::make_unique<TAreaItemTextNote>();
             note->Text = kNewNoteText;
-            m_textNotesAdded.push_back(std::move(note));
+            m_textNotesAdded.push_back({std::move(note), false});
+            m_placeholderIndex = AddedCount() - 1;
             click.setMemo = true;
             click.memoText = kNewNoteText;
         } else if (row < StoredCount()) {
             click.showReadOnlyMessage = true;
         } else {
-            m_textNotesAdded.erase(m_textNotesAdded.begin() + (row - StoredCount()));
+            const int index = row - StoredCount();
+            m_textNotesAdded.erase(m_textNotesAdded.begin() + index);
+            if (m_placeholderIndex == index)
+                m_placeholderIndex = -1;
+            else if (m_placeholderIndex > index)
+                --m_placeholderIndex;
             click.setMemo = true;
         }
         click.rebuild = true;
     } else if (column == 1 && !IsPlusRow(row)) {
+        // The memo now shows this row's note.
+        m_placeholderIndex = -1;
         click.setMemo = true;
         click.memoText = NoteOfRow(row)->Text;
     }
@@ -71,13 +87,24 @@ bool TFileNotesModel::MemoExit(int selectedRow, const QString& text)
     if (TAreaItemTextNote* note = NoteOfRow(selectedRow)) {
         // A stored note keeps its id, date and user.
         note->Text = text;
+        if (TAddedNote* added = AddedOfRow(selectedRow))
+            added->typed = true;
         return false;
     }
     if (text.isEmpty())
         return false;
+    // Typed over the placeholder the plus picture put into the memo: that
+    // row's note takes the text, no second note is made.
+    if (m_placeholderIndex >= 0 && m_placeholderIndex < AddedCount()) {
+        TAddedNote& added = m_textNotesAdded[m_placeholderIndex];
+        added.note->Text = text;
+        added.typed = true;
+        m_placeholderIndex = -1;
+        return true;
+    }
     auto note = std::make_unique<TAreaItemTextNote>();
     note->Text = text;
-    m_textNotesAdded.push_back(std::move(note));
+    m_textNotesAdded.push_back({std::move(note), true});
     return true;
 }
 
@@ -85,9 +112,11 @@ void TFileNotesModel::Done(TIBF_File& file)
 {
     if (!m_readError.isEmpty())
         throw qern::Exception(m_readError + QStringLiteral("\r\nNothing was saved."));
-    for (const auto& note : m_textNotesAdded)
-        m_noteHelper.AddTextNote(note->Hash, note->Text);
+    for (const TAddedNote& added : m_textNotesAdded)
+        if (added.typed)
+            m_noteHelper.AddTextNote(added.note->Hash, added.note->Text);
     m_textNotesAdded.clear();
+    m_placeholderIndex = -1;
     file.SetFileNotes(m_noteHelper.ToJson());
     const QList<TAreaItemTextNote*> notes = m_noteHelper.GetTextNotes();
     m_textNotes.assign(notes.begin(), notes.end());

@@ -52,16 +52,28 @@ public:
     // The memo was left with text, the selected row being selectedRow (-1:
     // none). Answers whether the rows must be rebuilt now.
     bool MemoExit(int selectedRow, const QString& text);
-    // Adds the new notes (new id, now, the signed-in user, no hash) and writes
-    // the document into the file's FileNotes. The caller saves.
+    // Adds the new notes whose text was typed (new id, now, the signed-in
+    // user, no hash) and writes the document into the file's FileNotes. A row
+    // still holding only the "New Note" placeholder is not a note. The caller
+    // saves.
     void Done(TIBF_File& file);
 
 private:
+    // A note added in the popup; typed once its text came from the memo.
+    struct TAddedNote {
+        std::unique_ptr<TAreaItemTextNote> note;
+        bool typed = false;
+    };
+
     // The note of a stored or added row; null for the plus row or out of range.
     TAreaItemTextNote* NoteOfRow(int row) const;
+    TAddedNote* AddedOfRow(int row);
 
     TAreaItemNoteHelper m_noteHelper;
     std::vector<TAreaItemTextNote*> m_textNotes; // owned by m_noteHelper
-    std::vector<std::unique_ptr<TAreaItemTextNote>> m_textNotesAdded;
+    std::vector<TAddedNote> m_textNotesAdded;
+    // The added row whose placeholder the memo shows since the plus picture
+    // was pressed (-1: none): what is typed next is that note's text.
+    int m_placeholderIndex = -1;
     QString m_readError;
 };

@@ -115,6 +115,12 @@ TSubControllerDocument::TSubControllerDocument(TScreenContext context)
 
 TSubControllerDocument::~TSubControllerDocument() = default;
 
+void TSubControllerDocument::TakeDocument(std::unique_ptr<TSignableDocument> document)
+{
+    m_ownDocument = std::move(document);
+    m_dto->document = m_ownDocument.get();
+}
+
 TSignableDocument& TSubControllerDocument::Document() const
 {
     if (!m_dto->document)

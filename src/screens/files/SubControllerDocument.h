@@ -27,7 +27,7 @@ class TSubViewFrmDocument;
 
 // What the opener gives the popup.
 struct TSubControllerTextDocumentDTO {
-    TSignableDocument* document = nullptr; // the document shown; the caller's
+    TSignableDocument* document = nullptr; // the document shown; the caller's unless taken (TakeDocument)
     bool isUnique = false; // computed by Present
     bool isNewDocument = false; // set by the caller
     bool isCopy = false; // kept for callers; the popup does not read them
@@ -44,6 +44,9 @@ public:
     ~TSubControllerDocument() override;
 
     TSubControllerTextDocumentDTO& dto() { return *m_dto; }
+    // Shows a document that lives nowhere else (one the report page sent):
+    // the popup keeps it for as long as the popup lives.
+    void TakeDocument(std::unique_ptr<TSignableDocument> document);
     TSubViewFrmDocument* View() const { return m_view; }
     int CurrentPageIndex() const { return m_currentPageIndex; }
     // The file's list as read by Present.
@@ -86,6 +89,7 @@ private:
     void StoreDocuments();
 
     TScreenContext m_context;
+    std::unique_ptr<TSignableDocument> m_ownDocument; // see TakeDocument
     std::unique_ptr<TSubControllerTextDocumentDTO> m_dto;
     std::unique_ptr<TSignableDocuments> m_currentDocuments;
     TSubViewFrmDocument* m_view = nullptr;

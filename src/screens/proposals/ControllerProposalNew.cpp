@@ -444,12 +444,23 @@ void TControllerProposalNew::SignableDocumentReceived()
         return;
     }
     auto popup = MakePopup<TSubControllerDocument>(m_context);
-    popup->dto().document = document.get();
+    // The popup keeps the document itself: it stays valid for as long as
+    // the popup is on screen, whatever happens while it is shown.
+    popup->TakeDocument(std::move(document));
     popup->dto().isUnique = false;
     popup->dto().isNewDocument = true;
     webCostAndSavings->SetVisible(false); // it would cover the popup
-    PresentSubController(std::move(popup), [this](TPopupHost*) { DocumentClosed(); });
-    receivedDocument = std::move(document); // a popup it replaced is gone already
+    try {
+        PresentSubController(std::move(popup), [this](TPopupHost*) { DocumentClosed(); });
+    } catch (const std::exception& e) {
+        // A page that cannot be read is reported; the popup stays open on
+        // its placeholder. One that did not open is dropped.
+        m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
+        if (tempSubController && !tempSubController->IsPresented()) {
+            tempSubController.reset();
+            webCostAndSavings->SetVisible(true);
+        }
+    }
 }
 
 void TControllerProposalNew::DocumentClosed() { webCostAndSavings->SetVisible(true); }

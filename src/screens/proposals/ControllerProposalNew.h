@@ -200,8 +200,6 @@ private:
     std::unique_ptr<TProposalDTOs> proposalDTOs;
     IReportBrowser* webCostAndSavings = nullptr; // the frame's
     std::unique_ptr<TReportHelper> reportHelper;
-    // The document the signing popup shows; freed after the popup.
-    std::unique_ptr<TSignableDocument> receivedDocument;
     std::unique_ptr<TReportRESTServer> embeddedReportRESTServer;
     // The model published in the application; owned here.
     std::unique_ptr<TRESTServiceModel> publishedModel;

@@ -449,8 +449,12 @@ void TViewMain::keyReleaseEvent(QKeyEvent* event)
 
 void TViewMain::closeEvent(QCloseEvent* event)
 {
+    // Only a screen that cannot be left now keeps the window open: the
+    // synchronizing screens refuse while their run is in progress. The
+    // application's synchronizing flag stays set on an idle Synchronize
+    // screen, so it says nothing about a run.
     TViewControllerBaseImpl* current = m_app.presentationController()->CurrentController();
-    if (m_app.isSynchronizing() || (current && !current->CanLeaveView())) {
+    if (current && !current->CanLeaveView()) {
         event->ignore();
         return;
     }

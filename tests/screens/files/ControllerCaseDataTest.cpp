@@ -4,9 +4,11 @@
 
 #include "screens/files/ControllerCaseData.h"
 #include "CaseDataFixture.h"
+#include "proposal/ProposalServices.h"
 #include "screens/files/ControllerCaseComplete.h"
 #include "screens/files/SubControllerFileNotes.h"
 #include "screens/inventory/SubControllerAssessmentDateTime.h"
+#include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "shell/app/QXApplication.h"
 
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -102,6 +105,72 @@ TEST(ControllerCaseDataTest, SiteAssessmentCountsProposalsAndWithoutProgramSaysS
     EXPECT_EQ(screen.view.header.program, kNoProgramSelected);
     EXPECT_EQ(screen.view.header.fundingSources, kNoProgramSelected);
     EXPECT_FALSE(screen.view.sideBar.exitChecklist);
+}
+
+TEST(ControllerCaseDataTest, ADamagedColumnCountsZeroWithOneMessageAndTheFileShownKeepsItsToDos)
+{
+    // As in the program: the notes count asks the measures engine too.
+    RegisterProposalServices();
+    struct Unregister {
+        ~Unregister() { SetRecommendedNoteCounter({}); }
+    } unregister;
+    const std::map<QString, void (TIBF_File::*)(const Nullable<QString>&)> columns
+        = {{"AreaItemNotes", &TIBF_File::SetAreaItemNotes},
+           {"FileMeasures", &TIBF_File::SetFileMeasures},
+           {"FileProposals", &TIBF_File::SetFileProposals},
+           {"Configuration", &TIBF_File::SetConfiguration},
+           {"SignableDocuments", &TIBF_File::SetSignableDocuments}};
+    for (const auto& [column, setDamaged] : columns) {
+        SCOPED_TRACE(column.toStdString());
+        CaseData screen;
+        // First a readable file with counts and a to-do of its own.
+        screen.file->SetFileNotes(QStringLiteral(R"({"textNotes":[{"id":"1"},{"id":"2"}]})"));
+        screen.file->SetFileProposals(QStringLiteral(R"({"items":[{"id":"p1","title":"Lighting"}]})"));
+        screen.file->SetSignableDocuments(QStringLiteral(R"({"documents":[{"name":"Contract"}]})"));
+        screen.AddToDo(QStringLiteral("Readable file's to-do"));
+        screen.Enter();
+        ASSERT_EQ(screen.view.tiles.notes, QStringLiteral("Notes Summary (2)"));
+        ASSERT_EQ(screen.view.tiles.proposals.text, QStringLiteral("Proposals (1)"));
+        ASSERT_EQ(screen.view.tiles.documents, QStringLiteral("Documents (1)"));
+        ASSERT_EQ(screen.RowTexts(), QStringList{QStringLiteral("Readable file's to-do")});
+        screen.Leave();
+
+        auto* damaged = new TIBF_File;
+        damaged->SetFileID(QStringLiteral("F-2002"));
+        damaged->SetProgram(screen.program);
+        auto* client = new TIBF_ClientInfo;
+        client->SetCompany(QStringLiteral("Hilltop Bakery"));
+        client->SetFile(damaged);
+        damaged->SetClientInfo(client);
+        auto* todo = new TIBF_ToDo;
+        todo->SetTask(QStringLiteral("Damaged file's to-do"));
+        todo->SetBacklink(damaged);
+        damaged->ToDo().Add(todo);
+        (damaged->*setDamaged)(QStringLiteral("{\"items\":["));
+        screen.kit.application.anchor->TransferFiles().Add(damaged);
+        screen.kit.application.SaveAnchor();
+        screen.kit.application.currentFile = damaged;
+        screen.kit.prompts.Clear();
+        screen.Enter();
+
+        EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseData);
+        EXPECT_EQ(screen.view.header.company, QStringLiteral("Hilltop Bakery"));
+        EXPECT_EQ(screen.view.tiles.notes, QStringLiteral("Notes Summary (0)"));
+        EXPECT_EQ(screen.view.tiles.proposals.text, QStringLiteral("This file has no proposals."));
+        EXPECT_EQ(screen.view.tiles.documents, QStringLiteral("Documents (0)"));
+        const QStringList messages = screen.kit.prompts.Texts();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(column)) << messages[0].toStdString();
+        ASSERT_EQ(screen.RowTexts(), QStringList{QStringLiteral("Damaged file's to-do")});
+        // Ticking the row shown ticks this file's to-do.
+        screen.overview.DoToDoChecked(screen.view.rows[0].index, true);
+        EXPECT_TRUE(todo->Completed());
+        EXPECT_FALSE(screen.file->ToDo()[0]->Completed());
+
+        screen.Leave();
+        EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::Home);
+        screen.kit.application.currentFile = screen.file;
+    }
 }
 
 TEST(ControllerCaseDataTest, ToDosAreEditedCheckedAndSavedOnLeaving)

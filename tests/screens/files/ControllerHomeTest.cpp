@@ -1,9 +1,13 @@
 #include "HomeFixture.h"
+#include "LogCapture.h"
 
 #include "model/documents/JSONModelHistory.h"
 #include "platform/DelphiText.h"
+#include "proposal/ProposalServices.h"
+#include "services/CaseHelpers.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -132,6 +136,65 @@ TEST(ControllerHome, SummaryOfKnownCounts)
     EXPECT_EQ(f.home->SummariesComputed(), 1);
     f.Enter();
     EXPECT_EQ(f.home->SummariesComputed(), 2);
+}
+
+TEST(ControllerHome, ADamagedDocumentColumnShowsItsFileWithZeroCountsAndLogsIt)
+{
+    // As in the program: the notes count asks the measures engine too.
+    RegisterProposalServices();
+    struct Unregister {
+        ~Unregister() { SetRecommendedNoteCounter({}); }
+    } unregister;
+    const QString damaged = QStringLiteral("{\"items\":[");
+    const QString good = QStringLiteral("0 Items    0 Areas    1 Measures  1 Proposals    1 Notes    0 Open To Dos");
+    for (const QString column :
+         {"AreaItemNotes", "FileNotes", "AreaNotes", "FileMeasures", "FileProposals", "Configuration"}) {
+        SCOPED_TRACE(column.toStdString());
+        HomeFixture f;
+        for (int i = 1; i <= 3; ++i) {
+            TIBF_File* file = f.AddFile({QStringLiteral("Good %1").arg(i)});
+            file->SetFileMeasures(QStringLiteral(R"({"items":[{"id":"m1"}]})"));
+            file->SetFileProposals(QStringLiteral(R"({"items":[{"id":"p1"}]})"));
+            file->SetFileNotes(QStringLiteral(R"({"textNotes":[{"id":"1"}]})"));
+        }
+        TIBF_File* bad = f.AddFile({QStringLiteral("Damaged")});
+        bad->SetFileID(QStringLiteral("F-404"));
+        f.files.items.insert(bad->ID(), 5);
+        f.files.areas.insert(bad->ID(), 2);
+        auto* todo = new TIBF_ToDo;
+        todo->SetBacklink(bad);
+        bad->ToDo().Add(todo);
+        const std::map<QString, void (TIBF_File::*)(const Nullable<QString>&)> setters
+            = {{"AreaItemNotes", &TIBF_File::SetAreaItemNotes}, {"FileNotes", &TIBF_File::SetFileNotes},
+               {"AreaNotes", &TIBF_File::SetAreaNotes},         {"FileMeasures", &TIBF_File::SetFileMeasures},
+               {"FileProposals", &TIBF_File::SetFileProposals}, {"Configuration", &TIBF_File::SetConfiguration}};
+        (bad->*setters.at(column))(damaged);
+        f.context.application.SaveAnchor();
+        const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(bad);
+        ASSERT_TRUE(unreadable.has_value());
+        EXPECT_EQ(unreadable->column, column);
+
+        LogCapture log;
+        f.Enter();
+        ASSERT_EQ(f.view.rows.size(), 4u);
+        for (const THomeFileRow& row : f.view.rows)
+            EXPECT_EQ(row.summary,
+                      row.text == QStringLiteral("Damaged")
+                          ? QStringLiteral("5 Items    2 Areas    0 Measures  0 Proposals    0 Notes    1 Open To Dos")
+                          : good);
+        const QStringList lines = log.Lines().filter(QStringLiteral("F-404"));
+        ASSERT_EQ(lines.size(), 1) << log.Lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("\"%1\"").arg(column))) << lines[0].toStdString();
+        EXPECT_EQ(f.view.count.countText, QStringLiteral("4 Files"));
+        EXPECT_TRUE(f.view.listEnabled);
+        EXPECT_EQ(f.context.presentation.CurrentView(), TViewEnum::Home);
+
+        // Every file opens, the damaged one too.
+        f.home->DoOnButtonClick(f.RowOf(QStringLiteral("Damaged")), kHomeButtonViewFile);
+        f.context.scheduler.RunAll();
+        EXPECT_EQ(f.context.presentation.CurrentView(), TViewEnum::CaseData);
+        EXPECT_EQ(f.context.selection.CurrentFile(), bad);
+    }
 }
 
 TEST(ControllerHome, EnteringResetsTheSessionAndAttachesMissingClients)

@@ -58,7 +58,7 @@ TEST(FileNotesModel, RowsAreStoredThenAddedThenPlus)
     EXPECT_EQ(model.Rows(), expected);
 }
 
-TEST(FileNotesModel, PlusTwiceThenDoneStoresTwoNewNotes)
+TEST(FileNotesModel, ThePlaceholderAloneIsNeverStoredOnlyTypedTexts)
 {
     NotesFile f;
     TFileNotesModel model;
@@ -70,15 +70,24 @@ TEST(FileNotesModel, PlusTwiceThenDoneStoresTwoNewNotes)
         EXPECT_EQ(click.memoText, QStringLiteral("New Note"));
         EXPECT_TRUE(click.rebuild);
     }
+    // Typed next with no row selected (the rebuild clears the selection):
+    // the last placeholder takes the text.
+    EXPECT_TRUE(model.MemoExit(-1, QStringLiteral("typed")));
+    EXPECT_EQ(Texts(model.Rows()), (QStringList{QStringLiteral("New Note"), QStringLiteral("typed"), QString()}));
+    // A placeholder picked by its note cell and typed into.
+    model.CellClick(0, model.RowCount() - 1);
+    model.CellClick(1, 2);
+    EXPECT_FALSE(model.MemoExit(2, QStringLiteral("picked and typed")));
     model.Done(*f.file);
 
     const auto helper = NotesFile::Read(f.file->FileNotes());
     const auto notes = helper->GetTextNotes();
     ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0]->Text, QStringLiteral("typed"));
+    EXPECT_EQ(notes[1]->Text, QStringLiteral("picked and typed"));
     EXPECT_NE(notes[0]->ID, notes[1]->ID);
     for (const TAreaItemTextNote* note : notes) {
         EXPECT_TRUE(IsBracedUpperGuid(note->ID)) << note->ID.toStdString();
-        EXPECT_EQ(note->Text, QStringLiteral("New Note"));
         EXPECT_TRUE(note->Hash.isEmpty());
         EXPECT_EQ(note->UserID, QStringLiteral("user-1"));
         EXPECT_EQ(note->UserName, QStringLiteral("Una User"));
@@ -228,6 +237,20 @@ TEST(FileNotesPopup, ShowsTheStoredNotesAndAddsThroughThePlusPicture)
     EXPECT_EQ(p.closed, 1);
     EXPECT_EQ(p.kit.application.saveAnchorCalls, 1);
     EXPECT_EQ(StoredTexts(*p.file), (QStringList{QStringLiteral("<i>stored</i>"), QStringLiteral("typed")}));
+}
+
+TEST(FileNotesPopup, PlusThenTypingStoresOnlyTheTypedNote)
+{
+    FileNotesPopup p;
+    TSubControllerFileNotes& popup = p.Present();
+    popup.DoCellClick(0, 0); // the plus picture
+    p.kit.scheduler.RunAll(); // the rebuild clears the selection
+    popup.View()->Memo1()->setPlainText(QStringLiteral("Boiler room is locked"));
+    popup.DoMemoExit();
+    ASSERT_EQ(p.Grid().rowCount(), 2);
+    EXPECT_EQ(p.Cell(0, 1), QStringLiteral("Boiler room is locked"));
+    popup.Done();
+    EXPECT_EQ(StoredTexts(*p.file), QStringList{QStringLiteral("Boiler room is locked")});
 }
 
 TEST(FileNotesPopup, LeavingTheMemoUntouchedAddsNothing)

@@ -6,14 +6,17 @@
 #include "ProposalFileFixture.h"
 #include "ProposalScreenFakes.h"
 #include "ScreenTestContext.h"
+#include "components/drawing/ImagePaintBox.h"
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "reportservice/ReportHelper.h"
 #include "screens/files/SubControllerDocument.h"
+#include "screens/files/SubViewFrmDocument.h"
 #include "screens/proposals/ControllerProposalNew.h"
 #include "screens/proposals/TempReportFile.h"
 
@@ -276,6 +279,65 @@ TEST(ReportPage, PageDocumentOpensTheSigningPopupOverTheHiddenBrowser)
     screen.ctx.scheduler.RunPending();
     EXPECT_EQ(screen.controller->TempSubController(), nullptr);
     EXPECT_TRUE(screen.file.file->SignableDocuments().value_or(QString()).isEmpty()); // cancelled: nothing kept
+}
+
+TEST(ReportPage, APageThatIsNoImageShowsThePlaceholderInAPopupThatKeepsItsDocument)
+{
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\ntrailer\n<< /Root 1 0 R "
+                           ">>\n%%EOF\n";
+    struct Case {
+        const char* name;
+        bool storedAsPhotos; // a page file in the photos folder, as POST /photos/photo leaves it
+        QByteArray page;
+    };
+    const Case cases[]
+        = {{"a photo page that is no image", true, "<html>not an image</html>"}, {"PDF bytes as pages", false, pdf}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportScreen screen;
+        screen.Enter();
+        TSignableDocument document;
+        document.Name = QStringLiteral("Contract");
+        document.IsStoredAsPhotos = c.storedAsPhotos;
+        QString pageFile;
+        if (c.storedAsPhotos) {
+            QDir().mkpath(GetPhotosFolder());
+            pageFile = QDir(GetPhotosFolder()).filePath(QStringLiteral("NOT-AN-IMAGE.jpg"));
+            QFile out(pageFile);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.page);
+            document.Pages = QStringList{QStringLiteral("NOT-AN-IMAGE.jpg"), QStringLiteral("NOT-AN-IMAGE.jpg")};
+        } else {
+            const QString base64 = QString::fromLatin1(c.page.toBase64());
+            document.Pages = QStringList{base64, base64};
+        }
+        EXPECT_NO_THROW(screen.Receive(document));
+
+        // The popup is open on the placeholder and still reaches what it
+        // shows: the page turns and Done refuse the page and change nothing.
+        auto* popup = dynamic_cast<TSubControllerDocument*>(screen.controller->TempSubController());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsPresented());
+        EXPECT_FALSE(screen.view.browser.visible);
+        EXPECT_EQ(popup->dto().document->Name, QStringLiteral("Contract"));
+        EXPECT_EQ(popup->View()->ImagePaintBox1()->Surface().FullImage().size(), QSize(200, 50));
+        EXPECT_THROW(popup->NextPageClick(), qern::Exception);
+        EXPECT_EQ(popup->CurrentPageIndex(), 1);
+        EXPECT_THROW(popup->DoneClick(), qern::Exception);
+        EXPECT_EQ(popup->dto().document->Pages, document.Pages);
+        EXPECT_TRUE(screen.file.file->SignableDocuments().value_or(QString()).isEmpty());
+        // The page's error was shown once, when the popup opened.
+        const QStringList messages = screen.ctx.prompts.Texts();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The document page could not be read")))
+            << messages[0].toStdString();
+        popup->CancelClick();
+        EXPECT_TRUE(screen.view.browser.visible);
+        screen.ctx.scheduler.RunPending();
+        EXPECT_EQ(screen.controller->TempSubController(), nullptr);
+        if (!pageFile.isEmpty())
+            QFile::remove(pageFile);
+    }
 }
 
 TEST(ReportPage, PdfDocumentIsAddedSignedWithoutAPopup)

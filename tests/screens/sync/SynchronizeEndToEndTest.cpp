@@ -215,3 +215,20 @@ TEST_F(SynchronizeEndToEnd, DownloadEditUploadAndAFailingRun)
     EXPECT_EQ(app.Settings()->LastSyncLog().value_or(QString()), controller->LogText());
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("\n").toStdString();
 }
+
+TEST_F(SynchronizeEndToEnd, AReplyThatIsNoJsonObjectSaysSoOnScreenAndInTheLog)
+{
+    FakeReply text = FakeReply::Json("Service is down for maintenance");
+    text.contentType = "text/plain";
+    const std::pair<const char*, FakeReply> cases[] = {{"Users/User", FakeReply::Json("[1,2]")}, {"Files/File", text}};
+    for (const auto& [route, reply] : cases) {
+        SCOPED_TRACE(route);
+        ServeEverything();
+        server.Route("GET", route, reply);
+        EnterAndRun();
+        EXPECT_EQ(view.completionTitle, "Sync Failed");
+        EXPECT_EQ(view.completionDetail, "Failed: the server's reply is not a JSON object");
+        EXPECT_TRUE(view.log.contains(view.completionDetail)) << view.log.join("\n").toStdString();
+        EXPECT_TRUE(controller->LogText().contains(view.completionDetail));
+    }
+}

@@ -263,7 +263,7 @@ TEST(ViewMain, BackKeyGoesBackOnlyWithoutTheKeyboard)
     EXPECT_EQ(pc->CurrentView(), TViewEnum::Welcome);
 }
 
-TEST(ViewMain, CloseIsRefusedWhileTheScreenRefusesToLeaveOrASyncRuns)
+TEST(ViewMain, CloseIsRefusedWhileTheScreenRefusesToLeave)
 {
     MainWindowFixture f;
     StubbornController stubborn;
@@ -277,16 +277,16 @@ TEST(ViewMain, CloseIsRefusedWhileTheScreenRefusesToLeaveOrASyncRuns)
     EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
 }
 
-TEST(ViewMain, CloseDuringSynchronizationIsRefusedOtherwiseStepsBack)
+TEST(ViewMain, TheSynchronizingFlagAloneDoesNotKeepTheWindowOpen)
 {
+    // As on the Synchronize screen before or after a run: the flag is set,
+    // the screen can be left.
     MainWindowFixture f;
     TViewMain view(f.app);
     view.show();
     view.Timer1Timer();
     f.app.presentationController()->PresentView(TViewEnum::Account);
     f.app.setSynchronizing(true);
-    EXPECT_FALSE(view.close());
-    f.app.setSynchronizing(false);
     EXPECT_TRUE(view.close());
     EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Welcome);
 }
