@@ -228,6 +228,7 @@ TEST_F(ControllerSynchronizeTest, StoppedRunRecordsItsLogAndSaysItFailed)
                      "Failed: Connection Failed: Internal Server Error"}));
     EXPECT_EQ(view.completionTitle, "Sync Failed");
     EXPECT_EQ(view.completionDetail, "Failed: Connection Failed: Internal Server Error");
+    EXPECT_EQ(view.indicators, TSyncIndicators::Failed);
     EXPECT_TRUE(controller->CanLeaveView());
 
     // As stored: the object manager emptied and the settings read again.
@@ -242,6 +243,7 @@ TEST_F(ControllerSynchronizeTest, StoppedRunRecordsItsLogAndSaysItFailed)
     syncApp.script = {};
     RunSync();
     EXPECT_EQ(view.completionTitle, "Sync Complete");
+    EXPECT_EQ(view.indicators, TSyncIndicators::Running);
     EXPECT_EQ(view.log.count("User: pat"), 2);
 }
 
