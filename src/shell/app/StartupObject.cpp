@@ -211,8 +211,8 @@ void TStartupObject::ClearForAccountChange()
     settingsObject = nullptr;
     anchorObject = nullptr;
     m_unsavedParts.clear();
-    m_storedPassword.reset();
-    m_storedExternalPassword.reset();
+    // The passwords this run knows stay: they are kept by account, and the
+    // stages' reloads after each replacement of the objects need them.
 }
 
 void TStartupObject::ReleaseSavedParts()
@@ -284,7 +284,8 @@ void TStartupObject::StoreSecrets()
               known = std::make_pair(key, value);
               return m_secrets.WriteSecret(key, value) || value.isEmpty();
           };
-    const bool passwordKept = store(SecretKey(QStringLiteral("password")), settingsObject->Password(), m_storedPassword);
+    const bool passwordKept
+        = store(SecretKey(QStringLiteral("password")), settingsObject->Password(), m_storedPassword);
     if (TQXUserData* userData = settingsObject->UserData())
         store(SecretKey(QStringLiteral("externalSystemPassword")),
               userData->externalSystemUserPWD().value_or(QString()), m_storedExternalPassword);

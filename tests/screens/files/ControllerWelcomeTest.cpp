@@ -2,9 +2,9 @@
 #include "../sync/SyncScreenFakes.h"
 #include "HomeFixture.h"
 #include "WelcomeFakes.h"
-#include "screens/sync/RunPassword.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "screens/sync/RunPassword.h"
 
 #include <QMutex>
 #include <gtest/gtest.h>
@@ -284,8 +284,8 @@ TEST_F(ControllerWelcomeTest, MissingPasswordIsAskedForBeforeTheRun)
     // Cancel: nothing runs, the screen says so, the inputs are the user's.
     ctx.prompts.ScriptPasswords({std::nullopt});
     Enter();
-    EXPECT_EQ(ctx.prompts.Prompts(),
-              std::vector<TRecordedPrompt>{{TPromptKind::Password, RunPasswordPromptText(QStringLiteral("pat"))}});
+    const std::vector<TRecordedPrompt> asked = {{TPromptKind::Password, RunPasswordPromptText(QStringLiteral("pat"))}};
+    EXPECT_EQ(ctx.prompts.Prompts(), asked);
     EXPECT_EQ(controller->SyncThread(), nullptr);
     EXPECT_EQ(view.step2, RunPasswordCancelledText());
     EXPECT_EQ(view.log.last(), RunPasswordCancelledText());
@@ -389,7 +389,8 @@ TEST_F(ControllerWelcomeTest, PhotosFailThenTheNextAttemptFetchesOnlyThemAndGoes
     const QStringList firstLog = view.log;
     EXPECT_EQ(Lines(firstLog.mid(firstLog.size() - 2)),
               Lines({"Failed: Photos not loaded", "Try again or contact support."}));
-    EXPECT_EQ(StoredLog(), controller->LogText().chopped(firstLog.last().size() + firstLog[firstLog.size() - 2].size() + 4));
+    EXPECT_EQ(StoredLog(),
+              controller->LogText().chopped(firstLog.last().size() + firstLog[firstLog.size() - 2].size() + 4));
     // Signed in, then the run failed: the header no longer says signed in.
     EXPECT_EQ(view.headerUser, "");
     EXPECT_EQ(view.indicators, TSyncIndicators::Failed);

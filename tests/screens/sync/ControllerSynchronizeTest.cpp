@@ -240,6 +240,8 @@ TEST_F(ControllerSynchronizeTest, StoppedRunRecordsItsLogAndSaysItFailed)
     EXPECT_TRUE(controller->LogText().endsWith("Failed: Connection Failed: Internal Server Error\r\n"));
 
     // From Finished, "Sync Now" runs again and the log keeps the first run.
+    // (This context keeps no password over a reload of the settings.)
+    ctx.application.settings->SetPassword(QStringLiteral("hunter22"));
     syncApp.script = {};
     RunSync();
     EXPECT_EQ(view.completionTitle, "Sync Complete");

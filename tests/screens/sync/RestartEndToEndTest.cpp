@@ -84,6 +84,13 @@ public:
         app->SaveAnchor();
         app->SetCurrentFile(nullptr);
     }
+    int Reads() const
+    {
+        int reads = 0;
+        for (const TSecretStoreCall& call : store->Calls())
+            reads += call.operation == QLatin1String("read");
+        return reads;
+    }
     // Calls of the secret store that came from another thread than the UI's.
     std::vector<std::string> CallsOffUiThread() const
     {
@@ -157,9 +164,9 @@ protected:
         app.Database()->ClearObjectManager();
         app.ReloadSettings();
         app.CheckAnchorObject();
-        server.Route("GET", "Files/AssignedFiles",
-                     FakeReply::Json(
-                         QString(R"([{"id":"%1","fileInfo":{"fileType":"SiteAssessmentData"}}])").arg(id).toUtf8()));
+        server.Route(
+            "GET", "Files/AssignedFiles",
+            FakeReply::Json(QString(R"([{"id":"%1","fileInfo":{"fileType":"SiteAssessmentData"}}])").arg(id).toUtf8()));
         server.Route("GET", "Files/File", FakeReply::Json(json.toUtf8()));
         server.Route("POST", "Files/PostOrPutFile", FakeReply::Json(QString(R"({"ID":"%1"})").arg(id).toUtf8()));
     }
@@ -260,9 +267,9 @@ TEST_F(RestartEndToEnd, WithoutAKeyringThePasswordIsAskedForAfterTheRestart)
     EXPECT_EQ(server.Count("POST", "Tokens/Token"), 2);
     EXPECT_EQ(Uploaded(), QStringList{"Acme Edit 1"});
     EXPECT_TRUE(program.app->Settings()->IsUserAndPasswordCorrect());
-    const std::vector<TRecordedPrompt> asked
-        = {{TPromptKind::Password, RunPasswordPromptText("pat")}, {TPromptKind::Password, RunPasswordPromptText("pat")},
-           {TPromptKind::Message, PasswordKeptForThisRunText()}};
+    const std::vector<TRecordedPrompt> asked = {{TPromptKind::Password, RunPasswordPromptText("pat")},
+                                                {TPromptKind::Password, RunPasswordPromptText("pat")},
+                                                {TPromptKind::Message, PasswordKeptForThisRunText()}};
     EXPECT_EQ(prompts.Prompts(), asked);
 
     // Known for the rest of the run: the next synchronization does not ask.
@@ -270,6 +277,8 @@ TEST_F(RestartEndToEnd, WithoutAKeyringThePasswordIsAskedForAfterTheRestart)
     EXPECT_EQ(program.view.completionTitle, "Sync Complete");
     EXPECT_EQ(prompts.Prompts().size(), asked.size());
     EXPECT_EQ(program.CallsOffUiThread(), std::vector<std::string>{});
+    // Each secret was read once, at the start, however often the stages reloaded the settings.
+    EXPECT_EQ(program.Reads(), 2);
 }
 
 } // namespace
