@@ -41,8 +41,9 @@ stop() {
 }
 
 start() {
-  command -v dbus-daemon >/dev/null && command -v gnome-keyring-daemon >/dev/null && command -v dbus-send >/dev/null \
-    || fail "dbus-daemon, dbus-send or gnome-keyring-daemon missing"
+  for tool in dbus-daemon dbus-send gnome-keyring-daemon; do
+    command -v "$tool" >/dev/null || fail "$tool missing"
+  done
   if ! answers; then
     stop
     mkdir -p "$STATE"

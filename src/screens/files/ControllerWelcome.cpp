@@ -20,6 +20,8 @@ using S = TQRXSyncStage;
 
 const QString kLogLineEnd = QStringLiteral("\r\n");
 constexpr int kHomeDelayMs = 1000;
+// The password prompt waits until the screen is up (at start-up, behind the splash).
+constexpr int kPasswordPromptDelayMs = 10;
 
 TQXSyncState* SyncStateOf(TQXSettings* settings) { return settings ? settings->SyncState() : nullptr; }
 
@@ -104,10 +106,13 @@ void TControllerWelcome::AfterEnterView()
     m_syncApplication.StopCatalogLoader();
     PerformanceMeter().Clear();
     TQXSettings* settings = m_application.Settings();
-    if (settings && settings->IsUserAndPasswordCorrect())
+    if (settings && settings->IsUserAndPasswordCorrect() && !settings->Password().isEmpty()) {
         StartInitialSync();
-    else
-        view.HideProgressPanel();
+        return;
+    }
+    view.HideProgressPanel();
+    if (settings && settings->IsUserAndPasswordCorrect())
+        delayTimer.Post(kPasswordPromptDelayMs, [this] { StartInitialSync(); });
 }
 
 void TControllerWelcome::DoFinalizeAccountSetup()

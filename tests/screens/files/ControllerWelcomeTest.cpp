@@ -281,9 +281,12 @@ TEST_F(ControllerWelcomeTest, MissingPasswordIsAskedForBeforeTheRun)
     ctx.application.settings->SetPassword(QString());
     ctx.application.SaveAnchor();
 
-    // Cancel: nothing runs, the screen says so, the inputs are the user's.
-    ctx.prompts.ScriptPasswords({std::nullopt});
+    // Asked once the screen is up. Cancel: nothing runs, the screen says so,
+    // the inputs are the user's.
     Enter();
+    EXPECT_TRUE(ctx.prompts.Prompts().empty());
+    ctx.prompts.ScriptPasswords({std::nullopt});
+    ctx.scheduler.RunPending();
     const std::vector<TRecordedPrompt> asked = {{TPromptKind::Password, RunPasswordPromptText(QStringLiteral("pat"))}};
     EXPECT_EQ(ctx.prompts.Prompts(), asked);
     EXPECT_EQ(controller->SyncThread(), nullptr);
@@ -297,6 +300,7 @@ TEST_F(ControllerWelcomeTest, MissingPasswordIsAskedForBeforeTheRun)
     ctx.prompts.ScriptPasswords({QStringLiteral("typed pw")});
     controller->BeforeEnterView();
     controller->AfterEnterView();
+    ctx.scheduler.RunPending();
     ASSERT_NE(controller->SyncThread(), nullptr);
     EXPECT_EQ(syncApp.runnerPassword, "typed pw");
     ASSERT_TRUE(WaitFor([this] { return !controller->IsRunning(); }));
