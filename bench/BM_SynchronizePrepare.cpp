@@ -49,6 +49,7 @@ public:
     void ShowMessageAndWait(const QString&) override { }
     bool ConfirmOkCancel(const QString&) override { return true; }
     bool ConfirmYesNo(const QString&) override { return true; }
+    std::optional<QString> AskPassword(const QString&) override { return std::nullopt; }
 };
 
 // Proposals whose measures each exchange two of the item hashes in every area.

@@ -106,6 +106,7 @@ public:
     void ShowMessageAndWait(const QString&) override { }
     bool ConfirmOkCancel(const QString&) override { return true; }
     bool ConfirmYesNo(const QString&) override { return true; }
+    std::optional<QString> AskPassword(const QString&) override { return std::nullopt; }
 };
 
 class TBenchScheduler : public IScheduler {

@@ -83,6 +83,13 @@ void TSyncStages::Connect(TQRXSyncThread& runner)
         runner.errorString = QStringLiteral("Not connected");
         return;
     }
+    if (runner.Password().isEmpty()) {
+        // A password this device does not have is not a wrong one: no sign-in,
+        // and the settings keep what they know of the credentials.
+        runner.isSuccess = runner.isConnected = false;
+        runner.errorString = QStringLiteral("Password is missing!");
+        return;
+    }
     int responseCode = 0;
     const bool result = token->GetToken(runner.UserName(), runner.Password(), responseCode, runner.errorString);
     runner.isSuccess = runner.isConnected = result;

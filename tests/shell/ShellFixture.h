@@ -1,10 +1,11 @@
 #pragma once
 
 // An application on a temporary documents folder with its database open,
-// passwords in memory, a recording view host and do-nothing controllers for
-// the screens the start-up presents.
+// passwords in memory standing for a system keyring, a recording view host
+// and do-nothing controllers for the screens the start-up presents.
 
 #include "RecordingPromptService.h"
+#include "RecordingSecretStore.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
 #include "shell/app/QXApplication.h"
@@ -26,7 +27,7 @@ public:
 struct ShellFixture {
     TempDocuments docs;
     TRecordingPromptService prompts;
-    TInMemorySecretStore* secrets = new TInMemorySecretStore;
+    TInMemorySecretStore* secrets = new TKeepingSecretStore;
     TQXApplication app{nullptr, std::unique_ptr<ISecretStore>(secrets)};
     RecordingHost host;
     std::map<TViewEnum, std::unique_ptr<TViewControllerBaseImpl>> controllers;

@@ -8,6 +8,7 @@
 #include "platform/DelphiText.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/sync/ControllerSynchronize.h"
+#include "screens/sync/RunPassword.h"
 #include "screens/sync/SyncScreenApplication.h"
 #include "screens/sync/SyncStageTexts.h"
 #include "shell/screenkit/PresentationController.h"
@@ -19,6 +20,8 @@ using S = TQRXSyncStage;
 
 const QString kLogLineEnd = QStringLiteral("\r\n");
 constexpr int kHomeDelayMs = 1000;
+// The password prompt waits until the screen is up (at start-up, behind the splash).
+constexpr int kPasswordPromptDelayMs = 10;
 
 TQXSyncState* SyncStateOf(TQXSettings* settings) { return settings ? settings->SyncState() : nullptr; }
 
@@ -93,7 +96,8 @@ void TControllerWelcome::BeforeEnterView()
     view.SetCredentials(user, settings ? settings->Password() : QString(),
                         settings ? settings->PortalURL() : QString());
     view.SetCompany(settings ? settings->Company() : QString());
-    view.SetHeaderUserName(user);
+    // Signed in only once this screen's run has signed in.
+    view.SetHeaderUserName(QString());
     EnableInputs();
 }
 
@@ -102,10 +106,13 @@ void TControllerWelcome::AfterEnterView()
     m_syncApplication.StopCatalogLoader();
     PerformanceMeter().Clear();
     TQXSettings* settings = m_application.Settings();
-    if (settings && settings->IsUserAndPasswordCorrect())
+    if (settings && settings->IsUserAndPasswordCorrect() && !settings->Password().isEmpty()) {
         StartInitialSync();
-    else
-        view.HideProgressPanel();
+        return;
+    }
+    view.HideProgressPanel();
+    if (settings && settings->IsUserAndPasswordCorrect())
+        delayTimer.Post(kPasswordPromptDelayMs, [this] { StartInitialSync(); });
 }
 
 void TControllerWelcome::DoFinalizeAccountSetup()
@@ -133,31 +140,38 @@ void TControllerWelcome::DoFinalizeAccountSetup()
         settings->SetPassword(password);
         settings->SetPortalURL(url);
         settings->SetUsername(user);
-        // The run reloads the settings, which reads the password from the
-        // secret store: it must be there before the run starts.
+        // The run reloads the settings, which take the password this run
+        // knows: it is stored before the run starts.
         m_application.SaveAnchor();
     }
-    view.SetHeaderUserName(user);
     DisableInputs();
     StartInitialSync();
 }
 
 void TControllerWelcome::StartInitialSync()
 {
+    m_application.CheckAnchorObject();
+    m_application.ReloadSettings();
+    // Asked before anything starts; Cancel leaves the inputs to the user.
+    const std::optional<QString> password = PasswordForRun(m_application, m_context.prompts);
+    if (!password) {
+        view.ShowProgressStep(2);
+        view.SetIndicators(TSyncIndicators::Idle);
+        SetStep2(RunPasswordCancelledText());
+        EnableInputs();
+        return;
+    }
     canLeave = false;
     m_running = true;
     DisableInputs();
-    m_application.CheckAnchorObject();
-    m_application.ReloadSettings();
     TQXSettings* settings = m_application.Settings();
     const QString url = settings ? settings->PortalURL() : QString();
     const QString user = settings ? settings->Username() : QString();
-    const QString password = settings ? settings->Password() : QString();
     Log(QStringLiteral("User: ") + user);
     Log(QStringLiteral("URL: ") + SyncLogURL(url));
     Log(QStringLiteral("Date: ") + qern::FormatDateTimeC(qern::Now()));
 
-    syncThread = m_syncApplication.NewRunner(url, user, password);
+    syncThread = m_syncApplication.NewRunner(url, user, *password);
     syncThread->SetOnStageStart([this](TQRXSyncThread* sender, TQRXSyncStage last, TQRXSyncStage current, bool flag) {
         DoOnStageStart(sender, last, current, flag);
     });
@@ -189,6 +203,8 @@ void TControllerWelcome::DoOnStageProgress(TQRXSyncThread*, TQRXSyncStage curren
 
 void TControllerWelcome::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage, TQRXSyncStage currentStage, bool flag)
 {
+    if (currentStage == TQRXSyncStage::qrxssConnect && flag)
+        view.SetHeaderUserName(sender->UserName());
     SetStep2(flag ? StageEndText(currentStage) : StageFailedText(sender->errorString));
 }
 
@@ -219,8 +235,14 @@ void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
         return;
     }
     EnableInputs();
-    SetStep2(WelcomeFailureText(sender->isConnected, sender->errorString, state) + kLogLineEnd
-             + QStringLiteral("Try again or contact support."));
+    view.SetHeaderUserName(QString());
+    view.SetIndicators(TSyncIndicators::Failed);
+    // One label, two log lines.
+    const QString failure = WelcomeFailureText(sender->isConnected, sender->errorString, state);
+    const QString advice = QStringLiteral("Try again or contact support.");
+    view.SetStep2Text(failure + kLogLineEnd + advice);
+    Log(failure);
+    Log(advice);
 }
 
 void TControllerWelcome::DoGoHome()

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr TAlphaColor kGreen = 0xFF287D25;
+constexpr TAlphaColor kRed = 0xFFBF4343;
 constexpr TAlphaColor kDarkGrey = 0xFF4D4D4D;
 
 TQuendraButton* MakeButton(const QString& name, const QString& text, QWidget* parent)
@@ -210,9 +211,10 @@ void TWelcome::SetIndicators(TSyncIndicators state)
     for (TGlowIndicator* indicator : {Label3, Label5}) {
         indicator->setVisible(state != TSyncIndicators::Hidden);
         const bool running = state == TSyncIndicators::Running;
+        const TAlphaColor color = running ? kGreen : state == TSyncIndicators::Failed ? kRed : kDarkGrey;
         indicator->SetAnimating(running);
-        indicator->SetGlyphColor(running ? kGreen : kDarkGrey);
-        indicator->SetGlowColor(running ? kGreen : kDarkGrey);
+        indicator->SetGlyphColor(color);
+        indicator->SetGlowColor(color);
         indicator->SetGlowOpacity(running ? 1.0 : 0.5);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
+#include "screens/sync/RunPassword.h"
 #include "screens/sync/SyncScreenApplication.h"
 #include "screens/sync/SyncStageTexts.h"
 #include "services/FileStates.h"
@@ -177,6 +178,12 @@ void TControllerSynchronize::StoreProposalResults(TIBF_File* file)
 
 void TControllerSynchronize::DoStartSync()
 {
+    // Asked before anything starts: Cancel leaves the screen as it was.
+    const std::optional<QString> password = PasswordForRun(m_application, m_context.prompts);
+    if (!password) {
+        SetProgress(RunPasswordCancelledText());
+        return;
+    }
     view.SetButtonsEnabled(false);
     canLeave = false;
     m_lastFailedLine.clear();
@@ -185,12 +192,11 @@ void TControllerSynchronize::DoStartSync()
     TQXSettings* settings = m_application.Settings();
     const QString url = settings ? settings->PortalURL() : QString();
     const QString user = settings ? settings->Username() : QString();
-    const QString password = settings ? settings->Password() : QString();
     Log(QStringLiteral("User: ") + user);
     Log(QStringLiteral("URL: ") + SyncLogURL(url));
     Log(QStringLiteral("Date: ") + qern::FormatDateTimeC(qern::Now()));
 
-    syncThread = m_syncApplication.NewRunner(url, user, password);
+    syncThread = m_syncApplication.NewRunner(url, user, *password);
     syncThread->SetOnStageStart([this](TQRXSyncThread* sender, TQRXSyncStage last, TQRXSyncStage current, bool flag) {
         DoOnStageStart(sender, last, current, flag);
     });
@@ -245,9 +251,10 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     view.SetButtonsEnabled(true);
     // A run that stopped early did not sync: saying "success" would hide that.
     const bool stopped = sender->CurrentStageIndex() < sender->StagesCount() || m_lastEndFailed;
-    if (stopped)
+    if (stopped) {
+        view.SetIndicators(TSyncIndicators::Failed);
         view.ShowCompletion(QStringLiteral("Sync Failed"), m_lastFailedLine);
-    else
+    } else
         view.ShowCompletion(QStringLiteral("Sync Complete"), QStringLiteral("success"));
     canLeave = true;
 }

@@ -174,10 +174,11 @@ void TSynchronize::SetIndicators(TSyncIndicators state)
             indicator->SetGlowColor(kGreen);
             indicator->SetGlowOpacity(1.0);
             indicator->SetAnimating(true);
-        } else if (state == TSyncIndicators::Idle) {
+        } else if (state == TSyncIndicators::Idle || state == TSyncIndicators::Failed) {
+            const TAlphaColor color = state == TSyncIndicators::Failed ? kRed : kDarkGrey;
             indicator->SetAnimating(false);
-            indicator->SetGlyphColor(kDarkGrey);
-            indicator->SetGlowColor(kDarkGrey);
+            indicator->SetGlyphColor(color);
+            indicator->SetGlowColor(color);
             indicator->SetGlowOpacity(0.5);
         }
     }

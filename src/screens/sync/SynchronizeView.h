@@ -11,6 +11,7 @@ enum class TSyncIndicators {
     Idle, // shown, dark grey, still
     Hidden,
     Running, // shown, green, the glow pulsing
+    Failed, // shown, red, still: the run ended in failure
 };
 
 class ISynchronizeView {

@@ -2,7 +2,9 @@
 
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -36,8 +38,19 @@ bool TInMemorySecretStore::WriteSecret(const QString& key, const QString& value)
 
 TKeychainSecretStore::TKeychainSecretStore(QString service) : m_service(std::move(service)) { }
 
+bool TKeychainSecretStore::RefusedOffUiThread(const char* operation) const
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        return false;
+    LogDebug(QStringLiteral("Secret store: %1 refused off the UI thread").arg(QLatin1String(operation)));
+    return true;
+}
+
 std::optional<QString> TKeychainSecretStore::ReadSecret(const QString& key)
 {
+    if (RefusedOffUiThread("read"))
+        return std::nullopt;
     // A secret the service refused this run is only in memory.
     if (auto kept = m_fallback.ReadSecret(key))
         return kept;
@@ -55,6 +68,8 @@ std::optional<QString> TKeychainSecretStore::ReadSecret(const QString& key)
 
 bool TKeychainSecretStore::WriteSecret(const QString& key, const QString& value)
 {
+    if (RefusedOffUiThread("write"))
+        return false;
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(key);
     job.setTextData(value);
@@ -71,6 +86,8 @@ bool TKeychainSecretStore::WriteSecret(const QString& key, const QString& value)
 
 void TKeychainSecretStore::DeleteSecret(const QString& key)
 {
+    if (RefusedOffUiThread("delete"))
+        return;
     m_fallback.DeleteSecret(key);
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(key);

@@ -4,6 +4,9 @@
 // the system's secret service; where none runs, a password is kept in memory
 // for this run only and asked for again next time. Tests use the in-memory
 // store.
+//
+// The store belongs to the UI thread: a synchronization takes the passwords
+// it needs as values when it starts, and its worker never calls the store.
 
 #include <QHash>
 #include <QString>
@@ -30,7 +33,9 @@ private:
 };
 
 // The system's secret service through QtKeychain, under one service name.
-// Falls back to memory for a secret the service would not take.
+// Falls back to memory for a secret the service would not take. QtKeychain's
+// jobs run on the UI thread's event loop: a call from another thread is
+// refused (and logged) instead of racing them.
 class TKeychainSecretStore : public ISecretStore {
 public:
     explicit TKeychainSecretStore(QString service = QStringLiteral("QERN"));
@@ -42,6 +47,8 @@ public:
 
 private:
     QString m_service;
+    bool RefusedOffUiThread(const char* operation) const;
+
     TInMemorySecretStore m_fallback;
     bool m_lastReachedService = false;
 };

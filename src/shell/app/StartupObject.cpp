@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 namespace {
 
@@ -33,6 +34,12 @@ QString NewBracedGuid() { return qern::GuidToString(qern::NewGuid()); }
 } // namespace
 
 QString DefaultServiceAddress() { return QStringLiteral("https://portal.qern.app/"); }
+
+QString PasswordKeptForThisRunText()
+{
+    return QStringLiteral("No system keyring is running on this computer, so your password is kept only until QERN "
+                          "is closed. QERN will ask for it again when it next needs to synchronize.");
+}
 
 TStartupObject::TStartupObject(TQXApplication& application, ISecretStore& secrets)
     : m_application(application), m_secrets(secrets)
@@ -194,8 +201,9 @@ void TStartupObject::ReloadSettings()
     m_unsavedParts.clear();
     TLocalDatabase* database = LocalDatabase();
     settingsObject = database ? database->ObjectManager()->FindFirst<TQXSettings>() : nullptr;
-    if (settingsObject)
-        LoadSecrets();
+    // The synchronization's stages reload from their worker thread: the
+    // passwords come from what this run knows, never from the store.
+    ApplyKnownSecrets();
 }
 
 void TStartupObject::ClearForAccountChange()
@@ -203,8 +211,8 @@ void TStartupObject::ClearForAccountChange()
     settingsObject = nullptr;
     anchorObject = nullptr;
     m_unsavedParts.clear();
-    m_storedPassword.reset();
-    m_storedExternalPassword.reset();
+    // The passwords this run knows stay: they are kept by account, and the
+    // stages' reloads after each replacement of the objects need them.
 }
 
 void TStartupObject::ReleaseSavedParts()
@@ -228,15 +236,31 @@ void TStartupObject::LoadSecrets()
 {
     if (!settingsObject)
         return;
-    const QString passwordKey = SecretKey(QStringLiteral("password"));
-    const QString password = m_secrets.ReadSecret(passwordKey).value_or(QString());
-    settingsObject->SetPassword(password);
-    m_storedPassword = std::make_pair(passwordKey, password);
+    // Each secret is read once a run; later reloads take it from memory.
+    const auto load = [this](const QString& key, std::optional<std::pair<QString, QString>>& known) {
+        if (known && known->first == key)
+            return;
+        known = std::make_pair(key, m_secrets.ReadSecret(key).value_or(QString()));
+    };
+    load(SecretKey(QStringLiteral("password")), m_storedPassword);
+    if (settingsObject->UserData())
+        load(SecretKey(QStringLiteral("externalSystemPassword")), m_storedExternalPassword);
+    ApplyKnownSecrets();
+}
+
+void TStartupObject::ApplyKnownSecrets()
+{
+    if (!settingsObject)
+        return;
+    const auto knownValue = [this](const QString& what, const std::optional<std::pair<QString, QString>>& known) {
+        return known && known->first == SecretKey(what) ? std::optional(known->second) : std::nullopt;
+    };
+    settingsObject->SetPassword(knownValue(QStringLiteral("password"), m_storedPassword).value_or(QString()));
     if (TQXUserData* userData = settingsObject->UserData()) {
-        const QString externalKey = SecretKey(QStringLiteral("externalSystemPassword"));
-        const std::optional<QString> external = m_secrets.ReadSecret(externalKey);
-        userData->SetexternalSystemUserPWD(external ? Nullable<QString>(*external) : Nullable<QString>());
-        m_storedExternalPassword = std::make_pair(externalKey, external.value_or(QString()));
+        const std::optional<QString> external
+            = knownValue(QStringLiteral("externalSystemPassword"), m_storedExternalPassword);
+        userData->SetexternalSystemUserPWD(external && !external->isEmpty() ? Nullable<QString>(*external)
+                                                                            : Nullable<QString>());
     }
 }
 
@@ -244,18 +268,29 @@ void TStartupObject::StoreSecrets()
 {
     if (!settingsObject)
         return;
+    // A save on the synchronization's worker has nothing new to store: its
+    // reloads gave the settings the passwords this run knows.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    // True when the store keeps the value beyond this run.
     const auto store
         = [this](const QString& key, const QString& value, std::optional<std::pair<QString, QString>>& known) {
               if (known && known->first == key && known->second == value)
-                  return;
+                  return true;
               // Nothing to keep: an empty password that was never stored.
               if (!known && value.isEmpty())
-                  return;
-              m_secrets.WriteSecret(key, value);
+                  return true;
               known = std::make_pair(key, value);
+              return m_secrets.WriteSecret(key, value) || value.isEmpty();
           };
-    store(SecretKey(QStringLiteral("password")), settingsObject->Password(), m_storedPassword);
+    const bool passwordKept
+        = store(SecretKey(QStringLiteral("password")), settingsObject->Password(), m_storedPassword);
     if (TQXUserData* userData = settingsObject->UserData())
         store(SecretKey(QStringLiteral("externalSystemPassword")),
               userData->externalSystemUserPWD().value_or(QString()), m_storedExternalPassword);
+    if (!passwordKept && !m_toldPasswordKeptForRun) {
+        m_toldPasswordKeptForRun = true;
+        m_application.ShowMessage(PasswordKeptForThisRunText());
+    }
 }

@@ -9,8 +9,10 @@
 // gone and ReloadSettings / CheckAnchorObject must run again.
 //
 // The passwords of the settings (the server's and the external system's) are
-// held in memory only: they are read from the secret store after the settings
-// load and written to it when the settings are saved with a new value.
+// held in memory only: they are read from the secret store once a run, on the
+// UI thread at start-up, and written to it when the settings are saved with a
+// new value. Reloads of the settings row (the synchronization's stages reload
+// from their worker thread) take them from memory and never reach the store.
 
 #include <QString>
 #include <memory>
@@ -25,6 +27,8 @@ class ISecretStore;
 
 // The server's base address used until config.xml or the user gives one.
 QString DefaultServiceAddress();
+// Said once a run when the secret store could not keep a new password.
+QString PasswordKeptForThisRunText();
 
 class TStartupObject {
 public:
@@ -41,11 +45,14 @@ public:
     void StartWorkingAction();
     // Makes sure the anchor exists and its whole graph is loaded.
     bool CheckAnchorObject();
-    // The first settings row of the database (or null), passwords filled.
+    // The first settings row of the database (or null), with the passwords
+    // this run knows; any thread.
     void ReloadSettings();
     // Forgets the settings row and the anchor (the objects stay with the manager).
     void ClearForAccountChange();
-    // Writes changed passwords to the secret store; called when the settings are saved.
+    // Writes changed passwords to the secret store; called when the settings
+    // are saved. Says once a run when the store keeps the password only until
+    // the program closes. Does nothing off the UI thread.
     void StoreSecrets();
     // Sub-records attached in memory that a save has taken over are let go.
     void ReleaseSavedParts();
@@ -57,14 +64,19 @@ private:
     bool LoadSettings();
     bool CreateSettings();
     bool ReadConfigFile(QString& url, QString& name, QString& pwd, QString& company);
+    // Reads the secrets this run has not read yet (UI thread), then applies them.
     void LoadSecrets();
+    // Gives the settings the passwords known for their keys (empty for others).
+    void ApplyKnownSecrets();
     QString SecretKey(const QString& what) const;
 
     TQXApplication& m_application;
     ISecretStore& m_secrets;
     // New sync state and user data attached to a loaded row until saved.
     std::vector<std::unique_ptr<TBOBaseObject>> m_unsavedParts;
-    // What the store holds as far as this run knows, by key.
+    // What the store holds as far as this run knows, by key: read once, then
+    // kept up to date by the writes.
     std::optional<std::pair<QString, QString>> m_storedPassword;
     std::optional<std::pair<QString, QString>> m_storedExternalPassword;
+    bool m_toldPasswordKeptForRun = false;
 };

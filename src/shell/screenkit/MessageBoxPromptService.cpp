@@ -1,6 +1,7 @@
 #include "shell/screenkit/MessageBoxPromptService.h"
 
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -38,4 +39,17 @@ bool TMessageBoxPromptService::ConfirmYesNo(const QString& text)
     QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> TMessageBoxPromptService::AskPassword(const QString& text)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("passwordPrompt"));
+    dialog.setWindowTitle(Title());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setLabelText(text);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }

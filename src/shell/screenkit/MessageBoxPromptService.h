@@ -18,6 +18,7 @@ public:
     void ShowMessageAndWait(const QString& text) override;
     bool ConfirmOkCancel(const QString& text) override;
     bool ConfirmYesNo(const QString& text) override;
+    std::optional<QString> AskPassword(const QString& text) override;
 
 private:
     QPointer<QWidget> m_parent;

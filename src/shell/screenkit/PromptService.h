@@ -5,6 +5,7 @@
 // a script.
 
 #include <QString>
+#include <optional>
 
 class IPromptService {
 public:
@@ -18,4 +19,6 @@ public:
     virtual bool ConfirmOkCancel(const QString& text) = 0;
     // Asks with Yes and No; true for Yes.
     virtual bool ConfirmYesNo(const QString& text) = 0;
+    // Asks for a password in a masked edit, with OK and Cancel; nullopt for Cancel.
+    virtual std::optional<QString> AskPassword(const QString& text) = 0;
 };

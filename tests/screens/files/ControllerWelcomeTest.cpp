@@ -4,6 +4,7 @@
 #include "WelcomeFakes.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "screens/sync/RunPassword.h"
 
 #include <QMutex>
 #include <gtest/gtest.h>
@@ -241,7 +242,7 @@ TEST_F(ControllerWelcomeTest, EnteringFillsTheFieldsAndWaitsForTheUser)
     EXPECT_EQ(view.password, "stored-pw");
     EXPECT_EQ(view.url, "http://127.0.0.1:1/");
     EXPECT_EQ(view.company, "Acme Energy");
-    EXPECT_EQ(view.headerUser, "pat");
+    EXPECT_EQ(view.headerUser, ""); // not signed in before a run has signed in
     EXPECT_EQ(view.indicators, TSyncIndicators::Idle);
     EXPECT_TRUE(view.inputsEnabled);
     EXPECT_EQ(view.progressStep, 0);
@@ -271,6 +272,39 @@ TEST_F(ControllerWelcomeTest, CorrectCredentialsStartTheMissingPartsAtOnce)
               Names({S::qrxssConnect, S::qrxssGetFiles, S::qrxssPostDownloadActivities, S::qrxssGetPhotos,
                      S::qrxssGetLogos, S::qrxssDisConnect}));
     EXPECT_EQ(view.step2, "Done...");
+}
+
+TEST_F(ControllerWelcomeTest, MissingPasswordIsAskedForBeforeTheRun)
+{
+    // Correct credentials from an earlier start whose password this device lost.
+    ctx.application.settings->SetIsUserAndPasswordCorrect(true);
+    ctx.application.settings->SetPassword(QString());
+    ctx.application.SaveAnchor();
+
+    // Asked once the screen is up. Cancel: nothing runs, the screen says so,
+    // the inputs are the user's.
+    Enter();
+    EXPECT_TRUE(ctx.prompts.Prompts().empty());
+    ctx.prompts.ScriptPasswords({std::nullopt});
+    ctx.scheduler.RunPending();
+    const std::vector<TRecordedPrompt> asked = {{TPromptKind::Password, RunPasswordPromptText(QStringLiteral("pat"))}};
+    EXPECT_EQ(ctx.prompts.Prompts(), asked);
+    EXPECT_EQ(controller->SyncThread(), nullptr);
+    EXPECT_EQ(view.step2, RunPasswordCancelledText());
+    EXPECT_EQ(view.log.last(), RunPasswordCancelledText());
+    EXPECT_TRUE(view.inputsEnabled);
+    EXPECT_TRUE(controller->CanLeaveView());
+    EXPECT_TRUE(ctx.application.settings->IsUserAndPasswordCorrect());
+
+    // Typed (on the next entry): the run signs in with it.
+    ctx.prompts.ScriptPasswords({QStringLiteral("typed pw")});
+    controller->BeforeEnterView();
+    controller->AfterEnterView();
+    ctx.scheduler.RunPending();
+    ASSERT_NE(controller->SyncThread(), nullptr);
+    EXPECT_EQ(syncApp.runnerPassword, "typed pw");
+    ASSERT_TRUE(WaitFor([this] { return !controller->IsRunning(); }));
+    EXPECT_EQ(ctx.prompts.UnusedAnswers(), 0);
 }
 
 TEST_F(ControllerWelcomeTest, MissingInputsAreReportedAndNothingRuns)
@@ -308,11 +342,11 @@ TEST_F(ControllerWelcomeTest, FinalizeRunsWithTheTypedValues)
     controller->DoFinalizeAccountSetup();
     EXPECT_TRUE(ctx.prompts.Texts().isEmpty());
     EXPECT_FALSE(view.inputsEnabled);
-    EXPECT_EQ(view.headerUser, "sam");
     EXPECT_EQ(syncApp.runnerUser, "sam");
     EXPECT_EQ(syncApp.runnerPassword, " new pw ");
     EXPECT_EQ(syncApp.runnerURL, "http://sam:secret@127.0.0.1:2/");
     ASSERT_TRUE(WaitFor([this] { return !controller->IsRunning(); }));
+    EXPECT_EQ(view.headerUser, "sam"); // signed in
     // The address's user information and the password stay out of the log.
     EXPECT_EQ(view.log.mid(0, 3),
               QStringList({"User: sam", "URL: http://127.0.0.1:2/", "Date: " + qern::FormatDateTimeC(kNow)}));
@@ -334,7 +368,11 @@ TEST_F(ControllerWelcomeTest, RefusedSignInGivesTheServersTextAndTheInputsBack)
     Type(QStringLiteral("pat"), QStringLiteral("wrong"), QStringLiteral("http://127.0.0.1:1/"));
     Finalize();
     EXPECT_EQ(view.step2, "Failed: No Connection Username or Password is invalid!\r\nTry again or contact support.");
-    EXPECT_EQ(view.log.last(), "Failed: No Connection Username or Password is invalid!Try again or contact support.");
+    EXPECT_EQ(Lines(view.log.mid(view.log.size() - 2)),
+              Lines({"Failed: No Connection Username or Password is invalid!", "Try again or contact support."}));
+    // A failed run is not a signed-in user, and its dots turn red.
+    EXPECT_EQ(view.headerUser, "");
+    EXPECT_EQ(view.indicators, TSyncIndicators::Failed);
     EXPECT_TRUE(view.inputsEnabled);
     EXPECT_FALSE(controller->CanLeaveView()); // kept until an attempt succeeds
     EXPECT_EQ(ctx.scheduler.PendingCount(), 0);
@@ -353,7 +391,13 @@ TEST_F(ControllerWelcomeTest, PhotosFailThenTheNextAttemptFetchesOnlyThemAndGoes
     EXPECT_EQ(ctx.application.settings->LastSync().value, kNow);
     // The settings get the log as it stood when the run ended.
     const QStringList firstLog = view.log;
-    EXPECT_EQ(StoredLog(), controller->LogText().chopped(firstLog.last().size() + 2));
+    EXPECT_EQ(Lines(firstLog.mid(firstLog.size() - 2)),
+              Lines({"Failed: Photos not loaded", "Try again or contact support."}));
+    EXPECT_EQ(StoredLog(),
+              controller->LogText().chopped(firstLog.last().size() + firstLog[firstLog.size() - 2].size() + 4));
+    // Signed in, then the run failed: the header no longer says signed in.
+    EXPECT_EQ(view.headerUser, "");
+    EXPECT_EQ(view.indicators, TSyncIndicators::Failed);
     EXPECT_TRUE(firstLog.contains("Failed: Photo download failed"));
 
     failing.clear();

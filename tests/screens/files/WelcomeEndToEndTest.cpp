@@ -90,6 +90,8 @@ TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
         << view.log.join("\n").toStdString();
     EXPECT_TRUE(view.inputsEnabled);
     EXPECT_FALSE(controller.CanLeaveView());
+    EXPECT_EQ(view.headerUser, "");
+    EXPECT_EQ(view.indicators, TSyncIndicators::Failed);
     // The sign-in carried what was typed.
     const QList<FakeRequest> signIns = server.Requests("POST", "Tokens/Token");
     ASSERT_EQ(signIns.size(), 1);
@@ -104,5 +106,6 @@ TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
     const QString stored = app.Settings()->LastSyncLog().value_or(QString());
     EXPECT_TRUE(stored.startsWith("User: pat\r\nURL: " + server.BaseURL() + "\r\n")) << stored.toStdString();
     EXPECT_FALSE(stored.contains("wrong-pw"));
-    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("\n").toStdString();
+    // A store that keeps passwords for the run only: said once, when the password was stored.
+    EXPECT_EQ(prompts.Texts(), QStringList{PasswordKeptForThisRunText()});
 }

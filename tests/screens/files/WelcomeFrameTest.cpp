@@ -89,8 +89,16 @@ TEST(WelcomeFrame, EntryAndAFailedAttemptAsTheUserSeesThem)
               "Failed: No Connection Username or Password is invalid!\r\nTry again or contact support.");
     EXPECT_TRUE(frame.btnFinalizeAccountSetup->isEnabled());
     EXPECT_TRUE(frame.edtPassword->isEnabled());
-    EXPECT_EQ(frame.ToolHeaderSimple1->lblUserName->text(), "pat");
+    // A failed attempt is not signed in, and its dots turn red and stop.
+    EXPECT_EQ(frame.ToolHeaderSimple1->lblPrefix->text(), "Not signed in");
+    EXPECT_EQ(frame.ToolHeaderSimple1->lblUserName->text(), "");
+    for (TGlowIndicator* dot : {frame.Label3, frame.Label5}) {
+        EXPECT_EQ(dot->GlowColor(), 0xFFBF4343u);
+        EXPECT_FALSE(dot->IsAnimating());
+    }
     EXPECT_TRUE(frame.memStatus->toPlainText().startsWith("User: pat\nURL: https://hub.example.com/\nDate: "));
+    EXPECT_TRUE(frame.memStatus->toPlainText().endsWith("invalid!\nTry again or contact support."))
+        << frame.memStatus->toPlainText().toStdString();
     EXPECT_FALSE(frame.memStatus->toPlainText().contains("not-my-password"));
     SaveShot(frame, "welcome_failed");
 }

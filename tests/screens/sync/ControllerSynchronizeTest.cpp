@@ -228,6 +228,7 @@ TEST_F(ControllerSynchronizeTest, StoppedRunRecordsItsLogAndSaysItFailed)
                      "Failed: Connection Failed: Internal Server Error"}));
     EXPECT_EQ(view.completionTitle, "Sync Failed");
     EXPECT_EQ(view.completionDetail, "Failed: Connection Failed: Internal Server Error");
+    EXPECT_EQ(view.indicators, TSyncIndicators::Failed);
     EXPECT_TRUE(controller->CanLeaveView());
 
     // As stored: the object manager emptied and the settings read again.
@@ -239,9 +240,12 @@ TEST_F(ControllerSynchronizeTest, StoppedRunRecordsItsLogAndSaysItFailed)
     EXPECT_TRUE(controller->LogText().endsWith("Failed: Connection Failed: Internal Server Error\r\n"));
 
     // From Finished, "Sync Now" runs again and the log keeps the first run.
+    // (This context keeps no password over a reload of the settings.)
+    ctx.application.settings->SetPassword(QStringLiteral("hunter22"));
     syncApp.script = {};
     RunSync();
     EXPECT_EQ(view.completionTitle, "Sync Complete");
+    EXPECT_EQ(view.indicators, TSyncIndicators::Running);
     EXPECT_EQ(view.log.count("User: pat"), 2);
 }
 

@@ -5,6 +5,7 @@
 #include "FakeServer.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
+#include "RecordingSecretStore.h"
 #include "ScreenTestContext.h"
 #include "SyncScreenFakes.h"
 #include "TempDocuments.h"
@@ -136,7 +137,7 @@ protected:
     }
 
     TempDocuments docs;
-    TInMemorySecretStore* secrets = new TInMemorySecretStore;
+    TKeepingSecretStore* secrets = new TKeepingSecretStore; // a device with a keyring
     TQXApplication app{nullptr, std::unique_ptr<ISecretStore>(secrets)};
     TRecordingViewHost host;
     TViewControllerBaseImpl placeholder;

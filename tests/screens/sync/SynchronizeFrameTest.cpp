@@ -41,6 +41,7 @@ TEST(SynchronizeFrame, ReadyAndFinishedAsTheUserSeesThem)
     manager->Flush();
     ctx.application.ReloadSettings();
     ctx.application.CheckAnchorObject();
+    ctx.application.settings->SetPassword(QStringLiteral("pw"));
     for (int i = 0; i < 3; ++i) {
         auto* file = new TIBF_File;
         file->SetFileID(QStringLiteral("F%1").arg(i));
@@ -93,4 +94,21 @@ TEST(SynchronizeFrame, ReadyAndFinishedAsTheUserSeesThem)
     frame.btnCopyToClipboard->click();
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         EXPECT_EQ(clipboard->text(), controller.LogText());
+
+    // A run that fails: both dots turn red and stop.
+    syncApp.script = [](TQRXSyncThread& runner) {
+        runner.SetStageBody(TQRXSyncStage::qrxssGetFiles, [](TQRXSyncThread& r) {
+            r.errorString = QStringLiteral("Connection Failed: Internal Server Error");
+            r.isSuccess = false;
+        });
+    };
+    ctx.application.settings->SetPassword(QStringLiteral("pw")); // this context keeps none over a reload
+    frame.btnOk->click();
+    ASSERT_TRUE(WaitFor([&] { return !controller.IsRunning(); }));
+    EXPECT_EQ(frame.Label1->text(), "Sync Failed");
+    for (TGlowIndicator* dot : {frame.lblCircle1, frame.lblCircle2}) {
+        EXPECT_EQ(dot->GlowColor(), 0xFFBF4343u);
+        EXPECT_FALSE(dot->IsAnimating());
+    }
+    SaveShot(frame, "sync_failed");
 }

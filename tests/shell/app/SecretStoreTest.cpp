@@ -1,5 +1,8 @@
 #include "shell/app/SecretStore.h"
 
+#include "LogCapture.h"
+
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -54,4 +57,28 @@ TEST(SecretStore, WithoutASecretServiceThePasswordStaysInMemory)
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     else
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+}
+
+// QtKeychain's jobs belong to the UI thread's event loop: a call from a worker
+// is refused and logged, never run.
+TEST(SecretStore, KeychainRefusesCallsOffTheUiThread)
+{
+    TKeychainSecretStore store(QStringLiteral("QERN-test"));
+    LogCapture log;
+    std::optional<QString> read = QStringLiteral("untouched");
+    bool written = true;
+    QThread* worker = QThread::create([&] {
+        read = store.ReadSecret(QStringLiteral("k"));
+        written = store.WriteSecret(QStringLiteral("k"), QStringLiteral("v"));
+        store.DeleteSecret(QStringLiteral("k"));
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(30000));
+    delete worker;
+    EXPECT_EQ(read, std::nullopt);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(
+        log.Lines(),
+        QStringList({"Secret store: read refused off the UI thread", "Secret store: write refused off the UI thread",
+                     "Secret store: delete refused off the UI thread"}));
 }

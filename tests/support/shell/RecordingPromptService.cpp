@@ -7,6 +7,21 @@ void TRecordingPromptService::Script(std::initializer_list<bool> answers)
     m_answers.insert(m_answers.end(), answers.begin(), answers.end());
 }
 
+void TRecordingPromptService::ScriptPasswords(std::initializer_list<std::optional<QString>> answers)
+{
+    m_passwords.insert(m_passwords.end(), answers.begin(), answers.end());
+}
+
+std::optional<QString> TRecordingPromptService::AskPassword(const QString& text)
+{
+    m_prompts.push_back({TPromptKind::Password, text});
+    if (m_passwords.empty())
+        throw qern::Exception(QStringLiteral("No scripted password for the prompt: ") + text);
+    std::optional<QString> answer = m_passwords.front();
+    m_passwords.pop_front();
+    return answer;
+}
+
 void TRecordingPromptService::ShowMessage(const QString& text) { m_prompts.push_back({TPromptKind::Message, text}); }
 
 void TRecordingPromptService::ShowMessageAndWait(const QString& text)
@@ -40,4 +55,5 @@ void TRecordingPromptService::Clear()
 {
     m_prompts.clear();
     m_answers.clear();
+    m_passwords.clear();
 }

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A session bus with an unlocked keyring for QERN where no desktop session
+# runs one (scripts/run.sh under its own Xvfb). It stays up between starts of
+# the program, so a password stored in it survives a restart of QERN, until
+# `stop` or the end of the login (it lives in the login's runtime folder).
+#
+# The keyring is unlocked with a throw-away password that is no secret of the
+# user's: it only lets this script open the keyring without asking. The
+# keyring file lies in a private runtime folder (in memory where the system
+# gives one), never in the home folder.
+#
+# Usage: eval "$(bash scripts/keyring-session.sh start)"  # exports DBUS_SESSION_BUS_ADDRESS
+#        bash scripts/keyring-session.sh stop
+set -euo pipefail
+
+fail() {
+  echo "keyring-session.sh: $*" >&2
+  exit 1
+}
+
+runtime="${XDG_RUNTIME_DIR:-}"
+if [ -z "$runtime" ] || [ ! -w "$runtime" ]; then
+  if [ -w /dev/shm ]; then runtime=/dev/shm; else runtime=/tmp; fi
+fi
+STATE="$runtime/qern-keyring-$(id -u)"
+BUS="unix:path=$STATE/bus"
+
+# The secret service answers on the session's bus.
+answers() {
+  DBUS_SESSION_BUS_ADDRESS="$BUS" dbus-send --session --print-reply --dest=org.freedesktop.secrets \
+    /org/freedesktop/secrets org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+}
+
+stop() {
+  [ -d "$STATE" ] || return 0
+  # The keyring daemon ends with its bus; each is ended by the id it recorded.
+  for pid_file in "$STATE/keyring.pid" "$STATE/bus.pid"; do
+    if [ -s "$pid_file" ]; then kill "$(cat "$pid_file")" 2>/dev/null || true; fi
+  done
+  rm -rf "$STATE"
+}
+
+start() {
+  for tool in dbus-daemon dbus-send gnome-keyring-daemon; do
+    command -v "$tool" >/dev/null || fail "$tool missing"
+  done
+  if ! answers; then
+    stop
+    mkdir -p "$STATE"
+    chmod 700 "$STATE"
+    mkdir -p "$STATE/data" "$STATE/run"
+    chmod 700 "$STATE/run"
+    dbus-daemon --session --fork --address="$BUS" --print-pid=1 >"$STATE/bus.pid" \
+      || fail "the session bus did not start"
+    if ! printf 'qern-run-session' | env -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS="$BUS" \
+      XDG_DATA_HOME="$STATE/data" XDG_RUNTIME_DIR="$STATE/run" \
+      gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>"$STATE/daemon.log"; then
+      fail "the keyring did not start: $(cat "$STATE/daemon.log")"
+    fi
+    for _ in $(seq 1 50); do
+      answers && break
+      sleep 0.1
+    done
+    answers || fail "no secret service answers on the session bus: $(cat "$STATE/daemon.log")"
+    DBUS_SESSION_BUS_ADDRESS="$BUS" dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus \
+      /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets \
+      | awk '{print $2}' >"$STATE/keyring.pid" || true
+  fi
+  echo "export DBUS_SESSION_BUS_ADDRESS='$BUS'"
+}
+
+case "${1:-}" in
+start) start ;;
+stop) stop ;;
+*) fail "usage: keyring-session.sh start|stop" ;;
+esac

@@ -1,0 +1,28 @@
+#include "screens/sync/RunPassword.h"
+
+#include "model/ApplicationContext.h"
+#include "model/entities/QERNSettings.h"
+#include "shell/screenkit/PromptService.h"
+
+QString RunPasswordPromptText(const QString& user)
+{
+    return QStringLiteral("QERN does not have the password of %1 on this device. Enter it to synchronize.").arg(user);
+}
+
+QString RunPasswordCancelledText() { return QStringLiteral("Synchronization cancelled: no password was entered."); }
+
+std::optional<QString> PasswordForRun(IApplicationContext& application, IPromptService& prompts)
+{
+    TQXSettings* settings = application.Settings();
+    if (!settings)
+        return std::nullopt;
+    if (!settings->Password().isEmpty())
+        return settings->Password();
+    const std::optional<QString> typed = prompts.AskPassword(RunPasswordPromptText(settings->Username()));
+    if (!typed || typed->isEmpty())
+        return std::nullopt;
+    settings->SetPassword(*typed);
+    // The next run of this session finds it without asking again.
+    application.SaveAnchor();
+    return *typed;
+}
