@@ -4,10 +4,10 @@
 # the program, so a password stored in it survives a restart of QERN, until
 # `stop` or the end of the login (it lives in the login's runtime folder).
 #
-# The keyring is unlocked with a throw-away password that is no secret of the
-# user's: it only lets this script open the keyring without asking. The
-# keyring file lies in a private runtime folder (in memory where the system
-# gives one), never in the home folder.
+# The keyring is made anew whenever its daemon is not running, and unlocked
+# with a random password that is kept nowhere: only the running daemon can
+# open it. The keyring file lies in a private runtime folder (in memory where
+# the system gives one), never in the home folder.
 #
 # Usage: eval "$(bash scripts/keyring-session.sh start)"  # exports DBUS_SESSION_BUS_ADDRESS
 #        bash scripts/keyring-session.sh stop
@@ -52,7 +52,7 @@ start() {
     chmod 700 "$STATE/run"
     dbus-daemon --session --fork --address="$BUS" --print-pid=1 >"$STATE/bus.pid" \
       || fail "the session bus did not start"
-    if ! printf 'qern-run-session' | env -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS="$BUS" \
+    if ! head -c 32 /dev/urandom | base64 -w0 | env -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS="$BUS" \
       XDG_DATA_HOME="$STATE/data" XDG_RUNTIME_DIR="$STATE/run" \
       gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>"$STATE/daemon.log"; then
       fail "the keyring did not start: $(cat "$STATE/daemon.log")"
