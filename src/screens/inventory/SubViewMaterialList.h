@@ -23,11 +23,8 @@ public:
     QString CellText(int row, int column) const;
     // "Name" takes what the fixed columns leave of the grid's width, at least 50.
     void SetColumnWidths();
-    // One line over the empty grid saying why there is nothing; empty: none.
+    // One line above the empty grid saying why there is nothing; empty: none.
     void ShowEmptyMessage(const QString& text);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTableWidget* m_grid;

@@ -166,7 +166,7 @@ QString FitProblem(const QWidget* w, const QString& text)
             return QStringLiteral("needs %1x%2, has %3x%4").arg(width).arg(height).arg(room.width()).arg(room.height());
         return {};
     }
-    if (const auto* image = qobject_cast<const TQuendraImageButton*>(w)) {
+    if (const auto* image = dynamic_cast<const TQuendraImageButton*>(w)) {
         // The caption is word-wrapped into three lines along the bottom edge.
         const int lines = 3 * QFontInfo(image->font()).pixelSize();
         const QRect needed = fm.boundingRect(QRect(0, 0, image->width(), 100000), Qt::TextWordWrap, text);
@@ -321,8 +321,9 @@ QList<TLayoutFinding> AuditShownWidgets(QWidget* top, const QString& scene)
                              QStringLiteral("%1 on %2 is %3:1").arg(Hex(ink), Hex(ground)).arg(contrast, 0, 'f', 1)});
     }
     // Custom painted group headers: the text colour on the header's fill.
-    for (auto* expander : top->findChildren<TQuendraExpander*>()) {
-        if (!expander->isVisible() || expander->Text().isEmpty() || ShownRect(expander, top).isEmpty())
+    for (QWidget* w : all) {
+        const auto* expander = dynamic_cast<const TQuendraExpander*>(w);
+        if (!expander || !expander->isVisible() || expander->Text().isEmpty() || ShownRect(expander, top).isEmpty())
             continue;
         const QRgb text = expander->palette().color(QPalette::WindowText).rgb();
         const QRgb fill = TQuendraExpander::kHeaderFill;
