@@ -40,7 +40,9 @@ TQuendraImageButton* ImageButton(QWidget* parent, const QString& glyph, const QS
     StyleImageButtonLight(button);
     button->SetForegoundGlyph(glyph);
     button->setText(caption);
-    button->setFixedSize(caption.isEmpty() ? QSize(56, 56) : QSize(110, 76));
+    // Narrow enough for three beside the address at the 768-pixel window;
+    // a two-word caption wraps to two lines.
+    button->setFixedSize(caption.isEmpty() ? QSize(56, 56) : QSize(86, 76));
     return button;
 }
 
@@ -65,7 +67,7 @@ TCaseData::TCaseData(TScreenContext context, IFileScreenApplication& files, QWid
     client->setStyleSheet(
         QStringLiteral("#ClientPanel { background: #EEEEEE; border-top: 1px solid #B3B3B3; border-bottom: 1px solid "
                        "#B3B3B3; }"));
-    lblTitle = Label(client, 18, QStringLiteral("#4A4A4A"));
+    lblTitle = Label(client, 18, QStringLiteral("#4A4A4A"), true);
     lblDetails = Label(client, 14, QStringLiteral("#4A4A4A"));
     lblDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* programCaption = Label(client, 14, QStringLiteral("#666666"));

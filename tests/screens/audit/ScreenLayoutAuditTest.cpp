@@ -65,6 +65,8 @@ QString SizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).
 // What is known and accepted, with the reason. Keep it short: a new entry
 // needs a reason a reader of the screen would accept.
 const QList<TLayoutException> kKnownExceptions{
+    {"Drawings", "Add new Drawing", "cut",
+     "the drawing tile paints its caption wrapped over two lines and shows it whole in its tooltip"},
 };
 
 // Lets the screens' deferred work (one-shot timers of up to 100 ms) run.
@@ -174,6 +176,15 @@ struct ApplicationWindow {
         client->SetZip(QStringLiteral("04404"));
         client->SetFile(made.file);
         made.file->SetClientInfo(client);
+        made.file->SetDefault_Operating_Schedule(2000.0);
+        for (const auto& [name, hours] : {std::pair{QStringLiteral("Office hours"), 2000.0},
+                                          {QStringLiteral("Two shifts, weekends closed"), 4160.0}}) {
+            auto* schedule = new TIBF_OperatingSchedule;
+            schedule->SetName(name);
+            schedule->SetHoursPerYear(hours);
+            schedule->SetFile(made.file);
+            made.file->Operating_Schedules().Add(schedule);
+        }
         window.Timer1Timer(); // start-up done, splash gone
         QElapsedTimer waited;
         waited.start();
@@ -202,9 +213,9 @@ void ExpectGroupLabelsOverTheirColumns(QWidget* page, const QString& scene)
             const int gridLeft = grid->viewport()->mapTo(page, QPoint(0, 0)).x();
             const int left = grid->columnViewportPosition(first);
             const int right = grid->columnViewportPosition(last) + grid->columnWidth(last);
-            const bool inView = right > 0 && left < grid->viewport()->width();
+            const int room = qMin(right, grid->viewport()->width()) - qMax(left, 0);
             if (!label->isVisible()) {
-                EXPECT_FALSE(inView && right - qMax(left, 0) >= label->width())
+                EXPECT_LT(room, label->width())
                     << scene.toStdString() << " " << label->text().toStdString() << " hidden at " << value;
                 return;
             }
@@ -232,6 +243,12 @@ TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
             const QString scene = QString::fromLatin1(name) + QLatin1Char(' ') + SizeText(size);
             SCOPED_TRACE(scene.toStdString());
             const auto present = [&] {
+                // Home closes the file; the file's screens are opened on it again.
+                static const QList<TViewEnum> withoutFile{TViewEnum::Welcome, TViewEnum::Home, TViewEnum::Account,
+                                                          TViewEnum::Synchronize, TViewEnum::Registration,
+                                                          TViewEnum::NewFileWithProgram};
+                if (!withoutFile.contains(view) && f->app.CurrentFile() != f->made.file)
+                    f->app.SetCurrentFile(f->made.file);
                 try {
                     return f->app.presentationController()->PresentView(view);
                 } catch (const std::exception& e) {
@@ -266,7 +283,10 @@ TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
             }
             if (view == TViewEnum::ClientInfo) {
                 // Editors, or one line saying why there are none.
-                auto* frame = page->findChild<TClientInfo*>();
+                TClientInfo* frame = nullptr;
+                for (QWidget* w : page->findChildren<QWidget*>())
+                    if (!frame)
+                        frame = dynamic_cast<TClientInfo*>(w);
                 ASSERT_NE(frame, nullptr);
                 const bool editors = !frame->layGeneratedContent->findChildren<QWidget*>().isEmpty();
                 EXPECT_NE(editors, frame->lblNothingToShow->isVisible());
