@@ -8,8 +8,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 

@@ -190,7 +190,8 @@ QWidget* TBuildingInfo::BuildFuelSection(TFuel fuel, QWidget* parent)
     column->setContentsMargins(16, 4, 16, 4);
     column->setSpacing(6);
     column->addLayout(providerRow);
-    column->addLayout(numberRow({{QStringLiteral("Usage"), w.edtUsage, unit}, {QStringLiteral("Cost"), w.edtCost, dollar}}));
+    column->addLayout(
+        numberRow({{QStringLiteral("Usage"), w.edtUsage, unit}, {QStringLiteral("Cost"), w.edtCost, dollar}}));
     column->addLayout(numberRow(
         {{QStringLiteral("Peak"), w.edtUsagePeak, unit}, {QStringLiteral("Peak Cost"), w.edtCostPeak, dollar}}));
     column->addStretch(1);

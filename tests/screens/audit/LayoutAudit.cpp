@@ -40,7 +40,10 @@ double Channel(int value)
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(QRgb c) { return 0.2126 * Channel(qRed(c)) + 0.7152 * Channel(qGreen(c)) + 0.0722 * Channel(qBlue(c)); }
+double Luminance(QRgb c)
+{
+    return 0.2126 * Channel(qRed(c)) + 0.7152 * Channel(qGreen(c)) + 0.0722 * Channel(qBlue(c));
+}
 
 QString Describe(const QWidget* w)
 {
@@ -53,8 +56,7 @@ QString Describe(const QWidget* w)
 QString PlainText(const QLabel* label)
 {
     const QString text = label->text();
-    if (label->textFormat() == Qt::PlainText
-        || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)))
+    if (label->textFormat() == Qt::PlainText || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)))
         return text;
     QTextDocument document;
     document.setHtml(text);
@@ -147,11 +149,10 @@ QString FitProblem(const QWidget* w, const QString& text)
     if (ElidedOnPurpose(text, w))
         return {};
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
-        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                          -label->margin());
+        const QRect room
+            = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
         if (label->wordWrap()) {
-            const QRect needed
-                = fm.boundingRect(QRect(0, 0, qMax(1, room.width()), 100000), Qt::TextWordWrap, text);
+            const QRect needed = fm.boundingRect(QRect(0, 0, qMax(1, room.width()), 100000), Qt::TextWordWrap, text);
             if (needed.width() > room.width() + kSlack || needed.height() > room.height() + kSlack)
                 return QStringLiteral("needs %1x%2, has %3x%4")
                     .arg(needed.width())
@@ -198,7 +199,8 @@ QString FitProblem(const QWidget* w, const QString& text)
         option.initFrom(combo);
         option.editable = false;
         option.currentText = text;
-        room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        room
+            = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
         if (!combo->itemIcon(combo->currentIndex()).isNull())
             needed += combo->iconSize().width() + 4;
     }
@@ -341,8 +343,7 @@ QList<TLayoutFinding> AuditShownWidgets(QWidget* top, const QString& scene)
             if (a->parentWidget() != b->parentWidget())
                 continue;
             const QRect both = a->geometry() & b->geometry();
-            if (both.width() >= 2 && both.height() >= 2)
-            {
+            if (both.width() >= 2 && both.height() >= 2) {
                 TTextWidget ta, tb;
                 TextOf(a, ta);
                 TextOf(b, tb);

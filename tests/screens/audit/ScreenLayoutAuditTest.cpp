@@ -46,14 +46,14 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTcpServer>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,9 +220,10 @@ void ExpectGroupLabelsOverTheirColumns(QWidget* page, const QString& scene)
                 return;
             }
             const int x = label->mapTo(page, QPoint(0, 0)).x() - gridLeft;
-            EXPECT_GE(x, qMax(left, 0) - 1) << scene.toStdString() << " " << label->text().toStdString() << " at " << value;
-            EXPECT_LE(x + label->width(), right + 1) << scene.toStdString() << " " << label->text().toStdString()
-                                                     << " at " << value;
+            EXPECT_GE(x, qMax(left, 0) - 1)
+                << scene.toStdString() << " " << label->text().toStdString() << " at " << value;
+            EXPECT_LE(x + label->width(), right + 1)
+                << scene.toStdString() << " " << label->text().toStdString() << " at " << value;
         };
         check(price, 4, 7);
         check(cost, 8, 9);
@@ -244,9 +245,9 @@ TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
             SCOPED_TRACE(scene.toStdString());
             const auto present = [&] {
                 // Home closes the file; the file's screens are opened on it again.
-                static const QList<TViewEnum> withoutFile{TViewEnum::Welcome, TViewEnum::Home, TViewEnum::Account,
-                                                          TViewEnum::Synchronize, TViewEnum::Registration,
-                                                          TViewEnum::NewFileWithProgram};
+                static const QList<TViewEnum> withoutFile{TViewEnum::Welcome,      TViewEnum::Home,
+                                                          TViewEnum::Account,      TViewEnum::Synchronize,
+                                                          TViewEnum::Registration, TViewEnum::NewFileWithProgram};
                 if (!withoutFile.contains(view) && f->app.CurrentFile() != f->made.file)
                     f->app.SetCurrentFile(f->made.file);
                 try {
@@ -320,7 +321,8 @@ struct MappedInventoryPopups : InventoryPopupsFile {
         AddClassMapping(
             module, QStringLiteral("Lighting"),
             {{QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("string"), QStringLiteral("General")},
-             {QStringLiteral("Fixture Type"), QStringLiteral("S1"), QStringLiteral("string"), QStringLiteral("General")},
+             {QStringLiteral("Fixture Type"), QStringLiteral("S1"), QStringLiteral("string"),
+              QStringLiteral("General")},
              {QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double"), QStringLiteral("Energy")}});
         kit.database.ObjectManager()->Save(module);
         ValueListClassMappings().Initialize();
