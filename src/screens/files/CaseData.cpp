@@ -40,9 +40,8 @@ TQuendraImageButton* ImageButton(QWidget* parent, const QString& glyph, const QS
     StyleImageButtonLight(button);
     button->SetForegoundGlyph(glyph);
     button->setText(caption);
-    // Narrow enough for three beside the address at the 768-pixel window;
-    // a two-word caption wraps to two lines.
-    button->setFixedSize(caption.isEmpty() ? QSize(56, 56) : QSize(86, 76));
+    // Each caption on one line; the address and program beside them wrap.
+    button->setFixedSize(caption.isEmpty() ? QSize(56, 56) : QSize(110, 76));
     return button;
 }
 
