@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kHeaderGap = 5;
 constexpr int kBadgeHeight = 24;
-constexpr TAlphaColor kHeaderColor = 0xFFF2F2F2;
+constexpr TAlphaColor kHeaderColor = TQuendraExpander::kHeaderFill;
 constexpr TAlphaColor kHeaderLine = 0xFFB3B3B3;
 
 QString BadgeStyle(TAlphaColor color)

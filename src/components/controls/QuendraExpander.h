@@ -20,6 +20,7 @@ public:
     using TNotifyEvent = std::function<void(QObject* sender)>;
 
     static constexpr int kContentTop = 60;
+    static constexpr TAlphaColor kHeaderFill = 0xFFF2F2F2;
     static constexpr int kButtonTop = 10;
     static constexpr int kButtonSize = 40;
 

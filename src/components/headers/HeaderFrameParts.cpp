@@ -42,9 +42,9 @@ TSignedInBand MakeSignedInBand(QWidget* header)
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    QLabel* prefix = MakeHeaderLabel(band, QStringLiteral("Signed in as"), 14, false, 0xFFC5DFC4);
+    QLabel* prefix = MakeHeaderLabel(band, QStringLiteral("Signed in as"), 14, false, 0xFFF0F7EF);
     prefix->setContentsMargins(5, 0, 5, 0);
-    QLabel* userName = MakeHeaderLabel(band, QStringLiteral("lblUserName"), 14, true, 0xFFC5DFC4);
+    QLabel* userName = MakeHeaderLabel(band, QStringLiteral("lblUserName"), 14, true, 0xFFF0F7EF);
     userName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return {band, prefix, userName, row};
 }

@@ -23,8 +23,9 @@ TNavigationHeader::TNavigationHeader(QWidget* owner) : QWidget(owner)
     frame->setContentsMargins(0, 0, 0, 0);
     Rectangle1 = new TRectangleShape(this);
     Rectangle1->SetSides(TRectangleShape::Bottom);
-    Rectangle1->SetStrokeColor(0xFF287D25);
-    Rectangle1->SetFillColor(0xFF4FA64C);
+    // A green dark enough for white and the pale subtitles at 4.5:1.
+    Rectangle1->SetStrokeColor(0xFF1F6A1C);
+    Rectangle1->SetFillColor(0xFF2E7D32);
     frame->addWidget(Rectangle1);
 
     // The titles span the whole bar, so they stay centred on it whichever
@@ -53,8 +54,8 @@ TNavigationHeader::TNavigationHeader(QWidget* owner) : QWidget(owner)
     titles->setContentsMargins(0, 4, 0, 0);
     titles->setSpacing(0);
     lblTitle = MakeHeaderLabel(Layout1, QString(), 16, true, 0xFFFFFFFF, kTitleFamily);
-    lblSubTitle = MakeHeaderLabel(Layout1, QString(), 14, false, 0xFFC5DFC4, kTitleFamily);
-    lblSubSubTitle = MakeHeaderLabel(Layout1, QString(), 11, false, 0xFFC5DFC4, kTitleFamily);
+    lblSubTitle = MakeHeaderLabel(Layout1, QString(), 14, false, 0xFFF0F7EF, kTitleFamily);
+    lblSubSubTitle = MakeHeaderLabel(Layout1, QString(), 11, false, 0xFFF0F7EF, kTitleFamily);
     for (QLabel* label : {lblTitle, lblSubTitle, lblSubSubTitle}) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         titles->addWidget(label);

@@ -6,8 +6,10 @@
 #include "components/listview/ListViewItems.h"
 #include "components/listview/TextLayout.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -305,7 +307,18 @@ void TQXListItemActionButton::Render(QPainter& canvas, int, TQXListItemDrawState
                  data.ForegroundGlyphColor, data.ForegroundGlyph, glyphs, TTextAlign::Center, TTextAlign::Center,
                  TTextTrimming::None, false);
     if (look.ShowText && !data.Text.isEmpty()) {
-        const double size = look.Font.pixelSize() > 0 ? look.Font.pixelSize() : look.Font.pointSizeF();
+        double size = look.Font.pixelSize() > 0 ? look.Font.pixelSize() : look.Font.pointSizeF();
+        // A caption wider than its button ("Make Default" under a 65-wide
+        // button) is drawn smaller, down to three quarters of its size,
+        // rather than cut.
+        if (!look.WordWrap && size > 0) {
+            QFont probe = look.Font;
+            probe.setPixelSize(qMax(1, qRound(size)));
+            const double needed = QFontMetricsF(probe).horizontalAdvance(data.Text);
+            const double room = CaptionRect().width();
+            if (needed > room && room > 0)
+                size = qMax(size * 0.75, std::floor(size * room / needed));
+        }
         drawText(look.Font, size, data.IsOverrideTextColor ? data.TextColor : look.TextColor, data.Text, CaptionRect(),
                  look.TextAlign, look.TextVertAlign, look.Trimming, look.WordWrap);
     }

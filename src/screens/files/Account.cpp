@@ -68,7 +68,7 @@ TAccount::TAccount(TScreenContext context, IFileScreenApplication& files, QWidge
     Label2 = SizedLabel(body, QStringLiteral("Label2"), QStringLiteral("Your account is provided by"), 15);
     lblCompany = SizedLabel(body, QStringLiteral("lblCompany"), QString(), 20, true);
     lblVersion = SizedLabel(body, QStringLiteral("lblVersion"), QStringLiteral("---"), 13);
-    lblVersion->setStyleSheet(QStringLiteral("color: #808080;"));
+    lblVersion->setStyleSheet(QStringLiteral("color: #666666;"));
     lblVersion->setCursor(Qt::PointingHandCursor);
     lblVersion->installEventFilter(this);
     bodyLayout->addWidget(Label2);

@@ -78,7 +78,7 @@ TAttachments::TAttachments(TScreenContext context, QWidget* parent) : QWidget(pa
     QFont messageFont = lblNoSchedules->font();
     messageFont.setPixelSize(14);
     lblNoSchedules->setFont(messageFont);
-    lblNoSchedules->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
+    lblNoSchedules->setStyleSheet(QStringLiteral("color: #666666;"));
     lblNoSchedules->hide();
 
     QXListView1 = new TQXListView(this);

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -154,8 +155,13 @@ QWidget* TBuildingInfo::BuildFuelSection(TFuel fuel, QWidget* parent)
     w.edtUsagePeak = NumberEdit(QStringLiteral("edtUsage") + numbers + QStringLiteral("Peak"), w.layout);
     w.edtCostPeak = NumberEdit(QStringLiteral("edtCost") + numbers + QStringLiteral("Peak"), w.layout);
 
+    // Three rows in the section's height: the fuel with its provider and
+    // account, then usage and cost, then the peak pair, so each number box
+    // keeps the width its amount needs at the 768-pixel window.
     auto* providerRow = new QHBoxLayout;
     providerRow->setSpacing(8);
+    w.title->setMinimumWidth(w.title->sizeHint().width());
+    providerRow->addWidget(w.title);
     providerRow->addWidget(Caption(QStringLiteral("Provider"), w.layout, kCaptionWidth));
     providerRow->addWidget(w.edtProvider, 3);
     providerRow->addWidget(w.cbProvider, 3);
@@ -164,28 +170,30 @@ QWidget* TBuildingInfo::BuildFuelSection(TFuel fuel, QWidget* parent)
     providerRow->addWidget(Caption(QStringLiteral("Account Number"), w.layout));
     providerRow->addWidget(w.edtAccountNumber, 2);
 
-    auto* numberRow = new QHBoxLayout;
-    numberRow->setSpacing(8);
     const QString unit = FuelUsageUnit(fuel);
     const QString dollar = QStringLiteral("$");
-    for (const auto& [caption, edit, unitText] :
-         {std::tuple{QStringLiteral("Usage"), w.edtUsage, unit}, std::tuple{QStringLiteral("Cost"), w.edtCost, dollar},
-          std::tuple{QStringLiteral("Peak"), w.edtUsagePeak, unit},
-          std::tuple{QStringLiteral("Peak Cost"), w.edtCostPeak, dollar}}) {
-        numberRow->addWidget(Caption(caption, w.layout, kCaptionWidth));
-        numberRow->addWidget(edit, 1);
-        auto* unitLabel = new QLabel(unitText, w.layout);
-        unitLabel->setTextFormat(Qt::PlainText);
-        unitLabel->setFixedWidth(36);
-        numberRow->addWidget(unitLabel);
-    }
+    const auto numberRow = [&w](std::initializer_list<std::tuple<QString, TQuendraEdit*, QString>> pairs) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        for (const auto& [caption, edit, unitText] : pairs) {
+            row->addWidget(Caption(caption, w.layout, kCaptionWidth));
+            row->addWidget(edit, 1);
+            auto* unitLabel = new QLabel(unitText, w.layout);
+            unitLabel->setTextFormat(Qt::PlainText);
+            unitLabel->setFixedWidth(36);
+            row->addWidget(unitLabel);
+        }
+        return row;
+    };
 
     auto* column = new QVBoxLayout(w.layout);
-    column->setContentsMargins(16, 8, 16, 8);
-    column->setSpacing(8);
-    column->addWidget(w.title);
+    column->setContentsMargins(16, 4, 16, 4);
+    column->setSpacing(6);
     column->addLayout(providerRow);
-    column->addLayout(numberRow);
+    column->addLayout(
+        numberRow({{QStringLiteral("Usage"), w.edtUsage, unit}, {QStringLiteral("Cost"), w.edtCost, dollar}}));
+    column->addLayout(numberRow(
+        {{QStringLiteral("Peak"), w.edtUsagePeak, unit}, {QStringLiteral("Peak Cost"), w.edtCostPeak, dollar}}));
     column->addStretch(1);
 
     m_sections[fuel] = w;
@@ -259,11 +267,9 @@ void TBuildingInfo::SetUtilitySectionsHeight(int height)
     Expander1->updateGeometry();
 }
 
-// The editors are built while their layout is hidden: showing it again
-// shows every part made meanwhile, including the captions the generator
-// leaves unshown.
-void TBuildingInfo::BeginGeneratedUpdate() { layGeneratedContent->hide(); }
+// No painting while the editors are built, so the screen shows them all at once.
+void TBuildingInfo::BeginGeneratedUpdate() { layGeneratedContent->setUpdatesEnabled(false); }
 
-void TBuildingInfo::EndGeneratedUpdate() { layGeneratedContent->show(); }
+void TBuildingInfo::EndGeneratedUpdate() { layGeneratedContent->setUpdatesEnabled(true); }
 
 void TBuildingInfo::SetGeneratedContentEnabled(bool enabled) { layGeneratedContent->setEnabled(enabled); }

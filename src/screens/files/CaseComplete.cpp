@@ -57,7 +57,7 @@ TCaseComplete::TCaseComplete(TScreenContext context, QWidget* parent) : QWidget(
     btnContinue = new TQuendraButton(dialog);
     btnContinue->setText(QStringLiteral("Mark File as Done"));
     btnContinue->SetShowFill(true);
-    btnContinue->SetBackgroundColor(0xFF2CAB13);
+    btnContinue->SetBackgroundColor(0xFF287D25); // white text at 4.5:1
     btnContinue->SetFontColor(0xFFFFFFFF);
     for (TQuendraButton* button : {btnCancel, btnContinue})
         button->setFixedSize(180, 40);
@@ -79,6 +79,8 @@ TCaseComplete::TCaseComplete(TScreenContext context, QWidget* parent) : QWidget(
     lblIssues = Text(this, 18, QString());
     lblBuildNumber = Text(this, 11, GetBuildLabel(), Qt::AlignRight);
     lblBuildNumber->setStyleSheet(QStringLiteral("color: #BBBBBB;"));
+    // Not over the dialog's backdrop: the build shows on the welcome and account screens.
+    lblBuildNumber->hide();
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

@@ -40,6 +40,7 @@ TQuendraImageButton* ImageButton(QWidget* parent, const QString& glyph, const QS
     StyleImageButtonLight(button);
     button->SetForegoundGlyph(glyph);
     button->setText(caption);
+    // Each caption on one line; the address and program beside them wrap.
     button->setFixedSize(caption.isEmpty() ? QSize(56, 56) : QSize(110, 76));
     return button;
 }
@@ -65,15 +66,15 @@ TCaseData::TCaseData(TScreenContext context, IFileScreenApplication& files, QWid
     client->setStyleSheet(
         QStringLiteral("#ClientPanel { background: #EEEEEE; border-top: 1px solid #B3B3B3; border-bottom: 1px solid "
                        "#B3B3B3; }"));
-    lblTitle = Label(client, 18, QStringLiteral("#4A4A4A"));
+    lblTitle = Label(client, 18, QStringLiteral("#4A4A4A"), true);
     lblDetails = Label(client, 14, QStringLiteral("#4A4A4A"));
     lblDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* programCaption = Label(client, 14, QStringLiteral("grey"));
+    auto* programCaption = Label(client, 14, QStringLiteral("#666666"));
     programCaption->setText(QStringLiteral("Program:"));
-    lblProgram = Label(client, 14, QStringLiteral("grey"), true);
-    auto* allocationsCaption = Label(client, 14, QStringLiteral("grey"));
+    lblProgram = Label(client, 14, QStringLiteral("#666666"), true);
+    auto* allocationsCaption = Label(client, 14, QStringLiteral("#666666"));
     allocationsCaption->setText(QStringLiteral("Allocations:"));
-    lblFundingSources = Label(client, 14, QStringLiteral("grey"), true);
+    lblFundingSources = Label(client, 14, QStringLiteral("#666666"), true);
     btnDirections = ImageButton(client, QStringLiteral("I"), QStringLiteral("Directions"));
     btnCallClient = ImageButton(client, QStringLiteral("D"), QStringLiteral("Assessment Date"));
     btnClientInfo = ImageButton(client, QStringLiteral("k"), QStringLiteral("Client Info"));
@@ -102,7 +103,7 @@ TCaseData::TCaseData(TScreenContext context, IFileScreenApplication& files, QWid
     tiles->setSpacing(8);
     tiles->addWidget(Tile(btnInventory, lblItems, QStringLiteral("r"), true), 0, 0);
     layOperatingSchedules = Tile(btnOperatingSchedules, lblOperatingSchedules, QStringLiteral("D"), false);
-    lblOperatingScheduleDefault = Label(layOperatingSchedules, 13, QStringLiteral("grey"));
+    lblOperatingScheduleDefault = Label(layOperatingSchedules, 13, QStringLiteral("#666666"));
     static_cast<QVBoxLayout*>(lblOperatingSchedules->parentWidget()->layout()->itemAt(1)->layout())
         ->addWidget(lblOperatingScheduleDefault);
     tiles->addWidget(layOperatingSchedules, 1, 0);
@@ -312,7 +313,7 @@ void TCaseData::ShowToDoRows(const std::vector<TToDoRow>& rows)
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
     if (rows.empty()) {
-        auto* none = Label(root, 14, QStringLiteral("#808080"), true);
+        auto* none = Label(root, 14, QStringLiteral("#666666"), true);
         QFont font = none->font();
         font.setItalic(true);
         none->setFont(font);

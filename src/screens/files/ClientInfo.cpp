@@ -28,10 +28,19 @@ TClientInfo::TClientInfo(TScreenContext context, QWidget* parent) : QWidget(pare
     layGeneratedContent->setStyleSheet(QStringLiteral("#layGeneratedContent { background: white; }"));
     VertScrollBox1->setWidget(layGeneratedContent);
 
+    lblNothingToShow = new QLabel(kNothingToShowText, this);
+    lblNothingToShow->setObjectName(QStringLiteral("lblNothingToShow"));
+    lblNothingToShow->setAlignment(Qt::AlignCenter);
+    lblNothingToShow->setWordWrap(true);
+    lblNothingToShow->setContentsMargins(20, 20, 20, 20);
+    lblNothingToShow->setStyleSheet(QStringLiteral("color: #595959; font-size: 15px;"));
+    lblNothingToShow->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(NavigationHeader1);
+    layout->addWidget(lblNothingToShow);
     layout->addWidget(VertScrollBox1, 1);
 
     m_controller = std::make_unique<TControllerClientInfo>(*this, context);
@@ -48,11 +57,14 @@ void TClientInfo::ShowClientHeader(const QString& title)
     NavigationHeader1->lblTitle->setText(title);
 }
 
-// The editors are built while their layout is hidden: showing it again
-// shows every part made meanwhile, including the captions the generator
-// leaves unshown.
-void TClientInfo::BeginGeneratedUpdate() { layGeneratedContent->hide(); }
+// No painting while the editors are built, so the screen shows them all at once.
+void TClientInfo::BeginGeneratedUpdate() { layGeneratedContent->setUpdatesEnabled(false); }
 
-void TClientInfo::EndGeneratedUpdate() { layGeneratedContent->show(); }
+void TClientInfo::EndGeneratedUpdate()
+{
+    layGeneratedContent->setUpdatesEnabled(true);
+    // The program may map no client fields: a blank page would look broken.
+    lblNothingToShow->setVisible(layGeneratedContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+}
 
 void TClientInfo::SetGeneratedContentEnabled(bool enabled) { layGeneratedContent->setEnabled(enabled); }

@@ -9,11 +9,15 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
 class QScrollArea;
 class TNavigationHeader;
 
 class TClientInfo : public QWidget, public IClientInfoView {
 public:
+    static inline const QString kNothingToShowText
+        = QStringLiteral("No client information to show: this file's program sets up no client fields.");
+
     explicit TClientInfo(TScreenContext context, QWidget* parent = nullptr);
     ~TClientInfo() override;
 
@@ -28,6 +32,7 @@ public:
     TNavigationHeader* NavigationHeader1;
     QScrollArea* VertScrollBox1;
     QWidget* layGeneratedContent;
+    QLabel* lblNothingToShow;
 
 private:
     std::unique_ptr<TControllerClientInfo> m_controller;

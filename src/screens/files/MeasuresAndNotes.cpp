@@ -100,7 +100,7 @@ TMeasuresAndNotes::TMeasuresAndNotes(TScreenContext context, IFileScreenApplicat
     QFont messageFont = lblNoSchedules->font();
     messageFont.setPixelSize(18);
     lblNoSchedules->setFont(messageFont);
-    lblNoSchedules->setStyleSheet(QStringLiteral("color: #808080; padding: 40px 40px 0px 40px;"));
+    lblNoSchedules->setStyleSheet(QStringLiteral("color: #666666; padding: 40px 40px 0px 40px;"));
     lblNoSchedules->hide();
 
     auto* listArea = new QGridLayout;

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr TAlphaColor kCreateGreen = 0xFF2CAB13;
+constexpr TAlphaColor kCreateGreen = 0xFF287D25; // white text at 4.5:1
 constexpr int kDialogWidth = 640;
 // Rows tall enough for a finger.
 constexpr int kAllocationRowHeight = 28;

@@ -29,6 +29,8 @@ TNewOperatingSchedule::TNewOperatingSchedule(TScreenContext context, QWidget* pa
     lblBuildNumber = new QLabel(GetBuildLabel(), Dialog);
     lblBuildNumber->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
     lblBuildNumber->move(8, 8);
+    // Not over the dialog's backdrop: the build shows on the welcome and account screens.
+    lblBuildNumber->hide();
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr TAlphaColor kCreateGreen = 0xFF2CAB13;
+constexpr TAlphaColor kCreateGreen = 0xFF287D25; // white text at 4.5:1
 }
 
 TNewTieredCost::TNewTieredCost(TScreenContext context, IFileScreenApplication& files, QWidget* parent) : QWidget(parent)
@@ -31,6 +31,8 @@ TNewTieredCost::TNewTieredCost(TScreenContext context, IFileScreenApplication& f
     lblBuildNumber = new QLabel(GetBuildLabel(), Dialog);
     lblBuildNumber->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
     lblBuildNumber->move(8, 8);
+    // Not over the dialog's backdrop: the build shows on the welcome and account screens.
+    lblBuildNumber->hide();
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

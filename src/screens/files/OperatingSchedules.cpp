@@ -110,7 +110,7 @@ TOperatingSchedules::TOperatingSchedules(TScreenContext context, IFileScreenAppl
     QFont messageFont = lblNoSchedules->font();
     messageFont.setPixelSize(14);
     lblNoSchedules->setFont(messageFont);
-    lblNoSchedules->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
+    lblNoSchedules->setStyleSheet(QStringLiteral("color: #666666;"));
     lblNoSchedules->hide();
 
     QXListView1 = new TQXListView(this);

@@ -57,7 +57,7 @@ TScreenDialogPanel::TScreenDialogPanel(const QString& title, const QString& subT
 
     lblTitle = MakeLabel(panel, title, 22, true, "#333333");
     lblTitle->setAlignment(Qt::AlignHCenter);
-    lblSubTitle = MakeLabel(panel, subTitle, 14, false, "#808080");
+    lblSubTitle = MakeLabel(panel, subTitle, 14, false, "#666666");
     lblSubTitle->setAlignment(Qt::AlignHCenter);
     lblSubTitle->setWordWrap(true);
     column->addWidget(lblTitle);

@@ -102,7 +102,7 @@ TWelcome::TWelcome(TScreenContext context, std::unique_ptr<ISyncScreenApplicatio
     Label1 = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Welcome to QERN"), 32, body);
     lblBuildNumber = MakeLabel(QStringLiteral("lblBuildNumber"), QStringLiteral("Build ---"), 12, body);
     lblBuildNumber->setText(GetBuildLabel());
-    lblBuildNumber->setStyleSheet(QStringLiteral("color: #808080;"));
+    lblBuildNumber->setStyleSheet(QStringLiteral("color: #666666;"));
     titleRow->addWidget(Label1);
     titleRow->addStretch(1);
     titleRow->addWidget(lblBuildNumber, 0, Qt::AlignBottom);
@@ -132,7 +132,7 @@ TWelcome::TWelcome(TScreenContext context, std::unique_ptr<ISyncScreenApplicatio
     edtURL = AddField(credentials, QStringLiteral("edtURL"), QStringLiteral("Service URL"), rectCredentials);
     auto* finalizeRow = new QHBoxLayout;
     Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Internet Connection Required"), 14, rectCredentials);
-    Label4->setStyleSheet(QStringLiteral("color: #808080;"));
+    Label4->setStyleSheet(QStringLiteral("color: #666666;"));
     btnFinalizeAccountSetup = MakeButton(QStringLiteral("btnFinalizeAccountSetup"),
                                          QStringLiteral("Finalize Account Setup"), rectCredentials);
     btnFinalizeAccountSetup->setMinimumWidth(260);

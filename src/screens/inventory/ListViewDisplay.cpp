@@ -231,7 +231,7 @@ QWidget* TListViewDisplay::BuildAllItemsPage()
     layout->addWidget(lvAllItems, 1);
     lblAllItemsNoItems = MakeText(QString(), lvAllItems, 18);
     lblAllItemsNoItems->setAlignment(Qt::AlignCenter);
-    lblAllItemsNoItems->setStyleSheet(QStringLiteral("color: #808080;"));
+    lblAllItemsNoItems->setStyleSheet(QStringLiteral("color: #666666;"));
     lblAllItemsNoItems->hide();
 
     btnAllItemsAdd = new TQuendraImageButton(page);
@@ -287,7 +287,7 @@ QWidget* TListViewDisplay::BuildAddItemsPage()
     areaItems->addWidget(lvAddItemsInArea);
     lblNoArea = MakeText(QString(), lvAddItemsInArea, 18);
     lblNoArea->setAlignment(Qt::AlignCenter);
-    lblNoArea->setStyleSheet(QStringLiteral("color: #808080;"));
+    lblNoArea->setStyleSheet(QStringLiteral("color: #666666;"));
     lblNoArea->hide();
     layout->addWidget(layAddItemsAreaItems);
 

@@ -36,6 +36,8 @@ QWidget* TSubControllerMaterialList::CreateFrame(QWidget* cover)
     TIBF_ClientInfo* client = File().ClientInfo();
     m_view->lblTitle()->setText(kTitle.arg(client ? client->Company() : QString()));
     FillGrid();
+    if (m_view->sgItems()->rowCount() == 0)
+        m_view->ShowEmptyMessage(kNoMaterialsText);
     ConnectButtons(m_view->btnDone(), nullptr);
     return m_view;
 }

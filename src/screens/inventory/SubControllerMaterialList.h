@@ -27,6 +27,8 @@ struct TSubControllerMaterialListDTO {
 class TSubControllerMaterialList : public TPopupHost {
 public:
     static inline const QString kTitle = QStringLiteral("Material List for %1");
+    static inline const QString kNoMaterialsText
+        = QStringLiteral("No materials to show: this file's installation lists no additional materials.");
     static inline const QString kNotANumberText
         = QStringLiteral("The value for Lost Qty is not a valid number. Valid numbers are for example \"1\", \"1.7\". "
                          "Please correct the number for ");

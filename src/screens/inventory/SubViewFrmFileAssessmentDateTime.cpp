@@ -8,6 +8,22 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+namespace {
+
+// The locale's numeric date with a four-digit year: every part can be typed,
+// where a day or month name (the long format) takes no keys.
+QString TypableDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (format.contains(QStringLiteral("MMM")) || format.contains(QStringLiteral("ddd")))
+        return QStringLiteral("yyyy-MM-dd");
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
+} // namespace
+
 TSubViewFrmFileAssessmentDateTime::TSubViewFrmFileAssessmentDateTime(QWidget* parent)
     : TPopupFrame(parent, QStringLiteral("File Assessment Date"), TPopupButtons::Done)
 {
@@ -18,7 +34,7 @@ TSubViewFrmFileAssessmentDateTime::TSubViewFrmFileAssessmentDateTime(QWidget* pa
     row->setSpacing(10);
     m_date = new QDateEdit(Content());
     m_date->setObjectName(QStringLiteral("DateEdit1"));
-    m_date->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    m_date->setDisplayFormat(TypableDateFormat());
     m_date->setCalendarPopup(true);
     m_time = new QTimeEdit(Content());
     m_time->setObjectName(QStringLiteral("TimeEdit1"));

@@ -3,6 +3,7 @@
 #include "screens/inventory/PopupFormRows.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,7 +41,20 @@ TSubViewMaterialList::TSubViewMaterialList(QWidget* parent) : TPopupFrame(parent
     m_grid->horizontalHeader()->setMinimumSectionSize(20); // the tick column's width
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_emptyMessage = new QLabel(Content());
+    m_emptyMessage->setObjectName(QStringLiteral("lblEmpty"));
+    m_emptyMessage->setAlignment(Qt::AlignCenter);
+    m_emptyMessage->setWordWrap(true);
+    m_emptyMessage->setStyleSheet(QStringLiteral("color: #595959; font-size: 15px; padding: 8px;"));
+    m_emptyMessage->hide();
+    layout->addWidget(m_emptyMessage);
     layout->addWidget(m_grid);
+}
+
+void TSubViewMaterialList::ShowEmptyMessage(const QString& text)
+{
+    m_emptyMessage->setText(text);
+    m_emptyMessage->setVisible(!text.isEmpty());
 }
 
 void TSubViewMaterialList::AddRow(bool checked, const QStringList& fields, const QString& lostQty,

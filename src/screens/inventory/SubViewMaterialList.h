@@ -7,6 +7,7 @@
 
 #include "shell/window/PopupFrame.h"
 
+class QLabel;
 class QTableWidget;
 
 class TSubViewMaterialList : public TPopupFrame {
@@ -22,7 +23,10 @@ public:
     QString CellText(int row, int column) const;
     // "Name" takes what the fixed columns leave of the grid's width, at least 50.
     void SetColumnWidths();
+    // One line above the empty grid saying why there is nothing; empty: none.
+    void ShowEmptyMessage(const QString& text);
 
 private:
     QTableWidget* m_grid;
+    QLabel* m_emptyMessage;
 };

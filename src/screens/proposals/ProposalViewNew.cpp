@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -507,6 +508,7 @@ void TProposalViewNew::SetupProposedItemGrid()
     });
     // The labels follow their columns when the assessor resizes them.
     connect(header, &QHeaderView::sectionResized, this, [this] { AlignPriceAndCostLabels(); });
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignPriceAndCostLabels(); });
 }
 
 void TProposalViewNew::SetProposedItemRowCount(int count) { m_proposedItemsModel->SetRowCount(count); }
@@ -516,15 +518,24 @@ void TProposalViewNew::RedrawProposedItemColumns(int first, int last)
     m_proposedItemsModel->RedrawColumns(first, last);
 }
 
-// "Price" at the left edge of column 4 and "Cost" at the left edge of column 8.
+// "Price" at the left edge of column 4 and "Cost" at the left edge of column
+// 8. Scrolled past that edge, a label keeps to the grid's left edge while its
+// columns are still in view, and is hidden once they are not.
 void TProposalViewNew::AlignPriceAndCostLabels()
 {
     const int gridLeft = m_proposedItems->geometry().left() + m_proposedItems->viewport()->geometry().left()
         - m_priceCostLabels->geometry().left();
-    m_priceLabel->adjustSize();
-    m_costLabel->adjustSize();
-    m_priceLabel->move(gridLeft + m_proposedItems->columnViewportPosition(colPriceLabor), 0);
-    m_costLabel->move(gridLeft + m_proposedItems->columnViewportPosition(colCostLabor), 0);
+    const int viewWidth = m_proposedItems->viewport()->width();
+    const auto place = [&](QLabel* label, int first, int last) {
+        label->adjustSize();
+        const int left = m_proposedItems->columnViewportPosition(first);
+        const int right = m_proposedItems->columnViewportPosition(last) + m_proposedItems->columnWidth(last);
+        const int x = qMax(left, 0);
+        label->move(gridLeft + x, 0);
+        label->setVisible(x + label->width() <= qMin(right, viewWidth));
+    };
+    place(m_priceLabel, colPriceLabor, colCostLabor - 1);
+    place(m_costLabel, colCostLabor, kProposedItemColumnCount - 1);
 }
 
 void TProposalViewNew::Beep() { QApplication::beep(); }

@@ -36,7 +36,9 @@ void TSubViewFrmProposalFilter::SetEntries(const QStringList& entries, const QLi
     m_classTypes->clear();
     for (int i = 0; i < entries.size(); ++i) {
         auto* item = new QListWidgetItem(entries[i], m_classTypes);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        // Not user-checkable: the row's click toggles it, and a second toggle by
+        // the check box itself would undo a tap on the square.
+        item->setFlags(Qt::ItemIsEnabled);
         item->setCheckState(ticked.value(i) ? Qt::Checked : Qt::Unchecked);
         item->setSizeHint(QSize(0, kItemHeight));
     }

@@ -20,7 +20,7 @@ TQuendraNumberBox* NumberBox(QWidget* parent, const QString& name, double maximu
     box->setDecimals(2);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setMinimumHeight(kFieldHeight);
-    box->setMinimumWidth(140);
+    box->setMinimumWidth(120);
     return box;
 }
 
@@ -70,11 +70,13 @@ TSubViewFrmProposalItemCost::TSubViewFrmProposalItemCost(QWidget* parent)
     m_applyMargin = ApplyButton(content, QStringLiteral("btnApplyMargin"));
     m_applyTax = ApplyButton(content, QStringLiteral("btnApplyTax"));
 
+    // Four columns, so the popup fits a 768-pixel window: prices on the left,
+    // costs on the right, taxes below them; then the tools, each a percentage,
+    // what it applies to and Apply, under the same columns.
     auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(30, 16, 30, 16);
-    grid->setHorizontalSpacing(16);
+    grid->setContentsMargins(20, 16, 20, 16);
+    grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
-    // Prices on the left, costs on the right, taxes below them.
     grid->addWidget(FieldLabel(content, QStringLiteral("Material Price")), 0, 0);
     grid->addWidget(m_materialPrice, 0, 1);
     grid->addWidget(FieldLabel(content, QStringLiteral("Material Cost")), 0, 2);
@@ -91,17 +93,16 @@ TSubViewFrmProposalItemCost::TSubViewFrmProposalItemCost(QWidget* parent)
     auto* line = new QFrame(content);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    grid->addWidget(line, 3, 0, 1, 5);
+    grid->addWidget(line, 3, 0, 1, 4);
 
-    // The tools: a percentage, what it applies to, and Apply.
     grid->addWidget(FieldLabel(content, QStringLiteral("Margin [%]")), 4, 0);
     grid->addWidget(m_margin, 4, 1);
-    grid->addWidget(m_marginMethod, 4, 2, 1, 2);
-    grid->addWidget(m_applyMargin, 4, 4);
+    grid->addWidget(m_marginMethod, 4, 2);
+    grid->addWidget(m_applyMargin, 4, 3, Qt::AlignLeft);
     grid->addWidget(FieldLabel(content, QStringLiteral("Tax [%]")), 5, 0);
     grid->addWidget(m_tax, 5, 1);
-    grid->addWidget(m_taxMethod, 5, 2, 1, 2);
-    grid->addWidget(m_applyTax, 5, 4);
+    grid->addWidget(m_taxMethod, 5, 2);
+    grid->addWidget(m_applyTax, 5, 3, Qt::AlignLeft);
     grid->setRowStretch(6, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);

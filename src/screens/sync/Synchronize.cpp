@@ -143,7 +143,7 @@ TSynchronize::TSynchronize(TScreenContext context, std::unique_ptr<ISyncScreenAp
     btnCopyToClipboard->setMinimumWidth(280);
     lblBuildNumber = MakeLabel(QStringLiteral("lblBuildNumber"), QStringLiteral("Build ---"), 12, body);
     lblBuildNumber->setText(GetBuildLabel());
-    lblBuildNumber->setStyleSheet(QStringLiteral("color: #808080;"));
+    lblBuildNumber->setStyleSheet(QStringLiteral("color: #666666;"));
     bottomRow->addWidget(btnCopyToClipboard);
     bottomRow->addStretch(1);
     bottomRow->addWidget(lblBuildNumber, 0, Qt::AlignBottom);

@@ -197,6 +197,8 @@ QLabel* TDetailLine::CreateCellText(QWidget* cell, const QString& text)
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
     label->setGeometry(10, 5, qMax(0, cell->width() - 20), qMax(0, cell->height() - 10));
+    // A child made after its parent is shown stays hidden until shown itself.
+    label->show();
     return label;
 }
 

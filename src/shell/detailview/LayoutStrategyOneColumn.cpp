@@ -810,7 +810,8 @@ QWidget* TLayoutStrategyOneColumn::GenerateDisplayGroup(const QString& groupname
     group->SetText(groupname);
     group->SetShowValidation(false);
     QPalette palette = group->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(0xFFA9A9A9));
+    // Dim grey: readable at 4.5:1 on the light header.
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(0xFF696969));
     group->setPalette(palette);
     KeepTopAligned(group->Content());
     group->show();

@@ -11,7 +11,8 @@
 #include <QLabel>
 
 namespace {
-constexpr quint32 kGreen = 0xFF3E943B;
+// Dark enough for white text at 4.5:1.
+constexpr quint32 kGreen = 0xFF287D25;
 constexpr quint32 kSkyBlue = 0xFF87CEEB;
 constexpr quint32 kWhite = 0xFFFFFFFF;
 

@@ -19,7 +19,7 @@ public:
     static constexpr QRgb kPanelFill = 0xFFFFFABD;
     static constexpr QRgb kPanelStroke = 0xFFFFFFFF;
     static constexpr QRgb kButtonFill = 0xFFD3D3D3;
-    static constexpr QRgb kCancelText = 0xFFFF0000;
+    static constexpr QRgb kCancelText = 0xFFB00000; // 4.9:1 on the button fill
     static constexpr int kTitleHeight = 50;
     static constexpr int kBottomHeight = 60;
     static constexpr int kButtonWidth = 64;

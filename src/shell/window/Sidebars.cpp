@@ -16,7 +16,7 @@ TQuendraLogoSmall::TQuendraLogoSmall(QWidget* owner) : QWidget(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     lblBuildNumber = new QLabel(GetBuildLabel(), this);
     lblBuildNumber->setFixedHeight(17);
-    lblBuildNumber->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
+    lblBuildNumber->setStyleSheet(QStringLiteral("color: #EBEBEB;"));
     glyphLogoSmall = new QLabel(this);
     glyphLogoSmall->setAlignment(Qt::AlignCenter);
     // The picture at the screen's density, so it stays sharp on high-density screens.

@@ -14,7 +14,7 @@ TEST(HeaderFrames, NavigationHeader)
 {
     TNavigationHeader header;
     EXPECT_EQ(header.height(), 64);
-    EXPECT_EQ(header.Rectangle1->FillColor(), 0xFF4FA64Cu);
+    EXPECT_EQ(header.Rectangle1->FillColor(), 0xFF2E7D32u);
     EXPECT_EQ(header.btnLeft->ForegoundGlyph(), QStringLiteral("T"));
     EXPECT_EQ(header.btnLeft->ForegroundColor(), 0xFFFFFFFFu);
     EXPECT_EQ(header.btnLeft->BackGroundGlyph(), QStringLiteral("p"));
@@ -31,7 +31,7 @@ TEST(HeaderFrames, NavigationHeader)
     const QImage picture = header.grab().toImage();
     EXPECT_EQ(picture.pixelColor(12, 17), QColor(0x28, 0x7D, 0x25));
     EXPECT_EQ(picture.pixelColor(27, 32), QColor(255, 255, 255));
-    EXPECT_EQ(picture.pixelColor(200, 50), QColor(0x4F, 0xA6, 0x4C));
+    EXPECT_EQ(picture.pixelColor(200, 50), QColor(0x2E, 0x7D, 0x32));
 }
 
 TEST(HeaderFrames, ToolHeaders)

@@ -5,6 +5,7 @@
 // a window with the popup on its warning step and the whole screen is saved
 // there (run under Xvfb with QT_QPA_PLATFORM=xcb).
 
+#include "../audit/LayoutAudit.h"
 #include "AccountFixture.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/headers/NavigationHeader.h"
@@ -66,7 +67,7 @@ TEST(Account, ShowsTheAccountAsStored)
     EXPECT_EQ(f.frame->edtExternalUserID->text(), QStringLiteral("EXT-4711"));
     EXPECT_TRUE(f.frame->memStatus->isReadOnly());
     EXPECT_TRUE(f.frame->memStatus->toPlainText().endsWith(QStringLiteral("Synchronization done")));
-    f.frame->grab().save(QStringLiteral("/tmp/qern_account.png"));
+    SaveAuditScreenshot(f.frame.get(), QStringLiteral("qern_account"));
 }
 
 TEST(Account, TypingAPasswordGoesIntoTheSettingsAndTheLineOpensServiceMode)
@@ -85,11 +86,11 @@ TEST(Account, TypingAPasswordGoesIntoTheSettingsAndTheLineOpensServiceMode)
     popup->View()->edtServicePassword->setText(QStringLiteral("QERN"));
     popup->View()->btnDone->click();
     EXPECT_EQ(popup->View()->tcFlow->currentWidget(), popup->View()->tiPassword);
-    f.frame->grab().save(QStringLiteral("/tmp/qern_account_refused.png"));
+    SaveAuditScreenshot(f.frame.get(), QStringLiteral("qern_account_refused"));
     popup->View()->edtServicePassword->setText(kDefaultServicePassword);
     popup->View()->btnDone->click();
     EXPECT_EQ(popup->View()->tcFlow->currentWidget(), popup->View()->tiWarning);
-    f.frame->grab().save(QStringLiteral("/tmp/qern_account_warning.png"));
+    SaveAuditScreenshot(f.frame.get(), QStringLiteral("qern_account_warning"));
 
     if (const QByteArray path = qgetenv("QERN_ACCOUNT_SCREENSHOT"); !path.isEmpty()) {
         f.frame->move(0, 0);
@@ -102,7 +103,7 @@ TEST(Account, TypingAPasswordGoesIntoTheSettingsAndTheLineOpensServiceMode)
     popup->View()->btnDone->click();
     popup->View()->btnDone->click(); // no password yet
     EXPECT_EQ(popup->View()->tcFlow->currentWidget(), popup->View()->tiData);
-    f.frame->grab().save(QStringLiteral("/tmp/qern_account_data.png"));
+    SaveAuditScreenshot(f.frame.get(), QStringLiteral("qern_account_data"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../audit/LayoutAudit.h"
 #include "HomeFixture.h"
 
 #include "components/controls/ComponentFonts.h"
@@ -55,7 +56,7 @@ TEST(Home, ShowsTheFilesAndFollowsTheFilterBox)
     EXPECT_FALSE(f.frame->SideBarHome1->btnNewFile->isVisibleTo(f.frame.get()));
     EXPECT_FALSE(f.frame->SearchInfoHeader1->isVisibleTo(f.frame.get()));
     EXPECT_EQ(f.frame->SideBarHome1->lblLastSyncDate->text(), qern::FormatShortDate(46005.6875));
-    f.frame->grab().save(QStringLiteral("/tmp/qern_home.png"));
+    SaveAuditScreenshot(f.frame.get(), QStringLiteral("qern_home"));
 
     // Typing filters; nothing matches shows the panel; X clears.
     f.frame->edtSearch->setText(QStringLiteral("hill"));
@@ -65,7 +66,7 @@ TEST(Home, ShowsTheFilesAndFollowsTheFilterBox)
     EXPECT_TRUE(f.frame->SearchInfoHeader1->isVisibleTo(f.frame.get()));
     EXPECT_EQ(f.frame->SearchInfoHeader1->lblText->text(), QStringLiteral("No files match your criteria."));
     EXPECT_EQ(f.frame->SearchInfoHeader1->lblText->textFormat(), Qt::PlainText);
-    f.frame->grab().save(QStringLiteral("/tmp/qern_home_nomatch.png"));
+    SaveAuditScreenshot(f.frame.get(), QStringLiteral("qern_home_nomatch"));
     f.frame->btnClear->click();
     EXPECT_EQ(f.frame->edtSearch->text(), QString());
     EXPECT_EQ(f.frame->lblFileCount->text(), QStringLiteral("3 Files"));
@@ -81,7 +82,7 @@ TEST(Home, EmptyDevice)
     EXPECT_TRUE(f.frame->SearchInfoHeader1->isVisibleTo(f.frame.get()));
     EXPECT_EQ(f.frame->SearchInfoHeader1->lblText->text(), QStringLiteral("No files are downloaded."));
     EXPECT_FALSE(f.frame->SideBarHome1->lblBadgeBackground->isVisibleTo(f.frame.get()));
-    f.frame->grab().save(QStringLiteral("/tmp/qern_home_empty.png"));
+    SaveAuditScreenshot(f.frame.get(), QStringLiteral("qern_home_empty"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The Notes Summary frame and the notes popups as the user sees them: the
 // rows, counts and message of the summary, a filter typed into its search
-// box, and the popups over it. Each test leaves a picture in /tmp.
+// box, and the popups over it. Each test leaves a picture in $QERN_SCREENSHOTS when set.
 
+#include "../audit/LayoutAudit.h"
 #include "HomeFixture.h"
 #include "NotesFixture.h"
 #include "components/controls/ComponentFonts.h"
@@ -50,7 +51,7 @@ struct NotesFrame : NotesFile {
     void Save(const QString& name)
     {
         QApplication::processEvents();
-        frame->grab().save(QStringLiteral("/tmp/%1.png").arg(name));
+        SaveAuditScreenshot(frame.get(), name);
     }
 };
 

@@ -312,7 +312,7 @@ TEST(PopupFrame, SharedLookBandsButtonsAndColours)
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) {
                 const QColor c = shot.pixelColor(x, y);
-                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                if (c.red() > 150 && c.green() < 60 && c.blue() < 60)
                     return true;
             }
         return false;

@@ -1,0 +1,447 @@
+// Every registered screen, and the popups people complained about, looked at
+// as the assessor sees them: at the window's default size (768 x 800) and at
+// 1024 x 768, over a seeded file, every visible label, button, edit and
+// header shows its whole text, no two of them lie over each other, and text
+// stands out at 4.5:1. Known exceptions are listed once below with their
+// reason. With QERN_SCREENSHOTS naming a folder, a picture of each scene is
+// saved there.
+
+#include "../inventory/InventoryPopupsFixture.h"
+#include "../inventory/ItemInfoFixture.h"
+#include "ClassMappingBuilder.h"
+#include "FakeApplicationContext.h"
+#include "LayoutAudit.h"
+#include "ProposalFileFixture.h"
+#include "RecordingPromptService.h"
+#include "TempDocuments.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/controls/QuendraButton.h"
+#include "components/controls/QuendraEdit.h"
+#include "model/ItemTransport.h"
+#include "model/entities/BuildingFoundation.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "screens/files/ClientInfo.h"
+#include "screens/files/FileScreens.h"
+#include "screens/inventory/InventoryPopups.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/inventory/SubControllerAssessmentDateTime.h"
+#include "screens/inventory/SubControllerMaterialList.h"
+#include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "screens/inventory/SubViewFrmFileAssessmentDateTime.h"
+#include "screens/inventory/SubViewMaterialList.h"
+#include "screens/proposals/ProposalScreens.h"
+#include "screens/proposals/SubControllerProposalFilter.h"
+#include "screens/proposals/SubControllerProposalItemCost.h"
+#include "screens/proposals/SubViewFrmProposalFilter.h"
+#include "screens/sync/SyncScreens.h"
+#include "services/AreaItemLookup.h"
+#include "services/ClassMappingHelpers.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/ScreenKit.h"
+#include "shell/window/ViewMain.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QList<QSize> kWindowSizes{QSize(768, 800), QSize(1024, 768)};
+
+QString SizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
+// What is known and accepted, with the reason. Keep it short: a new entry
+// needs a reason a reader of the screen would accept.
+const QList<TLayoutException> kKnownExceptions{
+    {"Drawings", "Add new Drawing", "cut",
+     "the drawing tile paints its caption wrapped over two lines and shows it whole in its tooltip"},
+};
+
+// Lets the screens' deferred work (one-shot timers of up to 100 ms) run.
+void Settle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void ExpectReadable(QWidget* top, const QString& scene)
+{
+    Settle();
+    SaveAuditScreenshot(top, scene);
+    const QStringList lines = UnexcusedFindings(AuditShownWidgets(top, scene), kKnownExceptions);
+    EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+const struct {
+    TViewEnum view;
+    const char* name;
+} kViews[] = {
+    {TViewEnum::Welcome, "Welcome"},
+    {TViewEnum::Home, "Home"},
+    {TViewEnum::Account, "Account"},
+    {TViewEnum::CaseData, "File Overview"},
+    {TViewEnum::ClientInfo, "Client Info"},
+    {TViewEnum::MeasuresAndNotes, "Notes"},
+    {TViewEnum::NotePhoto, "Note Photo"},
+    {TViewEnum::CaseComplete, "Case Complete"},
+    {TViewEnum::Synchronize, "Synchronize"},
+    {TViewEnum::OperatingSchedules, "Operating Schedules"},
+    {TViewEnum::NewOperatingSchedule, "New Operating Schedule"},
+    {TViewEnum::ViewEditOperatingSchedule, "Edit Operating Schedule"},
+    {TViewEnum::PhotoDevice, "Photo Device"},
+    {TViewEnum::NewFileWithProgram, "New File"},
+    {TViewEnum::Registration, "Registration"},
+    {TViewEnum::NewTieredCost, "New Tiered Cost"},
+    {TViewEnum::ViewEditTieredCost, "Edit Tiered Cost"},
+    {TViewEnum::BuildingInfo, "Building Info"},
+    {TViewEnum::Attachments, "Attachments"},
+    {TViewEnum::PopOverrideControlEnergyReduction, "Override Energy Reduction"},
+    {TViewEnum::PopMeasureInfo, "Measure Info"},
+    {TViewEnum::ListViewDisplay, "Inventory"},
+    {TViewEnum::EditProposalNew, "Proposals"},
+    {TViewEnum::Drawings, "Drawings"},
+};
+
+// A tap as the list sees it: press and release at the same point.
+void Click(QWidget* target, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(target->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+void Type(QWidget* target, const QString& digits)
+{
+    for (const QChar digit : digits) {
+        const int key = Qt::Key_0 + digit.digitValue();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(digit));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(digit));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+quint16 FreeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The application as app/main.cpp composes it, every screens library
+// registered, over a generated file with areas, items, measures, proposals
+// and a program.
+struct ApplicationWindow {
+    TempDocuments docs;
+    TRecordingPromptService prompts;
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
+    TViewMain window{app};
+    TScreenKit screens{app, window};
+    TProposalFileFixture made;
+
+    ApplicationWindow()
+    {
+        app.SetPromptService(&prompts);
+        LoadComponentFonts();
+        RegisterFileScreens(screens.Registration(), app);
+        RegisterSyncScreens(screens.Registration(), app);
+        RegisterInventoryScreens(screens.Registration(), app);
+        RegisterProposalScreens(screens.Registration(), app, FreeLoopbackPort());
+        {
+            // The file is made under the fake context; the application's comes back after.
+            FakeApplicationContext fake;
+            made = MakeProposalFileFixture({.areas = 3, .itemsPerArea = 3, .proposals = 2}, fake);
+        }
+        auto* client = new TIBF_ClientInfo;
+        client->SetCompany(QStringLiteral("Lakeside Foundry and Machine Works"));
+        client->SetStreetAddress1(QStringLiteral("5 Harbour Street"));
+        client->SetCity(QStringLiteral("Lakeside"));
+        client->SetZip(QStringLiteral("04404"));
+        client->SetFile(made.file);
+        made.file->SetClientInfo(client);
+        made.file->SetDefault_Operating_Schedule(2000.0);
+        for (const auto& [name, hours] : {std::pair{QStringLiteral("Office hours"), 2000.0},
+                                          {QStringLiteral("Two shifts, weekends closed"), 4160.0}}) {
+            auto* schedule = new TIBF_OperatingSchedule;
+            schedule->SetName(name);
+            schedule->SetHoursPerYear(hours);
+            schedule->SetFile(made.file);
+            made.file->Operating_Schedules().Add(schedule);
+        }
+        window.Timer1Timer(); // start-up done, splash gone
+        QElapsedTimer waited;
+        waited.start();
+        TAreaItemLookup& lookup = *app.areaItemlookup();
+        while (!(lookup.IsListAvailable() && !lookup.IsInitializing()) && waited.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        app.SetCurrentFile(made.file);
+        window.show();
+    }
+    ~ApplicationWindow() { app.SetCurrentFile(nullptr); }
+};
+
+// "Price" and "Cost" stand over their own columns however far the grid is
+// scrolled, and each shows while its columns are in view.
+void ExpectGroupLabelsOverTheirColumns(QWidget* page, const QString& scene)
+{
+    auto* grid = page->findChild<QTableView*>(QStringLiteral("grdProposedItems"));
+    auto* price = page->findChild<QLabel*>(QStringLiteral("lblPrice"));
+    auto* cost = page->findChild<QLabel*>(QStringLiteral("lblCost"));
+    ASSERT_TRUE(grid && price && cost) << scene.toStdString();
+    QScrollBar* bar = grid->horizontalScrollBar();
+    for (const int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()}) {
+        bar->setValue(value);
+        QApplication::processEvents();
+        const auto check = [&](QLabel* label, int first, int last) {
+            const int gridLeft = grid->viewport()->mapTo(page, QPoint(0, 0)).x();
+            const int left = grid->columnViewportPosition(first);
+            const int right = grid->columnViewportPosition(last) + grid->columnWidth(last);
+            const int room = qMin(right, grid->viewport()->width()) - qMax(left, 0);
+            if (!label->isVisible()) {
+                EXPECT_LT(room, label->width())
+                    << scene.toStdString() << " " << label->text().toStdString() << " hidden at " << value;
+                return;
+            }
+            const int x = label->mapTo(page, QPoint(0, 0)).x() - gridLeft;
+            EXPECT_GE(x, qMax(left, 0) - 1)
+                << scene.toStdString() << " " << label->text().toStdString() << " at " << value;
+            EXPECT_LE(x + label->width(), right + 1)
+                << scene.toStdString() << " " << label->text().toStdString() << " at " << value;
+        };
+        check(price, 4, 7);
+        check(cost, 8, 9);
+    }
+    if (bar->maximum() > 0)
+        SaveAuditScreenshot(page->window(), scene + QStringLiteral(" grid scrolled right"));
+    bar->setValue(bar->minimum());
+}
+
+} // namespace
+
+TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
+{
+    for (const QSize size : kWindowSizes) {
+        auto f = std::make_unique<ApplicationWindow>();
+        f->window.resize(size);
+        for (const auto& [view, name] : kViews) {
+            const QString scene = QString::fromLatin1(name) + QLatin1Char(' ') + SizeText(size);
+            SCOPED_TRACE(scene.toStdString());
+            const auto present = [&] {
+                // Home closes the file; the file's screens are opened on it again.
+                static const QList<TViewEnum> withoutFile{TViewEnum::Welcome,      TViewEnum::Home,
+                                                          TViewEnum::Account,      TViewEnum::Synchronize,
+                                                          TViewEnum::Registration, TViewEnum::NewFileWithProgram};
+                if (!withoutFile.contains(view) && f->app.CurrentFile() != f->made.file)
+                    f->app.SetCurrentFile(f->made.file);
+                try {
+                    return f->app.presentationController()->PresentView(view);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "could not be shown: " << e.what();
+                    return false;
+                }
+            };
+            if (!present()) {
+                // The screen before would not be left as it is (a new
+                // schedule without hours): start again from a fresh window.
+                f.reset();
+                f = std::make_unique<ApplicationWindow>();
+                f->window.resize(size);
+                if (!present()) {
+                    ADD_FAILURE() << "not shown";
+                    continue;
+                }
+            }
+            Settle();
+            QWidget* page = f->window.ScreenPage(view);
+            // The build number belongs to the start-up screens, never over a dialog.
+            if (view == TViewEnum::NewOperatingSchedule || view == TViewEnum::CaseComplete
+                || view == TViewEnum::NewTieredCost)
+                for (QLabel* label : page->findChildren<QLabel*>())
+                    EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("Build")));
+            if (view == TViewEnum::BuildingInfo) {
+                // Amounts as an assessor types them off a large bill.
+                if (auto* cost = page->findChild<TQuendraEdit*>(QStringLiteral("edtCostElectricity")))
+                    cost->setText(QStringLiteral("13440.75"));
+                if (auto* usage = page->findChild<TQuendraEdit*>(QStringLiteral("edtUsageElectricity")))
+                    usage->setText(QStringLiteral("1254300.5"));
+            }
+            if (view == TViewEnum::ClientInfo) {
+                // Editors, or one line saying why there are none.
+                TClientInfo* frame = nullptr;
+                for (QWidget* w : page->findChildren<QWidget*>())
+                    if (!frame)
+                        frame = dynamic_cast<TClientInfo*>(w);
+                ASSERT_NE(frame, nullptr);
+                const bool editors = !frame->layGeneratedContent->findChildren<QWidget*>().isEmpty();
+                EXPECT_NE(editors, frame->lblNothingToShow->isVisible());
+            }
+            ExpectReadable(&f->window, scene);
+            if (view == TViewEnum::BuildingInfo)
+                for (TQuendraEdit* edit : page->findChildren<TQuendraEdit*>())
+                    edit->clear(); // leaves without a question about the rate
+            if (view == TViewEnum::EditProposalNew)
+                ExpectGroupLabelsOverTheirColumns(page, scene);
+        }
+    }
+}
+
+namespace {
+
+// An item of a mapped class, so its editors have captions.
+QString MappedItemText()
+{
+    TIBF_AreaItem item;
+    item.SetName(QStringLiteral("LED Troffer 2x4 40W 4000K"));
+    item.SetClassIdentifier(QStringLiteral("Lighting"));
+    item.SetF(1, 40.0);
+    return SerializeAreaItemToString(&item);
+}
+
+struct MappedInventoryPopups : InventoryPopupsFile {
+    MappedInventoryPopups()
+    {
+        auto* module = NewMappingModule(QStringLiteral("Recommended"));
+        AddClassMapping(
+            module, QStringLiteral("Lighting"),
+            {{QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("string"), QStringLiteral("General")},
+             {QStringLiteral("Fixture Type"), QStringLiteral("S1"), QStringLiteral("string"),
+              QStringLiteral("General")},
+             {QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double"), QStringLiteral("Energy")}});
+        kit.database.ObjectManager()->Save(module);
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+    }
+    ~MappedInventoryPopups() { ResetClassMappingRegistries(); }
+};
+
+} // namespace
+
+TEST(ScreenLayoutAudit, InventoryPopupsAtBothWindowSizes)
+{
+    for (const QSize size : kWindowSizes) {
+        const QString at = QLatin1Char(' ') + SizeText(size);
+        {
+            MappedInventoryPopups f;
+            f.parent.resize(size);
+            TAutomationDataRecommended request;
+            request.jsonString = MappedItemText();
+            request.note = QStringLiteral("Mount on the north wall");
+            TPopupPtr<TPopupHost> popup = TInventoryPopups(f.kit.Context()).CreateRecommendedInfo(request);
+            f.Open(*popup);
+            ExpectReadable(&f.parent, QStringLiteral("Recommended Info") + at);
+
+            TPopupPtr<TPopupHost> area = TInventoryPopups(f.kit.Context()).CreateAreaInfo(f.kitchen, f.kitchen->Name());
+            popup.reset();
+            f.Open(*area);
+            ExpectReadable(&f.parent, QStringLiteral("Area Info") + at);
+        }
+        {
+            InventoryPopupsFile f;
+            f.parent.resize(size);
+            auto date = MakePopup<TSubControllerAssessmentDateTime>(f.kit.Context());
+            f.Open(*date);
+            ExpectReadable(&f.parent, QStringLiteral("Assessment Date") + at);
+            date.reset();
+
+            auto materials = MakePopup<TSubControllerMaterialList>(f.kit.Context());
+            materials->dto().currentFile = f.file;
+            f.Open(*materials);
+            // The file lists no materials: the grid says so.
+            auto* empty = materials->View()->findChild<QLabel*>(QStringLiteral("lblEmpty"));
+            ASSERT_NE(empty, nullptr);
+            EXPECT_TRUE(empty->isVisible());
+            EXPECT_EQ(empty->text(), TSubControllerMaterialList::kNoMaterialsText);
+            ExpectReadable(&f.parent, QStringLiteral("Material List empty") + at);
+        }
+        {
+            ItemInfoFixture f;
+            EXPECT_TRUE(f.app.LoadCatalog());
+            f.parent.resize(size);
+            f.OpenByHash(f.SharedHash(), QStringList{f.made.areaIDs[0]}, true);
+            ExpectReadable(&f.parent, QStringLiteral("Item Info") + at);
+            f.popup->View()->btnRecommendations()->click();
+            ExpectReadable(&f.parent, QStringLiteral("Item Info with replacements") + at);
+        }
+    }
+}
+
+TEST(ScreenLayoutAudit, ProposalPopupsAtBothWindowSizes)
+{
+    for (const QSize size : kWindowSizes) {
+        const QString at = QLatin1Char(' ') + SizeText(size);
+        InventoryPopupsFile f;
+        f.parent.resize(size);
+        auto cost = MakePopup<TSubControllerProposalItemCost>(f.kit.application);
+        cost->Data().title = QStringLiteral("LED Troffer 2x4 40W 4000K");
+        cost->Data().priceMaterial = 1234.5;
+        cost->Data().priceLabor = 158.75;
+        cost->Data().costMaterial = 158.75;
+        cost->Data().costLabor = 98765.43;
+        cost->Data().taxMaterial = 12.5;
+        cost->Data().taxInstallation = 3.25;
+        f.Open(*cost);
+        ExpectReadable(&f.parent, QStringLiteral("Cost and price") + at);
+        cost.reset();
+
+        auto filter = MakePopup<TSubControllerProposalFilter>(f.file);
+        f.Open(*filter);
+        ExpectReadable(&f.parent, QStringLiteral("Class Type Filter") + at);
+    }
+}
+
+// A tap on a row's check box square ticks it, as a tap on its text does.
+TEST(ScreenLayoutAudit, ClassTypeFilterRowsToggleOnTheSquareAndOnTheText)
+{
+    InventoryPopupsFile f;
+    auto filter = MakePopup<TSubControllerProposalFilter>(f.file);
+    f.Open(*filter);
+    auto* list = f.parent.findChild<QListWidget*>(QStringLiteral("lbClassTypes"));
+    ASSERT_NE(list, nullptr);
+    TSubViewFrmProposalFilter* view = filter->View();
+    view->SetEntries({QStringLiteral("Lighting"), QStringLiteral("Motors")}, {false, false});
+    QApplication::processEvents();
+    const QRect row = list->visualItemRect(list->item(0));
+    const QPoint square(row.left() + 12, row.center().y());
+    const QPoint text(row.left() + 80, row.center().y());
+    Click(list->viewport(), square);
+    EXPECT_EQ(view->TickedEntries(), QStringList{QStringLiteral("Lighting")});
+    Click(list->viewport(), square);
+    EXPECT_TRUE(view->TickedEntries().isEmpty());
+    Click(list->viewport(), text);
+    EXPECT_EQ(view->TickedEntries(), QStringList{QStringLiteral("Lighting")});
+}
+
+// Typing a date changes the date, as the calendar does.
+TEST(ScreenLayoutAudit, TheAssessmentDateCanBeTyped)
+{
+    InventoryPopupsFile f;
+    auto date = MakePopup<TSubControllerAssessmentDateTime>(f.kit.Context());
+    f.Open(*date);
+    auto* edit = f.parent.findChild<QDateEdit*>(QStringLiteral("DateEdit1"));
+    ASSERT_NE(edit, nullptr);
+    edit->setDate(QDate(2026, 1, 2));
+    edit->setFocus();
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    Type(edit, QStringLiteral("2031"));
+    EXPECT_EQ(edit->date().year(), 2031);
+    edit->setSelectedSection(QDateTimeEdit::MonthSection);
+    Type(edit, QStringLiteral("11"));
+    EXPECT_EQ(edit->date().month(), 11);
+}
