@@ -40,6 +40,16 @@ if [ "$SAMPLE" = 1 ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # No desktop session: a session bus with a keyring of our own keeps the
+  # password from one start to the next (see scripts/keyring-session.sh).
+  # Without it QERN keeps the password until it is closed and says so.
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    if session="$(bash scripts/keyring-session.sh start)"; then
+      eval "$session"
+    else
+      echo "run.sh: no keyring could start; QERN keeps the password only until it is closed" >&2
+    fi
+  fi
   # A virtual display nobody sees: say where it is and how to end the program.
   status=0
   xvfb-run -a -f "$BUILD_DIR/xvfb-auth" -s "-screen 0 1280x800x24" bash -c '
