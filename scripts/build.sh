@@ -12,14 +12,22 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 # CI builds without debug information and at -O1: it only runs the tests,
 # and this keeps a cold build on a small machine short.
-cmake_args=()
+# Without CI the flags go back to CMake's default (-O2 -g), also in a folder
+# a CI build configured before.
+cmake_args=(-DCMAKE_BUILD_TYPE="${QERN_BUILD_TYPE:-RelWithDebInfo}")
 if [ -n "${CI:-}" ]; then
   cmake_args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG")
+else
+  cmake_args+=(-UCMAKE_CXX_FLAGS_RELWITHDEBINFO)
 fi
 # shellcheck disable=SC2206
 cmake_args+=(${QERN_CMAKE_ARGS:-})
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${QERN_BUILD_TYPE:-RelWithDebInfo}" \
-    "${cmake_args[@]}" >/dev/null
+# The arguments of the last configure are kept in the build folder; a folder
+# configured with other ones (a CI build, then a plain one) is configured anew.
+stamp="$BUILD_DIR/qern-configure-args.txt"
+wanted="$(printf '%s\n' "${cmake_args[@]}")"
+if [ ! -f "$BUILD_DIR/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja "${cmake_args[@]}" >/dev/null
+  printf '%s\n' "$wanted" >"$stamp"
 fi
 cmake --build "$BUILD_DIR" -j "$JOBS" "$@"

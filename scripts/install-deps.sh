@@ -29,7 +29,18 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    {
+      echo "install-deps.sh: these packages are missing: ${missing[*]}"
+      echo "Installing them needs root, and sudo is not installed. As root, run"
+      echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+      echo "(or install sudo and give this user the right to use it), then run this command again."
+    } >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

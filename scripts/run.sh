@@ -1,12 +1,44 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts the application (under Xvfb when
 # there is no display).
+#   --sample  starts it on a sample device instead of the user's own: files
+#             with programs, measures, proposals and a catalog, written into a
+#             fresh folder that serves as the program's home and is removed
+#             when the program ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+SAMPLE=0
+if [ "${1:-}" = "--sample" ]; then
+  SAMPLE=1
+  shift
+fi
 bash scripts/install-deps.sh
 bash scripts/build.sh
-BUILD_DIR="${QERN_BUILD_DIR:-build}"
+BUILD_DIR="$(cd "${QERN_BUILD_DIR:-build}" && pwd)"
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+
+if [ "$SAMPLE" = 1 ]; then
+  # The screens tests' device seed writes the device; the program then finds
+  # it in the Documents folder of its own home.
+  seed="$BUILD_DIR/tests/screens/qern_tests_screens"
+  if [ ! -x "$seed" ]; then
+    echo "run.sh: --sample needs the tests built ($seed is missing)" >&2
+    exit 1
+  fi
+  sample_home="$(mktemp -d "$BUILD_DIR/sample-home.XXXXXX")"
+  trap 'rm -rf "$sample_home"' EXIT
+  if ! QT_QPA_PLATFORM=offscreen QERN_HOME_SEED_DOCUMENTS="$sample_home/Documents" "$seed" \
+    --gtest_filter='HomeDeviceSeed.*' >"$sample_home/seed.log" 2>&1 \
+    || [ ! -d "$sample_home/Documents/QERN" ]; then
+    cat "$sample_home/seed.log" >&2
+    echo "run.sh: the sample device could not be written" >&2
+    exit 1
+  fi
+  echo "run.sh: sample device in $sample_home (removed when QERN ends)"
+  export HOME="$sample_home"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # No desktop session: a session bus with a keyring of our own keeps the
   # password from one start to the next (see scripts/keyring-session.sh).
@@ -18,6 +50,15 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "run.sh: no keyring could start; QERN keeps the password only until it is closed" >&2
     fi
   fi
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$BUILD_DIR/app/qern" "$@"
+  # A virtual display nobody sees: say where it is and how to end the program.
+  status=0
+  xvfb-run -a -f "$BUILD_DIR/xvfb-auth" -s "-screen 0 1280x800x24" bash -c '
+    echo "run.sh: QERN runs on the virtual display $DISPLAY (Xvfb, 1280x800), not on a screen."
+    echo "run.sh: to look at it: DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY import -window root qern.png"
+    echo "run.sh: to stop it: Ctrl+C here, or kill $$"
+    exec "$@"' run.sh "$BUILD_DIR/app/qern" "$@" || status=$?
+  exit "$status"
 fi
-exec "$BUILD_DIR/app/qern" "$@"
+status=0
+"$BUILD_DIR/app/qern" "$@" || status=$?
+exit "$status"

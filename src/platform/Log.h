@@ -17,7 +17,7 @@ bool HasLogSink();
 
 void LogDebug(const QString& text);
 
-// Delphi-style format: each %s, %d, %u, %f, %g, %x consumes the next argument
+// printf-like format: each %s, %d, %u, %f, %g, %x consumes the next argument
 // (already turned into text); %% is one percent sign.
 QString FormatLogText(const QString& format, const QStringList& args);
 

@@ -19,7 +19,7 @@ QString JoinCommaText(const QStringList& items);
 // any text after the closing quote up to the next comma is kept.
 QStringList SplitCsvLineStrict(const QString& line);
 
-// Lower-casing of A-Z only, as the Parts ask for identifiers and keys.
+// Lower-casing of A-Z only, whatever the locale: identifiers and keys compare so.
 QString AsciiLower(const QString& text);
 // Full Unicode lower-casing (the user's-locale lower-casing of names).
 QString FullLower(const QString& text);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Rounding as the components' original platform rounds: to the nearest whole
+// The components' rounding of positions and sizes: to the nearest whole
 // number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 
 #include <cmath>

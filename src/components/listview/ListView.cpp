@@ -286,7 +286,7 @@ void TQXCustomListView::SyncScrollBar()
     m_scrollBar->setPageStep(std::max(1, height()));
     m_scrollBar->setSingleStep(std::max(1, static_cast<int>(m_smallChange)));
     m_scrollBar->setValue(static_cast<int>(std::lround(m_scrollViewPos)));
-    // With touch the bar shows only while the content moves (the original faded it out over 0.2 s).
+    // With touch the bar shows only while the content moves, and hides at once when it stops.
     m_scrollBar->setVisible(HasTouchTracking() ? m_scrollingActive && total > height() : total > height());
     m_scrollBar->setGeometry(width() - m_scrollBar->width(), 0, m_scrollBar->width(), height());
 }

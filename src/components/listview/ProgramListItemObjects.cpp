@@ -235,7 +235,7 @@ void TQXListItemActionButton::CalculateLocalRect(const QRectF& destRect, double 
 QRectF TQXListItemActionButton::GlyphRect() const
 {
     const QMarginsF m = m_appearanceData ? m_appearanceData->GlyphMargins : QMarginsF();
-    // Each margin is added to its edge (as coordinates), as the original does.
+    // Each margin is added to its edge as a coordinate: a positive right or bottom margin widens the rect.
     return QRectF(QPointF(LocalRect.left() + m.left(), LocalRect.top() + m.top()),
                   QPointF(LocalRect.right() + m.right(), LocalRect.bottom() + m.bottom()));
 }

@@ -49,7 +49,7 @@ struct TypeRef {
     const ClassInfo& (*classInfo)() = nullptr; // Class: the linked class; List: the item class
     QString explicitName; // overrides the derived type name when set
 
-    // Delphi type name: "string", "Double", "Nullable<System.Double>",
+    // The type name the stored files and the server use: "string", "Double", "Nullable<System.Double>",
     // "TDateTime", "TEnumFileType", "TIBF_Program", "TList<Unit.TIBF_Area>",
     // and for lazy holders "Proxy<...>".
     QString Name() const;

@@ -2,7 +2,6 @@
 
 #include "components/listview/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/InventoryViewModels.h"
@@ -122,12 +121,6 @@ const AreaTarget* LastTargetOfArea(const TransformationV1* transformation, const
         if (target->areaCompareID == areaID)
             found = target.get();
     return found;
-}
-
-QString AreaIDText(const TIBF_Area& area)
-{
-    const Nullable<QUuid>& id = area.CompareID();
-    return id ? qern::GuidToString(*id) : QString();
 }
 
 } // namespace
