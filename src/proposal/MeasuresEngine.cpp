@@ -52,6 +52,7 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
     fileMeasures = std::move(measures);
     fileProposals = std::move(proposals);
     fileConfigItems = std::move(configItems);
+    optionItems->ForgetBuffers();
     configItem = fileConfigItems->GetEnsuredStage(fileConfigItems->GetLastStageID());
     lastFileStageID = fileConfigItems->GetLastStageID();
 

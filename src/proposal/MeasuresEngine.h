@@ -322,8 +322,11 @@ private:
                              std::vector<const Measure*>& path) const;
 
     std::vector<Measure*> OptionMeasureSet(bool useProposalMeasures, const QString& proposalID) const;
+    struct TAreaTargetIndex;
     std::unique_ptr<TAreaItemsAndOptions> CollectAreaOptions(const QString& areaID,
                                                              const std::vector<Measure*>& measures);
+    std::unique_ptr<TAreaItemsAndOptions> CollectAreaOptions(TIBF_Area* area, const QString& areaID,
+                                                             const TAreaTargetIndex& index);
     std::unique_ptr<TOptionalReplacement> NewOption(const Measure& measure, const TransformationV1& transformation,
                                                     const AreaTarget& target, TProposalViewItemType itemType);
     bool TakesPartInOptions(TIBF_AreaItem* item) const;
