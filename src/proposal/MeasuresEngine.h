@@ -56,6 +56,12 @@ public:
     // Writes the measures and proposals back into the bound file's columns
     // (through the notifying setters); nothing without a bound file.
     void UpdateFile();
+    // UpdateFile, then the engine lets go of the file: its parsed documents
+    // are kept for the next SetFile of a file that holds the very texts just
+    // written (the same string buffers: a text changed since is another
+    // buffer), which takes them instead of parsing. The engine is left
+    // unbound with empty documents. For a screen that leaves the file.
+    void UpdateFileAndRelease();
 
     // The result of the last CalculateSavingsAndCost (owned by the engine).
     const ProposalResultProjections& ResultProjection() const { return *resultProjections; }

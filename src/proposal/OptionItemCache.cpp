@@ -7,7 +7,7 @@ TOptionItemSummary TOptionItemCache::Get(const QString& jsonObject)
 {
     // Text whose buffer the string does not own (raw data) may change under
     // the same address: only owned buffers are known by address.
-    const bool owned = jsonObject.data_ptr().d_ptr() != nullptr;
+    const bool owned = jsonObject.data_ptr().isMutable();
     const QPair<quintptr, qsizetype> buffer{quintptr(jsonObject.constData()), jsonObject.size()};
     if (owned)
         if (auto known = m_byBuffer.constFind(buffer); known != m_byBuffer.constEnd())
