@@ -112,14 +112,22 @@ static void BM_ExpressionEvaluate(benchmark::State& state)
     // The raw limit in the same run: the same evaluations over variables
     // prepared once (the fastest of a few rounds).
     TIBF_File file;
+    TIBF_Area area;
+    TIBF_AreaItem placed;
+    placed.SetClassIdentifier(QStringLiteral("LAMP"));
+    placed.SetF(1, 40);
+    placed.SetArea(&area);
+    area.AreaItems().Add(&placed);
     TExpressionEngine prepared;
-    prepared.SetupSpecificAreaItemData(&file, &item);
+    prepared.SetupSpecificAreaItemData(&file, &placed);
+    if (prepared.CalculateExpression(tree.get(), nullptr, &placed).dataType != TResultDatatype::rdtDouble)
+        state.SkipWithError("the prepared expression does not give a number");
     double rawMs = 1e12;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < evaluations; ++i)
-            benchmark::DoNotOptimize(prepared.CalculateExpression(tree.get(), nullptr, &item).valueDouble);
+            benchmark::DoNotOptimize(prepared.CalculateExpression(tree.get(), nullptr, &placed).valueDouble);
         rawMs = std::min(rawMs, double(timer.nsecsElapsed()) / 1e6);
     }
     state.counters["raw_ms"] = rawMs;
