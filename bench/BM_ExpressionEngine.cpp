@@ -7,7 +7,9 @@
 #include "services/ClassMappingHelpers.h"
 #include "services/ExpressionEngine.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 // Rules run while proposals are calculated, once per item and measure: a
@@ -107,8 +109,30 @@ static void BM_ExpressionEvaluate(benchmark::State& state)
             benchmark::DoNotOptimize(engine.CalculateExpressionLocalData(tree.get(), nullptr, &item).valueDouble);
     }
     state.SetItemsProcessed(state.iterations() * evaluations);
+    // The raw limit in the same run: the same evaluations over variables
+    // prepared once (the fastest of a few rounds).
+    TIBF_File file;
+    TIBF_Area area;
+    TIBF_AreaItem placed;
+    placed.SetClassIdentifier(QStringLiteral("LAMP"));
+    placed.SetF(1, 40);
+    placed.SetArea(&area);
+    area.AreaItems().Add(&placed);
+    TExpressionEngine prepared;
+    prepared.SetupSpecificAreaItemData(&file, &placed);
+    if (prepared.CalculateExpression(tree.get(), nullptr, &placed).dataType != TResultDatatype::rdtDouble)
+        state.SkipWithError("the prepared expression does not give a number");
+    double rawMs = 1e12;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < evaluations; ++i)
+            benchmark::DoNotOptimize(prepared.CalculateExpression(tree.get(), nullptr, &placed).valueDouble);
+        rawMs = std::min(rawMs, double(timer.nsecsElapsed()) / 1e6);
+    }
+    state.counters["raw_ms"] = rawMs;
 }
-BENCHMARK(BM_ExpressionEvaluate)->ArgsProduct({BenchSizes({10000, 100000})})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpressionEvaluate)->ArgsProduct({BenchSizes({25000, 100000})})->Unit(benchmark::kMillisecond);
 
 static void BM_ExpressionEvaluatePrepared(benchmark::State& state)
 {

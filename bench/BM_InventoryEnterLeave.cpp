@@ -1,7 +1,9 @@
 #include "BenchSizes.h"
 #include "InventoryBench.h"
+#include "proposal/MeasuresEngine.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 // One visit of the inventory screen on a file of N areas x 20 items with 600
@@ -9,9 +11,45 @@
 // binds the engine and the funding sources, parses the configuration and
 // groups the file's items; leaving brings the proposals in step, writes the
 // engine back, stamps the file and saves. Targets at 300 areas: enter under
-// 300 ms, leave under 1 s. Counters: enter_ms and leave_ms per visit.
+// 300 ms, leave under 1 s. Counters: enter_ms and leave_ms per visit; the
+// measures document's size, the engine's writing and reading of it, and the
+// raw limits measured in the same run: nlohmann's plain dump of the same
+// document and its parse of the same text (the fastest of a few rounds each).
 
 namespace {
+
+double FastestMs(int rounds, const std::function<void()>& run)
+{
+    double best = 1e12;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        timer.start();
+        run();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+void MeasureDocumentCounters(benchmark::State& state, TIBF_File* file)
+{
+    const QString text = file->FileMeasures().value_or(QString());
+    const std::string utf8 = text.toStdString();
+    const nlohmann::ordered_json dom = nlohmann::ordered_json::parse(utf8);
+    const std::unique_ptr<TMeasures> measures = TMeasuresEngine::MeasuresFromJSON(text);
+    state.counters["measures_MB"] = double(utf8.size()) / 1e6;
+    const double rawDump = FastestMs(3, [&] { benchmark::DoNotOptimize(dom.dump()); });
+    const double rawParse = FastestMs(3, [&] { benchmark::DoNotOptimize(nlohmann::ordered_json::parse(utf8)); });
+    const double write
+        = FastestMs(3, [&] { benchmark::DoNotOptimize(TMeasuresEngine::MeasuresToJSON(measures.get())); });
+    const double read = FastestMs(3, [&] { benchmark::DoNotOptimize(TMeasuresEngine::MeasuresFromJSON(text)); });
+    state.counters["raw_dump_ms"] = rawDump;
+    state.counters["raw_parse_ms"] = rawParse;
+    state.counters["measures_write_ms"] = write;
+    state.counters["measures_read_ms"] = read;
+    // Target: at most 2.
+    state.counters["write_ratio_to_raw"] = write / rawDump;
+    state.counters["read_ratio_to_raw"] = read / rawParse;
+}
 
 void BM_InventoryEnterLeave(benchmark::State& state)
 {
@@ -38,10 +76,11 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     state.counters["enter_ms"] = enterMs / visits;
     state.counters["leave_ms"] = leaveMs / visits;
     state.counters["areas"] = double(state.range(0));
+    MeasureDocumentCounters(state, bench.made.file);
 }
 
 } // namespace
 
 // Three visits: the first leave writes the document the engine made of the
 // generated one, the later ones write what they read.
-BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({100, 300})})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({75, 300})})->Iterations(3)->Unit(benchmark::kMillisecond);

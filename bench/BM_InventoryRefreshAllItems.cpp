@@ -1,7 +1,10 @@
 #include "BenchSizes.h"
 #include "InventoryBench.h"
+#include "platform/DelphiText.h"
+#include "proposal/MeasuresEngine.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <benchmark/benchmark.h>
 
 // The all-items page's full rebuild (RefreshAllItems: the file's items
@@ -12,9 +15,36 @@
 // (recommendations, no progress), an installation file (progress over the
 // recommendations' area targets) and an installation file without
 // transformations (progress over the items' own results). Target at 300
-// areas: under 150 ms each. Counters: refresh_ms and the rows filled.
+// areas: under 150 ms each. Counters: refresh_ms and the rows filled, and
+// the raw limit of the area matching measured in the same run: the bare
+// matching of every item of every area against the measures' exchange
+// targets through a plain index by area and hash (raw_match_ms).
 
 namespace {
+
+double RawMatchMs(TIBF_File* file)
+{
+    const std::unique_ptr<TMeasures> measures
+        = TMeasuresEngine::MeasuresFromJSON(file->FileMeasures().value_or(QString()));
+    QElapsedTimer timer;
+    timer.start();
+    QHash<QString, QHash<QString, int>> targetsByAreaAndHash;
+    for (const auto& measure : measures->items)
+        for (const auto& transformation : measure->transformations)
+            if (transformation->filter && transformation->actionV1)
+                for (const auto& target : transformation->actionV1->targets)
+                    ++targetsByAreaAndHash[target->areaCompareID][transformation->filter->filterHash];
+    int matches = 0;
+    for (TIBF_Area* area : file->Areas()) {
+        const auto byHash = targetsByAreaAndHash.constFind(qern::GuidToString(area->CompareID().value_or(QUuid())));
+        if (byHash == targetsByAreaAndHash.constEnd())
+            continue;
+        for (TIBF_AreaItem* item : area->AreaItems())
+            matches += byHash->value(item->AreaItemHashID());
+    }
+    benchmark::DoNotOptimize(matches);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 enum Mode { kPlain, kRecommendationProgress, kItemProgress };
 
@@ -67,6 +97,7 @@ void BM_InventoryRefreshAllItems(benchmark::State& state)
     state.counters["refresh_ms"] = refreshMs / double(state.iterations());
     state.counters["rows"] = double(bench.view.rows);
     state.counters["hashes"] = double(bench.made.distinctHashCount);
+    state.counters["raw_match_ms"] = RawMatchMs(bench.made.file);
     controller.BeforeLeaveView();
     controller.AfterLeaveView();
 }
@@ -77,10 +108,10 @@ void BM_InventoryRefreshAllItems(benchmark::State& state)
 // kind (by area, combined, existing, recommended). The item-progress files
 // show the existing and by-area lists only.
 BENCHMARK(BM_InventoryRefreshAllItems)
-    ->ArgsProduct({BenchSizes({100, 300}), {kPlain, kRecommendationProgress}, {0, 1, 2, 3}})
+    ->ArgsProduct({BenchSizes({75, 300}), {kPlain, kRecommendationProgress}, {0, 1, 2, 3}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InventoryRefreshAllItems)
-    ->ArgsProduct({BenchSizes({100, 300}), {kItemProgress}, {0, 2}})
+    ->ArgsProduct({BenchSizes({75, 300}), {kItemProgress}, {0, 2}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -439,8 +439,14 @@ static void BM_OrmPeakResidentPerObject(benchmark::State& state)
     }
     state.counters["objects"] = objects;
     state.counters["peak_rss_KB_per_object"] = perObject;
+    // The raw limit from the same database: every row stepped into a compact
+    // copy, its bytes over the objects the child loaded.
+    double compactBytes = 0;
+    for (const CompactTable& t : StepIntoCompactCopy(*db.mapping, *db.connection))
+        compactBytes += double(t.Bytes());
+    state.counters["raw_compact_KB_per_object"] = compactBytes / 1024.0 / std::max(objects, 1);
 }
 BENCHMARK(BM_OrmPeakResidentPerObject)
-    ->ArgsProduct({BenchSizes({20, 80})})
+    ->ArgsProduct({BenchSizes({5, 20, 80})})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

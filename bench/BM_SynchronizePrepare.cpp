@@ -13,13 +13,17 @@
 #include "shell/screenkit/PromptService.h"
 #include "shell/screenkit/QtScheduler.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 // Entering the Synchronize screen prepares the upload: the results of every
 // proposal of every file are computed and stored, then every file is
 // rehashed. Target: under 2 s for 20 files of 30 areas x 20 items with 5
-// proposals each.
+// proposals each. The raw limit, measured in the same run: nlohmann's plain
+// dump of the documents the prepare writes (every file's measures, proposals
+// and proposal results), the fastest of a few rounds (raw_dump_ms).
 
 namespace {
 
@@ -178,6 +182,20 @@ static void BM_SynchronizePrepare(benchmark::State& state)
     }
     if (controller.CompletedCases().size() != state.range(0))
         state.SkipWithError("not every file was prepared");
+    std::vector<nlohmann::ordered_json> documents;
+    if (auto* anchor = app.Database()->ObjectManager()->FindFirst<TIBF_UserExtension>())
+        for (TIBF_File* file : anchor->TransferFiles())
+            for (const Nullable<QString>& text : {file->FileMeasures(), file->FileProposals(), file->ProposalResults()})
+                documents.push_back(nlohmann::ordered_json::parse(text.value_or(QStringLiteral("{}")).toStdString()));
+    double rawMs = 1e12;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto& document : documents)
+            benchmark::DoNotOptimize(document.dump());
+        rawMs = std::min(rawMs, double(timer.nsecsElapsed()) / 1e6);
+    }
+    state.counters["raw_dump_ms"] = rawMs;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SynchronizePrepare)->ArgsProduct({BenchSizes({5, 20})})->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -5,6 +5,9 @@
 #include "proposal/OptionItemCache.h"
 #include "proposal/ProposalEngineErrors.h"
 
+#include <mutex>
+#include <utility>
+
 namespace {
 
 // The GUID whose braced upper-case text is exactly `text` (areas name their
@@ -20,6 +23,36 @@ std::optional<QUuid> CompareIDOfText(const QString& text)
 // An unset compare id reads as the empty GUID.
 bool HasCompareID(const TIBF_Area* area, const QUuid& guid) { return area->CompareID().value_or(QUuid()) == guid; }
 
+// The documents a released engine wrote, with the column texts they were
+// written as. The entry holds the texts, so their buffers stay allocated
+// and unchanged (a change to a shared string copies it first): a file whose
+// column uses the same buffer holds exactly this text.
+struct TReleasedDocuments {
+    QString measuresText;
+    QString proposalsText;
+    std::unique_ptr<TMeasures> measures;
+    std::unique_ptr<Proposals> proposals;
+};
+
+std::mutex releasedMutex;
+std::unique_ptr<TReleasedDocuments> released; // one: the file last left
+
+bool SameBuffer(const QString& a, const QString& b)
+{
+    return a.data_ptr().isMutable() && a.constData() == b.constData() && a.size() == b.size();
+}
+
+// The released documents when they were written as exactly these texts;
+// any other binding drops them.
+std::unique_ptr<TReleasedDocuments> TakeReleased(const QString& measuresText, const QString& proposalsText)
+{
+    const std::lock_guard lock(releasedMutex);
+    std::unique_ptr<TReleasedDocuments> entry = std::move(released);
+    if (entry && SameBuffer(measuresText, entry->measuresText) && SameBuffer(proposalsText, entry->proposalsText))
+        return entry;
+    return nullptr;
+}
+
 } // namespace
 
 TMeasuresEngine::TMeasuresEngine()
@@ -33,10 +66,17 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
 {
     // Everything is read before anything is bound: a document that does not
     // read leaves the engine as it was.
-    std::unique_ptr<TMeasures> measures
-        = MeasuresFromJSON(theFile ? theFile->FileMeasures().value_or(QString()) : QString());
-    std::unique_ptr<Proposals> proposals
-        = ProposalsFromJSON(theFile ? theFile->FileProposals().value_or(QString()) : QString());
+    const QString measuresText = theFile ? theFile->FileMeasures().value_or(QString()) : QString();
+    const QString proposalsText = theFile ? theFile->FileProposals().value_or(QString()) : QString();
+    std::unique_ptr<TMeasures> measures;
+    std::unique_ptr<Proposals> proposals;
+    if (std::unique_ptr<TReleasedDocuments> reused = TakeReleased(measuresText, proposalsText)) {
+        measures = std::move(reused->measures);
+        proposals = std::move(reused->proposals);
+    } else {
+        measures = MeasuresFromJSON(measuresText);
+        proposals = ProposalsFromJSON(proposalsText);
+    }
     std::unique_ptr<JSONModel_FileConfigItems> configItems
         = JSONModel_FileConfigItems::FromString(theFile ? theFile->Configuration().value_or(QString()) : QString());
 
@@ -52,6 +92,7 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
     fileMeasures = std::move(measures);
     fileProposals = std::move(proposals);
     fileConfigItems = std::move(configItems);
+    optionItems->ForgetBuffers();
     configItem = fileConfigItems->GetEnsuredStage(fileConfigItems->GetLastStageID());
     lastFileStageID = fileConfigItems->GetLastStageID();
 
@@ -75,6 +116,28 @@ void TMeasuresEngine::UpdateFile()
         return;
     fileRef->SetFileMeasures(MeasuresToJSON(fileMeasures.get()));
     fileRef->SetFileProposals(ProposalsToJSON(fileProposals.get()));
+}
+
+void TMeasuresEngine::UpdateFileAndRelease()
+{
+    if (!fileRef)
+        return;
+    UpdateFile();
+    // The columns now hold exactly the documents' text: the one written, or
+    // an equal one the setter kept.
+    auto entry = std::make_unique<TReleasedDocuments>();
+    entry->measuresText = fileRef->FileMeasures().value_or(QString());
+    entry->proposalsText = fileRef->FileProposals().value_or(QString());
+    entry->measures = std::exchange(fileMeasures, std::make_unique<TMeasures>());
+    entry->proposals = std::exchange(fileProposals, std::make_unique<Proposals>());
+    // The rows and applied measures point into the documents handed over.
+    analyzedMeasures.clear();
+    areaViewItemDataCollections.clear();
+    uniqueAreas.reset();
+    fileRef = nullptr;
+    optionItems->ForgetBuffers();
+    const std::lock_guard lock(releasedMutex);
+    released = std::move(entry);
 }
 
 TProposalViewItemDataList* TMeasuresEngine::GetAreaViewItemData(const QString& areaID)

@@ -56,6 +56,12 @@ public:
     // Writes the measures and proposals back into the bound file's columns
     // (through the notifying setters); nothing without a bound file.
     void UpdateFile();
+    // UpdateFile, then the engine lets go of the file: its parsed documents
+    // are kept for the next SetFile of a file that holds the very texts just
+    // written (the same string buffers: a text changed since is another
+    // buffer), which takes them instead of parsing. The engine is left
+    // unbound with empty documents. For a screen that leaves the file.
+    void UpdateFileAndRelease();
 
     // The result of the last CalculateSavingsAndCost (owned by the engine).
     const ProposalResultProjections& ResultProjection() const { return *resultProjections; }
@@ -322,8 +328,11 @@ private:
                              std::vector<const Measure*>& path) const;
 
     std::vector<Measure*> OptionMeasureSet(bool useProposalMeasures, const QString& proposalID) const;
+    struct TAreaTargetIndex;
     std::unique_ptr<TAreaItemsAndOptions> CollectAreaOptions(const QString& areaID,
                                                              const std::vector<Measure*>& measures);
+    std::unique_ptr<TAreaItemsAndOptions> CollectAreaOptions(TIBF_Area* area, const QString& areaID,
+                                                             const TAreaTargetIndex& index);
     std::unique_ptr<TOptionalReplacement> NewOption(const Measure& measure, const TransformationV1& transformation,
                                                     const AreaTarget& target, TProposalViewItemType itemType);
     bool TakesPartInOptions(TIBF_AreaItem* item) const;

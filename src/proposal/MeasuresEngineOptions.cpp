@@ -164,6 +164,48 @@ bool MatchesEveryOption(const TFileItemWithOptions& kind, const TAreaItemWithOpt
 
 } // namespace
 
+// The targets of the measure set by area: the exchanges filtering on a hash
+// by that hash, and the additions. Each list keeps the order of the measures,
+// their transformations and their targets, so matching by the index finds
+// what walking every target of every measure would, in the same order.
+struct TMeasuresEngine::TAreaTargetIndex {
+    struct TRef {
+        Measure* measure;
+        TransformationV1* transformation;
+        AreaTarget* target;
+    };
+    struct TArea {
+        QHash<QString, std::vector<TRef>> exchangesByHash;
+        std::vector<TRef> additions;
+    };
+    QHash<QString, TArea> areas;
+
+    // Only the targets of onlyAreaID when it is given.
+    TAreaTargetIndex(const std::vector<Measure*>& measures, const QString* onlyAreaID)
+    {
+        for (Measure* measure : measures)
+            for (const auto& transformation : measure->transformations) {
+                if (!transformation->actionV1)
+                    continue;
+                const bool exchange = transformation->operation == kExchange && transformation->filter
+                    && transformation->filter->filterMode == kHash;
+                const bool addition = transformation->operation == kAdd;
+                if (!exchange && !addition)
+                    continue;
+                for (const auto& target : transformation->actionV1->targets) {
+                    if (onlyAreaID && target->areaCompareID != *onlyAreaID)
+                        continue;
+                    TArea& area = areas[target->areaCompareID];
+                    const TRef ref{measure, transformation.get(), target.get()};
+                    if (exchange)
+                        area.exchangesByHash[transformation->filter->filterHash].push_back(ref);
+                    else
+                        area.additions.push_back(ref);
+                }
+            }
+    }
+};
+
 // ---------------------------------------------------------------- per area
 
 std::vector<Measure*> TMeasuresEngine::OptionMeasureSet(bool useProposalMeasures, const QString& proposalID) const
@@ -222,12 +264,20 @@ std::unique_ptr<TOptionalReplacement> TMeasuresEngine::NewOption(const Measure& 
 std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(const QString& areaID,
                                                                           const std::vector<Measure*>& measures)
 {
+    const TAreaTargetIndex index(measures, &areaID);
+    return CollectAreaOptions(GetAreaForID(areaID), areaID, index);
+}
+
+std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_Area* area, const QString& areaID,
+                                                                          const TAreaTargetIndex& index)
+{
     auto result = std::make_unique<TAreaItemsAndOptions>();
     result->areaID = areaID;
-    TIBF_Area* area = GetAreaForID(areaID);
     if (!area || !IsAreaNotDeleted(area))
         return result;
     const int multiplicity = AtLeastOne(area->AreaCount().value_or(1));
+    const auto targets = index.areas.constFind(areaID);
+    const TAreaTargetIndex::TArea* areaTargets = targets != index.areas.constEnd() ? &*targets : nullptr;
 
     for (TIBF_AreaItem* item : area->AreaItems()) {
         if (!TakesPartInOptions(item))
@@ -237,34 +287,23 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(const 
         entry->itemHash = item->AreaItemHashID();
         entry->areaID = areaID;
         entry->areaMultiplicity = multiplicity;
-        for (Measure* measure : measures)
-            for (const auto& transformation : measure->transformations) {
-                if (transformation->operation != kExchange || !transformation->filter || !transformation->actionV1
-                    || transformation->filter->filterMode != kHash
-                    || transformation->filter->filterHash != entry->itemHash)
-                    continue;
-                for (const auto& target : transformation->actionV1->targets)
-                    if (target->areaCompareID == areaID)
-                        entry->optionalReplacements.push_back(
-                            NewOption(*measure, *transformation, *target, TProposalViewItemType::exchanged));
-            }
+        if (areaTargets)
+            if (auto exchanges = areaTargets->exchangesByHash.constFind(entry->itemHash);
+                exchanges != areaTargets->exchangesByHash.constEnd())
+                for (const TAreaTargetIndex::TRef& ref : *exchanges)
+                    entry->optionalReplacements.push_back(
+                        NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::exchanged));
         result->itemsAndOptions.push_back(std::move(entry));
     }
 
-    for (Measure* measure : measures)
-        for (const auto& transformation : measure->transformations) {
-            if (transformation->operation != kAdd || !transformation->actionV1)
-                continue;
-            for (const auto& target : transformation->actionV1->targets) {
-                if (target->areaCompareID != areaID)
-                    continue;
-                auto entry = std::make_unique<TAreaItemWithOptions>();
-                entry->areaID = areaID;
-                entry->areaMultiplicity = multiplicity;
-                entry->optionalReplacements.push_back(
-                    NewOption(*measure, *transformation, *target, TProposalViewItemType::added));
-                result->itemsAndOptions.push_back(std::move(entry));
-            }
+    if (areaTargets)
+        for (const TAreaTargetIndex::TRef& ref : areaTargets->additions) {
+            auto entry = std::make_unique<TAreaItemWithOptions>();
+            entry->areaID = areaID;
+            entry->areaMultiplicity = multiplicity;
+            entry->optionalReplacements.push_back(
+                NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::added));
+            result->itemsAndOptions.push_back(std::move(entry));
         }
     return result;
 }
@@ -350,12 +389,17 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
     if (!fileRef)
         return result;
 
-    const std::vector<Measure*> measures = OptionMeasureSet(useProposalMeasures, proposalID);
+    const TAreaTargetIndex index(OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
+    // An area id names the last area that has it.
+    QHash<QString, TIBF_Area*> areasByID;
+    for (TIBF_Area* area : fileRef->Areas())
+        areasByID.insert(qern::GuidToString(area->CompareID().value_or(QUuid())), area);
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> areaViews;
     for (TIBF_Area* area : fileRef->Areas()) {
         if (!IsAreaNotDeleted(area))
             continue;
-        auto view = CollectAreaOptions(qern::GuidToString(area->CompareID().value_or(QUuid())), measures);
+        const QString areaID = qern::GuidToString(area->CompareID().value_or(QUuid()));
+        auto view = CollectAreaOptions(areasByID.value(areaID), areaID, index);
         if (deleteExistingOnly) {
             std::erase_if(view->itemsAndOptions, [](const auto& entry) { return entry->optionalReplacements.empty(); });
             if (view->itemsAndOptions.empty())

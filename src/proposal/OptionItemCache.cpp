@@ -5,6 +5,21 @@
 
 TOptionItemSummary TOptionItemCache::Get(const QString& jsonObject)
 {
+    // Text whose buffer the string does not own (raw data) may change under
+    // the same address: only owned buffers are known by address.
+    const bool owned = jsonObject.data_ptr().isMutable();
+    const QPair<quintptr, qsizetype> buffer{quintptr(jsonObject.constData()), jsonObject.size()};
+    if (owned)
+        if (auto known = m_byBuffer.constFind(buffer); known != m_byBuffer.constEnd())
+            return known->summary;
+    const TOptionItemSummary summary = Summarize(jsonObject);
+    if (owned)
+        m_byBuffer.insert(buffer, TBuffer{jsonObject, summary});
+    return summary;
+}
+
+TOptionItemSummary TOptionItemCache::Summarize(const QString& jsonObject)
+{
     auto found = m_summaries.constFind(jsonObject);
     if (found != m_summaries.constEnd())
         return *found;

@@ -21,7 +21,22 @@ class TOptionItemCache {
 public:
     // The summary of the item text, decoding it on first sight.
     TOptionItemSummary Get(const QString& jsonObject);
+    // Forgets which text buffers were seen (the documents holding them were
+    // replaced); the summaries by text stay.
+    void ForgetBuffers() { m_byBuffer.clear(); }
 
 private:
+    TOptionItemSummary Summarize(const QString& jsonObject);
+
+    // A text is found by its buffer first: the same transformation's text is
+    // asked for again and again, and hashing several kilobytes of item text
+    // each time is what a lookup by content costs. The entry keeps the text,
+    // so the buffer stays alive and unchanged (a write to a shared string
+    // copies it) while the entry exists.
+    struct TBuffer {
+        QString text;
+        TOptionItemSummary summary;
+    };
+    QHash<QPair<quintptr, qsizetype>, TBuffer> m_byBuffer;
     QHash<QString, TOptionItemSummary> m_summaries;
 };

@@ -17,4 +17,15 @@ void ReplaceNonFinite(json::Json& value)
             ReplaceNonFinite(item);
 }
 
+json::WriteOptions WriteOptionsFor(NonFiniteNumbers form)
+{
+    json::WriteOptions options;
+    switch (form) {
+    case NonFiniteNumbers::Null: options.nonFinite = json::NonFiniteForm::Null; break;
+    case NonFiniteNumbers::Text: options.nonFinite = json::NonFiniteForm::Text; break;
+    case NonFiniteNumbers::Sentinel: options.nonFinite = json::NonFiniteForm::Sentinel; break;
+    }
+    return options;
+}
+
 } // namespace qern::dto

@@ -24,23 +24,20 @@ enum class NonFiniteNumbers {
     Sentinel, // 999999999, and -999999999 for negative infinity (stored results)
 };
 
-constexpr double kNonFiniteSentinel = 999999999;
+using json::kNonFiniteSentinel;
 
 // Every non-finite number in the tree becomes the sentinel (negative infinity its negation).
 void ReplaceNonFinite(json::Json& value);
 
-// Compact text of a document.
+json::WriteOptions WriteOptionsFor(NonFiniteNumbers form);
+
+// Compact text of a document, written straight from its fields.
 template <typename D>
 QString WriteDocument(const D& d, NonFiniteNumbers form = NonFiniteNumbers::Null)
 {
-    json::Json tree = D::Fields().Write(d);
-    json::WriteOptions options;
-    switch (form) {
-    case NonFiniteNumbers::Null: options.nonFinite = json::NonFiniteForm::Null; break;
-    case NonFiniteNumbers::Text: options.nonFinite = json::NonFiniteForm::Text; break;
-    case NonFiniteNumbers::Sentinel: ReplaceNonFinite(tree); break;
-    }
-    return json::WriteJson(tree, options);
+    json::TextWriter out(WriteOptionsFor(form));
+    D::Fields().Emit(out, d);
+    return out.ToQString();
 }
 
 // Reads text into d. "", blanks and "null" leave d as it is; malformed text

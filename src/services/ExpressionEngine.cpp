@@ -10,6 +10,7 @@
 #include "services/ClassMappingHelpers.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 
@@ -102,6 +103,19 @@ bool IsVisibleAreaProperty(const PropertyInfo& property)
             return true;
     }
     return false;
+}
+
+// The area properties that are variables; the selection depends on the class only: made once.
+const std::vector<const PropertyInfo*>& SelectedAreaProperties()
+{
+    static const std::vector<const PropertyInfo*> selected = [] {
+        std::vector<const PropertyInfo*> result;
+        for (const PropertyInfo* property : TIBF_Area::StaticClassInfo().AllProperties())
+            if (!IsExcludedAreaProperty(property->name) && IsVisibleAreaProperty(*property))
+                result.push_back(property);
+        return result;
+    }();
+    return selected;
 }
 
 QString OperandText(const Operand* operand)
@@ -431,7 +445,7 @@ bool TExpressionEngine::StillMatches(const TPreparedTree& tree, const Expression
 void TExpressionEngine::UseVariables(const TVariables* area, const TVariables* item)
 {
     if (area != areaData || item != areaItemData)
-        ForgetResolvedVariables();
+        SwitchVariables();
     areaData = area;
     areaItemData = item;
 }
@@ -679,31 +693,109 @@ TResult TExpressionEngine::CalculateExpression(const Expression* ex, TIBF_Area* 
     return Evaluate(Prepared(ex));
 }
 
+struct TExpressionEngine::TLocalVariables {
+    const TObject* object = nullptr;
+    // Kept, so the identity compared is never a later mapping's.
+    std::shared_ptr<const TAreaItemClassMapping> mapping;
+    std::vector<std::optional<TResult>> values; // as read for the build, in property order
+    TVariables variables;
+};
+
+namespace {
+
+bool SameResult(const std::optional<TResult>& a, const std::optional<TResult>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    // Bit for bit, so a NaN read again counts as the same.
+    return a->dataType == b->dataType && std::memcmp(&a->valueDouble, &b->valueDouble, sizeof(double)) == 0
+        && a->valueBoolean == b->valueBoolean && a->valueString == b->valueString && a->valueError == b->valueError;
+}
+
+template <typename Properties, typename Read>
+bool SameValues(const std::vector<std::optional<TResult>>& values, const Properties& properties, Read read)
+{
+    if (values.size() != properties.size())
+        return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!SameResult(values[i], read(properties[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TExpressionEngine::RefreshLocalItemVariables(TBOBaseObject* item)
+{
+    const TAreaItemClassMappingAccessor accessor(item);
+    const auto read = [item](const auto& property) { return ReadVariable(*property->RTTIProperty(), item); };
+    TLocalVariables& local = *m_localItem;
+    if (accessor.IsValidMapping() && local.object == item && local.mapping == accessor.Mapping()
+        && SameValues(local.values, accessor.Mapping()->Properties(), read))
+        return false;
+    BuildAreaItemVariables(local.variables, item);
+    local.object = item;
+    local.mapping = accessor.IsValidMapping() ? accessor.Mapping() : nullptr;
+    local.values.clear();
+    if (local.mapping)
+        for (const auto& property : local.mapping->Properties())
+            local.values.push_back(read(property));
+    return true;
+}
+
+bool TExpressionEngine::RefreshLocalAreaVariables(TIBF_Area* area)
+{
+    const auto read = [area](const PropertyInfo* property) { return ReadVariable(*property, area); };
+    TLocalVariables& local = *m_localArea;
+    if (local.object == area && SameValues(local.values, SelectedAreaProperties(), read))
+        return false;
+    BuildAreaVariables(local.variables, area);
+    local.object = area;
+    local.values.clear();
+    for (const PropertyInfo* property : SelectedAreaProperties())
+        local.values.push_back(read(property));
+    return true;
+}
+
 TResult TExpressionEngine::CalculateExpressionLocalData(const Expression* ex, TIBF_Area* theArea,
                                                         TIBF_AreaItem* theAreaItem)
 {
     areasData.clear();
     areaItemsData.clear();
-    TVariables itemVariables;
-    TVariables areaVariables;
+    if (!m_localItem) {
+        m_localItem = std::make_unique<TLocalVariables>();
+        m_localArea = std::make_unique<TLocalVariables>();
+    }
+    bool rebuilt = false;
     if (theAreaItem)
-        BuildAreaItemVariables(itemVariables, theAreaItem);
+        rebuilt = RefreshLocalItemVariables(theAreaItem);
     if (theArea)
-        BuildAreaVariables(areaVariables, theArea);
-    // The temporaries are gone after the call: so are the pointers to them
-    // and the lookups into them.
+        rebuilt = RefreshLocalAreaVariables(theArea) || rebuilt;
+    // No pointer to the local variables outlives the call: the next use of
+    // prepared variables, or of none, looks every variable up again.
     struct Reset {
         TExpressionEngine& engine;
         ~Reset()
         {
             engine.areaData = nullptr;
             engine.areaItemData = nullptr;
-            engine.ForgetResolvedVariables();
+            engine.SwitchVariables();
         }
     } reset{*this};
-    areaItemData = theAreaItem ? &itemVariables : nullptr;
-    areaData = theArea ? &areaVariables : nullptr;
-    ForgetResolvedVariables();
+    areaItemData = theAreaItem ? &m_localItem->variables : nullptr;
+    areaData = theArea ? &m_localArea->variables : nullptr;
+    // The lookups of the last local evaluation hold while neither these
+    // variables nor the file's changed, and the same objects are in use.
+    const bool sameInUse = m_localItemInUse == theAreaItem && m_localAreaInUse == theArea;
+    if (!rebuilt && sameInUse && m_localGeneration != 0 && m_localVersion == m_variablesVersion) {
+        m_variablesGeneration = m_localGeneration;
+    } else {
+        SwitchVariables();
+        m_localGeneration = m_variablesGeneration;
+        m_localVersion = m_variablesVersion;
+        m_localItemInUse = theAreaItem;
+        m_localAreaInUse = theArea;
+    }
     return Evaluate(Prepared(ex));
 }
 
@@ -984,15 +1076,7 @@ void TExpressionEngine::BuildAreaVariables(TVariables& variables, TIBF_Area* are
     identifierForDuplicatesNotAllowedException = QStringLiteral("Area");
     if (!area)
         return;
-    // The selection depends on the class only: made once.
-    static const std::vector<const PropertyInfo*> selected = [] {
-        std::vector<const PropertyInfo*> result;
-        for (const PropertyInfo* property : TIBF_Area::StaticClassInfo().AllProperties())
-            if (!IsExcludedAreaProperty(property->name) && IsVisibleAreaProperty(*property))
-                result.push_back(property);
-        return result;
-    }();
-    for (const PropertyInfo* property : selected)
+    for (const PropertyInfo* property : SelectedAreaProperties())
         if (const auto value = ReadVariable(*property, area))
             AddVariable(variables, QStringLiteral("Area.") + property->name, *value);
 }

@@ -163,8 +163,15 @@ private:
     std::unique_ptr<TPreparedNode> Prepare(const Expression& ex, TPreparedTree& tree) const;
     void PrepareOperand(TPreparedOperand& prepared, const Operand* operand, TPreparedTree& tree) const;
     static bool StillMatches(const TPreparedTree& tree, const Expression& ex);
-    // The variables in use changed: every variable is looked up again.
-    void ForgetResolvedVariables() { ++m_variablesGeneration; }
+    // The variables changed: every variable is looked up again.
+    void ForgetResolvedVariables()
+    {
+        ++m_variablesVersion;
+        SwitchVariables();
+    }
+    // Other variables are put in use (their contents unchanged): lookups
+    // made with the ones in use before are not taken.
+    void SwitchVariables() { m_variablesGeneration = ++m_generations; }
     void UseVariables(const TVariables* area, const TVariables* item);
 
     TResult Evaluate(const TPreparedNode* node);
@@ -195,6 +202,12 @@ private:
     void AddVariable(TVariables& variables, const QString& name, const TResult& value);
     void AddObjectVariables(TVariables& variables, const TBOBaseObject* object, const QString& prefix);
     void BuildAreaVariables(TVariables& variables, TIBF_Area* area);
+    // The item's or area's variables of the evaluations with local data,
+    // read again and rebuilt only when a value, the object or the item's
+    // class mapping differs from the last build; true when rebuilt.
+    struct TLocalVariables;
+    bool RefreshLocalItemVariables(TBOBaseObject* item);
+    bool RefreshLocalAreaVariables(TIBF_Area* area);
     void BuildAreaItemVariables(TVariables& variables, TBOBaseObject* item);
     void AddMinimalFileData(TIBF_File* theFile);
     void StoreResult(TIBF_AreaItem* item, const QString& propertyName, const TResult& result,
@@ -219,9 +232,20 @@ private:
     bool isMinimalFileDataImported = false;
     // Prepared trees by the document node they were made from.
     std::unordered_map<const Expression*, std::unique_ptr<TPreparedTree>> m_prepared;
-    // Counts the changes of the variables in use; a prepared variable keeps
-    // its lookup for one generation.
+    // A prepared variable keeps its lookup for one generation: a number
+    // given once (from m_generations) to a set of variables in use.
     quint64 m_variablesGeneration = 1;
+    quint64 m_generations = 1;
+    // Counts the changes of the variables' contents.
+    quint64 m_variablesVersion = 0;
+    // The last evaluation with local data: its item and area variables, the
+    // generation its lookups were made in and the contents' version then.
+    std::unique_ptr<TLocalVariables> m_localItem;
+    std::unique_ptr<TLocalVariables> m_localArea;
+    quint64 m_localGeneration = 0; // 0: none to take up again
+    quint64 m_localVersion = 0;
+    const void* m_localItemInUse = nullptr;
+    const void* m_localAreaInUse = nullptr;
     // (class identifier, variable name) pairs already shown to the user.
     QSet<QPair<QString, QString>> m_shownDuplicates;
 };

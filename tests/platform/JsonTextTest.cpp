@@ -201,6 +201,76 @@ TEST(JsonFieldMap, WritesInDeclaredOrderAndRoundTrips)
     EXPECT_EQ(DocumentToString(back), text);
 }
 
+namespace {
+// Every field kind, a custom field and a key declared twice.
+struct TAllKinds {
+    QString text;
+    bool flag = true;
+    int count = -7;
+    qint64 big = 9007199254740993;
+    double ratio = 0;
+    TDateTime when{46000.5};
+    TKind kind = TKind::kB;
+    QStringList names;
+    std::vector<double> values;
+    std::unique_ptr<TInner> inner;
+    std::vector<std::unique_ptr<TInner>> items;
+    static const JsonFieldMap<TAllKinds>& Fields()
+    {
+        static const auto map
+            = JsonFieldMap<TAllKinds>()
+                  .String("text", &TAllKinds::text)
+                  .Bool("flag", &TAllKinds::flag)
+                  .Int("count", &TAllKinds::count)
+                  .Int64("big", &TAllKinds::big)
+                  .Double("ratio", &TAllKinds::ratio)
+                  .DateTime("when", &TAllKinds::when)
+                  .Enum("kind", &TAllKinds::kind)
+                  .StringList("names", &TAllKinds::names)
+                  .DoubleList("values", &TAllKinds::values)
+                  .Object("inner", &TAllKinds::inner)
+                  .ObjectList("items", &TAllKinds::items)
+                  .Custom(
+                      "custom",
+                      [](const TAllKinds& d) {
+                          return Json::array({d.count, d.ratio, nullptr});
+                      },
+                      [](TAllKinds&, const Json&) {})
+                  // The later declaration writes in the earlier one's place.
+                  .Custom(
+                      "flag", [](const TAllKinds& d) { return Json(d.count); }, [](TAllKinds&, const Json&) {});
+        return map;
+    }
+};
+} // namespace
+
+// Written straight as text, a document gives the very text its DOM gives,
+// in every non-finite form; the stored results' stand-in form is the sentinel.
+TEST(JsonFieldMap, TextWrittenStraightMatchesTheDomText)
+{
+    TAllKinds doc;
+    doc.text = QStringLiteral("a/b\"") + QChar(1) + QStringLiteral("\u00e9\U0001F600") + QChar(0xD800);
+    doc.ratio = std::nan("");
+    doc.names = {QString(), QStringLiteral("x\ny")};
+    doc.values = {0.1, 1e20, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    doc.inner = std::make_unique<TInner>();
+    doc.inner->name = QStringLiteral("in");
+    doc.items.push_back(std::make_unique<TInner>());
+    doc.items.push_back(nullptr);
+    for (NonFiniteForm form :
+         {NonFiniteForm::Null, NonFiniteForm::Text, NonFiniteForm::QuotedText, NonFiniteForm::Sentinel}) {
+        const WriteOptions options{form};
+        EXPECT_EQ(DocumentToString(doc, options), WriteJson(TAllKinds::Fields().Write(doc), options)) << int(form);
+    }
+    const QString text = DocumentToString(doc, {NonFiniteForm::Sentinel});
+    EXPECT_TRUE(text.startsWith(QLatin1String("{\"text\":")));
+    EXPECT_TRUE(text.contains(QLatin1String(",\"flag\":-7,\"count\":-7,\"big\":9007199254740993,"
+                                            "\"ratio\":999999999,")));
+    EXPECT_TRUE(text.contains(QLatin1String("\"values\":[0.1,1E20,-999999999,999999999]")));
+    EXPECT_TRUE(text.endsWith(QLatin1String("\"items\":[{\"name\":\"\"},null],\"custom\":[-7,999999999,null]}")));
+    EXPECT_EQ(text.count(QLatin1String("\"flag\"")), 1);
+}
+
 TEST(JsonFieldMap, MissingKeysKeepInitialValuesAndLenientNumbers)
 {
     for (const char* empty : {"", "  ", "null", "NULL"}) {

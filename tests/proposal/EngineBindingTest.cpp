@@ -95,6 +95,87 @@ TEST(EngineBinding, UpdateFileWithoutEditsReportsChangeOnlyWhereTextDiffers)
     }
 }
 
+// A released engine's documents are taken by the next binding of a file
+// that still holds the texts written, and by no other: a text set since, a
+// file with an equal text of its own, and a binding after another binding
+// all parse. Reused or parsed, the documents write the same text.
+TEST(EngineBinding, ReleasedDocumentsAreReusedOnlyForTheTextsWritten)
+{
+    FakeApplicationContext app;
+    EngineFile f;
+    f.file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"m1","title":"Lights"}]})"));
+    EngineFile other;
+    const QString kMarker = QStringLiteral("only in the released documents");
+    // Binds, edits and releases; the released documents then get a measure
+    // no text has, which tells a reused binding from a parsed one.
+    const auto release = [&](EngineFile& file) {
+        TMeasuresEngine engine;
+        engine.SetFile(&file.file);
+        engine.AddProposal(QStringLiteral("P"), QStringLiteral("all of it"));
+        TMeasures* documents = engine.GetMeasures();
+        engine.UpdateFileAndRelease();
+        EXPECT_EQ(engine.FileRef(), nullptr);
+        EXPECT_TRUE(engine.GetMeasures()->items.empty());
+        EXPECT_TRUE(engine.GetProposals()->items.empty());
+        engine.UpdateFile(); // unbound: writes nothing
+        documents->items.push_back(std::make_unique<Measure>());
+        documents->items.back()->id = kMarker;
+    };
+    const auto reused = [&](const TMeasuresEngine& engine) {
+        return !engine.GetMeasures()->items.empty() && engine.GetMeasures()->items.back()->id == kMarker;
+    };
+    const auto texts = [](EngineFile& file) {
+        return file.file.FileMeasures().value_or(QString()) + file.file.FileProposals().value_or(QString());
+    };
+
+    {
+        release(f);
+        const QString written = texts(f);
+        TMeasuresEngine engine;
+        engine.SetFile(&f.file);
+        EXPECT_TRUE(reused(engine));
+        engine.GetMeasures()->items.pop_back();
+        ASSERT_EQ(engine.GetProposals()->items.size(), 1u);
+        EXPECT_EQ(engine.GetProposals()->items[0]->title, "P");
+        engine.UpdateFile();
+        EXPECT_EQ(texts(f), written);
+        // A fresh parse of the texts writes them the same.
+        TMeasuresEngine parsed;
+        parsed.SetFile(&f.file);
+        EXPECT_FALSE(reused(parsed));
+        parsed.UpdateFile();
+        EXPECT_EQ(texts(f), written);
+    }
+    {
+        release(f);
+        f.file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"m2"}]})"));
+        TMeasuresEngine engine;
+        engine.SetFile(&f.file);
+        EXPECT_FALSE(reused(engine));
+        ASSERT_EQ(engine.GetMeasures()->items.size(), 1u);
+        EXPECT_EQ(engine.GetMeasures()->items[0]->id, "m2");
+    }
+    {
+        release(f);
+        // Equal texts in buffers of their own.
+        other.file.SetFileMeasures(QString(f.file.FileMeasures().value().data(), f.file.FileMeasures().value().size()));
+        other.file.SetFileProposals(
+            QString(f.file.FileProposals().value().data(), f.file.FileProposals().value().size()));
+        TMeasuresEngine engine;
+        engine.SetFile(&other.file);
+        EXPECT_FALSE(reused(engine));
+        EXPECT_EQ(engine.GetProposals()->items.size(), 3u);
+    }
+    {
+        release(f);
+        TMeasuresEngine between;
+        between.SetFile(&other.file);
+        TMeasuresEngine engine;
+        engine.SetFile(&f.file);
+        EXPECT_FALSE(reused(engine)) << "the binding between dropped them";
+    }
+}
+
 TEST(EngineBinding, FailedSetFileKeepsTheFileTextAndThePreviousBinding)
 {
     EngineFile good;

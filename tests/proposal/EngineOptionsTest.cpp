@@ -495,3 +495,111 @@ TEST(EngineOptions, EachItemTextIsDecodedOncePerEngine)
     engine.CollectItemsAndReplacementOptionsForFile(false, {}, true);
     EXPECT_EQ(app.updateHashCalls, 2);
 }
+
+namespace {
+
+// What an area view says: per entry its item hash ("+" for an addition) and
+// each option's measure, transformation, count and kind, in order.
+QStringList ViewSignature(const TAreaItemsAndOptions& view)
+{
+    QStringList lines;
+    for (const auto& entry : view.itemsAndOptions) {
+        QStringList options;
+        for (const auto& option : entry->optionalReplacements)
+            options << QStringLiteral("%1/%2/%3/%4")
+                           .arg(option->responsibleMeasureID, option->transformationID)
+                           .arg(option->count)
+                           .arg(int(option->itemType));
+        lines << (entry->areaItem ? entry->itemHash : QStringLiteral("+")) + QLatin1Char(':') + options.join(u' ');
+    }
+    return lines;
+}
+
+// The same by walking every target of every measure for every item, the
+// way the view is defined.
+QStringList WalkedSignature(const TMeasuresEngine& engine, const QString& areaID)
+{
+    const std::vector<Measure*> measures = engine.GetCollectorMeasures();
+    QStringList lines;
+    TIBF_Area* area = engine.GetAreaForID(areaID);
+    if (!area)
+        return lines;
+    const auto option
+        = [](const Measure& m, const TransformationV1& t, const AreaTarget& target, TProposalViewItemType type) {
+              return QStringLiteral("%1/%2/%3/%4").arg(m.id, t.id).arg(target.count).arg(int(type));
+          };
+    for (TIBF_AreaItem* item : area->AreaItems()) {
+        QStringList options;
+        for (Measure* m : measures)
+            for (const auto& t : m->transformations)
+                if (t->operation == "exchange" && t->filter && t->actionV1 && t->filter->filterMode == "hash"
+                    && t->filter->filterHash == item->AreaItemHashID())
+                    for (const auto& target : t->actionV1->targets)
+                        if (target->areaCompareID == areaID)
+                            options << option(*m, *t, *target, TProposalViewItemType::exchanged);
+        lines << item->AreaItemHashID() + QLatin1Char(':') + options.join(u' ');
+    }
+    for (Measure* m : measures)
+        for (const auto& t : m->transformations)
+            if (t->operation == "add" && t->actionV1)
+                for (const auto& target : t->actionV1->targets)
+                    if (target->areaCompareID == areaID)
+                        lines << QStringLiteral("+:") + option(*m, *t, *target, TProposalViewItemType::added);
+    return lines;
+}
+
+} // namespace
+
+// The views found through the index of targets by area and hash list what
+// walking every target finds, in the same order: several measures and
+// transformations on one hash, two targets of one area in one
+// transformation, filters that are no hash filter, a transformation without
+// action, additions, an area no target names, and two areas sharing an id
+// (the id names the last of them, in the area view and the file view alike).
+TEST(EngineOptions, IndexedViewsListWhatWalkingEveryTargetFinds)
+{
+    FakeApplicationContext app;
+    EngineFile f;
+    const QString kAreaD = QStringLiteral("{D4444444-4444-4444-4444-4444444444DD}");
+    TIBF_Area* areas[] = {f.AddArea("Hall", kAreaA), f.AddArea("Office", kAreaB, 2), f.AddArea("Store", kAreaC),
+                          f.AddArea("Store too", kAreaC, 3), f.AddArea("Attic", kAreaD)};
+    for (int a = 0; a < 5; ++a)
+        for (int i = 0; i < 5; ++i)
+            f.AddItem(areas[a], QStringLiteral("Item %1").arg(i), QStringLiteral("H%1").arg((a + i) % 4), 10.0 * i,
+                      1 + i, 1000, 0);
+    const QString led = HashedItem("LED", "N1");
+    const QString panel = HashedItem("Panel", "N2");
+    auto noAction = Exchange("T6", "H1", led, {{kAreaA, 1}});
+    noAction->actionV1.reset();
+    StoreMeasures(f,
+                  Measures(Collector("M1",
+                                     Transformations(Exchange("T1", "H1", led, {{kAreaA, 2}, {kAreaC, 3}, {kAreaA, 4}}),
+                                                     Exchange("T2", "H2", panel, {{kAreaB, 1}, {kAreaC, 2}}),
+                                                     Add("T3", panel, {{kAreaC, 7}, {kAreaA, 1}}))),
+                           Collector("M2",
+                                     Transformations(Exchange("T4", "H1", panel, {{kAreaC, 5}, {kAreaB, 6}}),
+                                                     NewTransformation("T5", "exchange", "transformation", "H1", led,
+                                                                       {{kAreaA, 8}}),
+                                                     std::move(noAction), Add("T7", led, {{kAreaC, 9}}),
+                                                     Exchange("T8", "H3", led, {{kAreaA, 1}, {kAreaC, 1}})))));
+    TMeasuresEngine engine;
+    engine.SetFile(&f.file);
+
+    int entries = 0;
+    for (TIBF_Area* area : f.file.Areas()) {
+        const QString areaID = qern::GuidToString(*area->CompareID());
+        SCOPED_TRACE(areaID.toStdString());
+        const auto view = engine.CollectItemsAndReplacementOptionsForArea(areaID, false, QString());
+        EXPECT_EQ(ViewSignature(*view), WalkedSignature(engine, areaID));
+        entries += int(view->itemsAndOptions.size());
+    }
+    EXPECT_TRUE(ViewSignature(*engine.CollectItemsAndReplacementOptionsForArea(kAreaC, false, QString()))
+                    .contains(QStringLiteral("H1:M1/T1/3/%1 M2/T4/5/%1").arg(int(TProposalViewItemType::exchanged))));
+
+    // The file view is made of the same area views: one instance per entry.
+    const auto file = engine.CollectItemsAndReplacementOptionsForFile(false, QString(), false);
+    int instances = 0;
+    for (const auto& kind : file->itemsAndOptions)
+        instances += int(kind->similarityInstances.size());
+    EXPECT_EQ(instances, entries);
+}

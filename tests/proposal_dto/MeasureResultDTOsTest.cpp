@@ -321,6 +321,15 @@ TEST(MeasureResultDTOs, NonFiniteNumbersInTheFormTheCallerChooses)
     EXPECT_TRUE(asSentinel.contains(QLatin1String("\"value\":999999999}")));
     EXPECT_TRUE(std::isinf(r.fileProjection->simplePaybackYears)) << "the object keeps its values";
 
+    // Each form is the text of the result's tree, the sentinel form that of
+    // the tree with its non-finite numbers replaced.
+    EXPECT_EQ(asNull, qern::json::WriteJson(ProposalResultProjections::Fields().Write(r)));
+    EXPECT_EQ(asText,
+              qern::json::WriteJson(ProposalResultProjections::Fields().Write(r), {qern::json::NonFiniteForm::Text}));
+    qern::json::Json tree = ProposalResultProjections::Fields().Write(r);
+    ReplaceNonFinite(tree);
+    EXPECT_EQ(asSentinel, qern::json::WriteJson(tree));
+
     // The null and sentinel forms are JSON again; null reads as 0.
     const auto back = ParseDocument<ProposalResultProjections>(asNull);
     EXPECT_EQ(back->fileProjection->simplePaybackYears, 0);

@@ -240,6 +240,8 @@ void ExpectRoundTrip(const D& filled, const char* name)
     SCOPED_TRACE(name);
     const QString first = WriteDocument(filled);
     EXPECT_EQ(dtotest::FirstEmptyLeaf(ParseJson(first)), QString()) << "fixture leaves a member empty";
+    // The text written straight from the fields is the text of the document's tree.
+    EXPECT_EQ(first, qern::json::WriteJson(D::Fields().Write(filled)));
     D read;
     ReadDocument(read, first);
     EXPECT_EQ(WriteDocument(read), first);

@@ -574,3 +574,76 @@ TEST_F(EngineFixture, EvaluationFollowsChangedDocumentsAndVariables)
     EXPECT_EQ(Describe(engine.CalculateExpression(many.front().get(), &area, &item)), QStringLiteral("double 50"));
     EXPECT_EQ(Describe(engine.CalculateExpression(many.back().get(), &area, &item)), QStringLiteral("double 2149"));
 }
+
+// One engine evaluating with local data again and again gives what a new
+// engine gives each time (with the same file data): a changed value of the
+// item or the area, another item or area, none, a class without mapping,
+// prepared variables and new file data in between, and an item replaced by
+// another at the same address.
+TEST_F(EngineFixture, LocalDataFollowsEveryChangeBetweenEvaluations)
+{
+    TIBF_AreaItem other;
+    other.SetClassIdentifier(QStringLiteral("LAMP"));
+    other.SetF(1, 7);
+    other.SetS100(1, QStringLiteral("Bulb"));
+    TIBF_Area hall2;
+    hall2.SetName(QStringLiteral("Hall 2"));
+    hall2.SetAreaCount(4);
+    const auto sum = Op("+", Var("Watts"), Var("Area.AreaCount"));
+    const auto label = Op("?", Var("On"), Var("Label"));
+    const auto zip = Op("==", Var("File.ZIP"), Lit("90210"));
+
+    TExpressionEngine kept;
+    bool fileData = false;
+    const auto expectAsNew = [&](TIBF_Area* a, TIBF_AreaItem* i, const char* step) {
+        SCOPED_TRACE(step);
+        TExpressionEngine fresh;
+        if (fileData)
+            fresh.SetupFileData(&file);
+        for (const Expression* ex : {sum.get(), label.get(), zip.get()}) {
+            const QString expected = Describe(fresh.CalculateExpressionLocalData(ex, a, i));
+            EXPECT_EQ(Describe(kept.CalculateExpressionLocalData(ex, a, i)), expected);
+            EXPECT_EQ(Describe(kept.CalculateExpressionLocalData(ex, a, i)), expected) << "again";
+        }
+    };
+    expectAsNew(&area, &item, "first");
+    item.SetF(1, 55);
+    expectAsNew(&area, &item, "item value changed");
+    item.SetS100(1, QStringLiteral("Long tube"));
+    expectAsNew(&area, &item, "item text changed");
+    expectAsNew(&area, &other, "another item");
+    expectAsNew(&hall2, &other, "another area");
+    expectAsNew(nullptr, &item, "no area");
+    expectAsNew(&area, nullptr, "no item");
+    area.SetAreaCount(5);
+    expectAsNew(&area, &item, "area value changed");
+    item.SetClassIdentifier(QStringLiteral("UNMAPPED"));
+    expectAsNew(&area, &item, "no mapping");
+    item.SetClassIdentifier(QStringLiteral("LAMP"));
+    expectAsNew(&area, &item, "mapped again");
+
+    kept.SetupSpecificAreaItemData(&file, &item);
+    TExpressionEngine prepared;
+    prepared.SetupSpecificAreaItemData(&file, &item);
+    EXPECT_EQ(Describe(kept.CalculateExpression(sum.get(), &area, &item)),
+              Describe(prepared.CalculateExpression(sum.get(), &area, &item)));
+    EXPECT_EQ(Describe(kept.CalculateExpression(sum.get(), &area, &item)), QStringLiteral("double 60"));
+    expectAsNew(&area, &item, "after prepared variables");
+    fileData = true;
+    kept.SetupFileData(&file);
+    expectAsNew(&area, &item, "with file data");
+    client.SetZip(QStringLiteral("10001"));
+    kept.SetupFileData(&file);
+
+    expectAsNew(&area, &item, "file data changed");
+
+    auto replaced = std::make_unique<TIBF_AreaItem>();
+    replaced->SetClassIdentifier(QStringLiteral("LAMP"));
+    replaced->SetF(1, 1);
+    expectAsNew(&area, replaced.get(), "an item");
+    replaced.reset();
+    replaced = std::make_unique<TIBF_AreaItem>();
+    replaced->SetClassIdentifier(QStringLiteral("LAMP"));
+    replaced->SetF(1, 2);
+    expectAsNew(&area, replaced.get(), "an item made where the freed one was");
+}

@@ -42,54 +42,67 @@ class JsonFieldMap {
 public:
     struct Field {
         std::string key;
+        std::string keyText; // as written: quoted, escaped, with the colon
         std::function<Json(const D&)> write;
+        std::function<void(TextWriter&, const D&)> writeText;
         std::function<void(D&, const Json&)> read;
+        // A later field with the same key writes in this one's place (as
+        // assigning the key twice in a DOM object would); that one is skipped.
+        bool written = true;
     };
 
     JsonFieldMap& Custom(const char* key, std::function<Json(const D&)> write,
                          std::function<void(D&, const Json&)> read)
     {
-        m_fields.push_back(Field{key, std::move(write), std::move(read)});
-        return *this;
+        auto writeText = [write](TextWriter& out, const D& d) { out.Value(write(d)); };
+        return Add(key, std::move(write), std::move(writeText), std::move(read));
     }
 
     JsonFieldMap& String(const char* key, QString D::*m)
     {
-        return Custom(
-            key, [m](const D& d) { return FromQString(d.*m); }, [m](D& d, const Json& v) { d.*m = ReadString(v); });
+        return Add(
+            key, [m](const D& d) { return FromQString(d.*m); }, [m](TextWriter& out, const D& d) { out.String(d.*m); },
+            [m](D& d, const Json& v) { d.*m = ReadString(v); });
     }
     JsonFieldMap& Bool(const char* key, bool D::*m)
     {
-        return Custom(
-            key, [m](const D& d) { return Json(d.*m); }, [m](D& d, const Json& v) { d.*m = ReadBool(v); });
+        return Add(
+            key, [m](const D& d) { return Json(d.*m); }, [m](TextWriter& out, const D& d) { out.Bool(d.*m); },
+            [m](D& d, const Json& v) { d.*m = ReadBool(v); });
     }
     JsonFieldMap& Int(const char* key, int D::*m)
     {
-        return Custom(
-            key, [m](const D& d) { return Json(d.*m); }, [m](D& d, const Json& v) { d.*m = int(ReadInt(v)); });
+        return Add(
+            key, [m](const D& d) { return Json(d.*m); }, [m](TextWriter& out, const D& d) { out.Integer(d.*m); },
+            [m](D& d, const Json& v) { d.*m = int(ReadInt(v)); });
     }
     JsonFieldMap& Int64(const char* key, qint64 D::*m)
     {
-        return Custom(
-            key, [m](const D& d) { return Json(std::int64_t(d.*m)); }, [m](D& d, const Json& v) { d.*m = ReadInt(v); });
+        return Add(
+            key, [m](const D& d) { return Json(std::int64_t(d.*m)); },
+            [m](TextWriter& out, const D& d) { out.Integer(std::int64_t(d.*m)); },
+            [m](D& d, const Json& v) { d.*m = ReadInt(v); });
     }
     JsonFieldMap& Double(const char* key, double D::*m)
     {
-        return Custom(
-            key, [m](const D& d) { return Json(d.*m); }, [m](D& d, const Json& v) { d.*m = ReadDouble(v); });
+        return Add(
+            key, [m](const D& d) { return Json(d.*m); }, [m](TextWriter& out, const D& d) { out.Double(d.*m); },
+            [m](D& d, const Json& v) { d.*m = ReadDouble(v); });
     }
     JsonFieldMap& DateTime(const char* key, TDateTime D::*m)
     {
-        return Custom(
+        return Add(
             key, [m](const D& d) { return WriteDateTime((d.*m).value); },
+            [m](TextWriter& out, const D& d) { out.String(FormatDateTimeISO((d.*m).value)); },
             [m](D& d, const Json& v) { (d.*m).value = ReadDateTime(v); });
     }
     // Enumerations by member name (EnumInfoFor(E) beside the enum); an unknown name keeps the value.
     template <typename E>
     JsonFieldMap& Enum(const char* key, E D::*m)
     {
-        return Custom(
+        return Add(
             key, [m](const D& d) { return FromQString(EnumInfoFor(E{}).names.value(int(d.*m))); },
+            [m](TextWriter& out, const D& d) { out.String(EnumInfoFor(E{}).names.value(int(d.*m))); },
             [m](D& d, const Json& v) {
                 const int ordinal = EnumInfoFor(E{}).OrdinalOf(ReadString(v));
                 if (ordinal >= 0)
@@ -98,13 +111,19 @@ public:
     }
     JsonFieldMap& StringList(const char* key, QStringList D::*m)
     {
-        return Custom(
+        return Add(
             key,
             [m](const D& d) {
                 Json a = Json::array();
                 for (const QString& s : d.*m)
                     a.push_back(FromQString(s));
                 return a;
+            },
+            [m](TextWriter& out, const D& d) {
+                out.BeginArray();
+                for (const QString& s : d.*m)
+                    out.String(s);
+                out.EndArray();
             },
             [m](D& d, const Json& v) {
                 (d.*m).clear();
@@ -115,13 +134,19 @@ public:
     }
     JsonFieldMap& DoubleList(const char* key, std::vector<double> D::*m)
     {
-        return Custom(
+        return Add(
             key,
             [m](const D& d) {
                 Json a = Json::array();
                 for (double x : d.*m)
                     a.push_back(x);
                 return a;
+            },
+            [m](TextWriter& out, const D& d) {
+                out.BeginArray();
+                for (double x : d.*m)
+                    out.Double(x);
+                out.EndArray();
             },
             [m](D& d, const Json& v) {
                 (d.*m).clear();
@@ -134,8 +159,14 @@ public:
     template <typename S>
     JsonFieldMap& Object(const char* key, std::unique_ptr<S> D::*m)
     {
-        return Custom(
+        return Add(
             key, [m](const D& d) { return d.*m ? S::Fields().Write(*(d.*m)) : Json(nullptr); },
+            [m](TextWriter& out, const D& d) {
+                if (d.*m)
+                    S::Fields().Emit(out, *(d.*m));
+                else
+                    out.Null();
+            },
             [m](D& d, const Json& v) {
                 if (v.is_object()) {
                     auto sub = std::make_unique<S>();
@@ -151,13 +182,25 @@ public:
     JsonFieldMap& ObjectList(const char* key, std::vector<std::unique_ptr<S>> B::*m)
     {
         static_assert(std::is_base_of_v<B, D>, "the member must belong to the document or a base of it");
-        return Custom(
+        return Add(
             key,
             [m](const D& d) {
                 Json a = Json::array();
+                auto& items = a.get_ref<Json::array_t&>();
+                items.reserve((d.*m).size());
                 for (const auto& item : d.*m)
-                    a.push_back(item ? S::Fields().Write(*item) : Json(nullptr));
+                    items.push_back(item ? S::Fields().Write(*item) : Json(nullptr));
                 return a;
+            },
+            [m](TextWriter& out, const D& d) {
+                out.BeginArray();
+                for (const auto& item : d.*m) {
+                    if (item)
+                        S::Fields().Emit(out, *item);
+                    else
+                        out.Null();
+                }
+                out.EndArray();
             },
             [m](D& d, const Json& v) {
                 (d.*m).clear();
@@ -173,12 +216,30 @@ public:
             });
     }
 
+    // The document as a DOM object. The members are placed in order into
+    // room made first: the object's own insert searches the earlier members
+    // and, growing, copies them whole.
     Json Write(const D& d) const
     {
         Json o = Json::object();
+        auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(o.get_ref<Json::object_t&>());
+        members.reserve(m_writtenCount);
         for (const auto& f : m_fields)
-            o[f.key] = f.write(d);
+            if (f.written)
+                members.emplace_back(f.key, f.write(d));
         return o;
+    }
+    // The same document written as text straight into out, with no DOM.
+    void Emit(TextWriter& out, const D& d) const
+    {
+        out.BeginObject();
+        for (const auto& f : m_fields) {
+            if (!f.written)
+                continue;
+            out.RawKey(f.keyText);
+            f.writeText(out, d);
+        }
+        out.EndObject();
     }
     void Read(D& d, const Json& o) const
     {
@@ -199,14 +260,34 @@ public:
     }
 
 private:
+    JsonFieldMap& Add(const char* key, std::function<Json(const D&)> write,
+                      std::function<void(TextWriter&, const D&)> writeText, std::function<void(D&, const Json&)> read)
+    {
+        Field field{key, TextWriter::KeyText(key), std::move(write), std::move(writeText), std::move(read)};
+        for (auto& earlier : m_fields)
+            if (earlier.written && earlier.key == field.key) {
+                earlier.write = field.write;
+                earlier.writeText = field.writeText;
+                field.written = false;
+                break;
+            }
+        if (field.written)
+            ++m_writtenCount;
+        m_fields.push_back(std::move(field));
+        return *this;
+    }
+
     std::vector<Field> m_fields;
+    std::size_t m_writtenCount = 0;
 };
 
 // Text round trip of a whole document class.
 template <typename D>
 QString DocumentToString(const D& d, const WriteOptions& options = {})
 {
-    return WriteJson(D::Fields().Write(d), options);
+    TextWriter out(options);
+    D::Fields().Emit(out, d);
+    return out.ToQString();
 }
 // "", blanks and "null" leave d as constructed; malformed text raises EJsonParseError.
 template <typename D>

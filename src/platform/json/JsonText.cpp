@@ -137,6 +137,9 @@ void AppendDouble(std::string& out, double v, const WriteOptions& options)
         AppendFloat(out, v);
         out += '"';
         break;
+    case NonFiniteForm::Sentinel:
+        AppendFloat(out, (std::isinf(v) && v < 0) ? -kNonFiniteSentinel : kNonFiniteSentinel);
+        break;
     }
 }
 

@@ -22,9 +22,12 @@ public:
 };
 
 // How a non-finite double is written: JSON null (the default, keeps the text
-// valid JSON), or the number's own text ("NAN", "INF", "-INF") for consumers
-// that expect it.
-enum class NonFiniteForm { Null, Text, QuotedText };
+// valid JSON), the number's own text ("NAN", "INF", "-INF") for consumers
+// that expect it, or the stored results' stand-in number (kNonFiniteSentinel,
+// negated for negative infinity).
+enum class NonFiniteForm { Null, Text, QuotedText, Sentinel };
+
+constexpr double kNonFiniteSentinel = 999999999;
 
 struct WriteOptions {
     NonFiniteForm nonFinite = NonFiniteForm::Null;

@@ -117,8 +117,10 @@ void TControllerListViewDisplay::AfterEnterView()
 void TControllerListViewDisplay::BeforeLeaveView()
 {
     TViewControllerBaseImpl::BeforeLeaveView();
+    // Leaving lets go of the file: the documents stay parsed for the next
+    // visit while the file's texts are the ones written here.
     if (m_measureEngine && m_measureEngine->FileRef())
-        WriteBackAndSave();
+        WriteBackAndSave(true);
     CloseItemCountDialog();
 }
 
@@ -161,7 +163,7 @@ void TControllerListViewDisplay::FreeVisitObjects()
     m_areaItemsShownAreaID.clear();
 }
 
-void TControllerListViewDisplay::WriteBackAndSave()
+void TControllerListViewDisplay::WriteBackAndSave(bool release)
 {
     // Every proposal's copies follow the collector measures.
     if (Proposals* proposals = m_measureEngine->GetProposals()) {
@@ -171,7 +173,10 @@ void TControllerListViewDisplay::WriteBackAndSave()
         for (const QString& id : ids)
             m_measureEngine->EqualizeProposalMeasures(id);
     }
-    m_measureEngine->UpdateFile();
+    if (release)
+        m_measureEngine->UpdateFileAndRelease();
+    else
+        m_measureEngine->UpdateFile();
     if (TIBF_File* file = CurrentFile())
         m_context.application.UpdateHash(file, false, true);
     m_context.application.SaveAnchor();

@@ -237,8 +237,9 @@ private:
     void FilterCatalogForExistingItems(const QString& text);
     void FilterCatalogForRecommendations(const QString& text, const QString& classIdentifier);
     QString SelectedFundingSources() const;
-    // Brings the proposals in step, writes the engine into the file and saves.
-    void WriteBackAndSave();
+    // Brings the proposals in step, writes the engine back (letting go of
+    // the file when release is set), stamps the file and saves.
+    void WriteBackAndSave(bool release = false);
     void DoExitCheckListClose();
     void DoDeferredCloseItemCountDialog();
     void FreeVisitObjects();

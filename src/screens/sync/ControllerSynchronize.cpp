@@ -151,24 +151,28 @@ void TControllerSynchronize::StoreProposalResults(TIBF_File* file)
         TMeasuresEngine engine;
         engine.SetFile(file);
         // The stored text is the AllProposalResults document; each result is
-        // written straight from the engine into one tree, which is written once.
-        json::Json items = json::Json::array();
+        // written straight from the engine into one text. Non-finite money
+        // and payback become the stored sentinel, wherever they stand.
+        json::WriteOptions options;
+        options.nonFinite = json::NonFiniteForm::Sentinel;
+        json::TextWriter out(options);
+        out.BeginObject();
+        out.Key("items");
+        out.BeginArray();
         if (Proposals* proposals = engine.GetProposals()) {
             for (const auto& proposal : proposals->items) {
                 engine.CalculateViewItemDataForProposal(proposal->id);
                 engine.CalculateSavingsAndCost(proposal->id);
-                json::Json result = ProposalResultProjections::Fields().Write(engine.ResultProjection());
-                result["proposalID"] = proposal->id.toStdString();
-                result["proposalName"] = proposal->title.toStdString();
-                result["proposalDescription"] = proposal->assumptions.toStdString();
-                items.push_back(std::move(result));
+                ProposalResultProjections& result = engine.ResultProjection();
+                result.proposalID = proposal->id;
+                result.proposalName = proposal->title;
+                result.proposalDescription = proposal->assumptions;
+                ProposalResultProjections::Fields().Emit(out, result);
             }
         }
-        json::Json all = json::Json::object();
-        all["items"] = std::move(items);
-        // Non-finite money and payback become the stored sentinel, wherever they stand.
-        qern::dto::ReplaceNonFinite(all);
-        file->SetProposalResults(json::WriteJson(all));
+        out.EndArray();
+        out.EndObject();
+        file->SetProposalResults(out.ToQString());
     } catch (const std::exception& e) {
         // The file keeps the results it had; the upload goes on without new ones.
         Log(QStringLiteral("Proposal results of file ") + file->FileID() + QStringLiteral(" could not be computed: ")

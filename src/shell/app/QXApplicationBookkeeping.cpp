@@ -350,6 +350,16 @@ void TQXApplication::RehashFile(TIBF_File* file, const TDateTime& moment, TMeasu
     const TUniqueFileItems groups(file, true);
     m_stampBatch = std::make_shared<TStampBatch>();
     m_stampBatch->now = moment;
+    // The changed hashes are carried into the engine's documents and the
+    // notes in memory, and both are written back once, after the groups.
+    bool hashesChanged = false;
+    const auto writeBackChangedHashes = [&] {
+        if (!hashesChanged)
+            return;
+        hashesChanged = false;
+        engine.UpdateFile();
+        file->SetAreaItemNotes(notes.ToJson());
+    };
     try {
         for (const auto& group : groups.Items) {
             if (group->areaItems.isEmpty())
@@ -360,18 +370,23 @@ void TQXApplication::RehashFile(TIBF_File* file, const TDateTime& moment, TMeasu
             const QString newHash = group->areaItems.last()->AreaItemHashID();
             if (newHash == oldHash)
                 continue;
+            if (!hashesChanged)
+                notes.FromJson(TextOf(file->AreaItemNotes()));
+            hashesChanged = true;
             engine.ChangeHashInAllTransformations(oldHash, newHash);
-            engine.UpdateFile();
-            notes.FromJson(TextOf(file->AreaItemNotes()));
             notes.ChangeNotesHash(oldHash, newHash);
-            file->SetAreaItemNotes(notes.ToJson());
             LogDebugFmt(QStringLiteral("Rehash - Hash Changed from %s to %s for %s"), oldHash, newHash,
                         group->areaItems.first()->Name());
         }
+        writeBackChangedHashes();
         for (TIBF_Area* area : file->Areas())
             UpdateHash(area, true, false);
         UpdateHash(file, true, false);
     } catch (...) {
+        // What was changed before the failure is kept, as the stamps are.
+        try {
+            writeBackChangedHashes();
+        } catch (...) { }
         m_stampBatch->WriteBack();
         m_stampBatch.reset();
         throw;

@@ -129,6 +129,40 @@ TEST(ControllerListViewDisplay, LeavingWritesTheEngineBackSoADeletedTransformati
         EXPECT_TRUE(reread.CheckProposalOnlyContainsProposalMeasures(proposal->id));
 }
 
+// Leaving keeps the documents parsed for the next visit of the file: the
+// next visit takes them and writes what a visit parsing the same texts
+// writes, with the same edit.
+TEST(ControllerListViewDisplay, AVisitOnTheDocumentsLeftParsedWritesWhatAVisitParsingThemWrites)
+{
+    Fixture f;
+    f.Enter();
+    const TMeasures* documents = f.controller->measureEngine()->GetMeasures();
+    f.Leave();
+    const QString measures = f.made.file->FileMeasures().value_or(QString());
+    const QString proposals = f.made.file->FileProposals().value_or(QString());
+
+    const auto visitDeletingATransformation = [&] {
+        f.Enter();
+        TMeasuresEngine* engine = f.controller->measureEngine();
+        Measure* collector = engine->GetCollectorMeasures()[0];
+        engine->DeleteTransformation(collector->transformations[1]->id, collector->id);
+        const TMeasures* bound = engine->GetMeasures();
+        f.Leave();
+        return bound;
+    };
+    EXPECT_EQ(visitDeletingATransformation(), documents) << "the second visit takes the documents left parsed";
+    const QString reusedMeasures = f.made.file->FileMeasures().value_or(QString());
+    const QString reusedProposals = f.made.file->FileProposals().value_or(QString());
+    EXPECT_NE(reusedMeasures, measures);
+
+    // The same texts in buffers of their own: the visit parses them.
+    f.made.file->SetFileMeasures(QString(measures.constData(), measures.size()));
+    f.made.file->SetFileProposals(QString(proposals.constData(), proposals.size()));
+    visitDeletingATransformation();
+    EXPECT_EQ(f.made.file->FileMeasures().value_or(QString()), reusedMeasures);
+    EXPECT_EQ(f.made.file->FileProposals().value_or(QString()), reusedProposals);
+}
+
 TEST(ControllerListViewDisplay, StartingInAreaModeOpensTheAddPageWithTheAreaNameAndLeavingResetsTheMode)
 {
     Fixture f;

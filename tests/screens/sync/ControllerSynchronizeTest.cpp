@@ -297,6 +297,30 @@ nlohmann::ordered_json Stored(TIBF_File* file)
     return nlohmann::ordered_json::parse(file->ProposalResults().value_or(QString()).toStdString());
 }
 
+// The stored results as a tree of the results, each naming its proposal,
+// with the non-finite numbers replaced, then written: the text the stored
+// results must equal byte for byte.
+QString ResultsWrittenAsTree(TIBF_File* file)
+{
+    namespace json = qern::json;
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    json::Json items = json::Json::array();
+    for (const auto& proposal : engine.GetProposals()->items) {
+        engine.CalculateViewItemDataForProposal(proposal->id);
+        engine.CalculateSavingsAndCost(proposal->id);
+        json::Json result = ProposalResultProjections::Fields().Write(engine.ResultProjection());
+        result["proposalID"] = proposal->id.toStdString();
+        result["proposalName"] = proposal->title.toStdString();
+        result["proposalDescription"] = proposal->assumptions.toStdString();
+        items.push_back(std::move(result));
+    }
+    json::Json all = json::Json::object();
+    all["items"] = std::move(items);
+    qern::dto::ReplaceNonFinite(all);
+    return json::WriteJson(all);
+}
+
 } // namespace
 
 TEST_F(ControllerSynchronizeTest, FileWithoutProposalsStoresAnEmptyList)
@@ -333,6 +357,7 @@ TEST_F(ControllerSynchronizeTest, NonFiniteResultsAreStoredAsTheSentinelInEveryP
     controller->StoreProposalResults(file);
 
     const QString text = file->ProposalResults().value_or(QString());
+    EXPECT_EQ(text, ResultsWrittenAsTree(file));
     EXPECT_FALSE(text.contains("NaN", Qt::CaseInsensitive));
     EXPECT_FALSE(text.contains("Infinity", Qt::CaseInsensitive));
     EXPECT_FALSE(text.contains(":null"));

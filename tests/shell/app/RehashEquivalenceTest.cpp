@@ -123,10 +123,20 @@ struct Device : ShellFixture {
             exchange->filter->filterHash = QStringLiteral("stale-1");
             exchange->actionV1 = std::make_unique<TransformationActionV1>();
             measure->transformations.push_back(std::move(exchange));
+            // A second stale hash in the same file: both changes are carried.
+            auto second = std::make_unique<TransformationV1>();
+            second->id = QStringLiteral("T2");
+            second->operation = QStringLiteral("exchange");
+            second->filter = std::make_unique<Filter>();
+            second->filter->filterMode = QStringLiteral("hash");
+            second->filter->filterHash = QStringLiteral("stale-2");
+            second->actionV1 = std::make_unique<TransformationActionV1>();
+            measure->transformations.push_back(std::move(second));
             measures.items.push_back(std::move(measure));
             file->SetFileMeasures(TMeasuresEngine::MeasuresToJSON(&measures));
             TAreaItemNoteHelper notes;
             notes.AddTextNote(QStringLiteral("stale-1"), QStringLiteral("Behind the door"));
+            notes.AddTextNote(QStringLiteral("stale-2"), QStringLiteral("Under the stairs"));
             file->SetAreaItemNotes(notes.ToJson());
         }
         Om().Save(anchor);
@@ -208,6 +218,7 @@ TEST(RehashEquivalence, SameDatabaseAndLogAsStampingEachObject)
     // The device had what the rehash changes: stale hashes carried into the
     // measures and the notes, duplicate utilities, an area without compare id.
     EXPECT_TRUE(before.log.filter(QStringLiteral("Hash Changed from stale-1")).size() >= 2);
+    EXPECT_TRUE(before.log.filter(QStringLiteral("Hash Changed from stale-2")).size() >= 2);
     EXPECT_EQ(before.rows.filter(QStringLiteral("IBF_Utility|")).size(), 4);
     EXPECT_TRUE(before.rows.filter(QStringLiteral("stale-")).isEmpty());
 }
