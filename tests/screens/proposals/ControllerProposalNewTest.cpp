@@ -165,7 +165,7 @@ TEST(ControllerProposalNew, AddedProposalTakesTheCostsOfTheLastListedProposal)
 struct DeleteCase {
     const char* name;
     int proposals;
-    std::initializer_list<bool> answers;
+    std::vector<bool> answers;
     TRecordedPrompt prompt;
     int remaining;
     int shownIndex; // of the fixture's proposals

@@ -21,7 +21,7 @@ struct TRecordedPrompt {
 class TRecordingPromptService : public IPromptService {
 public:
     // The answers to the coming questions, in order (true: OK or Yes).
-    void Script(std::initializer_list<bool> answers);
+    void Script(const std::vector<bool>& answers);
 
     void ShowMessage(const QString& text) override;
     void ShowMessageAndWait(const QString& text) override;
