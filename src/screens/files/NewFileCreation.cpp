@@ -4,6 +4,7 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/TypedNumbers.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/TextLists.h"
@@ -36,7 +37,7 @@ bool ResolveDefaultSchedule(const TNewFileChoices& choices, QString& name, doubl
     case TNewFileSchedule::Custom: break;
     }
     double hours = 0;
-    if (!qern::TryStrToFloat(choices.customHoursPerYear, hours) || hours <= 0) {
+    if (!qern::TryStrToFiniteFloat(choices.customHoursPerYear, hours) || hours <= 0) {
         TOperatingScheduleUXHelper::ShowNotAValidValueMessage(choices.customHoursPerYear);
         return false;
     }

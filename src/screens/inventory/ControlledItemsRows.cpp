@@ -1,5 +1,6 @@
 #include "screens/inventory/ControlledItemsRows.h"
 
+#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
 #include "platform/TextLists.h"
 #include "services/ClassMappingHelpers.h"
@@ -41,7 +42,7 @@ bool ParseControlledQuantity(const QString& text, int itemCount, int& quantity)
 bool ParseSavingsPercentage(const QString& text, double& percentage)
 {
     double number = 0;
-    if (!qern::TryStrToFloat(text, number))
+    if (!qern::TryStrToFiniteFloat(text, number))
         return false;
     percentage = std::clamp(number, 0.0, 100.0);
     return true;

@@ -5,6 +5,7 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "screens/inventory/SubViewMaterialList.h"
@@ -97,7 +98,7 @@ bool TSubControllerMaterialList::DoDone()
             continue;
         }
         double quantity = 0;
-        if (!qern::TryStrToFloat(lostQty, quantity)) {
+        if (!qern::TryStrToFiniteFloat(lostQty, quantity)) {
             m_context.prompts.ShowMessage(kNotANumberText + name);
             return false;
         }

@@ -5,6 +5,7 @@
 #include "components/controls/QuendraNumberBox.h"
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
@@ -69,7 +70,7 @@ public:
     double valueFromText(const QString& text) const override
     {
         double value = 0;
-        return qern::TryStrToFloat(text, value) ? value : this->value();
+        return qern::TryStrToFiniteFloat(text, value) ? value : this->value();
     }
 
 private:
