@@ -49,6 +49,57 @@ std::optional<D> ReadBody(const TRestRequest& request, TRestAnswer& answer)
     return body;
 }
 
+// A received PDF's new name: a new GUID's 32 hexadecimal digits and ".pdf".
+QString NewPDFFileName() { return qern::NewGuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".pdf"); }
+
+// The stored PDF document a received one replaces: the first PDF document
+// of that name and type whose first page, links resolved, is a regular file
+// directly in the photos folder; its file's real path goes to target. A photo
+// document, or a page that is a link leading elsewhere, never becomes the
+// target: the received PDF then goes to a new file.
+TSignableDocument* FindReplacedDocument(TSignableDocuments& documents, const QString& identifier,
+                                        const QString& documentType, QString& target)
+{
+    for (const auto& document : documents.Documents) {
+        if (!document->IsPDF || document->Name != identifier || document->DocumentType != documentType
+            || document->Pages.isEmpty())
+            continue;
+        const QString path = qern::RegularFileInFolder(
+            GetPhotosFolder(), TPhotosEncodeDecode::PhotoFileName(document->Pages.first()));
+        if (path.isEmpty())
+            continue;
+        target = path;
+        return document.get();
+    }
+    return nullptr;
+}
+
+// The service address without a user name and password in it: the page
+// needs only where the service is.
+QString WithoutUserInfo(const QString& url)
+{
+    QUrl parsed(url);
+    if (!parsed.isValid() || parsed.userInfo().isEmpty())
+        return url;
+    parsed.setUserInfo(QString());
+    return parsed.toString();
+}
+
+// Writes the whole file or leaves the old one: never half a PDF.
+void WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw qern::EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+Proposal* ModelProposal(const TRESTServiceModel& model)
+{
+    return model.measureEngine ? model.measureEngine->GetProposal(ModelProposalID(model)) : nullptr;
+}
+
 QString ModelProposalID(const TRESTServiceModel& model)
 {
     return model.resultProjections ? model.resultProjections->proposalID : QString();
