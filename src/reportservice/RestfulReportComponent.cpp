@@ -64,8 +64,8 @@ TSignableDocument* FindReplacedDocument(TSignableDocuments& documents, const QSt
         if (!document->IsPDF || document->Name != identifier || document->DocumentType != documentType
             || document->Pages.isEmpty())
             continue;
-        const QString path = qern::RegularFileInFolder(
-            GetPhotosFolder(), TPhotosEncodeDecode::PhotoFileName(document->Pages.first()));
+        const QString path
+            = qern::RegularFileInFolder(GetPhotosFolder(), TPhotosEncodeDecode::PhotoFileName(document->Pages.first()));
         if (path.isEmpty())
             continue;
         target = path;

@@ -108,8 +108,9 @@ TEST_F(PhotoRoutes, LogosByTheExactUtilityName)
     WriteFile(documents.Path() + "/secret", "secret");
     ASSERT_TRUE(QFile::link(documents.Path() + "/secret", GetLogosFolder() + "/out.png"));
     ASSERT_TRUE(QFile::link(GetLogosFolder() + "/acme.png", GetLogosFolder() + "/same.png"));
-    WriteFile(LogoIndexFileName(), R"({"items":[{"utilityName":"Out","logoFilename":"out.png"},)"
-                                   R"({"utilityName":"Same","logoFilename":"same.png"}]})");
+    WriteFile(LogoIndexFileName(),
+              R"({"items":[{"utilityName":"Out","logoFilename":"out.png"},)"
+              R"({"utilityName":"Same","logoFilename":"same.png"}]})");
     reply = Send("GET", "/photos/logo/Out");
     EXPECT_EQ(reply.status, 404);
     EXPECT_TRUE(reply.body.isEmpty());

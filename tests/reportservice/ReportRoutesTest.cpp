@@ -225,8 +225,7 @@ TEST_F(ReportRoutes, ItemMembersOfTheWrongKindAre400AndNothingIsStored)
     for (const KindCase& c : cases) {
         const ItemListCase& list = c.path == lists[0].path ? lists[0] : lists[1];
         const QString stored = list.describeFirst(TheProposal());
-        const QByteArray body
-            = QString::fromUtf8(c.body).arg(c.path == lists[0].path ? costID : incentiveID).toUtf8();
+        const QByteArray body = QString::fromUtf8(c.body).arg(c.path == lists[0].path ? costID : incentiveID).toUtf8();
         for (const QByteArray method : {QByteArray("PUT"), QByteArray("POST")}) {
             SCOPED_TRACE((method + " " + body).constData());
             const TRawReply reply = Send(method, c.path, body);

@@ -1,7 +1,7 @@
 #include "components/controls/QuendraNumberBox.h"
 
-#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -11,8 +11,7 @@ void RequireListMembers(const Json& object, const Json& form)
             continue;
         const auto member = object.find(it.key());
         if (member != object.end() && !member->is_array() && !member->is_null())
-            throw EJsonParseError(
-                QStringLiteral("Member \"%1\" is not a list").arg(QString::fromStdString(it.key())));
+            throw EJsonParseError(QStringLiteral("Member \"%1\" is not a list").arg(QString::fromStdString(it.key())));
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "screens/files/OperatingScheduleEditing.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 #include "shell/screenkit/PresentationController.h"

@@ -2,8 +2,8 @@
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "platform/json/JsonText.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasuresEngine.h"

@@ -1,8 +1,8 @@
 #include "screens/files/EnergyReductionEditorHelper.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "proposal_dto/DocumentText.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "screens/inventory/ControlledItemsRows.h"
 
-#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
 #include "platform/TextLists.h"
+#include "platform/TypedNumbers.h"
 #include "services/ClassMappingHelpers.h"
 
 #include <algorithm>

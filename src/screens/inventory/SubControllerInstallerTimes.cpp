@@ -5,10 +5,10 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
-#include "platform/TypedNumbers.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TypedNumbers.h"
 #include "screens/inventory/SubViewInstallerTimes.h"
 #include "shell/screenkit/PromptService.h"
 

@@ -3,8 +3,8 @@
 #include "components/controls/QuendraEdit.h"
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "screens/inventory/SubViewFrmOperatingSchedule.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 

@@ -757,7 +757,8 @@ void TControllerProposalNew::ApplyToShownRows(
         if (!std::isfinite(result.priceMaterial) || !std::isfinite(result.priceLabor)
             || !std::isfinite(result.materialTax) || !std::isfinite(result.installationTax)) {
             m_context.prompts.ShowMessage(
-                QStringLiteral("%1 % gives a price or tax too large to keep. Nothing was changed.").arg(percentageText));
+                QStringLiteral("%1 % gives a price or tax too large to keep. Nothing was changed.")
+                    .arg(percentageText));
             return;
         }
         changed.emplace_back(item, std::move(result));

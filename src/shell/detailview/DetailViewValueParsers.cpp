@@ -1,8 +1,8 @@
 #include "shell/detailview/DetailViewValueParsers.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/TypedNumbers.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "platform/rtti/TypeInfo.h"
 
 #include <cmath>

@@ -438,9 +438,9 @@ TEST(ControllerDrawings, ALinkOpensItsAreaWithTheViewToolOnly)
 TEST(ControllerDrawings, UnreadableDrawingsAreReportedAndKeptUnlessChanged)
 {
     // Malformed text, and JSON whose root or list is of another kind.
-    const QStringList brokenTexts = {QStringLiteral(R"({"drawings":[{"title":)"),
-                                     QStringLiteral(R"({"drawings":{"title":"Attic"}})"), QStringLiteral("[1,2]"),
-                                     QStringLiteral(R"({"drawings":"none"})")};
+    const QStringList brokenTexts
+        = {QStringLiteral(R"({"drawings":[{"title":)"), QStringLiteral(R"({"drawings":{"title":"Attic"}})"),
+           QStringLiteral("[1,2]"), QStringLiteral(R"({"drawings":"none"})")};
     for (const QString& broken : brokenTexts) {
         for (const bool draw : {false, true}) {
             SCOPED_TRACE((broken + (draw ? " drawn on" : " untouched")).toStdString());

@@ -33,9 +33,8 @@ TEST(ControlledItemsRows, SavingsPercentageTakesFiniteNumbersOnly)
         double percentage;
     };
     for (const PercentCase& c : {PercentCase{"12.5", true, 12.5}, PercentCase{"150", true, 100},
-                                 PercentCase{"-3", true, 0}, PercentCase{"nan", false, 7},
-                                 PercentCase{"INF", false, 7}, PercentCase{"-inf", false, 7},
-                                 PercentCase{"1e999", false, 7}}) {
+                                 PercentCase{"-3", true, 0}, PercentCase{"nan", false, 7}, PercentCase{"INF", false, 7},
+                                 PercentCase{"-inf", false, 7}, PercentCase{"1e999", false, 7}}) {
         SCOPED_TRACE(c.text);
         double percentage = 7;
         EXPECT_EQ(ParseSavingsPercentage(QString::fromLatin1(c.text), percentage), c.read);
