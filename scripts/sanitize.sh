@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the lower layers (platform, model, services, proposal, sync) and the
-# report service with their tests under AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer into a build folder of its own, and runs those
-# tests. Any sanitizer report fails the test that met it, and so the run.
-# QERN_SANITIZE_SCREENS=1 adds the proposals screen's controller tests (run
-# by hand: they need every screens library built a second time, which does
-# not fit CI's time on two cores).
+# Builds the lower layers (platform, model, services, proposal, sync), the
+# report service and the proposals screen's controllers with their tests
+# under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer into a
+# build folder of its own, and runs those tests. Any sanitizer report fails
+# the test that met it, and so the run. Of the screens' tests only the
+# proposals controllers' run here: they bring in every screens library, and
+# the screens' other tests would not fit CI's time on two cores.
 # QERN_SANITIZERS=thread builds under ThreadSanitizer instead (run by hand,
 # not in CI; into build-tsan).
 set -euo pipefail
@@ -18,13 +18,9 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 # results only when told to trust the header's build time and macros.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
-LAYERS=(platform model services proposal proposal_dto sync reportservice)
-SCREENS_TESTS=""
-if [ "${QERN_SANITIZE_SCREENS:-0}" = 1 ]; then
-  LAYERS+=(screens)
-  # Of the screens' tests, the controllers of the proposals screen.
-  SCREENS_TESTS="proposals/*Controller*Test.cpp"
-fi
+LAYERS=(platform model services proposal proposal_dto sync reportservice screens)
+# Of the screens' tests, the controllers of the proposals screen.
+SCREENS_TESTS="proposals/*Controller*Test.cpp"
 targets=()
 for layer in "${LAYERS[@]}"; do targets+=("qern_tests_$layer"); done
 label_regex="^($(IFS='|'; echo "${LAYERS[*]}"))\$"

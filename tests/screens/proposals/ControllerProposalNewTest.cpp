@@ -339,7 +339,8 @@ TEST(ControllerProposalNew, MissingUtilityNoticeFollowsTheFilesUtilities)
     const QStringList fuels{QStringLiteral("Electricity"), QStringLiteral("Gas"), QStringLiteral("Oil"),
                             QStringLiteral("Water")};
     for (const QString& fuel : fuels) {
-        auto* utility = new TIBF_Utility;
+        // Managed, so the database frees it with the file.
+        auto* utility = priced.ctx.database.ObjectManager()->Save(std::make_unique<TIBF_Utility>());
         utility->SetFuelType(fuel);
         utility->SetUsage(1000.0);
         utility->SetCost(150.0);
