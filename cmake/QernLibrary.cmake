@@ -59,11 +59,20 @@ endfunction()
 # executable: it registers the model's classes when the layer links the model,
 # and creates a QApplication instead of a QCoreApplication with WIDGETS.
 function(qern_add_tests label)
-  cmake_parse_arguments(ARG "WIDGETS" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "NAME" "DEPS;GLOBS" ${ARGN})
   if(NOT ARG_NAME)
     set(ARG_NAME ${label})
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  # GLOBS (relative to the folder) takes only some of the folder's tests.
+  if(ARG_GLOBS)
+    set(sources)
+    foreach(glob IN LISTS ARG_GLOBS)
+      file(GLOB_RECURSE matched CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${glob}")
+      list(APPEND sources ${matched})
+    endforeach()
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
   # End-to-end tests (e2e/ folders) need a display and run in executables of their own.
   list(FILTER sources EXCLUDE REGEX "/e2e/")
   if(NOT sources)

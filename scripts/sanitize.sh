@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the lower layers (platform, model, services, proposal, sync) with
-# their tests under AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer into a build folder of its own, and runs those
-# tests. Any sanitizer report fails the test that met it, and so the run.
+# Builds the lower layers (platform, model, services, proposal, sync), the
+# report service and the proposals screen's controllers with their tests
+# under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer into a
+# build folder of its own, and runs those tests. Any sanitizer report fails
+# the test that met it, and so the run. Of the screens' tests only the
+# proposals controllers' run here: they bring in every screens library, and
+# the screens' other tests would not fit CI's time on two cores.
 # QERN_SANITIZERS=thread builds under ThreadSanitizer instead (run by hand,
 # not in CI; into build-tsan).
 set -euo pipefail
@@ -15,7 +18,9 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 # results only when told to trust the header's build time and macros.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
-LAYERS=(platform model services proposal proposal_dto sync)
+LAYERS=(platform model services proposal proposal_dto sync reportservice screens)
+# Of the screens' tests, the controllers of the proposals screen.
+SCREENS_TESTS="proposals/*Controller*Test.cpp"
 targets=()
 for layer in "${LAYERS[@]}"; do targets+=("qern_tests_$layer"); done
 label_regex="^($(IFS='|'; echo "${LAYERS[*]}"))\$"
@@ -40,13 +45,13 @@ esac
 # Unoptimised, which halves the compile time of this second build on a small
 # machine (the checks find the same faults), with line tables only, so the
 # reports name files and lines without the cost of full debug information.
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" \
-    "-DCMAKE_CXX_FLAGS=$flags" \
-    "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" \
-    -DQERN_BUILD_BENCH=OFF -DQERN_TEST_LAYERS="${LAYERS[*]}" >/dev/null
-fi
+# Configured on every run, so a folder configured earlier takes the layers
+# named here.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS=$flags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" \
+  -DQERN_BUILD_BENCH=OFF -DQERN_TEST_LAYERS="${LAYERS[*]}" -DQERN_SCREENS_TESTS="$SCREENS_TESTS" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
@@ -55,4 +60,4 @@ export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt:print_supp
 export UBSAN_OPTIONS="suppressions=$ROOT/scripts/ubsan-suppressions.txt:print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 (cd "$BUILD_DIR" && ctest -L "$label_regex" --output-on-failure -j "$JOBS" --timeout 900)
-echo "sanitizers ($KIND): the lower layers' tests ran clean"
+echo "sanitizers ($KIND): the tests of ${LAYERS[*]} ran clean"

@@ -29,4 +29,17 @@ QString JoinPlainFileName(const QString& folder, const QString& name)
     return joined;
 }
 
+QString RegularFileInFolder(const QString& folder, const QString& name)
+{
+    if (!IsPlainFileName(name))
+        return {};
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    if (realFolder.isEmpty())
+        return {};
+    const QFileInfo real(QFileInfo(QDir(realFolder).filePath(name)).canonicalFilePath());
+    if (real.filePath().isEmpty() || !real.isFile() || real.absolutePath() != realFolder)
+        return {};
+    return real.filePath();
+}
+
 } // namespace qern

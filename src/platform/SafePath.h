@@ -13,4 +13,10 @@ bool IsPlainFileName(const QString& name);
 // inside the folder.
 QString JoinPlainFileName(const QString& folder, const QString& name);
 
+// The real path of a file that may be read or replaced on an outside request:
+// the name is plain and, with every link resolved, names a regular file
+// directly in the folder's real path. Empty otherwise (a link that leads
+// elsewhere, a folder, a missing file).
+QString RegularFileInFolder(const QString& folder, const QString& name);
+
 } // namespace qern

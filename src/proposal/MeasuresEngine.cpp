@@ -2,6 +2,7 @@
 
 #include "model/documents/JSONModelHistory.h"
 #include "platform/DelphiText.h"
+#include "platform/json/ListMembers.h"
 #include "proposal/OptionItemCache.h"
 #include "proposal/ProposalEngineErrors.h"
 
@@ -173,14 +174,32 @@ QString TMeasuresEngine::GetAreaNameForGUID(const QString& theGUID) const
 
 // ---------------------------------------------------------------- document text
 
+namespace {
+
+// As ParseDocument, and a list member of another kind ({"items":{}}) is
+// refused like malformed text rather than read as an empty list.
+template <typename D>
+std::unique_ptr<D> ParseListDocument(const QString& text)
+{
+    auto d = std::make_unique<D>();
+    if (qern::json::IsEmptyDocumentText(text))
+        return d;
+    const qern::json::Json root = qern::json::ParseJsonObject(text);
+    qern::json::RequireListMembers(root, D::Fields().Write(D()));
+    D::Fields().Read(*d, root);
+    return d;
+}
+
+} // namespace
+
 std::unique_ptr<TMeasures> TMeasuresEngine::MeasuresFromJSON(const QString& text)
 {
-    return qern::dto::ParseDocument<TMeasures>(text);
+    return ParseListDocument<TMeasures>(text);
 }
 
 std::unique_ptr<Proposals> TMeasuresEngine::ProposalsFromJSON(const QString& text)
 {
-    return qern::dto::ParseDocument<Proposals>(text);
+    return ParseListDocument<Proposals>(text);
 }
 
 QString TMeasuresEngine::MeasuresToJSON(const TMeasures* measures)

@@ -17,4 +17,11 @@ QString TextMember(const json::Json& object, const char* key);
 // EJsonParseError for anything but an array of texts.
 QStringList TextListMember(const json::Json& object, const char* key);
 
+// The first member of body whose JSON kind differs from the one the same
+// member has in form (a document of that class as written), as a message
+// naming it ("Member \"title\" is not a text"); empty when every member fits.
+// Null stands for no value and fits any member; members form does not hold,
+// or holds as null, are not checked.
+QString WrongMemberKind(const json::Json& body, const json::Json& form);
+
 } // namespace qern::reportservice

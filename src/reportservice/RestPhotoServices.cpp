@@ -90,17 +90,7 @@ QString ReceivePDFDocument(const QByteArray& body)
 
 } // namespace
 
-QString ServablePhotoPath(const QString& fileName)
-{
-    if (!qern::IsPlainFileName(fileName))
-        return {};
-    const QString folder = QFileInfo(GetPhotosFolder()).canonicalFilePath();
-    const QFileInfo file(QDir(folder).filePath(fileName));
-    const QFileInfo real(file.canonicalFilePath());
-    if (folder.isEmpty() || real.filePath().isEmpty() || !real.isFile() || real.absolutePath() != folder)
-        return {};
-    return real.filePath();
-}
+QString ServablePhotoPath(const QString& fileName) { return qern::RegularFileInFolder(GetPhotosFolder(), fileName); }
 
 void TRestPhotoServices::Init()
 {

@@ -7,9 +7,11 @@
 #include "platform/Base64.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/SafePath.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalEngineErrors.h"
 #include "proposal_dto/DocumentText.h"
+#include "reportservice/DtoMembers.h"
 #include "reportservice/ExceptionClassName.h"
 #include "reportservice/RESTServiceModel.h"
 #include "reportservice/ReportServiceContext.h"
@@ -19,7 +21,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -27,12 +31,21 @@ const QByteArray kJson = "application/json";
 const QByteArray kUtf8 = "UTF-8";
 
 // The body of a cost item or incentive: a JSON object; a missing member keeps
-// its empty value.
+// its empty value. A member of another JSON kind than the item's answers 400
+// naming it, and nothing is read.
 template <typename D>
-D ReadBody(const TRestRequest& request)
+std::optional<D> ReadBody(const TRestRequest& request, TRestAnswer& answer)
 {
+    const qern::json::Json object = qern::json::ParseJsonObject(request.BodyText());
+    const QString wrong = qern::reportservice::WrongMemberKind(object, D::Fields().Write(D{}));
+    if (!wrong.isEmpty()) {
+        answer.SetStatus(400);
+        answer.SetContentType("text/plain");
+        answer.SetContentText(wrong);
+        return std::nullopt;
+    }
     D body;
-    D::Fields().Read(body, qern::json::ParseJsonObject(request.BodyText()));
+    D::Fields().Read(body, object);
     return body;
 }
 
@@ -40,9 +53,10 @@ D ReadBody(const TRestRequest& request)
 QString NewPDFFileName() { return qern::NewGuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".pdf"); }
 
 // The stored PDF document a received one replaces: the first PDF document
-// of that name and type whose first page is a plain name in the photos
-// folder; its file's path goes to target. A photo document, or a page that
-// would leave the folder, never becomes the target.
+// of that name and type whose first page, links resolved, is a regular file
+// directly in the photos folder; its file's real path goes to target. A photo
+// document, or a page that is a link leading elsewhere, never becomes the
+// target: the received PDF then goes to a new file.
 TSignableDocument* FindReplacedDocument(TSignableDocuments& documents, const QString& identifier,
                                         const QString& documentType, QString& target)
 {
@@ -50,14 +64,25 @@ TSignableDocument* FindReplacedDocument(TSignableDocuments& documents, const QSt
         if (!document->IsPDF || document->Name != identifier || document->DocumentType != documentType
             || document->Pages.isEmpty())
             continue;
-        try {
-            target = TPhotosEncodeDecode::PhotoFilePath(document->Pages.first());
-            return document.get();
-        } catch (const qern::EUnsafeFileName&) {
+        const QString path
+            = qern::RegularFileInFolder(GetPhotosFolder(), TPhotosEncodeDecode::PhotoFileName(document->Pages.first()));
+        if (path.isEmpty())
             continue;
-        }
+        target = path;
+        return document.get();
     }
     return nullptr;
+}
+
+// The service address without a user name and password in it: the page
+// needs only where the service is.
+QString WithoutUserInfo(const QString& url)
+{
+    QUrl parsed(url);
+    if (!parsed.isValid() || parsed.userInfo().isEmpty())
+        return url;
+    parsed.setUserInfo(QString());
+    return parsed.toString();
 }
 
 // Writes the whole file or leaves the old one: never half a PDF.
@@ -198,11 +223,13 @@ void TRestfulReportComponent::DeclareProposalItemRoutes(const QString& path)
                       return;
                   }
                   // The new item gets the engine's id, whatever id the body sends.
-                  const Item body = ReadBody<Item>(request);
+                  const std::optional<Item> body = ReadBody<Item>(request, answer);
+                  if (!body)
+                      return;
                   Item* item = model.measureEngine ? Items::Add(*model.measureEngine, ModelProposalID(model)) : nullptr;
                   if (!item)
                       throw EProposalEngineError(QStringLiteral("Proposal not found"));
-                  Items::CopyFields(body, *item);
+                  Items::CopyFields(*body, *item);
                   answer.SetContentType(kJson);
                   answer.SetContentText(QStringLiteral("{ \"id\": \"%1\" }").arg(item->id));
               })});
@@ -211,14 +238,16 @@ void TRestfulReportComponent::DeclareProposalItemRoutes(const QString& path)
                  answer.SetStatus(400);
                  return;
              }
-             const Item body = ReadBody<Item>(request);
+             const std::optional<Item> body = ReadBody<Item>(request, answer);
+             if (!body)
+                 return;
              Item* item
-                 = model.measureEngine ? Items::Find(*model.measureEngine, ModelProposalID(model), body.id) : nullptr;
+                 = model.measureEngine ? Items::Find(*model.measureEngine, ModelProposalID(model), body->id) : nullptr;
              if (!item) {
                  answer.SetStatus(404);
                  return;
              }
-             Items::CopyFields(body, *item);
+             Items::CopyFields(*body, *item);
          }),
          kJson);
     Delete(path + QStringLiteral("/{id}"),
@@ -260,7 +289,7 @@ void TRestfulReportComponent::InitConfigXMLService()
     Get(
         "/configXML",
         [this](const TRestRequest&, TRestAnswer& answer) {
-            answer.SetContentText(TConfigJSON{m_context.PortalURL()}.ToJson());
+            answer.SetContentText(TConfigJSON{WithoutUserInfo(m_context.PortalURL())}.ToJson());
             answer.AddReadHeaderSet();
             answer.SetCharset(kUtf8);
         },

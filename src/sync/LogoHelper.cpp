@@ -111,7 +111,9 @@ QByteArray TLogoHelper::GetLogoData(const QString& utilityName) const
     for (const auto& [utility, fileName] : associations) {
         if (utility != utilityName)
             continue;
-        const QString path = LogoPath(fileName);
+        // The logo is served to the report page: a link leading out of the
+        // logos folder is no logo.
+        const QString path = qern::RegularFileInFolder(GetLogosFolder(), fileName);
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
             return {};

@@ -23,7 +23,8 @@ public:
     // Merges every local program's logos (a later program wins), saves, and
     // returns the logo file names not yet in the folder.
     QStringList IntegrateProgramAndFileLogos();
-    // The logo file's bytes; empty when the utility is unknown or its file missing.
+    // The logo file's bytes; empty when the utility is unknown or its file
+    // missing or not a regular file directly in the logos folder.
     QByteArray GetLogoData(const QString& utilityName) const;
     // The decoded logo; a null image under the same conditions.
     QImage GetLogoBitmap(const QString& utilityName) const;

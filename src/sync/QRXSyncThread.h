@@ -98,6 +98,10 @@ public:
     bool isSuccess = false;
     QString errorString;
     QStringList notificationMessages;
+    // The files the server's failed-file store took instead of a regular
+    // upload, by client company: gone from the device (a backup stays), so
+    // the run's end names them.
+    QStringList failedFiles;
     bool isConnected = false;
     QStringList fileIDs;
     QStringList fileTypes;

@@ -23,9 +23,10 @@ namespace {
 
 QString Counter(int k, int n) { return QStringLiteral("(%1 of %2)").arg(k).arg(n); }
 
-// A locked file is removed from the device although the server did not take
-// it: its entity JSON goes to "QERN/Backup" first, so no work is lost.
-void BackupLockedFile(TIBF_File* file)
+// A locked file, or one only the failed-file store took, is removed from the
+// device although the server's file does not hold it: its entity JSON goes to
+// "QERN/Backup" first, so no work is lost.
+void BackupFile(TIBF_File* file)
 {
     const QUuid id = LocalDatabase()->ObjectManager()->IdOf(file);
     const QString folder = GetDataFolder() + QStringLiteral("/Backup");
@@ -55,6 +56,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
     runner.isSuccess = true;
     runner.fileIDs.clear();
     runner.fileTypes.clear();
+    runner.failedFiles.clear();
     IApplicationContext* context = AppContext();
     if (!context->AnchorObject())
         context->CheckAnchorObject();
@@ -66,7 +68,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
         auto record = [&](TIBF_File* file, const QString& id, const QString& typeName, int responseCode) {
             if (!runner.errorString.isEmpty()) {
                 if (responseCode == 409)
-                    BackupLockedFile(file);
+                    BackupFile(file);
                 const QString line = CompanyOf(file) + QStringLiteral(": ") + runner.errorString;
                 runner.notificationMessages << line;
                 runner.Progress(line, true);
@@ -111,6 +113,9 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
                 break;
             }
             runner.Progress(QStringLiteral("Posting to FailedFile controller was successful"), true);
+            BackupFile(file);
+            const QString company = CompanyOf(file);
+            runner.failedFiles << (company.isEmpty() ? id : company);
         }
     }
     if (runner.isSuccess) {

@@ -1,5 +1,6 @@
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TypedNumbers.h"
 
 #include <QLocale>
 #include <cmath>
@@ -62,6 +63,24 @@ TEST(FloatToStr, ParsesBackAndRejectsJunk)
     EXPECT_FALSE(TryStrToFloat(QStringLiteral("1,000"), v));
     EXPECT_FALSE(TryStrToFloat(QString(), v));
     EXPECT_THROW(StrToFloat(QStringLiteral("abc")), EConvertError);
+}
+
+TEST(FloatToStr, TypedNumbersAreFiniteWhileStoredFormsKeepTheirs)
+{
+    for (const char* text : {"nan", "NAN", "inf", "INF", "-inf", "-INF", "1e999", "-1e999"}) {
+        SCOPED_TRACE(text);
+        double typed = 7;
+        EXPECT_FALSE(TryStrToFiniteFloat(QString::fromLatin1(text), typed));
+        EXPECT_EQ(typed, 7); // unchanged
+    }
+    double stored = 0;
+    EXPECT_TRUE(TryStrToFloat(QStringLiteral("NAN"), stored));
+    EXPECT_TRUE(std::isnan(stored));
+    EXPECT_TRUE(TryStrToFloat(QStringLiteral("-INF"), stored));
+    EXPECT_EQ(stored, -INFINITY);
+    double typed = 0;
+    EXPECT_TRUE(TryStrToFiniteFloat(QStringLiteral(" 1.5E3 "), typed));
+    EXPECT_EQ(typed, 1500);
 }
 
 TEST(CurrToStr, AtMostFourDecimals)

@@ -200,6 +200,37 @@ TEST(EngineBinding, FailedSetFileKeepsTheFileTextAndThePreviousBinding)
     EXPECT_EQ(bad.file.FileMeasures().value(), badMeasures);
 }
 
+// A list of another kind would be read as an empty list and written back as
+// one: the document is refused like malformed text, and the file keeps it.
+TEST(EngineBinding, AListOfTheWrongKindIsRefusedAndKept)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral(R"({"items":{"id":"m2"}})"), QString()},
+        {QStringLiteral(R"({"items":"m2"})"), QString()},
+        {QString(), QStringLiteral(R"({"items":{"id":"p1"}})")},
+    };
+    for (const auto& [measures, proposals] : cases) {
+        SCOPED_TRACE((measures + " | " + proposals).toStdString());
+        EngineFile good;
+        good.file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"m1"}]})"));
+        EngineFile bad;
+        bad.file.SetFileMeasures(measures);
+        bad.file.SetFileProposals(proposals);
+        TMeasuresEngine engine;
+        engine.SetFile(&good.file);
+        EXPECT_THROW(engine.SetFile(&bad.file), qern::json::EJsonParseError);
+        EXPECT_EQ(engine.FileRef(), &good.file);
+        EXPECT_EQ(bad.file.FileMeasures().value_or(QString()), measures);
+        EXPECT_EQ(bad.file.FileProposals().value_or(QString()), proposals);
+    }
+    // Null stands for no list.
+    EngineFile empty;
+    empty.file.SetFileMeasures(QStringLiteral(R"({"items":null})"));
+    TMeasuresEngine engine;
+    engine.SetFile(&empty.file);
+    EXPECT_TRUE(engine.GetMeasures()->items.empty());
+}
+
 TEST(EngineBinding, ConfigurationStages)
 {
     EngineFile none;

@@ -103,6 +103,19 @@ TEST_F(PhotoRoutes, LogosByTheExactUtilityName)
         EXPECT_EQ(CharsetOf(reply), "UTF-8");
         EXPECT_TRUE(reply.body.isEmpty());
     }
+    // A logo file that is a link is served only where it leads to a regular
+    // file in the logos folder.
+    WriteFile(documents.Path() + "/secret", "secret");
+    ASSERT_TRUE(QFile::link(documents.Path() + "/secret", GetLogosFolder() + "/out.png"));
+    ASSERT_TRUE(QFile::link(GetLogosFolder() + "/acme.png", GetLogosFolder() + "/same.png"));
+    WriteFile(LogoIndexFileName(),
+              R"({"items":[{"utilityName":"Out","logoFilename":"out.png"},)"
+              R"({"utilityName":"Same","logoFilename":"same.png"}]})");
+    reply = Send("GET", "/photos/logo/Out");
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_TRUE(reply.body.isEmpty());
+    EXPECT_EQ(PhotoOf(Send("GET", "/photos/logo/Same")), "png bytes");
+
     WriteFile(LogoIndexFileName(), R"({"items":)");
     EXPECT_EQ(Send("GET", "/photos/logo/Acme%20Power").status, 500);
 }

@@ -138,6 +138,7 @@ TEST_F(ReportPDFRouteWithFile, OnlyAPDFDocumentInsideThePhotosFolderIsReplaced)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
+    ASSERT_TRUE(QFile::link(documents.Path() + "/x.pdf", GetPhotosFolder() + "/LINK.pdf"));
     struct StoredCase {
         const char* name;
         QString page;
@@ -146,6 +147,7 @@ TEST_F(ReportPDFRouteWithFile, OnlyAPDFDocumentInsideThePhotosFolderIsReplaced)
     };
     const QList<StoredCase> cases = {
         {"page leaving the folder", "mobile://../../x.pdf", true, documents.Path() + "/x.pdf"},
+        {"page linking out of the folder", "LINK.pdf", true, documents.Path() + "/x.pdf"},
         {"photo document", "PAGE.jpg", false, GetPhotosFolder() + "/PAGE.jpg"},
         {"no page", QString(), true, QString()},
     };

@@ -199,6 +199,50 @@ TEST_F(ReportRoutes, ItemBodiesThatAreEmptyOrNotObjects)
     }
 }
 
+TEST_F(ReportRoutes, ItemMembersOfTheWrongKindAre400AndNothingIsStored)
+{
+    Publish();
+    struct KindCase {
+        QByteArray path;
+        QByteArray body; // %1: the id of the stored item
+        QByteArray member;
+    };
+    const QList<KindCase> cases = {
+        {"/report/additionalCostItems", R"({"id":"%1","title":5})", "title"},
+        {"/report/additionalCostItems", R"({"id":"%1","title":"Permit","cost":"a"})", "cost"},
+        {"/report/additionalCostItems", R"({"id":"%1","marginPercent":[10]})", "marginPercent"},
+        {"/report/additionalCostItems", R"({"id":["%1"]})", "id"},
+        {"/report/ManualIncentive", R"({"id":"%1","amount":"300"})", "amount"},
+        {"/report/ManualIncentive", R"({"id":"%1","lockKeyAspects":1})", "lockKeyAspects"},
+        {"/report/ManualIncentive", R"({"id":"%1","comment":{}})", "comment"},
+    };
+    const QList<ItemListCase> lists = ItemLists();
+    for (const ItemListCase& list : lists) {
+        ASSERT_EQ(Send("PUT", list.path, list.addBody).status, 200);
+    }
+    const QString costID = lists[0].describeFirst(TheProposal()).section(u'|', 0, 0);
+    const QString incentiveID = lists[1].describeFirst(TheProposal()).section(u'|', 0, 0);
+    for (const KindCase& c : cases) {
+        const ItemListCase& list = c.path == lists[0].path ? lists[0] : lists[1];
+        const QString stored = list.describeFirst(TheProposal());
+        const QByteArray body = QString::fromUtf8(c.body).arg(c.path == lists[0].path ? costID : incentiveID).toUtf8();
+        for (const QByteArray method : {QByteArray("PUT"), QByteArray("POST")}) {
+            SCOPED_TRACE((method + " " + body).constData());
+            const TRawReply reply = Send(method, c.path, body);
+            EXPECT_EQ(reply.status, 400);
+            EXPECT_TRUE(reply.body.contains("\"" + c.member + "\"")) << reply.body.constData();
+            EXPECT_EQ(list.count(TheProposal()), 1);
+            EXPECT_EQ(list.describeFirst(TheProposal()), stored);
+        }
+    }
+    // Null is no value: the member keeps its empty value, as when it is missing.
+    EXPECT_EQ(Send("POST", "/report/additionalCostItems",
+                   QStringLiteral(R"({"id":"%1","title":null,"cost":2})").arg(costID).toUtf8())
+                  .status,
+              200);
+    EXPECT_EQ(lists[0].describeFirst(TheProposal()), costID + "||2|0");
+}
+
 TEST_F(ReportRoutes, PreflightsAndUndeclaredMethods)
 {
     for (const QByteArray path :
@@ -222,6 +266,10 @@ TEST_F(ReportRoutes, ConfigXMLAnswersTheServiceAddressWithoutModel)
     EXPECT_EQ(reply.body, R"({"url":"https:\/\/portal.example\/qern \"test\""})");
     EXPECT_EQ(CharsetOf(reply), "UTF-8");
     EXPECT_EQ(reply.Header("Cache-Control"), "no-store");
+
+    // A user name and password in the stored address stay on the device.
+    context.portalURL = QStringLiteral("https://ann:s3cret@portal.example/qern/");
+    EXPECT_EQ(Send("GET", "/report/configXML").body, R"({"url":"https:\/\/portal.example\/qern\/"})");
 }
 
 } // namespace

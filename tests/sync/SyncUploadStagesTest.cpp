@@ -47,6 +47,7 @@ protected:
 
 TEST_F(SyncUploadStages, RefusedFileGoesToTheFailedFileRouteAndEveryFileLeaves)
 {
+    qern::SetClock([] { return qern::EncodeDateTime({2024, 5, 6, 7, 8, 9, 0}); });
     TIBF_File* first = AddDeviceFile(database, "First", LocalState::Modified);
     AddDeviceFile(database, "Second", LocalState::Done);
     const QString firstID = UploadId(database, first);
@@ -71,6 +72,12 @@ TEST_F(SyncUploadStages, RefusedFileGoesToTheFailedFileRouteAndEveryFileLeaves)
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0].QueryKeys(), QStringList({"accessToken", "id", "markAsDone", "isFileChanged"}));
     EXPECT_EQ(failed[0].Query("id"), firstID);
+    // Named for the run's end, and kept as a backup: the device's copy leaves.
+    EXPECT_EQ(runner->failedFiles, QStringList({"First"}));
+    QFile backup(GetDataFolder() + "/Backup/" + firstID + "-20240506070809.json");
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(backup.readAll()).contains("\"First\""));
+    EXPECT_EQ(QDir(GetDataFolder() + "/Backup").entryList(QDir::Files).size(), 1);
 
     database.StoredSettings();
     EXPECT_EQ(FileGraphRows(), 0);

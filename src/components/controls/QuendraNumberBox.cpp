@@ -1,6 +1,7 @@
 #include "components/controls/QuendraNumberBox.h"
 
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,9 +17,18 @@ TQuendraNumberBox::TQuendraNumberBox(QWidget* owner) : QDoubleSpinBox(owner)
 double TQuendraNumberBox::GetRealValue() const
 {
     double typed = 0;
-    if (qern::TryStrToFloat(cleanText(), typed))
+    if (qern::TryStrToFiniteFloat(cleanText(), typed))
         return typed;
     return value();
+}
+
+QValidator::State TQuendraNumberBox::validate(QString& input, int& pos) const
+{
+    // The C locale's spin box lets ',' through as a group separator, which
+    // the number reader refuses.
+    if (input.contains(QLatin1Char(',')))
+        return QValidator::Invalid;
+    return QDoubleSpinBox::validate(input, pos);
 }
 
 void TQuendraNumberBox::keyPressEvent(QKeyEvent* event)

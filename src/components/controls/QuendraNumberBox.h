@@ -2,7 +2,8 @@
 
 // A number box ('.' as the decimal separator, whatever the locale) whose
 // Enter key can be taken over by the screen, and which can read what is
-// typed before it is committed.
+// typed before it is committed. It takes only what the number reader takes:
+// no group separators ("1,000" cannot be typed, so it never reads as 0).
 
 #include <QDoubleSpinBox>
 #include <functional>
@@ -19,6 +20,8 @@ public:
     // The number in the box's text as typed (not the last committed value),
     // as a double; text that is no number gives the committed value.
     double GetRealValue() const;
+
+    QValidator::State validate(QString& input, int& pos) const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

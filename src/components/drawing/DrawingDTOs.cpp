@@ -1,5 +1,7 @@
 #include "components/drawing/DrawingDTOs.h"
 
+#include "platform/json/ListMembers.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -187,6 +189,11 @@ QString TDrawingDTOs::ToJSON() const { return DocumentToString(*this); }
 std::unique_ptr<TDrawingDTOs> TDrawingDTOs::FromJSON(const QString& text)
 {
     auto result = std::make_unique<TDrawingDTOs>();
-    DocumentFromString(*result, text);
+    if (IsEmptyDocumentText(text))
+        return result;
+    // A document of another shape is refused, not read as no drawings.
+    const Json root = ParseJsonObject(text);
+    RequireListMembers(root, Fields().Write(TDrawingDTOs()));
+    Fields().Read(*result, root);
     return result;
 }

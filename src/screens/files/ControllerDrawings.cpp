@@ -86,7 +86,6 @@ void TControllerDrawings::BeforeEnterView()
 
     m_allDrawings = std::make_unique<TDrawingDTOs>();
     m_currentDrawingID.clear();
-    m_drawingsUnreadable = false;
     m_freshJSON.clear();
     const TIBF_File* file = m_context.application.CurrentFile();
     const QString json = file ? file->FileDrawings().value_or(QString()) : QString();
@@ -94,7 +93,6 @@ void TControllerDrawings::BeforeEnterView()
         try {
             m_allDrawings = TDrawingDTOs::FromJSON(json);
         } catch (const std::exception& e) {
-            m_drawingsUnreadable = true;
             m_context.prompts.ShowMessage(
                 QStringLiteral("The drawings of this file could not be read: %1").arg(qern::ExceptionMessage(e)));
         }
@@ -111,10 +109,10 @@ void TControllerDrawings::BeforeEnterView()
                                                                                      : TVectorPaintBox::fdNone);
     RefreshToolbar();
 
-    if (m_drawingsUnreadable) {
-        StoreShownDrawing();
-        m_freshJSON = m_allDrawings->ToJSON();
-    }
+    // What leaving compares with: the document is written back only when
+    // the user changed something in it.
+    StoreShownDrawing();
+    m_freshJSON = m_allDrawings->ToJSON();
 }
 
 void TControllerDrawings::BeforeLeaveView()
@@ -123,8 +121,9 @@ void TControllerDrawings::BeforeLeaveView()
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)
         return;
-    // An unreadable text stays as it was unless the user drew on the list shown instead.
-    if (m_drawingsUnreadable && m_allDrawings->ToJSON() == m_freshJSON)
+    // Unchanged, the stored text stays as it was: an unreadable one, and one
+    // whose members this screen does not keep.
+    if (m_allDrawings->ToJSON() == m_freshJSON)
         return;
     CreateMissingAreas();
     file->SetFileDrawings(m_allDrawings->ToJSON());

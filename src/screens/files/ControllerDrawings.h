@@ -91,8 +91,8 @@ private:
     TPointF m_lastItemClick;
     QString m_currentDrawingID;
     std::unique_ptr<TDrawingDTOs> m_allDrawings;
-    // The file's text could not be read: it is written on leaving only when
-    // the drawings differ from the fresh list shown instead.
-    bool m_drawingsUnreadable = false;
+    // The drawings as entering showed them: leaving writes the file's text
+    // only when they differ (so an unreadable text, or one with members this
+    // screen does not keep, stays as it was until the user draws).
     QString m_freshJSON;
 };

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "screens/files/OperatingScheduleEditing.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 #include "shell/screenkit/PresentationController.h"
@@ -27,7 +28,7 @@ bool TControllerNewOperatingSchedule::CanLeaveView()
         return true;
     const QString hours = m_view.HoursPerYear();
     double value = 0;
-    if (qern::TryStrToFloat(hours, value))
+    if (qern::TryStrToFiniteFloat(hours, value))
         return true;
     TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hours);
     return false;
@@ -62,7 +63,7 @@ void TControllerNewOperatingSchedule::DoCreateClick()
     m_cancel = false;
     const QString hoursText = m_view.HoursPerYear();
     double hours = 0;
-    if (!qern::TryStrToFloat(hoursText, hours)) {
+    if (!qern::TryStrToFiniteFloat(hoursText, hours)) {
         TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText);
         return;
     }

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "platform/json/JsonText.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasuresEngine.h"
@@ -147,7 +148,7 @@ void TControllerPopMeasureInfo::BeforeLeaveView()
     // The useful life, editable unless the measure is locked, is kept when its
     // text is no number of years.
     double years = 0;
-    if (!m_lockMeasureKeyAspects && qern::TryStrToFloat(texts.expectedUsefulLifeYears, years) && years >= 0)
+    if (!m_lockMeasureKeyAspects && qern::TryStrToFiniteFloat(texts.expectedUsefulLifeYears, years) && years >= 0)
         measure->lifeTimeInYears = years;
     file->SetFileMeasures(helper.ToJSONString());
     m_context.application.UpdateHash(file, false, true);

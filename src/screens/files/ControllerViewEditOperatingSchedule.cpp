@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/OperatingScheduleEditing.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
@@ -53,7 +54,7 @@ bool TControllerViewEditOperatingSchedule::CanLeaveView()
         return true;
     const QString hoursText = m_view.HoursPerYear();
     double newHours = 0;
-    if (!qern::TryStrToFloat(hoursText, newHours)) {
+    if (!qern::TryStrToFiniteFloat(hoursText, newHours)) {
         TOperatingScheduleUXHelper::ShowNotAValidValueMessage(hoursText);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "proposal_dto/DocumentText.h"
 
 namespace {
@@ -32,7 +33,7 @@ double CalculatedEnergyReduction(const TAggregatedEnergyEntry& entry)
 double CustomEnergyReductionValue(const QString& text)
 {
     double value = 0;
-    if (text.trimmed().isEmpty() || !qern::TryStrToFloat(text, value))
+    if (text.trimmed().isEmpty() || !qern::TryStrToFiniteFloat(text, value))
         return kNoCustomEnergyReduction;
     return value;
 }

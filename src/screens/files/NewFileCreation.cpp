@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/TextLists.h"
+#include "platform/TypedNumbers.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/OwnedGraph.h"
 #include "screens/files/OperatingScheduleEditing.h"
@@ -36,7 +37,7 @@ bool ResolveDefaultSchedule(const TNewFileChoices& choices, QString& name, doubl
     case TNewFileSchedule::Custom: break;
     }
     double hours = 0;
-    if (!qern::TryStrToFloat(choices.customHoursPerYear, hours) || hours <= 0) {
+    if (!qern::TryStrToFiniteFloat(choices.customHoursPerYear, hours) || hours <= 0) {
         TOperatingScheduleUXHelper::ShowNotAValidValueMessage(choices.customHoursPerYear);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/DelphiText.h"
 #include "platform/TextLists.h"
+#include "platform/TypedNumbers.h"
 #include "services/ClassMappingHelpers.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ bool ParseControlledQuantity(const QString& text, int itemCount, int& quantity)
 bool ParseSavingsPercentage(const QString& text, double& percentage)
 {
     double number = 0;
-    if (!qern::TryStrToFloat(text, number))
+    if (!qern::TryStrToFiniteFloat(text, number))
         return false;
     percentage = std::clamp(number, 0.0, 100.0);
     return true;

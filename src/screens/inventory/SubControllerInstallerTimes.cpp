@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TypedNumbers.h"
 #include "screens/inventory/SubViewInstallerTimes.h"
 #include "shell/screenkit/PromptService.h"
 
@@ -110,7 +111,7 @@ bool TSubControllerInstallerTimes::ReadCell(int row, int column, const QString& 
 {
     const QString text = m_view->CellText(row, column);
     double number = 0;
-    if (!qern::TryStrToFloat(text, number)) {
+    if (!qern::TryStrToFiniteFloat(text, number)) {
         m_context.prompts.ShowMessage(failureText.arg(text));
         return false;
     }

@@ -7,6 +7,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TypedNumbers.h"
 #include "screens/inventory/SubViewMaterialList.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PromptService.h"
@@ -99,7 +100,7 @@ bool TSubControllerMaterialList::DoDone()
             continue;
         }
         double quantity = 0;
-        if (!qern::TryStrToFloat(lostQty, quantity)) {
+        if (!qern::TryStrToFiniteFloat(lostQty, quantity)) {
             m_context.prompts.ShowMessage(kNotANumberText + name);
             return false;
         }

@@ -4,6 +4,7 @@
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "screens/inventory/SubViewFrmOperatingSchedule.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 
@@ -17,7 +18,7 @@ namespace {
 double NumberOrZero(const QString& text)
 {
     double value = 0;
-    return qern::TryStrToFloat(text, value) ? value : 0;
+    return qern::TryStrToFiniteFloat(text, value) ? value : 0;
 }
 
 } // namespace

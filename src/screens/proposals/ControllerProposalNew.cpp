@@ -31,6 +31,10 @@
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kWebserverNotStarted
@@ -736,7 +740,8 @@ void TControllerProposalNew::DoApplyTax()
                      });
 }
 
-// A text that is no finite number changes nothing, without a message. The
+// A text that is no finite number changes nothing, without a message; one
+// whose results are no finite number changes nothing, with a message. The
 // selector is read after the answer, as it stands then.
 void TControllerProposalNew::ApplyToShownRows(
     const QString& percentageText, TMethodSelector selector, const QString& question,
@@ -751,9 +756,26 @@ void TControllerProposalNew::ApplyToShownRows(
     const bool material = PriceMethodCoversMaterial(method);
     const bool labor = PriceMethodCoversLabor(method);
     const int count = proposalDTOs->GetTotalItemCostOptionsCount(filterItems);
-    for (int row = 0; row < count; ++row)
-        if (TProposalItemCostDTO* item = proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems))
-            apply(*item, percentage, material, labor);
+    // Worked out on copies first: a percentage whose price or tax is no
+    // finite number changes no row.
+    std::vector<std::pair<TProposalItemCostDTO*, TProposalItemCostDTO>> changed;
+    for (int row = 0; row < count; ++row) {
+        TProposalItemCostDTO* item = proposalDTOs->GetProposalItemCostDTOByRow(row, filterItems);
+        if (!item)
+            continue;
+        TProposalItemCostDTO result = *item;
+        apply(result, percentage, material, labor);
+        if (!std::isfinite(result.priceMaterial) || !std::isfinite(result.priceLabor)
+            || !std::isfinite(result.materialTax) || !std::isfinite(result.installationTax)) {
+            m_context.prompts.ShowMessage(
+                QStringLiteral("%1 % gives a price or tax too large to keep. Nothing was changed.")
+                    .arg(percentageText));
+            return;
+        }
+        changed.emplace_back(item, std::move(result));
+    }
+    for (auto& [item, result] : changed)
+        *item = std::move(result);
     view.RedrawProposedItemColumns(colPriceMaterial, colCostTotal);
     {
         TPublishedModelLock lock(publishedModel.get());

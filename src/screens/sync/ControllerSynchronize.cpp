@@ -67,6 +67,15 @@ QString SyncLogURL(const QString& url)
     return parsed.toString();
 }
 
+QString FailedFilesText(const QStringList& files)
+{
+    return QStringLiteral("%1 %2 could not be uploaded and went to the server's failed-file store: %3. "
+                          "A backup of each is kept on this device.")
+        .arg(files.size())
+        .arg(files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+        .arg(files.join(QStringLiteral(", ")));
+}
+
 const std::vector<TQRXSyncStage>& SynchronizeStages()
 {
     static const std::vector<TQRXSyncStage> stages = {S::qrxssConnect,
@@ -258,8 +267,14 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     if (stopped) {
         view.SetIndicators(TSyncIndicators::Failed);
         view.ShowCompletion(QStringLiteral("Sync Failed"), m_lastFailedLine);
-    } else
+    } else if (!sender->failedFiles.isEmpty()) {
+        // The run went through, but these files are not in the server's files.
+        const QString detail = FailedFilesText(sender->failedFiles);
+        Log(detail);
+        view.ShowCompletion(QStringLiteral("Sync Incomplete"), detail);
+    } else {
         view.ShowCompletion(QStringLiteral("Sync Complete"), QStringLiteral("success"));
+    }
     canLeave = true;
 }
 

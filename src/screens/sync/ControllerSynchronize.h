@@ -27,6 +27,8 @@ QString SyncIntroductionCountText(int doneFiles);
 QStringList SyncIntroductionLines(int doneFiles);
 // The service address as the log shows it: without user name and password.
 QString SyncLogURL(const QString& url);
+// The end of a run in which the failed-file store took files (named by client company).
+QString FailedFilesText(const QStringList& files);
 // The stages of a regular synchronization, in order.
 const std::vector<TQRXSyncStage>& SynchronizeStages();
 

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QThread>
 
 namespace {
@@ -33,7 +34,12 @@ QString NewBracedGuid() { return qern::GuidToString(qern::NewGuid()); }
 
 } // namespace
 
-QString DefaultServiceAddress() { return QStringLiteral("https://portal.qern.app/"); }
+QString DefaultServiceAddress()
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("QERN"),
+                             QStringLiteral("QERN"));
+    return settings.value(kDefaultServiceAddressKey).toString();
+}
 
 QString PasswordKeptForThisRunText()
 {

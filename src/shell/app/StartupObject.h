@@ -25,7 +25,13 @@ class TIBF_UserExtension;
 class TBOBaseObject;
 class ISecretStore;
 
-// The server's base address used until config.xml or the user gives one.
+// The key in the program's own settings file (QERN/QERN.ini in the user's
+// configuration folder) that names a built-in service address.
+inline const QString kDefaultServiceAddressKey = QStringLiteral("Service/DefaultURL");
+
+// The server's base address used until config.xml or the user gives one: the
+// program's settings file's, and empty when it names none (no address is
+// built in, so nothing is sent anywhere until someone names the server).
 QString DefaultServiceAddress();
 // Said once a run when the secret store could not keep a new password.
 QString PasswordKeptForThisRunText();

@@ -2,6 +2,7 @@
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 #include "platform/rtti/TypeInfo.h"
 
 #include <cmath>
@@ -48,7 +49,7 @@ TEditWrite NullableDoubleTextWrite(const QString& text)
     if (text == QLatin1String("-"))
         return TEditWrite::Nothing();
     double value = 0;
-    if (qern::TryStrToFloat(text, value))
+    if (qern::TryStrToFiniteFloat(text, value))
         return TEditWrite::Of(Value(value));
     return TEditWrite::Refused(text + QStringLiteral(" is not a valid floating point number"));
 }
@@ -121,7 +122,7 @@ std::optional<double> FindScheduleHoursByName(const std::vector<TIBF_OperatingSc
 Value ScheduleHoursValue(const QString& text)
 {
     double value = 0;
-    return qern::TryStrToFloat(text, value) ? Value(value) : Value();
+    return qern::TryStrToFiniteFloat(text, value) ? Value(value) : Value();
 }
 
 QString ScheduleEntryForHours(const std::vector<TIBF_OperatingSchedule*>& schedules, const Value& hours)

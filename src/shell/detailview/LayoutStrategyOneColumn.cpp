@@ -8,6 +8,7 @@
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
+#include "platform/TypedNumbers.h"
 #include "platform/rtti/TypeInfo.h"
 #include "services/ClassMappingHelpers.h"
 #include "services/ExpressionEngine.h"
@@ -69,7 +70,7 @@ public:
     double valueFromText(const QString& text) const override
     {
         double value = 0;
-        return qern::TryStrToFloat(text, value) ? value : this->value();
+        return qern::TryStrToFiniteFloat(text, value) ? value : this->value();
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
+#include "platform/TypedNumbers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,7 +11,7 @@
 const QString TOperatingScheduleUXHelper::ManualEntry = QStringLiteral("Manual Entry");
 
 namespace {
-bool ToNumber(const QString& text, double& value) { return qern::TryStrToFloat(text, value); }
+bool ToNumber(const QString& text, double& value) { return qern::TryStrToFiniteFloat(text, value); }
 } // namespace
 
 void TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(QComboBox* cb, QLineEdit* edt, const TSchedules& os,

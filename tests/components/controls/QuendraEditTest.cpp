@@ -1,5 +1,6 @@
 #include "components/controls/QuendraEdit.h"
 #include "components/controls/QuendraNumberBox.h"
+#include "platform/DelphiText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -62,4 +63,31 @@ TEST(QuendraNumberBox, ReadsWhatIsTypedAsADouble)
     Key(box, Qt::Key_Return);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(box.value(), 3);
+}
+
+TEST(QuendraNumberBox, TakesOnlyWhatTheNumberReaderTakes)
+{
+    struct TypedCase {
+        QString typed;
+        QString shown;
+        double read;
+    };
+    const QList<TypedCase> cases = {
+        {"1,000", "1000", 1000},
+        {"12,5", "125", 125},
+        {"1,234.50", "1234.50", 1234.5},
+        {"7.25", "7.25", 7.25},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TQuendraNumberBox box;
+        box.setRange(0, 100000000);
+        box.setDecimals(2);
+        box.selectAll();
+        Type(box, c.typed);
+        EXPECT_EQ(box.cleanText(), c.shown);
+        double read = 0;
+        EXPECT_TRUE(qern::TryStrToFloat(box.cleanText(), read));
+        EXPECT_EQ(read, c.read);
+    }
 }

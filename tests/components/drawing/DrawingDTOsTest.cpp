@@ -152,15 +152,18 @@ TEST(DrawingDTOs, DamagedDocumentsReadAsZeroValues)
     EXPECT_EQ(d2.targetSize, (TSizeF{0, 2}));
     EXPECT_TRUE(docs->drawings[1]->data.empty());
 
-    // Not a document at all, and empty text.
-    EXPECT_TRUE(TDrawingDTOs::FromJSON(QStringLiteral(R"({"drawings":"none"})"))->drawings.empty());
-    EXPECT_TRUE(TDrawingDTOs::FromJSON(QStringLiteral("[1,2]"))->drawings.empty());
-    EXPECT_TRUE(TDrawingDTOs::FromJSON(QString())->drawings.empty());
+    // Empty text, null, and a null list are no drawings.
+    for (const QString& text : {QString(), QStringLiteral("null"), QStringLiteral(R"({"drawings":null})")})
+        EXPECT_TRUE(TDrawingDTOs::FromJSON(text)->drawings.empty()) << text.toStdString();
 }
 
 TEST(DrawingDTOs, MalformedOrTooDeepTextRaises)
 {
     EXPECT_THROW(TDrawingDTOs::FromJSON(QStringLiteral(R"({"drawings":[)")), EJsonParseError);
+    // A root or list of another kind is not read as no drawings (which the
+    // next write would store).
+    for (const char* text : {R"({"drawings":"none"})", R"({"drawings":{"title":"Attic"}})", "[1,2]", "7"})
+        EXPECT_THROW(TDrawingDTOs::FromJSON(QString::fromLatin1(text)), EJsonParseError) << text;
     // A number beyond the double range is not taken as infinity.
     EXPECT_THROW(TDrawingDTOs::FromJSON(QStringLiteral(R"({"drawings":[{"targetSize":[1e999,1]}]})")), EJsonParseError);
     const QString deep = QStringLiteral(R"({"drawings":[{"data":[{"boundingRectangle":)") + QString(5000, u'[')

@@ -437,29 +437,50 @@ TEST(ControllerDrawings, ALinkOpensItsAreaWithTheViewToolOnly)
 
 TEST(ControllerDrawings, UnreadableDrawingsAreReportedAndKeptUnlessChanged)
 {
-    const QString broken = QStringLiteral(R"({"drawings":[{"title":)");
-    struct Case {
-        const char* name;
-        bool draw;
-    };
-    for (const Case c : {Case{"untouched", false}, Case{"drawn on", true}}) {
-        SCOPED_TRACE(c.name);
-        Drawings d(broken);
-        d.controller.BeforeEnterView();
-        ASSERT_EQ(d.kit.prompts.Prompts().size(), 1u);
-        EXPECT_EQ(d.kit.prompts.Prompts()[0].kind, TPromptKind::Message);
-        EXPECT_TRUE(d.kit.prompts.Prompts()[0].text.startsWith("The drawings of this file could not be read"));
-        EXPECT_EQ(d.TileCaptions(), QStringList({"Add new Drawing", "New Drawing"}));
-        if (c.draw)
-            d.LinkArea({100, 100}, "Attic");
-        d.controller.BeforeLeaveView();
-        if (c.draw) {
-            EXPECT_NE(d.Stored(), broken);
-            EXPECT_EQ(TDrawingDTOs::FromJSON(d.Stored())->drawings.size(), 1u);
-        } else {
-            EXPECT_EQ(d.Stored(), broken);
-            EXPECT_EQ(d.file->Areas().Count(), 0);
+    // Malformed text, and JSON whose root or list is of another kind.
+    const QStringList brokenTexts
+        = {QStringLiteral(R"({"drawings":[{"title":)"), QStringLiteral(R"({"drawings":{"title":"Attic"}})"),
+           QStringLiteral("[1,2]"), QStringLiteral(R"({"drawings":"none"})")};
+    for (const QString& broken : brokenTexts) {
+        for (const bool draw : {false, true}) {
+            SCOPED_TRACE((broken + (draw ? " drawn on" : " untouched")).toStdString());
+            Drawings d(broken);
+            d.controller.BeforeEnterView();
+            ASSERT_EQ(d.kit.prompts.Prompts().size(), 1u);
+            EXPECT_EQ(d.kit.prompts.Prompts()[0].kind, TPromptKind::Message);
+            EXPECT_TRUE(d.kit.prompts.Prompts()[0].text.startsWith("The drawings of this file could not be read"));
+            EXPECT_EQ(d.TileCaptions(), QStringList({"Add new Drawing", "New Drawing"}));
+            if (draw)
+                d.LinkArea({100, 100}, "Attic");
+            d.controller.BeforeLeaveView();
+            if (draw) {
+                EXPECT_NE(d.Stored(), broken);
+                EXPECT_EQ(TDrawingDTOs::FromJSON(d.Stored())->drawings.size(), 1u);
+            } else {
+                EXPECT_EQ(d.Stored(), broken);
+                EXPECT_EQ(d.file->Areas().Count(), 0);
+            }
         }
+    }
+}
+
+// Entering and leaving without a change writes nothing: members this screen
+// does not keep stay in the file, and a file without drawings gets none.
+TEST(ControllerDrawings, LeavingUnchangedKeepsTheStoredText)
+{
+    const std::pair<const char*, Nullable<QString>> cases[] = {
+        {"unknown members",
+         QStringLiteral(R"({"drawings":[{"id":"{0A}","title":"Plan","data":[],"areaLinks":[],"layer":3}],"v":2})")},
+        {"null", std::nullopt},
+        {"no drawings", QStringLiteral(R"({"drawings":[]})")},
+    };
+    for (const auto& [name, stored] : cases) {
+        SCOPED_TRACE(name);
+        Drawings d(stored);
+        d.controller.BeforeEnterView();
+        d.controller.BeforeLeaveView();
+        EXPECT_EQ(d.file->FileDrawings(), stored);
+        EXPECT_TRUE(d.kit.prompts.Prompts().empty());
     }
 }
 

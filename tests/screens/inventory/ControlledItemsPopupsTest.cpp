@@ -9,6 +9,7 @@
 #include "platform/DelphiText.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "screens/inventory/ControlledItemsRows.h"
 #include "screens/inventory/SubControllerControlledItemsExisting.h"
 #include "screens/inventory/SubControllerControlledItemsRecommended.h"
 #include "services/ClassMappingHelpers.h"
@@ -21,6 +22,25 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A typed savings percentage is a finite number, held to 0..100; the stored
+// files' "NAN" and "INF" are no number here.
+TEST(ControlledItemsRows, SavingsPercentageTakesFiniteNumbersOnly)
+{
+    struct PercentCase {
+        const char* text;
+        bool read;
+        double percentage;
+    };
+    for (const PercentCase& c : {PercentCase{"12.5", true, 12.5}, PercentCase{"150", true, 100},
+                                 PercentCase{"-3", true, 0}, PercentCase{"nan", false, 7}, PercentCase{"INF", false, 7},
+                                 PercentCase{"-inf", false, 7}, PercentCase{"1e999", false, 7}}) {
+        SCOPED_TRACE(c.text);
+        double percentage = 7;
+        EXPECT_EQ(ParseSavingsPercentage(QString::fromLatin1(c.text), percentage), c.read);
+        EXPECT_EQ(percentage, c.percentage);
+    }
+}
 
 // The file with a control "Sensor" in the kitchen; the kitchen's other items
 // are lights ("Item 1" to "Item 3", counts 4, none, 2), the office holds a

@@ -150,8 +150,12 @@ TEST(InstallerTimesPopup, DoneStampsOnlyChangedRowsAndRefusesCellsThatAreNoNumbe
         const char* text;
         QString message;
     };
+    // The stored files' "NAN" and "INF" are no number a user types.
     for (const Refusal& r : {Refusal{1, "1,5", TSubControllerInstallerTimes::kInvalidTimeText.arg("1,5")},
-                             Refusal{2, "half", TSubControllerInstallerTimes::kInvalidMinutesText.arg("half")}}) {
+                             Refusal{2, "half", TSubControllerInstallerTimes::kInvalidMinutesText.arg("half")},
+                             Refusal{1, "nan", TSubControllerInstallerTimes::kInvalidTimeText.arg("nan")},
+                             Refusal{1, "-inf", TSubControllerInstallerTimes::kInvalidTimeText.arg("-inf")},
+                             Refusal{2, "INF", TSubControllerInstallerTimes::kInvalidMinutesText.arg("INF")}}) {
         SCOPED_TRACE(r.text);
         f.kit.prompts.Clear();
         SetCell(view, 1, 1, QStringLiteral("2.00"));

@@ -165,7 +165,7 @@ TEST(ControllerProposalNew, AddedProposalTakesTheCostsOfTheLastListedProposal)
 struct DeleteCase {
     const char* name;
     int proposals;
-    std::initializer_list<bool> answers;
+    std::vector<bool> answers;
     TRecordedPrompt prompt;
     int remaining;
     int shownIndex; // of the fixture's proposals
@@ -339,7 +339,8 @@ TEST(ControllerProposalNew, MissingUtilityNoticeFollowsTheFilesUtilities)
     const QStringList fuels{QStringLiteral("Electricity"), QStringLiteral("Gas"), QStringLiteral("Oil"),
                             QStringLiteral("Water")};
     for (const QString& fuel : fuels) {
-        auto* utility = new TIBF_Utility;
+        // Managed, so the database frees it with the file.
+        auto* utility = priced.ctx.database.ObjectManager()->Save(std::make_unique<TIBF_Utility>());
         utility->SetFuelType(fuel);
         utility->SetUsage(1000.0);
         utility->SetCost(150.0);

@@ -155,6 +155,42 @@ TEST(ProposedItemToolsController, MarginAndTaxChangeTheShownRowsAfterYes)
     }
 }
 
+// A finite percentage can still give a price or tax beyond any number: no
+// row changes, and the user is told.
+TEST(ProposedItemToolsController, MarginOrTaxWithoutAFiniteResultChangesNothing)
+{
+    const QString nines = QString(308, QLatin1Char('9'));
+    for (const bool tax : {false, true}) {
+        SCOPED_TRACE(tax ? "tax" : "margin");
+        ToolsScreen screen;
+        screen.Enter();
+        TProposalItemCostDTO& row = screen.Row(0);
+        row.costMaterial = 200;
+        row.costLabor = 50;
+        row.priceMaterial = 200;
+        row.priceLabor = 40;
+        row.materialTax = 1;
+        row.installationTax = 2;
+        screen.ctx.prompts.Script({true});
+        if (tax) {
+            screen.view.taxText = nines;
+            screen.controller->DoApplyTax();
+        } else {
+            screen.view.marginText = nines;
+            screen.controller->DoApplyMargin();
+        }
+        EXPECT_EQ(screen.ctx.prompts.Texts(),
+                  (QStringList{tax ? kTaxQuestion : kMarginQuestion,
+                               nines + " % gives a price or tax too large to keep. Nothing was changed."}));
+        EXPECT_DOUBLE_EQ(row.priceMaterial, 200);
+        EXPECT_DOUBLE_EQ(row.priceLabor, 40);
+        EXPECT_DOUBLE_EQ(row.materialTax, 1);
+        EXPECT_DOUBLE_EQ(row.installationTax, 2);
+        EXPECT_FALSE(screen.controller->IsModified());
+        EXPECT_FALSE(screen.view.redrawnColumns.contains(qMakePair(int(colPriceMaterial), int(colCostTotal))));
+    }
+}
+
 // The margin reaches the shown rows only; a funding-source choice every row.
 TEST(ProposedItemToolsController, ClassFilterLimitsMarginButNotTheFundingSource)
 {

@@ -249,6 +249,27 @@ TEST_F(ControllerSynchronizeTest, StoppedRunRecordsItsLogAndSaysItFailed)
     EXPECT_EQ(view.log.count("User: pat"), 2);
 }
 
+TEST_F(ControllerSynchronizeTest, FilesTheFailedFileStoreTookAreNamedAtTheEnd)
+{
+    syncApp.script = [](TQRXSyncThread& runner) {
+        runner.SetStageBody(S::qrxssPostFiles, [](TQRXSyncThread& r) {
+            r.isSuccess = true;
+            r.failedFiles = {QStringLiteral("Acme"), QStringLiteral("Bolt & Co")};
+        });
+    };
+    Enter();
+    RunSync();
+
+    const QString detail = QStringLiteral("2 files could not be uploaded and went to the server's failed-file store: "
+                                          "Acme, Bolt & Co. A backup of each is kept on this device.");
+    EXPECT_EQ(view.completionTitle, "Sync Incomplete");
+    EXPECT_EQ(view.completionDetail, detail);
+    EXPECT_TRUE(controller->LogText().contains(detail));
+    EXPECT_EQ(FailedFilesText({QStringLiteral("Acme")}),
+              "1 file could not be uploaded and went to the server's failed-file store: Acme. A backup of each is "
+              "kept on this device.");
+}
+
 TEST_F(ControllerSynchronizeTest, RunningRefusesToLeave)
 {
     auto entered = std::make_shared<QSemaphore>();

@@ -91,6 +91,21 @@ TEST(SynchronizeFrame, ReadyAndFinishedAsTheUserSeesThem)
     EXPECT_TRUE(frame.btnOk->isEnabled());
     SaveShot(frame, "sync_finished");
 
+    // A run in which the failed-file store took two files says so, naming them.
+    syncApp.script = [](TQRXSyncThread& runner) {
+        runner.SetStageBody(TQRXSyncStage::qrxssPostFiles, [](TQRXSyncThread& r) {
+            r.isSuccess = true;
+            r.failedFiles = {QStringLiteral("Acme Lighting"), QStringLiteral("Bolt & Co")};
+        });
+    };
+    frame.btnOk->click();
+    ASSERT_TRUE(WaitFor([&] { return !controller.IsRunning(); }));
+    EXPECT_EQ(frame.Label1->text(), "Sync Incomplete");
+    EXPECT_TRUE(frame.lblSuccess->text().startsWith("2 files could not be uploaded"));
+    EXPECT_TRUE(frame.lblSuccess->text().contains("Acme Lighting, Bolt & Co"));
+    EXPECT_LE(frame.lblSuccess->sizeHint().width(), frame.width());
+    SaveShot(frame, "sync_failed_files");
+
     frame.btnCopyToClipboard->click();
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         EXPECT_EQ(clipboard->text(), controller.LogText());

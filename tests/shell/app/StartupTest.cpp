@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -170,6 +171,22 @@ TEST(Startup, FirstScreenAndSettingsTable)
             c.check(f);
         EXPECT_TRUE(f.prompts.Texts().isEmpty()) << f.prompts.Texts().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST(Startup, TheBuiltInServiceAddressIsOnlyTheProgramSettingsOne)
+{
+    ShellFixture f;
+    // The program's settings file inside the test's documents folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, f.docs.Path());
+    EXPECT_EQ(DefaultServiceAddress(), QString());
+    f.Open();
+    f.app.StartupObject()->StartWorkingAction();
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), V::Welcome);
+    EXPECT_EQ(f.app.Settings()->PortalURL(), QString());
+
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("QERN"), QStringLiteral("QERN"))
+        .setValue(kDefaultServiceAddressKey, QStringLiteral("https://qern.example.org/"));
+    EXPECT_EQ(DefaultServiceAddress(), QStringLiteral("https://qern.example.org/"));
 }
 
 TEST(Startup, PasswordsComeFromTheStoreAndGoBackWhenChanged)

@@ -122,7 +122,7 @@ struct Nav {
     LoggingController& C(V v) { return *controllers.at(v); }
     QList<V> Stack() const { return pc.ViewStack(); }
     // Present each view in turn, then forget the log.
-    void Walk(std::initializer_list<V> views)
+    void Walk(const QList<V>& views)
     {
         for (V v : views)
             EXPECT_TRUE(pc.PresentView(v));
@@ -132,7 +132,7 @@ struct Nav {
 
 struct NavCase {
     const char* name;
-    std::initializer_list<V> walk;
+    QList<V> walk;
     std::function<bool(Nav&)> act;
     bool result;
     V current;

@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 
-void TRecordingPromptService::Script(std::initializer_list<bool> answers)
+void TRecordingPromptService::Script(const std::vector<bool>& answers)
 {
     m_answers.insert(m_answers.end(), answers.begin(), answers.end());
 }

@@ -22,7 +22,7 @@ struct TRecordedPrompt {
 class TRecordingPromptService : public IPromptService {
 public:
     // The answers to the coming questions, in order (true: OK or Yes).
-    void Script(std::initializer_list<bool> answers);
+    void Script(const std::vector<bool>& answers);
     // The answers to the coming password prompts, in order (nullopt: Cancel).
     void ScriptPasswords(std::initializer_list<std::optional<QString>> answers);
 
