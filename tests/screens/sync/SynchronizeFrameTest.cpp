@@ -98,6 +98,7 @@ TEST(SynchronizeFrame, ReadyAndFinishedAsTheUserSeesThem)
             r.failedFiles = {QStringLiteral("Acme Lighting"), QStringLiteral("Bolt & Co")};
         });
     };
+    ctx.application.settings->SetPassword(QStringLiteral("pw")); // this context keeps none over a reload
     frame.btnOk->click();
     ASSERT_TRUE(WaitFor([&] { return !controller.IsRunning(); }));
     EXPECT_EQ(frame.Label1->text(), "Sync Incomplete");
