@@ -20,6 +20,7 @@
 #include "components/listview/ListItemText.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/ProgramListItemObjects.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -237,6 +238,30 @@ void ExpectGroupLabelsOverTheirColumns(QWidget* page, const QString& scene)
     bar->setValue(bar->minimum());
 }
 
+// The captions under the row buttons ("Make Default") are drawn whole
+// within their buttons.
+void ExpectRowButtonCaptionsWhole(TQXListView& list, const QString& scene)
+{
+    list.grab(); // draws the rows in view
+    int looked = 0;
+    for (int i = 0; i < list.ItemCount(); ++i)
+        for (TQXListItemObject* object : list.ItemAt(i)->ItemList()) {
+            const auto* button = dynamic_cast<const TQXListItemActionButton*>(object);
+            if (!button || !button->Visible() || !button->InstanceData() || !button->InstanceData()->Visible
+                || !button->AppearanceData() || !button->AppearanceData()->ShowText
+                || button->InstanceData()->Text.isEmpty() || !button->TextLayout())
+                continue;
+            ++looked;
+            const TQXTextLayout& drawn = *button->TextLayout();
+            const QString caption = button->InstanceData()->Text;
+            const std::string where = scene.toStdString() + " caption " + caption.toStdString();
+            EXPECT_EQ(drawn.DisplayText(), caption) << where;
+            EXPECT_LE(drawn.TextSize().width(), drawn.MaxSize.width() + 1) << where;
+            EXPECT_LE(drawn.TextSize().height(), drawn.MaxSize.height() + 1) << where;
+        }
+    EXPECT_GT(looked, 0) << scene.toStdString();
+}
+
 } // namespace
 
 TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
@@ -302,6 +327,10 @@ TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
                     edit->clear(); // leaves without a question about the rate
             if (view == TViewEnum::EditProposalNew)
                 ExpectGroupLabelsOverTheirColumns(page, scene);
+            if (view == TViewEnum::OperatingSchedules)
+                for (TQXListView* list : page->findChildren<TQXListView*>())
+                    if (list->isVisible())
+                        ExpectRowButtonCaptionsWhole(*list, scene);
         }
     }
 }
