@@ -3,12 +3,15 @@
 #include "components/controls/DelphiRound.h"
 #include "components/listview/ComponentExceptions.h"
 #include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/ListItemText.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -1090,6 +1093,36 @@ void TQXCustomListView::resizeEvent(QResizeEvent* event)
 int TQXCustomListView::RowAtPoint(const QPointF& point)
 {
     return RowAtOffset(RoundHalfEven(m_scrollViewPos + point.y() - (rect().top() + m_sideSpace)));
+}
+
+QString TQXCustomListView::ShortenedTextAt(const QPointF& point)
+{
+    const int index = RowAtPoint(point);
+    if (index < 0 || index >= ItemCount() || !GetItemRect(index).contains(point))
+        return {};
+    // The drawn rectangles are in the list's own coordinates.
+    for (TQXListItemObject* object : Items()[index]->ItemList()) {
+        const auto* text = dynamic_cast<const TQXListItemText*>(object);
+        if (text && text->Visible() && text->LocalRect.contains(point) && text->TextLayout()
+            && text->TextLayout()->Shortened())
+            return text->Text();
+    }
+    return {};
+}
+
+bool TQXCustomListView::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString whole = ShortenedTextAt(help->pos());
+    if (whole.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), whole, this);
+    }
+    return true;
 }
 
 QPointF TQXCustomListView::RowLocal(int index, const QPointF& point) { return point - GetItemRect(index).topLeft(); }

@@ -111,6 +111,9 @@ public:
     void SetItemSpaces(const QMarginsF& value);
     QScrollBar* ScrollBar() const { return m_scrollBar; }
     bool ScrollBarVisible() const;
+    // The whole text of a row text drawn shortened at the point (widget
+    // coordinates), empty when none is; the list shows it as the tooltip.
+    QString ShortenedTextAt(const QPointF& point);
 
     // ---- plain properties
     bool Transparent() const { return m_transparent; }
@@ -229,6 +232,7 @@ protected:
     // A descendant that chooses other default appearances creates the slots itself.
     TQXCustomListView(QWidget* parent, const TQXListViewFeatures& features, bool initializeAppearances);
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -192,7 +192,10 @@ void TQXMultiDetailItemAppearance::UpdateSizes()
         Offset(m_checkBox, 0, 5);
         Offset(m_actionButtonLeft, AW(m_checkBox) + shift, 0);
         Offset(m_actionButtonRight, avail - AW(m_actionButtonRight), 0);
-        Offset(m_actionButtonMiddleRight, IX(m_actionButtonRight) - AW(m_actionButtonRight) - 5, 0);
+        // Without a right button the middle ones close up to the edge.
+        const double middleRightX = AW(m_actionButtonRight) > 0 ? IX(m_actionButtonRight) - AW(m_actionButtonRight) - 5
+                                                                : avail - AW(m_actionButtonMiddleRight);
+        Offset(m_actionButtonMiddleRight, middleRightX, 0);
         Offset(m_actionButtonMiddleLeft, IX(m_actionButtonMiddleRight) - AW(m_actionButtonMiddleRight) - 5, 0);
         const double x = AW(m_actionButtonLeft) > 0 ? AX(m_actionButtonLeft) + AW(m_actionButtonLeft) + gap
                                                     : AX(m_actionButtonLeft) + AW(GlyphButton());
@@ -201,8 +204,9 @@ void TQXMultiDetailItemAppearance::UpdateSizes()
               static_cast<TQXCommonObjectAppearance*>(m_multiDetail2)})
             InternalX(text, x);
         double w = avail - AX(Text());
-        if (AW(m_actionButtonRight) > 0)
-            w -= AW(m_actionButtonRight) + AW(m_actionButtonMiddleRight) + AW(m_actionButtonMiddleLeft) + 20;
+        const double buttons = AW(m_actionButtonRight) + AW(m_actionButtonMiddleRight) + AW(m_actionButtonMiddleLeft);
+        if (buttons > 0)
+            w -= buttons + 20;
         for (TQXCommonObjectAppearance* text :
              {static_cast<TQXCommonObjectAppearance*>(Text()), static_cast<TQXCommonObjectAppearance*>(m_multiDetail1),
               static_cast<TQXCommonObjectAppearance*>(m_multiDetail2)})

@@ -173,6 +173,9 @@ public:
     // Where the glyphs and the caption go.
     QRectF GlyphRect() const;
     QRectF CaptionRect() const;
+    // The text last drawn: the caption when the button shows one (nullptr
+    // before the first paint).
+    const TQXTextLayout* TextLayout() const { return m_textLayout.get(); }
 
 private:
     std::unique_ptr<TQXTextLayout> m_textLayout;

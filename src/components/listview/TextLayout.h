@@ -43,6 +43,8 @@ public:
     // The text as drawn (after trimming) and its size.
     const QString& DisplayText() const { return m_displayText; }
     QSizeF TextSize() const { return m_textSize; }
+    // True when the text was cut to fit and ends in an ellipsis.
+    bool Shortened() const { return m_shortened; }
 
 private:
     void Build();
@@ -52,5 +54,6 @@ private:
     QFont m_paintFont;
     QString m_displayText;
     QSizeF m_textSize;
+    bool m_shortened = false;
     int m_flags = 0;
 };

@@ -108,6 +108,9 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     notes->addWidget(m_note, 1);
     SetNotesFill(false);
     editor->addWidget(m_notesBackground);
+    // The editors keep their width when the replacement list opens beside
+    // them: a name cell and an editor that shows a usual item name whole.
+    editorColumn->setMinimumWidth(kEditorColumnMinimum);
     columns->addWidget(editorColumn, 1);
 
     // Right: the replacement options.
@@ -121,8 +124,8 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     m_search->setMinimumHeight(32);
     panel->addWidget(m_search);
     m_items = Named(new TQXListView(m_recommendationsPanel), QStringLiteral("lvItems"));
-    TGenericListViewSetup(*m_items, kTagLine, kTagLineSelected,
-                          ActionButtonMiddleLeft | ActionButtonMiddleRight | ActionButtonRight);
+    // The rows never show the right button: its room goes to the names.
+    TGenericListViewSetup(*m_items, kTagLine, kTagLineSelected, ActionButtonMiddleLeft | ActionButtonMiddleRight);
     m_items->SetItemHeight(kRowHeight);
     m_items->SetItemEditHeight(kRowHeight);
     panel->addWidget(m_items, 1);

@@ -24,6 +24,7 @@ class TSubViewFrmItemInfo : public TPopupFrame {
 public:
     static constexpr int kRowHeight = 80;
     static constexpr int kNotesHeight = 170;
+    static constexpr int kEditorColumnMinimum = 400;
     static constexpr QRgb kNoteEditingFill = 0xFFFFD777;
 
     explicit TSubViewFrmItemInfo(QWidget* parent);

@@ -17,11 +17,16 @@
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
+#include "components/listview/ListItemText.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewItems.h"
+#include "components/listview/ProgramListItemObjects.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/files/ClientInfo.h"
 #include "screens/files/FileScreens.h"
+#include "screens/inventory/AddItemsRows.h"
 #include "screens/inventory/InventoryPopups.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/inventory/SubControllerAssessmentDateTime.h"
@@ -233,6 +238,30 @@ void ExpectGroupLabelsOverTheirColumns(QWidget* page, const QString& scene)
     bar->setValue(bar->minimum());
 }
 
+// The captions under the row buttons ("Make Default") are drawn whole
+// within their buttons.
+void ExpectRowButtonCaptionsWhole(TQXListView& list, const QString& scene)
+{
+    list.grab(); // draws the rows in view
+    int looked = 0;
+    for (int i = 0; i < list.ItemCount(); ++i)
+        for (TQXListItemObject* object : list.ItemAt(i)->ItemList()) {
+            const auto* button = dynamic_cast<const TQXListItemActionButton*>(object);
+            if (!button || !button->Visible() || !button->InstanceData() || !button->InstanceData()->Visible
+                || !button->AppearanceData() || !button->AppearanceData()->ShowText
+                || button->InstanceData()->Text.isEmpty() || !button->TextLayout())
+                continue;
+            ++looked;
+            const TQXTextLayout& drawn = *button->TextLayout();
+            const QString caption = button->InstanceData()->Text;
+            const std::string where = scene.toStdString() + " caption " + caption.toStdString();
+            EXPECT_EQ(drawn.DisplayText(), caption) << where;
+            EXPECT_LE(drawn.TextSize().width(), drawn.MaxSize.width() + 1) << where;
+            EXPECT_LE(drawn.TextSize().height(), drawn.MaxSize.height() + 1) << where;
+        }
+    EXPECT_GT(looked, 0) << scene.toStdString();
+}
+
 } // namespace
 
 TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
@@ -298,6 +327,10 @@ TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
                     edit->clear(); // leaves without a question about the rate
             if (view == TViewEnum::EditProposalNew)
                 ExpectGroupLabelsOverTheirColumns(page, scene);
+            if (view == TViewEnum::OperatingSchedules)
+                for (TQXListView* list : page->findChildren<TQXListView*>())
+                    if (list->isVisible())
+                        ExpectRowButtonCaptionsWhole(*list, scene);
         }
     }
 }
@@ -330,6 +363,48 @@ struct MappedInventoryPopups : InventoryPopupsFile {
     }
     ~MappedInventoryPopups() { ResetClassMappingRegistries(); }
 };
+
+// The item info popup on an item whose class maps its name to an editor.
+struct MappedItemInfo : ItemInfoFixture {
+    MappedItemInfo()
+    {
+        EXPECT_TRUE(app.LoadCatalog());
+        auto* module = NewMappingModule(QStringLiteral("ItemInfo"));
+        AddClassMapping(
+            module, Shared(0)->ClassIdentifier(),
+            {{QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("string"), QStringLiteral("General")},
+             {QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double"), QStringLiteral("Energy")}});
+        kit.database.ObjectManager()->Save(module);
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+        Shared(0)->SetName(QStringLiteral("Incandescent A19"));
+    }
+    ~MappedItemInfo() { ResetClassMappingRegistries(); }
+};
+
+// Every row in view shows its whole name within the row, or a shortened one
+// whose whole name the list shows on hover.
+void ExpectRowNamesReadable(TQXListView& list, const QString& scene)
+{
+    list.grab(); // lays out the rows in view
+    int looked = 0;
+    for (int i = 0; i < list.ItemCount(); ++i) {
+        TQXListViewItem* row = list.ItemAt(i);
+        TQXListItemText* name = row->HasObjects() ? row->Objects()->TextObject() : nullptr;
+        if (!name || !name->TextLayout())
+            continue; // not in view
+        ++looked;
+        const TQXTextLayout& drawn = *name->TextLayout();
+        const std::string where = scene.toStdString() + " row " + row->Text().toStdString();
+        EXPECT_LE(drawn.TextSize().height(), drawn.MaxSize.height() + 1) << where;
+        EXPECT_LE(drawn.TextSize().width(), drawn.MaxSize.width() + 1) << where;
+        if (drawn.DisplayText() == row->Text())
+            continue;
+        EXPECT_TRUE(drawn.DisplayText().endsWith(QChar(0x2026))) << where;
+        EXPECT_EQ(list.ShortenedTextAt(name->LocalRect.center()), row->Text()) << where;
+    }
+    EXPECT_GT(looked, 0) << scene.toStdString();
+}
 
 } // namespace
 
@@ -371,13 +446,19 @@ TEST(ScreenLayoutAudit, InventoryPopupsAtBothWindowSizes)
             ExpectReadable(&f.parent, QStringLiteral("Material List empty") + at);
         }
         {
-            ItemInfoFixture f;
-            EXPECT_TRUE(f.app.LoadCatalog());
+            MappedItemInfo f;
             f.parent.resize(size);
             f.OpenByHash(f.SharedHash(), QStringList{f.made.areaIDs[0]}, true);
             ExpectReadable(&f.parent, QStringLiteral("Item Info") + at);
             f.popup->View()->btnRecommendations()->click();
-            ExpectReadable(&f.parent, QStringLiteral("Item Info with replacements") + at);
+            // Catalog names as long as the real ones.
+            f.popup->View()->ShowReplacementRows(RecommendSearchRows(
+                {},
+                {QStringLiteral("LED A19 Omnidirectional Lamp 9W 2700K Dimmable"),
+                 QStringLiteral("LED Troffer Retrofit Kit 2x4 40W 4000K"), QStringLiteral("LED A19 9W")}));
+            const QString scene = QStringLiteral("Item Info with replacements") + at;
+            ExpectReadable(&f.parent, scene);
+            ExpectRowNamesReadable(*f.popup->View()->lvItems(), scene);
         }
     }
 }
