@@ -95,6 +95,11 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         UpdateFileStageHistory(file);
     }
     object->OnSaving();
+    // An item's own save step dates it with the clock; in a rehash every item
+    // takes the rehash's one moment, so that one statement can store it.
+    if (m_stampBatch)
+        if (auto* item = dynamic_cast<TIBF_AreaItem*>(object))
+            item->SetLastModifiedDate(StampTime());
 }
 
 // While RehashFiles stamps a whole file, the stage documents of the file and
