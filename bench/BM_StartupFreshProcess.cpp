@@ -60,6 +60,8 @@ double TimeChild(const char* variable, const QString& value, bool& succeeded)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(variable), value);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The report page's browser refuses to start as root inside its sandbox.
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();

@@ -129,12 +129,9 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
     counts.items = m_files.GetAreaItemCount(file);
     counts.areas = m_files.GetAreaCount(file);
     try {
-        TMeasuresEngine engine;
-        engine.SetFile(file);
-        if (const TMeasures* measures = engine.GetMeasures())
-            counts.measures = int(measures->items.size());
-        if (const Proposals* proposals = engine.GetProposals())
-            counts.proposals = int(proposals->items.size());
+        const TMeasuresEngine::TDocumentCounts documents = TMeasuresEngine::CountDocuments(file);
+        counts.measures = documents.measures;
+        counts.proposals = documents.proposals;
     } catch (const std::exception&) {
         // Measures or proposals that do not read count as none here; the
         // file's own screens report the fault.
