@@ -10,12 +10,17 @@
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdexcept>
 
 // Home entered: the anchor's files read, sorted, summarized (one measures
 // engine each) and put into the list. Target: under 500 ms for 200 files of
-// 30 areas x 40 items. And one keystroke in the filter box: the list follows
+// 30 areas x 40 items, nothing of the device loaded (as after a start-up or a
+// synchronization cleared it); measured at 50 and 200 files against the same
+// reads done with bare SQLite. And one keystroke in the filter box: the list follows
 // without building any engine. Target: under 50 ms.
 
 namespace {
@@ -135,20 +140,99 @@ static void BM_HomeEnter(benchmark::State& state)
 }
 BENCHMARK(BM_HomeEnter)->ArgsProduct({BenchSizes({20, 200})})->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Cold: nothing loaded, so Home's summaries read every area and item first.
+namespace {
+
+void Check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Steps every row of the statement, every column read as a load reads it.
+void StepAll(sqlite3* db, sqlite3_stmt* statement)
+{
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+    Check(rc, db);
+    sqlite3_reset(statement);
+}
+
+// What Home's entry reads, with the SQLite C API on its own connection: the
+// settings, the anchor, its files with their clients and to-dos, and for each
+// file its areas and the items summed per area and history.
+double RawHomeReadSeconds(const QString& path)
+{
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    QElapsedTimer timer;
+    timer.start();
+    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    for (const char* table : {"QXSettings", "IBF_UserExtension", "IBF_File", "IBF_ClientInfo", "IBF_ToDo"}) {
+        sqlite3_stmt* all = nullptr;
+        if (sqlite3_prepare_v2(db, (std::string("SELECT * FROM \"") + table + "\"").c_str(), -1, &all, nullptr)
+            != SQLITE_OK)
+            continue; // a table the device does not have
+        StepAll(db, all);
+        sqlite3_finalize(all);
+    }
+    sqlite3_stmt* files = nullptr;
+    sqlite3_stmt* areas = nullptr;
+    sqlite3_stmt* items = nullptr;
+    Check(sqlite3_prepare_v2(db, R"(SELECT "IBF_File_ID" FROM "IBF_File")", -1, &files, nullptr), db);
+    Check(sqlite3_prepare_v2(
+              db, R"(SELECT "IBF_Area_ID", "AreaCount", "History" FROM "IBF_Area" WHERE "IBF_Area_File_ID" = ?)", -1,
+              &areas, nullptr),
+          db);
+    Check(sqlite3_prepare_v2(db,
+                             R"(SELECT "IBF_AreaItem_Area_ID", "History", SUM(MAX(1, IFNULL("ItemCount", 0))) )"
+                             R"(FROM "IBF_AreaItem" WHERE "IBF_AreaItem_Area_ID" IN )"
+                             R"((SELECT "IBF_Area_ID" FROM "IBF_Area" WHERE "IBF_Area_File_ID" = ?) GROUP BY 1, 2)",
+                             -1, &items, nullptr),
+          db);
+    while (sqlite3_step(files) == SQLITE_ROW) {
+        const auto* id = sqlite3_column_text(files, 0);
+        const int size = sqlite3_column_bytes(files, 0);
+        for (sqlite3_stmt* statement : {areas, items}) {
+            Check(sqlite3_bind_text(statement, 1, reinterpret_cast<const char*>(id), size, SQLITE_TRANSIENT), db);
+            StepAll(db, statement);
+        }
+    }
+    for (sqlite3_stmt* statement : {files, areas, items})
+        sqlite3_finalize(statement);
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    sqlite3_close(db);
+    return seconds;
+}
+
+} // namespace
+
+// Cold: nothing loaded; the counts come from the stored rows. The raw
+// baseline (raw_ms, best of three) is timed in the same run on the same database.
 static void BM_HomeEnterCold(benchmark::State& state)
 {
     HomeDevice device(int(state.range(0)));
+    double seconds = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         device.Enter();
+        seconds += double(timer.nsecsElapsed()) / 1e9;
         state.PauseTiming();
         device.Leave();
         device.Reload();
         state.ResumeTiming();
     }
+    double raw = 1e9;
+    for (int round = 0; round < 3; ++round)
+        raw = std::min(raw, RawHomeReadSeconds(device.app->Database()->ObjectManager()->Connection().Path()));
+    state.counters["raw_ms"] = raw * 1e3;
+    state.counters["ratio_to_raw"] = seconds / double(state.iterations()) / raw;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_HomeEnterCold)->ArgsProduct({BenchSizes({20, 200})})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HomeEnterCold)->ArgsProduct({BenchSizes({50, 200})})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_HomeFilterKeystroke(benchmark::State& state)
 {

@@ -5,14 +5,23 @@
 
 // A fresh process that loads one database and reports its memory (BM_Orm.cpp).
 int RunPeakLoad(const QString& path);
+// A fresh process that does the start-up's reads and writes with bare SQLite,
+// or that starts up, when the environment asks for one
+// (BM_StartupFreshProcess.cpp).
+bool RunFreshRawChild();
+bool RunFreshStartupChild();
 
 int main(int argc, char** argv)
 {
     // Widget benchmarks need a GUI application; they never need a screen.
+    if (RunFreshRawChild())
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterModelClasses();
+    if (RunFreshStartupChild())
+        return 0;
     if (const QString path = qEnvironmentVariable("QERN_BENCH_PEAK_LOAD"); !path.isEmpty())
         return RunPeakLoad(path);
     benchmark::Initialize(&argc, argv);

@@ -292,6 +292,16 @@ public:
 
     static std::unique_ptr<TMeasures> MeasuresFromJSON(const QString& text);
     static std::unique_ptr<Proposals> ProposalsFromJSON(const QString& text);
+
+    // What a summary counts of a file, read from its documents alone: the
+    // same numbers and the same errors as binding the file and asking, without
+    // the grouping of its areas and items (binding loads every one of them).
+    struct TDocumentCounts {
+        int measures = 0;
+        int proposals = 0;
+        int recommendedNotes = 0;
+    };
+    static TDocumentCounts CountDocuments(const TIBF_File* file);
     static QString MeasuresToJSON(const TMeasures* measures);
     static QString ProposalsToJSON(const Proposals* proposals);
 

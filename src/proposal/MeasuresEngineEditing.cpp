@@ -2,6 +2,8 @@
 
 #include "model/ApplicationContext.h"
 #include "model/ItemTransport.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "proposal/DocumentLookups.h"
@@ -256,16 +258,42 @@ std::vector<TRecommendedNoteInfo> TMeasuresEngine::GetRecommendedNotes() const
     return result;
 }
 
-int TMeasuresEngine::GetRecommendedNoteCount() const
+namespace {
+
+// Notes of the collector measures' additions and exchanges.
+int RecommendedNoteCount(const std::vector<Measure*>& collectors)
 {
     int count = 0;
-    for (Measure* measure : GetCollectorMeasures())
+    for (const Measure* measure : collectors)
         for (const auto& transformation : measure->transformations)
             if ((transformation->operation == QLatin1String("add")
                  || transformation->operation == QLatin1String("exchange"))
                 && transformation->actionV1 && !transformation->actionV1->note.isEmpty())
                 ++count;
     return count;
+}
+
+} // namespace
+
+int TMeasuresEngine::GetRecommendedNoteCount() const { return RecommendedNoteCount(GetCollectorMeasures()); }
+
+TMeasuresEngine::TDocumentCounts TMeasuresEngine::CountDocuments(const TIBF_File* file)
+{
+    // Read as SetFile reads them, so the same documents raise the same errors.
+    const std::unique_ptr<TMeasures> measures
+        = MeasuresFromJSON(file ? file->FileMeasures().value_or(QString()) : QString());
+    const std::unique_ptr<Proposals> proposals
+        = ProposalsFromJSON(file ? file->FileProposals().value_or(QString()) : QString());
+    JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+    TDocumentCounts counts;
+    counts.measures = int(measures->items.size());
+    counts.proposals = int(proposals->items.size());
+    std::vector<Measure*> collectors;
+    for (const auto& measure : measures->items)
+        if (measure->usage.isEmpty() || measure->usage == kUsageCollection)
+            collectors.push_back(measure.get());
+    counts.recommendedNotes = RecommendedNoteCount(collectors);
+    return counts;
 }
 
 // ---------------------------------------------------------------- proposals

@@ -5,9 +5,5 @@
 
 void RegisterProposalServices()
 {
-    SetRecommendedNoteCounter([](TIBF_File* file) {
-        TMeasuresEngine engine;
-        engine.SetFile(file);
-        return engine.GetRecommendedNoteCount();
-    });
+    SetRecommendedNoteCounter([](TIBF_File* file) { return TMeasuresEngine::CountDocuments(file).recommendedNotes; });
 }

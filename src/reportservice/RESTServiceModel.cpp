@@ -1,5 +1,8 @@
 #include "reportservice/RESTServiceModel.h"
 
+#include "model/entities/BuildingFoundation.h"
+#include "model/json/QuendraJSONSerializer.h"
+
 #include <QRecursiveMutex>
 
 namespace {
@@ -20,3 +23,19 @@ TRESTServiceModel::TRESTServiceModel(ProposalResultProjections* resultProjection
 void TRESTServiceModel::Enter() { ServiceLock().lock(); }
 
 void TRESTServiceModel::Leave() { ServiceLock().unlock(); }
+
+const QByteArray& TRESTServiceModel::FileAnswer(TIBF_File* file)
+{
+    if (m_fileAnswer.isEmpty() || m_fileAnswerOf != file) {
+        TQuendraJsonSerializer serializer;
+        m_fileAnswer = serializer.ToJsonUtf8(file);
+        m_fileAnswerOf = file;
+    }
+    return m_fileAnswer;
+}
+
+void TRESTServiceModel::FileChanged()
+{
+    m_fileAnswer = QByteArray();
+    m_fileAnswerOf = nullptr;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+
+class TIBF_File;
 struct ProposalResultProjections;
 class TMeasuresEngine;
 
@@ -23,8 +26,20 @@ public:
     static void Enter();
     static void Leave();
 
+    // The /file answer as UTF-8 bytes, written on its first read and served
+    // from here until the model is replaced or the file changes: the page
+    // reads the file several times, and it is the largest answer by far.
+    // Whoever changes the file or the engine while the model is published
+    // (under the lock) calls FileChanged.
+    const QByteArray& FileAnswer(TIBF_File* file);
+    void FileChanged();
+
     ProposalResultProjections* resultProjections = nullptr;
     TMeasuresEngine* measureEngine = nullptr;
+
+private:
+    QByteArray m_fileAnswer;
+    const TIBF_File* m_fileAnswerOf = nullptr;
 };
 
 // Holds the service lock for its scope.

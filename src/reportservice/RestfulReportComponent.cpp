@@ -3,7 +3,6 @@
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
-#include "model/json/QuendraJSONSerializer.h"
 #include "platform/Base64.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -151,9 +150,8 @@ void TRestfulReportComponent::InitFileOperations()
 {
     Get("/file",
         ModelRoute(
-            [this](TRESTServiceModel&, const TRestRequest&, TRestAnswer& answer) {
-                TQuendraJsonSerializer serializer;
-                answer.SetContentText(serializer.ToJson(m_context.CurrentFile()));
+            [this](TRESTServiceModel& model, const TRestRequest&, TRestAnswer& answer) {
+                answer.SetContent(model.FileAnswer(m_context.CurrentFile()));
                 answer.AddReadHeaderSet();
             },
             kNoResultProjections),
@@ -354,5 +352,7 @@ void TRestfulReportComponent::StorePDFDocument(const QString& identifier, const 
         documents.Documents.push_back(std::move(added));
     }
     file->SetSignableDocuments(qern::json::DocumentToString(documents));
+    if (TRESTServiceModel* model = m_context.CurrentRESTData())
+        model->FileChanged();
     m_context.SaveAnchor();
 }

@@ -1,3 +1,4 @@
+#include "EntityJsonFileFixture.h"
 #include "ReportRoutesFixture.h"
 #include "model/json/QuendraJSONSerializer.h"
 #include "proposal_dto/DocumentText.h"
@@ -80,6 +81,41 @@ TEST_F(ReportRoutes, FileIsTheEntityJsonOfTheOpenFile)
     TQuendraJsonSerializer serializer;
     EXPECT_EQ(reply.body, serializer.ToJson(&file).toUtf8());
     EXPECT_TRUE(reply.body.contains("Main Street"));
+}
+
+// The answer is written once per model and served from there; it has the
+// bytes the entity writer's text gives, and a change the model is told of,
+// a stored PDF or a new model brings a fresh one.
+TEST_F(ReportRoutes, FileAnswerIsWrittenOnceAndFollowsTheFilesChanges)
+{
+    jsonfile::FixtureFile fx = jsonfile::MakeFixtureFile(3, 4);
+    fx.file->SetGoogleAddress(QStringLiteral("Stra\u00dfe 5 \u20ac \U0001F3E0 \"quoted\" \\ line\nbreak"));
+    context.file = fx.file;
+    Publish();
+    const auto written = [&] { return TQuendraJsonSerializer().ToJson(fx.file).toUtf8(); };
+
+    const TRawReply first = Send("GET", "/report/file");
+    ASSERT_EQ(first.status, 200);
+    EXPECT_EQ(first.body, written());
+    EXPECT_EQ(Send("GET", "/report/file").body, first.body);
+
+    fx.file->SetGoogleAddress(QStringLiteral("Elm Street"));
+    model->FileChanged();
+    TRawReply reply = Send("GET", "/report/file");
+    EXPECT_TRUE(reply.body.contains("Elm Street"));
+    EXPECT_EQ(reply.body, written());
+
+    const QByteArray pdf = R"({"identifier":"Contract","pdf":"JVBERg==","documentType":"Agreement"})";
+    ASSERT_EQ(Send("POST", "/report/pdf", pdf, {"Accept: */*"}).status, 200);
+    reply = Send("GET", "/report/file");
+    EXPECT_TRUE(reply.body.contains("Contract"));
+    EXPECT_EQ(reply.body, written());
+
+    fx.file->SetGoogleAddress(QStringLiteral("Oak Lane"));
+    Publish();
+    reply = Send("GET", "/report/file");
+    EXPECT_TRUE(reply.body.contains("Oak Lane"));
+    EXPECT_EQ(reply.body, written());
 }
 
 TEST_F(ReportRoutes, ProposalIsTheModelsProposalOrNull)

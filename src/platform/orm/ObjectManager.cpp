@@ -141,6 +141,13 @@ struct TObjectManager::Operation {
     std::vector<Entry*> removed;
     std::vector<StateBackup> backups;
     QSet<Entry*> backedUp;
+    // One slot's stored value before a shared value replaced it.
+    struct SlotBackup {
+        Entry* entry;
+        int slot;
+        Value value;
+    };
+    std::vector<SlotBackup> slotBackups;
     std::vector<Entry*> taken; // changed entries this flush took: marked again when it fails
 };
 
@@ -485,6 +492,10 @@ void TObjectManager::Undo(Operation& op)
         b.entry->sparseState = std::move(b.sparseState);
         b.entry->listState = std::move(b.listState);
     }
+    // Taken before any whole-state backup of the same operation.
+    for (auto b = op.slotBackups.rbegin(); b != op.slotBackups.rend(); ++b)
+        if (b->entry->hasValues)
+            b->entry->state[b->slot] = std::move(b->value);
     for (Entry* e : op.removed) {
         e->removed = false;
         m_byId[e->cls->table->index].Insert(e);
@@ -1241,6 +1252,71 @@ void TObjectManager::Flush()
             if (!e->removed)
                 WriteChanges(op, e);
     });
+}
+
+void TObjectManager::WriteShared(const std::vector<TSharedValue>& shared)
+{
+    Run(true, [&](Operation& op) {
+        for (const TSharedValue& value : shared)
+            WriteSharedValue(op, value);
+    });
+}
+
+void TObjectManager::WriteSharedValue(Operation& op, const TSharedValue& shared)
+{
+    if (shared.objects.empty())
+        return;
+    const Entry* first = EntryOf(shared.objects.front());
+    if (!first)
+        return;
+    const TClassMapping& cls = *first->cls;
+    int column = -1;
+    for (std::size_t i = 0; i < cls.columns.size(); ++i)
+        if (cls.columns[i].role == TColumnRole::Data && cls.columns[i].sparseGroup < 0 && cls.columns[i].field
+            && cls.columns[i].field->name == shared.fieldName)
+            column = int(i);
+    if (column < 0)
+        throw EMappingError(
+            QStringLiteral("%1 maps no plain column for the field %2").arg(cls.classInfo->name, shared.fieldName));
+    const TClassColumn& c = cls.columns[column];
+    const TTableInfo& table = *cls.table;
+    const TTableColumn& tc = table.columns[c.tableColumn];
+    Value stored = CanonicalColumnValue(shared.value, tc.kind);
+    if (stored.IsNull() && tc.notNull)
+        stored = EmptyColumnValue(tc.kind);
+    // Only stored rows of the class whose objects hold the value share it;
+    // the flush writes any other object as ever.
+    std::vector<Entry*> entries;
+    entries.reserve(shared.objects.size());
+    for (TObject* object : shared.objects) {
+        Entry* e = EntryOf(object);
+        if (e && !e->removed && e->hasState && e->cls == &cls && CurrentValue(object, cls, column, false) == stored)
+            entries.push_back(e);
+    }
+
+    constexpr std::size_t kIdsPerStatement = 500;
+    const QString head
+        = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (")
+              .arg(QuoteName(table.name), QuoteName(tc.name), QuoteName(table.columns[table.idColumn].name));
+    for (std::size_t start = 0; start < entries.size(); start += kIdsPerStatement) {
+        const std::size_t count = std::min(kIdsPerStatement, entries.size() - start);
+        QString sql = head;
+        sql.reserve(head.size() + qsizetype(count) * 2 + 1);
+        for (std::size_t i = 0; i < count; ++i)
+            sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+        auto st = m_connection.Prepare(sql);
+        BindColumnValue(*st, 1, stored, tc.kind);
+        for (std::size_t i = 0; i < count; ++i)
+            st->BindGuid(int(i) + 2, entries[start + i]->id);
+        st->Execute();
+    }
+    // Entries that kept no values have the stored ones in their objects.
+    for (Entry* e : entries)
+        if (e->hasValues && !(e->state[c.slot] == stored)) {
+            op.slotBackups.push_back(Operation::SlotBackup{e, c.slot, e->state[c.slot]});
+            e->state[c.slot] = stored;
+        }
 }
 
 Value TObjectManager::CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn,

@@ -160,6 +160,16 @@ public:
     }
     void Remove(TObject* object);
     void Flush();
+    // A value many rows of one table take at once (the stamp of a whole
+    // device): the objects hold it already; it is written with one UPDATE per
+    // few hundred rows and taken as stored, so a later save or flush writes
+    // only what else changed. A failure puts the stored state back.
+    struct TSharedValue {
+        std::vector<TObject*> objects; // of one class; others are left to the flush
+        QString fieldName; // the declared field, as "FLastModifiedDate"
+        rtti::Value value;
+    };
+    void WriteShared(const std::vector<TSharedValue>& shared);
     // Reads the object's row again; raises EObjectNotFound when it is gone.
     void Refresh(TObject* object);
     // Frees every managed and removed object.
@@ -251,6 +261,7 @@ private:
     void EnsureLoaded(TObject* owner, rtti::LazyHolderBase* holder);
     const ClassLoaders& LoadersOf(const TClassMapping& cls) const;
 
+    void WriteSharedValue(Operation& op, const TSharedValue& shared);
     void SaveObject(Operation& op, TObject* object, SaveMode mode, const ListVia* via, bool explicitCall);
     void UpdateObject(Operation& op, TObject* object, const ListVia* via, bool explicitCall);
     void CascadeManaged(Operation& op, Entry* entry);

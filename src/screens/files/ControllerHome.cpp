@@ -146,12 +146,9 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
     // rows and every other file stay usable. One log line names the column.
     QString fault;
     try {
-        TMeasuresEngine engine;
-        engine.SetFile(file);
-        if (const TMeasures* measures = engine.GetMeasures())
-            counts.measures = int(measures->items.size());
-        if (const Proposals* proposals = engine.GetProposals())
-            counts.proposals = int(proposals->items.size());
+        const TMeasuresEngine::TDocumentCounts documents = TMeasuresEngine::CountDocuments(file);
+        counts.measures = documents.measures;
+        counts.proposals = documents.proposals;
     } catch (const std::exception& e) {
         counts.measures = 0;
         counts.proposals = 0;

@@ -43,13 +43,16 @@ const QString kWebserverNotStarted
                      "Report generation will not work until the other application is closed.");
 
 // Holds the service lock while a report model is published: the service may
-// be reading the engine, its projections or the open file.
+// be reading the engine, its projections or the open file. What runs under
+// it may change the file, so the model's written file answer goes.
 class TPublishedModelLock {
 public:
-    explicit TPublishedModelLock(const TRESTServiceModel* published) : m_locked(published != nullptr)
+    explicit TPublishedModelLock(TRESTServiceModel* published) : m_locked(published != nullptr)
     {
-        if (m_locked)
+        if (m_locked) {
             TRESTServiceModel::Enter();
+            published->FileChanged();
+        }
     }
     ~TPublishedModelLock()
     {
@@ -397,6 +400,8 @@ void TControllerProposalNew::PresentSubController(TPopupPtr<TPopupHost> popup, T
     tempSubController->OnClose = [this, onClose = std::move(onClose)](TPopupHost* sender) {
         if (onClose)
             onClose(sender);
+        // A popup may have stored something with the file (a signed document).
+        TPublishedModelLock lock(publishedModel.get());
         FreeSubControllerDeferred();
     };
     view.PresentPopup(*tempSubController);

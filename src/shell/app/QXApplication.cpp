@@ -11,6 +11,7 @@
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
 #include "shell/app/SecretStore.h"
+#include "shell/app/StoredFileCounts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,23 +31,7 @@ bool IsAreaItemCountedInStage(TIBF_AreaItem* item, TEnumFileType fileType, int s
         return false;
     if (TIBF_Area* area = item->Area(); area && !IsAreaNotDeleted(area))
         return false;
-    const qern::services::THistoryDigest history = qern::services::ReadAreaItemHistory(*item);
-    if (history.itemState == int(JSONModel_AreaItemObjectState::iosDeleted))
-        return false;
-    using S = JSONModel_AreaItemHistoryItemState;
-    auto stageIn = [&](std::initializer_list<S> states) {
-        const qern::services::THistoryStageDigest* stage = history.FindStage(stageID);
-        return stage && std::find(states.begin(), states.end(), S(stage->state)) != states.end();
-    };
-    switch (fileType) {
-    case TEnumFileType::InstallationDataNoTransformations:
-        return stageIn({S::hisNotInstalled, S::hisInstalled, S::hisInstallFailed});
-    case TEnumFileType::VerificationDataNoTransformations:
-        return stageIn({S::hisNotInspected, S::hisInspected, S::hisInspectFailed});
-    case TEnumFileType::CallbackNoTransformations:
-        return stageIn({S::hisNotInstalledCallback, S::hisInstalledCallback, S::hisInstallCallbackFailed});
-    default: return true;
-    }
+    return IsAreaItemHistoryCounted(qern::services::ReadAreaItemHistory(*item), fileType, stageID);
 }
 
 } // namespace
@@ -194,10 +179,23 @@ void TQXApplication::RebuildPermissions(TIBF_Program* program)
 
 bool TQXApplication::IsCurrentFileReadOnly() const { return IsFileDone(FcurrentFile); }
 
+// The database to count a stored file's areas and items in: with the file's
+// areas not loaded (as after a synchronization or at Home's first entry), the
+// stored rows are counted instead of loading every area and item.
+TLocalDatabase* TQXApplication::StoredCountsDatabase(TIBF_File* theFile) const
+{
+    TLocalDatabase* database = LocalDatabase();
+    if (!database || AreFileAreasLoaded(*theFile) || !database->ObjectManager()->IsManaged(theFile))
+        return nullptr;
+    return database;
+}
+
 int TQXApplication::GetAreaCount(TIBF_File* theFile) const
 {
     if (!theFile)
         return 0;
+    if (TLocalDatabase* database = StoredCountsDatabase(theFile))
+        return StoredAreaCount(database->ObjectManager()->Connection(), *theFile);
     int count = 0;
     for (TIBF_Area* area : theFile->Areas())
         if (IsAreaNotDeleted(area))
@@ -210,6 +208,8 @@ int TQXApplication::GetAreaItemCount(TIBF_File* theFile) const
     if (!theFile)
         return 0;
     const int stageID = GetFileLastStageID(theFile);
+    if (TLocalDatabase* database = StoredCountsDatabase(theFile))
+        return StoredAreaItemCount(database->ObjectManager()->Connection(), *theFile, stageID);
     const TEnumFileType fileType = theFile->FileType();
     int count = 0;
     for (TIBF_Area* area : theFile->Areas()) {

@@ -103,6 +103,8 @@ public:
     bool IsCurrentFileReadOnly() const;
     int GetAreaCount(TIBF_File* theFile) const;
     int GetAreaItemCount(TIBF_File* theFile) const;
+    // The open database when theFile's counts are read from its stored rows.
+    TLocalDatabase* StoredCountsDatabase(TIBF_File* theFile) const;
     // Runs OnSignableDocumentReceived on the UI thread and waits for it; may
     // be called from any thread.
     void SendSignableDocumentReceived();
@@ -242,6 +244,10 @@ private:
     int m_permissionsRebuilds = 0;
     struct TStampBatch;
     std::shared_ptr<TStampBatch> m_stampBatch;
+    // The items a rehash stamped: their date is written with one statement
+    // per few hundred rows when it saves.
+    std::vector<TObject*> m_stampedItems;
+    void SaveAnchorWithStamps(const TDateTime& moment);
     // Now, or the moment of the rehash while one stamps.
     TDateTime StampTime() const;
     void RemoveDuplicateUtilities(TIBF_File* file);

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -69,6 +70,8 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
     if (auto* item = dynamic_cast<TIBF_AreaItem*>(object)) {
         const TDateTime t = StampTime();
         item->SetLastModifiedDate(t);
+        if (m_stampBatch)
+            m_stampedItems.push_back(item);
         TIBF_Area* area = item->Area();
         if (area) {
             area->SetLastModifiedDate(t);
@@ -92,6 +95,11 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         UpdateFileStageHistory(file);
     }
     object->OnSaving();
+    // An item's own save step dates it with the clock; in a rehash every item
+    // takes the rehash's one moment, so that one statement can store it.
+    if (m_stampBatch)
+        if (auto* item = dynamic_cast<TIBF_AreaItem*>(object))
+            item->SetLastModifiedDate(StampTime());
 }
 
 // While RehashFiles stamps a whole file, the stage documents of the file and
@@ -285,6 +293,29 @@ void TQXApplication::SaveAnchor()
     FStartupObject->StoreSecrets();
 }
 
+// As SaveAnchor, after the rehash's item dates: every stamped item has the
+// moment, so their rows take it with one statement per few hundred first, and
+// the save writes an item row of its own only when more changed (its hash).
+void TQXApplication::SaveAnchorWithStamps(const TDateTime& moment)
+{
+    WithLoaderPaused([this, &moment] {
+        qern::orm::TObjectManager& manager = Manager();
+        std::vector<TObject*> items;
+        items.swap(m_stampedItems);
+        // An item in two groups is stamped twice.
+        std::sort(items.begin(), items.end());
+        items.erase(std::unique(items.begin(), items.end()), items.end());
+        manager.WriteShared({{std::move(items), QStringLiteral("FLastModifiedDate"), qern::rtti::Value(moment.value)}});
+        if (TQXSettings* settings = FStartupObject->Settings())
+            manager.SaveOrUpdate(settings);
+        if (TIBF_UserExtension* anchor = FStartupObject->Anchor())
+            manager.SaveOrUpdate(anchor);
+        manager.Flush();
+    });
+    FStartupObject->ReleaseSavedParts();
+    FStartupObject->StoreSecrets();
+}
+
 void TQXApplication::RefreshAnchor()
 {
     if (TIBF_UserExtension* anchor = FStartupObject->Anchor())
@@ -306,6 +337,8 @@ void TQXApplication::RehashFiles()
         const std::vector<TIBF_File*> files = manager.FindAll<TIBF_File>();
         TMeasuresEngine engine;
         TAreaItemNoteHelper notes;
+        m_stampedItems.clear();
+        auto stampedItems = qScopeGuard([this] { m_stampedItems = {}; });
         LogDebug(QStringLiteral("Rehash Files - Start"));
         {
             qern::orm::TObjectManager::TBulkLoad bulk(manager);
@@ -317,7 +350,7 @@ void TQXApplication::RehashFiles()
                 RehashFile(file, moment, engine, notes);
             read.Commit();
         }
-        SaveAnchor();
+        SaveAnchorWithStamps(moment);
         LogDebug(QStringLiteral("Rehash Files - Done"));
     });
 }

@@ -560,3 +560,100 @@ TEST(OrmObjectManager, ForeignKeysSwitchOnlyOutsideTransactions)
     graph.connection->EnableForeignKeys();
     EXPECT_EQ(graph.Reopen().Find<TTS_File>(graph.fileId)->Program(), nullptr);
 }
+
+namespace {
+
+// Files saved with one date; the rows as stored, "name|created".
+struct SharedValueDb {
+    OrmTestDb db;
+    std::vector<TTS_File*> files;
+
+    SharedValueDb()
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto* file = new TTS_File;
+            file->FName = QStringLiteral("F%1").arg(i);
+            file->FCreated = TDateTime{100.0};
+            db.manager->Save(file);
+            files.push_back(file);
+        }
+        db.manager->Flush();
+        db.ResetCounts();
+    }
+    std::vector<TObject*> Objects() const { return {files.begin(), files.end()}; }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        auto st
+            = db.connection->Prepare(QStringLiteral("SELECT \"Name\", \"Created\" FROM \"TS_File\" ORDER BY \"Name\""));
+        while (st->Step())
+            rows << st->ColumnText(0) + QLatin1Char('|') + st->ColumnText(1);
+        return rows;
+    }
+};
+
+// Every file dated 200.5 and the second renamed, written one row at a time.
+QStringList StampedOneByOne()
+{
+    SharedValueDb reference;
+    for (TTS_File* file : reference.files)
+        file->FCreated = TDateTime{200.5};
+    reference.files[1]->FName = QStringLiteral("F1 renamed");
+    reference.db.manager->Flush();
+    return reference.Rows();
+}
+
+} // namespace
+
+TEST(OrmObjectManager, SharedValueIsOneStatementAndTheFlushWritesOnlyWhatElseChanged)
+{
+    SharedValueDb s;
+    for (TTS_File* file : s.files)
+        file->FCreated = TDateTime{200.5};
+    s.files[1]->FName = QStringLiteral("F1 renamed");
+    s.db.manager->WriteShared({{s.Objects(), QStringLiteral("FCreated"), Value(200.5)}});
+    s.db.manager->Flush();
+    const QStringList updates = s.db.statements.filter(QStringLiteral("UPDATE"));
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_EQ(updates[0], "UPDATE \"TS_File\" SET \"Created\" = ? WHERE \"TS_File_ID\" IN (?,?,?)");
+    EXPECT_EQ(updates[1], "UPDATE \"TS_File\" SET \"Name\" = ? WHERE \"TS_File_ID\" = ?");
+    const QStringList stored = s.Rows();
+    EXPECT_FALSE(s.db.manager->IsObjectChanged(s.files[0]));
+
+    // The same rows written one by one hold the same text.
+    EXPECT_EQ(stored, StampedOneByOne());
+
+    // An object that does not hold the value is left to the flush.
+    s.files[2]->FCreated = TDateTime{300.0};
+    s.db.ResetCounts();
+    s.db.manager->WriteShared({{s.Objects(), QStringLiteral("FCreated"), Value(200.5)}});
+    s.db.manager->Flush();
+    EXPECT_EQ(s.db.statements.filter(QStringLiteral("UPDATE")),
+              QStringList({"UPDATE \"TS_File\" SET \"Created\" = ? WHERE \"TS_File_ID\" IN (?,?)",
+                           "UPDATE \"TS_File\" SET \"Created\" = ? WHERE \"TS_File_ID\" = ?"}));
+}
+
+TEST(OrmObjectManager, FailedSharedWritePutsTheStoredStateBack)
+{
+    SharedValueDb s;
+    s.db.connection->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF \"Name\" ON \"TS_File\" "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList before = s.Rows();
+    for (TTS_File* file : s.files) {
+        file->FCreated = TDateTime{200.5};
+        file->FName = QStringLiteral("Same");
+    }
+    // The dates are written and taken as stored before the names fail.
+    EXPECT_THROW(s.db.manager->WriteShared({{s.Objects(), QStringLiteral("FCreated"), Value(200.5)},
+                                            {s.Objects(), QStringLiteral("FName"), Value(QStringLiteral("Same"))}}),
+                 EDatabaseError);
+    EXPECT_EQ(s.Rows(), before);
+    EXPECT_EQ(s.db.manager->GetChanges(s.files[0]).size(), 2u);
+
+    s.db.connection->Execute(QStringLiteral("DROP TRIGGER refuse"));
+    s.db.manager->Flush();
+    QStringList expected = StampedOneByOne();
+    for (QString& row : expected)
+        row = QStringLiteral("Same|") + row.section(QLatin1Char('|'), 1);
+    EXPECT_EQ(s.Rows(), expected);
+}

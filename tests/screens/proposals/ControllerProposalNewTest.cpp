@@ -8,6 +8,7 @@
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "model/json/QuendraJSONSerializer.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -423,6 +424,26 @@ TEST(ControllerProposalNew, ClosedPopupIsFreedOneTickLater)
     EXPECT_EQ(screen.ctx.scheduler.PendingDelays(), std::vector<int>{TControllerProposalNew::kDeferredCloseMs});
     screen.ctx.scheduler.RunPending();
     EXPECT_EQ(screen.controller->TempSubController(), nullptr);
+}
+
+// The service keeps the file's answer once written: the screen drops it
+// whenever it may have changed the file while the model is published, also
+// when one of its popups closes (a popup may store a signed document).
+TEST(ControllerProposalNew, WrittenFileAnswerGoesWhenTheScreenChangesTheFile)
+{
+    ProposalScreen screen;
+    screen.Enter();
+    TRESTServiceModel* model = screen.proposals.currentRESTData;
+    ASSERT_NE(model, nullptr);
+    TIBF_File* file = screen.file.file;
+    const auto written = [&] { return TQuendraJsonSerializer().ToJson(file).toUtf8(); };
+    EXPECT_EQ(model->FileAnswer(file), written());
+
+    screen.controller->PresentSubController(MakePopup<TTestPopup>(), {});
+    file->SetGoogleAddress(QStringLiteral("Popup Street"));
+    screen.controller->TempSubController()->CoverTapped();
+    EXPECT_TRUE(model->FileAnswer(file).contains("Popup Street"));
+    EXPECT_EQ(model->FileAnswer(file), written());
 }
 
 } // namespace

@@ -222,3 +222,21 @@ TEST(RehashEquivalence, SameDatabaseAndLogAsStampingEachObject)
     EXPECT_EQ(before.rows.filter(QStringLiteral("IBF_Utility|")).size(), 4);
     EXPECT_TRUE(before.rows.filter(QStringLiteral("stale-")).isEmpty());
 }
+
+// Every stamped item takes the moment through the statements over many rows;
+// an item whose hash stayed is not written on its own.
+TEST(RehashEquivalence, ItemsWhoseHashStayedAreWrittenOnlyByTheSharedStamp)
+{
+    Device device;
+    device.app.RehashFiles();
+    QStringList statements;
+    device.Om().Connection().SetStatementObserver([&](const QString& sql) { statements << sql; });
+    device.app.RehashFiles();
+    device.Om().Connection().SetStatementObserver({});
+    const QStringList items = statements.filter(QStringLiteral("UPDATE \"IBF_AreaItem\""));
+    ASSERT_FALSE(items.isEmpty());
+    for (const QString& sql : items)
+        EXPECT_TRUE(sql.startsWith(QStringLiteral("UPDATE \"IBF_AreaItem\" SET \"LastModifiedDate\" = ? WHERE "
+                                                  "\"IBF_AreaItem_ID\" IN (")))
+            << sql.toStdString();
+}

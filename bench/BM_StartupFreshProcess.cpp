@@ -1,0 +1,230 @@
+#include "BenchSizes.h"
+#include "DeviceWorkload.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/listview/MultiDetailAppearances.h"
+#include "model/DataFolders.h"
+#include "model/WorkerThread.h"
+#include "proposal/ProposalServices.h"
+#include "screens/files/FileScreens.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/proposals/ProposalScreens.h"
+#include "screens/sync/SyncScreens.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/ScreenKit.h"
+#include "shell/window/ViewMain.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Start-up as the assessor has it: a fresh process from its start to the
+// first screen painted, on a device of 12 and 50 files of 30 areas x 50 items
+// (1,500 items a file) whose user is signed in and whose files were started on
+// before. The child is this executable: the process start, the libraries, the
+// QApplication, the registrations main runs, the application object, the
+// window, the screen kit with every screen, the start-up (settings, the
+// anchor's whole-graph load, the rehash and its save, Home) and one paint.
+// Left out: the splash's fixed one-second wait. Target: under 2 s at 50 files.
+//
+// The raw baseline (raw_ms), timed in the same run on the same database: a
+// fresh process of the same executable that does the same reads and writes
+// with bare SQLite: every column of every row of every table read, the items'
+// date set with one UPDATE, and each area's and file's date and stage
+// documents written back, in one transaction.
+
+namespace {
+
+// The child's two roles, chosen by the environment.
+constexpr const char* kStartupVariable = "QERN_BENCH_FRESH_STARTUP";
+constexpr const char* kRawVariable = "QERN_BENCH_FRESH_RAW";
+
+void Check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Milliseconds from starting the child until it says it is done.
+double TimeChild(const char* variable, const QString& value, bool& succeeded)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), value);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The report page's browser refuses to start as root inside its sandbox.
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QByteArray said;
+    while (!said.contains('\n') && child.waitForReadyRead(600000))
+        said += child.readAllStandardOutput();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    child.waitForFinished(600000);
+    succeeded = said.startsWith("done");
+    return ms;
+}
+
+} // namespace
+
+// The child's start-up: what app/main.cpp does, the start-up run at once
+// instead of after the splash's wait.
+int RunFreshStartup(const QString& documents)
+{
+    SetDocumentsFolder(documents);
+    RegisterProposalServices();
+    LoadComponentFonts();
+    RegisterMultiDetailAppearances();
+    auto application = std::make_unique<TQXApplication>(nullptr, std::make_unique<TInMemorySecretStore>());
+    auto window = std::make_unique<TViewMain>(*application);
+    auto screens = std::make_unique<TScreenKit>(*application, *window);
+    RegisterFileScreens(screens->Registration(), *application);
+    RegisterSyncScreens(screens->Registration(), *application);
+    RegisterInventoryScreens(screens->Registration(), *application);
+    RegisterProposalScreens(screens->Registration(), *application, 0);
+    window->show();
+    window->Timer1Timer();
+    window->repaint();
+    const bool home = application->presentationController()->CurrentView() == TViewEnum::Home;
+    std::printf("%s\n", home ? "done" : "not at Home");
+    std::fflush(stdout);
+    // The database is written and closed by the start-up's own transactions;
+    // taking the process down is not part of the start.
+    std::_Exit(0);
+}
+
+// The child's bare SQLite pass over the same database.
+int RunFreshRaw(const QString& path)
+{
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    std::vector<std::string> tables;
+    {
+        sqlite3_stmt* names = nullptr;
+        Check(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &names, nullptr), db);
+        while (sqlite3_step(names) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+        sqlite3_finalize(names);
+    }
+    for (const std::string& table : tables) {
+        sqlite3_stmt* all = nullptr;
+        Check(sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &all, nullptr), db);
+        while (sqlite3_step(all) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(all); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(all, c));
+        sqlite3_finalize(all);
+    }
+    const double moment = 46000.5 + double(QDateTime::currentMSecsSinceEpoch() % 100000) / 1e6;
+    sqlite3_stmt* items = nullptr;
+    Check(sqlite3_prepare_v2(db, R"(UPDATE "IBF_AreaItem" SET "LastModifiedDate" = ?)", -1, &items, nullptr), db);
+    Check(sqlite3_bind_double(items, 1, moment), db);
+    Check(sqlite3_step(items), db);
+    sqlite3_finalize(items);
+    // Areas and files: the date and the two stage documents of each row.
+    for (const char* table : {"IBF_Area", "IBF_File"}) {
+        const std::string name(table);
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_stmt* update = nullptr;
+        Check(sqlite3_prepare_v2(
+                  db, ("SELECT \"" + name + "_ID\", \"History\", \"Configuration\" FROM \"" + name + "\"").c_str(), -1,
+                  &rows, nullptr),
+              db);
+        Check(sqlite3_prepare_v2(db,
+                                 ("UPDATE \"" + name
+                                  + "\" SET \"LastModifiedDate\" = ?, \"History\" = ?, "
+                                    "\"Configuration\" = ? WHERE \""
+                                  + name + "_ID\" = ?")
+                                     .c_str(),
+                                 -1, &update, nullptr),
+              db);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            sqlite3_bind_double(update, 1, moment);
+            for (int c = 0; c < 3; ++c)
+                sqlite3_bind_text(update, c == 0 ? 4 : c + 1,
+                                  reinterpret_cast<const char*>(sqlite3_column_text(rows, c)),
+                                  sqlite3_column_bytes(rows, c), SQLITE_TRANSIENT);
+            Check(sqlite3_step(update), db);
+            sqlite3_reset(update);
+        }
+        sqlite3_finalize(rows);
+        sqlite3_finalize(update);
+    }
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+    std::printf("done\n");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// Run a child role when the environment names it; false otherwise.
+bool RunFreshRawChild()
+{
+    const QString path = qEnvironmentVariable(kRawVariable);
+    return !path.isEmpty() && RunFreshRaw(path) == 0;
+}
+
+bool RunFreshStartupChild()
+{
+    const QString folder = qEnvironmentVariable(kStartupVariable);
+    return !folder.isEmpty() && RunFreshStartup(folder) == 0;
+}
+
+static void BM_StartupFreshProcess(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QString databasePath;
+    SetDocumentsFolder(dir.path());
+    {
+        TQXApplication filler(nullptr, std::make_unique<TInMemorySecretStore>());
+        filler.InitializeMainView(nullptr);
+        FillDevice(filler, int(state.range(0)));
+        databasePath = filler.Database()->ObjectManager()->Connection().Path();
+    }
+    TWorkerThreads::FinishAll();
+    SetDocumentsFolder(QString());
+    bool succeeded = false;
+    // The first start gives every object its hashes and stage documents, as
+    // the device's first start did.
+    TimeChild(kStartupVariable, dir.path(), succeeded);
+    if (!succeeded) {
+        state.SkipWithError("the start-up did not reach the Home screen");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const double ms = TimeChild(kStartupVariable, dir.path(), succeeded);
+        total += ms;
+        state.SetIterationTime(ms / 1e3);
+        if (!succeeded) {
+            state.SkipWithError("the start-up did not reach the Home screen");
+            return;
+        }
+    }
+    double raw = 1e12;
+    for (int round = 0; round < 3; ++round) {
+        raw = std::min(raw, TimeChild(kRawVariable, databasePath, succeeded));
+        if (!succeeded) {
+            state.SkipWithError("the raw pass failed");
+            return;
+        }
+    }
+    state.counters["raw_ms"] = raw;
+    state.counters["ratio_to_raw"] = total / double(state.iterations()) / raw;
+    state.counters["items"] = double(state.range(0) * kDeviceAreasPerFile * kDeviceItemsPerArea);
+}
+BENCHMARK(BM_StartupFreshProcess)
+    ->ArgsProduct({BenchSizes({12, 50})})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -1,0 +1,111 @@
+#include "shell/app/StoredFileCounts.h"
+
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/orm/SqliteConnection.h"
+#include "platform/rtti/Lazy.h"
+#include "services/HistoryDigest.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+using qern::services::THistoryDigest;
+
+bool IsDeleted(const THistoryDigest& history)
+{
+    return history.itemState == int(JSONModel_AreaItemObjectState::iosDeleted);
+}
+
+struct TStoredArea {
+    QByteArray id;
+    Nullable<int> areaCount;
+};
+
+// The file's areas that are not deleted, in no particular order.
+std::vector<TStoredArea> ReadCountedAreas(qern::orm::TSqliteConnection& connection, const TIBF_File& file)
+{
+    auto select = connection.Prepare(
+        QStringLiteral(R"(SELECT "IBF_Area_ID", "AreaCount", "History" FROM "IBF_Area" WHERE "IBF_Area_File_ID" = ?)"));
+    select->BindGuid(1, file.ID());
+    std::vector<TStoredArea> areas;
+    while (select->Step()) {
+        if (IsDeleted(qern::services::ReadAreaHistoryDigest(select->ColumnText(2))))
+            continue;
+        TStoredArea area;
+        area.id = select->ColumnBlob(0);
+        if (!select->IsNull(1))
+            area.areaCount = int(select->ColumnInt64(1));
+        areas.push_back(std::move(area));
+    }
+    return areas;
+}
+
+} // namespace
+
+bool AreFileAreasLoaded(const TIBF_File& file)
+{
+    static const qern::rtti::FieldInfo* const areas = file.ClassType().FindField(QStringLiteral("FAreas"));
+    return areas->holder(const_cast<TIBF_File*>(&file))->IsLoaded();
+}
+
+bool IsAreaItemHistoryCounted(const THistoryDigest& history, TEnumFileType fileType, int stageID)
+{
+    if (IsDeleted(history))
+        return false;
+    using S = JSONModel_AreaItemHistoryItemState;
+    auto stageIn = [&](std::initializer_list<S> states) {
+        const qern::services::THistoryStageDigest* stage = history.FindStage(stageID);
+        return stage && std::find(states.begin(), states.end(), S(stage->state)) != states.end();
+    };
+    switch (fileType) {
+    case TEnumFileType::InstallationDataNoTransformations:
+        return stageIn({S::hisNotInstalled, S::hisInstalled, S::hisInstallFailed});
+    case TEnumFileType::VerificationDataNoTransformations:
+        return stageIn({S::hisNotInspected, S::hisInspected, S::hisInspectFailed});
+    case TEnumFileType::CallbackNoTransformations:
+        return stageIn({S::hisNotInstalledCallback, S::hisInstalledCallback, S::hisInstallCallbackFailed});
+    default: return true;
+    }
+}
+
+int StoredAreaCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file)
+{
+    int count = 0;
+    for (const TStoredArea& area : ReadCountedAreas(connection, file))
+        count += area.areaCount && *area.areaCount != 0 ? *area.areaCount : 1;
+    return count;
+}
+
+int StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file, int stageID)
+{
+    QHash<QByteArray, int> areaFactors;
+    for (const TStoredArea& area : ReadCountedAreas(connection, file))
+        areaFactors.insert(area.id, std::max(1, area.areaCount.value_or(0)));
+    if (areaFactors.isEmpty())
+        return 0;
+    // Per area and history text: the sum of the items' units.
+    auto select = connection.Prepare(QStringLiteral(
+        R"(SELECT "IBF_AreaItem_Area_ID", "History", SUM(MAX(1, IFNULL("ItemCount", 0))) FROM "IBF_AreaItem" )"
+        R"(WHERE "IBF_AreaItem_Area_ID" IN (SELECT "IBF_Area_ID" FROM "IBF_Area" WHERE "IBF_Area_File_ID" = ?) )"
+        R"(GROUP BY 1, 2)"));
+    select->BindGuid(1, file.ID());
+    const TEnumFileType fileType = file.FileType();
+    QHash<QString, bool> counted;
+    int count = 0;
+    while (select->Step()) {
+        const auto factor = areaFactors.constFind(select->ColumnBlob(0));
+        if (factor == areaFactors.constEnd())
+            continue;
+        const QString history = select->ColumnText(1);
+        auto known = counted.constFind(history);
+        if (known == counted.constEnd())
+            known = counted.insert(
+                history,
+                IsAreaItemHistoryCounted(qern::services::ReadAreaItemHistoryDigest(history), fileType, stageID));
+        if (*known)
+            count += *factor * int(select->ColumnInt64(2));
+    }
+    return count;
+}

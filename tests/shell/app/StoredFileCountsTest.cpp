@@ -1,0 +1,113 @@
+#include "shell/app/StoredFileCounts.h"
+#include "model/documents/JSONModelHistory.h"
+#include "model/entities/BuildingFoundation.h"
+#include "shell/ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+// A file's area and item counts read from the stored rows (its areas not
+// loaded) against the walk over the loaded graph, on the same device: every
+// kind of file, deleted areas and items, items at and off the last stage in
+// every state, and area and item counts missing, zero or negative.
+
+namespace {
+
+QString AreaHistory(bool deleted)
+{
+    JSONModel_AreaHistoryItems history;
+    if (deleted)
+        history.ItemState = JSONModel_AreaItemObjectState::iosDeleted;
+    history.GetEnsuredStage(1);
+    return history.ToString();
+}
+
+// Item histories: none, deleted, and each state at stage 2 (the last stage)
+// or at stage 1 only.
+QStringList ItemHistories()
+{
+    QStringList texts{QString()};
+    JSONModel_AreaItemHistoryItems deleted;
+    deleted.ItemState = JSONModel_AreaItemObjectState::iosDeleted;
+    deleted.GetEnsuredStage(2)->State = JSONModel_AreaItemHistoryItemState::hisInstalled;
+    texts << deleted.ToString();
+    for (int stage : {1, 2})
+        for (int state = 0; state <= int(JSONModel_AreaItemHistoryItemState::hisRecovered); ++state) {
+            JSONModel_AreaItemHistoryItems history;
+            history.GetEnsuredStage(stage)->State = JSONModel_AreaItemHistoryItemState(state);
+            texts << history.ToString();
+        }
+    return texts;
+}
+
+struct CountsDevice : ShellFixture {
+    CountsDevice()
+    {
+        Open();
+        JSONModel_FileConfigItems configuration;
+        configuration.GetEnsuredStage(1);
+        configuration.GetEnsuredStage(2);
+        const QStringList histories = ItemHistories();
+        const std::vector<TEnumFileType> kinds
+            = {TEnumFileType::ProposalData, TEnumFileType::InstallationDataNoTransformations,
+               TEnumFileType::VerificationDataNoTransformations, TEnumFileType::CallbackNoTransformations};
+        const std::vector<Nullable<int>> counts = {std::nullopt, 0, 1, 3, -2};
+        auto* anchor = new TIBF_UserExtension;
+        int n = 0;
+        for (TEnumFileType kind : kinds) {
+            auto* file = new TIBF_File;
+            file->SetFileType(kind);
+            file->SetConfiguration(configuration.ToString());
+            anchor->TransferFiles().Add(file);
+            for (int a = 0; a < 6; ++a) {
+                auto* area = new TIBF_Area;
+                area->SetAreaCount(counts[a % counts.size()]);
+                if (a > 0)
+                    area->SetHistory(AreaHistory(a == 4));
+                area->SetFile(file);
+                file->Areas().Add(area);
+                for (const QString& history : histories) {
+                    auto* item = new TIBF_AreaItem;
+                    item->SetItemCount(counts[n++ % counts.size()]);
+                    if (!history.isEmpty())
+                        item->SetHistory(history);
+                    item->SetArea(area);
+                    area->AreaItems().Add(item);
+                }
+            }
+        }
+        // A file without areas.
+        anchor->TransferFiles().Add(new TIBF_File);
+        Om().Save(anchor);
+        Om().Flush();
+    }
+
+    std::vector<std::pair<int, int>> Counts()
+    {
+        std::vector<std::pair<int, int>> result;
+        for (TIBF_File* file : Om().FindFirst<TIBF_UserExtension>()->TransferFiles())
+            result.emplace_back(app.GetAreaCount(file), app.GetAreaItemCount(file));
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(StoredFileCounts, SameCountsAsWalkingTheLoadedAreas)
+{
+    CountsDevice device;
+    device.app.Database()->ClearObjectManager();
+    const std::vector<std::pair<int, int>> stored = device.Counts();
+    for (TIBF_File* file : device.Om().FindFirst<TIBF_UserExtension>()->TransferFiles())
+        EXPECT_FALSE(AreFileAreasLoaded(*file)) << "the counts loaded the areas";
+
+    for (TIBF_File* file : device.Om().FindFirst<TIBF_UserExtension>()->TransferFiles())
+        for (TIBF_Area* area : file->Areas())
+            area->AreaItems().Count();
+    const std::vector<std::pair<int, int>> walked = device.Counts();
+    EXPECT_EQ(stored, walked);
+    // Each kind counts a different share of the items.
+    ASSERT_EQ(walked.size(), 5u);
+    EXPECT_GT(walked[0].second, walked[1].second);
+    EXPECT_GT(walked[1].second, 0);
+    EXPECT_EQ(walked[4], std::make_pair(0, 0));
+}
