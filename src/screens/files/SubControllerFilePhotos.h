@@ -11,30 +11,14 @@
 // deleted notes go only after the save succeeded. A camera that starts but
 // brings no frame within kFrameTimeoutMs counts as not accessible.
 
-#include "model/documents/AreaItemNoteHelper.h"
-#include "screens/inventory/CameraSource.h"
-#include "shell/screenkit/PopupHost.h"
-#include "shell/screenkit/Scheduler.h"
-#include "shell/screenkit/ScreenContext.h"
-
-#include <QImage>
-#include <memory>
-#include <vector>
-
-class TSubViewFrmAreaItemPhotos;
+#include "screens/inventory/PhotoNotesPopup.h"
 
 struct TSubControllerFilePhotosDTO {
     QString title; // shown in the title
 };
 
 // One grid row as the popup shows it.
-struct TFilePhotoRow {
-    QString text; // "(RO) " + text for read-only notes
-    QString date; // empty for photos taken in the popup
-    QString readOnly; // "X" or empty
-    bool editable = true;
-    bool operator==(const TFilePhotoRow&) const = default;
-};
+using TFilePhotoRow = TPhotoGridRow; // text: "(RO) " + text for read-only notes
 
 // The row of a stored (isAdded false) or newly taken photo note.
 TFilePhotoRow MakeFilePhotoRow(const TAreaItemPhotoNote& note, bool isAdded);
@@ -42,71 +26,32 @@ TFilePhotoRow MakeFilePhotoRow(const TAreaItemPhotoNote& note, bool isAdded);
 // Whether name is a photo file name this device makes: 32 hex digits + ".jpg".
 bool IsDevicePhotoFileName(const QString& name);
 
-class TSubControllerFilePhotos : public TPopupHost {
+class TSubControllerFilePhotos : public TPhotoNotesPopup {
 public:
-    static constexpr int kDeferMs = 10;
     static constexpr int kFrameTimeoutMs = 3000;
-    static inline const QString kNoCamera = QStringLiteral("No camera found!");
-    static inline const QString kTakePhoto = QStringLiteral("Take Photo");
-    static inline const QString kDoneTakingPhoto = QStringLiteral("Done taking photo");
-    static inline const QString kCameraNotAccessible = QStringLiteral("Camera not accessible!");
-    static inline const QString kConfirmDelete = QStringLiteral("Do you want to delete the selected photo?");
-    static inline const QString kReadOnlyMessage = QStringLiteral("This is a read-only note. It could not be edited.");
 
     TSubControllerFilePhotos(TScreenContext context, std::unique_ptr<CameraSource> camera);
-    ~TSubControllerFilePhotos() override;
 
     TSubControllerFilePhotosDTO& dto() { return m_dto; }
-    TSubViewFrmAreaItemPhotos* View() const { return m_view; }
-    CameraSource& Camera() const { return *m_camera; }
 
-    // The frame's actions (wired to the frame; tests call them directly).
-    void TakePhoto();
-    void CellClicked(int row, int column);
-    void NoteEdited(int row, const QString& text);
-    void CameraChanged();
-
-    // The notes behind the rows: the stored ones, then the added ones.
-    int RowCount() const { return int(m_photoNotes.size() + m_photoNotesAdded.size()); }
-    const TAreaItemPhotoNote& NoteAt(int row) const;
-    bool IsAdded(int row) const { return row >= int(m_photoNotes.size()); }
-    bool IsTakingPhoto() const { return m_isTakingPhoto; }
+    void TakePhoto() override;
 
 protected:
-    QWidget* CreateFrame(QWidget* cover) override;
     void AfterPresent() override;
-    bool DoDone() override;
-    void DoCancel() override;
+    std::optional<QString> StoredNotes(const TIBF_File& file) const override;
+    void SetStoredNotes(TIBF_File& file, const std::optional<QString>& notes) const override;
+    QString RemovablePhotoFileOf(const TAreaItemPhotoNote& note) const override;
+    TPhotoGridRow RowOf(int row) const override;
+    bool IsLockedRow(int row) const override;
+    void ShowFrame() override;
+    void Release() override;
 
 private:
-    TAreaItemPhotoNote& Note(int row);
-    void FillGrid();
-    void FillCameras();
-    void ShowFrame();
-    void ShowPhotoOfRow(int row);
-    void DeleteRow(int row);
     void StoreNewPhoto(const QImage& image);
-    void AfterPhoto();
-    void CameraNotAccessible();
     void FrameTimeout();
-    // Camera off, preview emptied, grid events ignored from now on.
-    void Release();
-    void SaveCameraIndex();
 
-    TScreenContext m_context;
-    std::unique_ptr<CameraSource> m_camera;
     TSubControllerFilePhotosDTO m_dto;
-    TSubViewFrmAreaItemPhotos* m_view = nullptr;
-    TAreaItemNoteHelper m_noteHelper;
-    QString m_readError; // the notes document could not be read
-    std::vector<TAreaItemPhotoNote*> m_photoNotes; // owned by m_noteHelper
-    std::vector<TAreaItemPhotoNote*> m_photoNotesDeleted; // owned by m_noteHelper
-    std::vector<std::unique_ptr<TAreaItemPhotoNote>> m_photoNotesAdded;
-    bool m_isTakingPhoto = false;
     bool m_frameArrived = false; // since the preview last started
-    bool m_released = false;
-    bool m_afterPhotoPending = false;
-    TPostedWork m_posted;
     TPostedWork m_watchdog;
 };
 
