@@ -1,5 +1,5 @@
 #include "components/controls/ComponentFonts.h"
-#include "components/listview/MultiDetailAppearances.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
 #include "model/DataFolders.h"
 #include "model/ModelReflection.h"
 #include "model/WorkerThread.h"

@@ -4,7 +4,7 @@
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
-#include "screens/files/AccountChange.h"
+#include "screens/files/account/AccountChange.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 

@@ -1,7 +1,7 @@
 #include "BenchSizes.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/FundingSourceAllocation.h"
-#include "screens/proposals/ProposalDTOs.h"
+#include "screens/proposals/items/FundingSourceAllocation.h"
+#include "screens/proposals/page/ProposalDTOs.h"
 #include "services/FundingSourceHelper.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextLists.h"
-#include "screens/proposals/ClassFilterEntries.h"
+#include "screens/proposals/popups/ClassFilterEntries.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "platform/DelphiText.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/SubControllerControlledItemsRecommended.h"
+#include "screens/inventory/itempopups/SubControllerControlledItemsRecommended.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

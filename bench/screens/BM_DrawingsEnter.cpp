@@ -5,7 +5,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
-#include "screens/files/Drawings.h"
+#include "screens/files/drawings/Drawings.h"
 #include "shell/app/QXApplication.h"
 
 #include <QCoreApplication>

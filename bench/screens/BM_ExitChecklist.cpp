@@ -1,6 +1,6 @@
 #include "BenchSizes.h"
 #include "InventoryBench.h"
-#include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/checklist/SubControllerExitCheckList.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

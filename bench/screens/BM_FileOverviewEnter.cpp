@@ -2,7 +2,7 @@
 #include "NullFileScreenApplication.h"
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "screens/files/CaseData.h"
+#include "screens/files/overview/CaseData.h"
 #include "shell/app/QXApplication.h"
 
 #include <QCoreApplication>

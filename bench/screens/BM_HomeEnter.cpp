@@ -6,7 +6,7 @@
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
-#include "screens/files/Home.h"
+#include "screens/files/home/Home.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 

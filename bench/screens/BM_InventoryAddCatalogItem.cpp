@@ -2,7 +2,7 @@
 #include "InventoryAddItemsBench.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/inventory/SubControllerItemInfo.h"
-#include "screens/inventory/SubViewFrmItemInfo.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/itempopups/SubControllerItemInfo.h"
+#include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
 #include "shell/detailview/DefaultViewController.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ControllerProposalNew.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
 
 #include <benchmark/benchmark.h>
 

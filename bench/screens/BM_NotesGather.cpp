@@ -2,7 +2,7 @@
 #include "FakeApplicationContext.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
-#include "screens/files/NotesGathering.h"
+#include "screens/files/notes/NotesGathering.h"
 #include "services/CaseHelpers.h"
 #include "shell/app/QXApplication.h"
 

@@ -2,9 +2,9 @@
 #include "ScreenTestContext.h"
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
-#include "screens/files/PdfPageView.h"
-#include "screens/files/SubControllerPDF.h"
-#include "screens/files/SubViewFrmPDF.h"
+#include "screens/files/documents/PdfPageView.h"
+#include "screens/files/documents/SubControllerPDF.h"
+#include "screens/files/documents/SubViewFrmPDF.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "ScreenTestContext.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/ProposedItemRows.h"
-#include "screens/proposals/ProposedItemsModel.h"
+#include "screens/proposals/items/ProposedItemRows.h"
+#include "screens/proposals/items/ProposedItemsModel.h"
+#include "screens/proposals/page/ProposalDTOs.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

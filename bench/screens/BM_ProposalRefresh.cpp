@@ -2,7 +2,7 @@
 #include "ProposalFileFixture.h"
 #include "ProposalScreenFakes.h"
 #include "ScreenTestContext.h"
-#include "screens/proposals/ControllerProposalNew.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "model/DataFolders.h"
 #include "platform/json/JsonText.h"
 #include "reportservice/ReportRESTServer.h"
-#include "screens/proposals/ControllerProposalNew.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
 #include "sync/LogoHelper.h"
 
 #include <QDir>

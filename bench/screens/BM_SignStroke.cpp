@@ -4,8 +4,8 @@
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
-#include "screens/files/SubControllerDocument.h"
-#include "screens/files/SubViewFrmDocument.h"
+#include "screens/files/documents/SubControllerDocument.h"
+#include "screens/files/documents/SubViewFrmDocument.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "BenchSizes.h"
 #include "DeviceWorkload.h"
 #include "components/controls/ComponentFonts.h"
-#include "components/listview/MultiDetailAppearances.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
 #include "model/DataFolders.h"
 #include "model/WorkerThread.h"
 #include "proposal/ProposalServices.h"

@@ -4,7 +4,7 @@
 // files. With QERN_SCREENSHOT set (a PNG path), the entered report tab is
 // captured from the X display there (a grab of a web view is blank).
 
-#include "screens/proposals/ReportBrowser.h"
+#include "screens/proposals/report/ReportBrowser.h"
 #include "ProposalFileFixture.h"
 #include "ProposalScreenFakes.h"
 #include "ScreenTestContext.h"
@@ -12,7 +12,7 @@
 #include "model/DataFolders.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ProposalViewNew.h"
+#include "screens/proposals/page/ProposalViewNew.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>

@@ -2,8 +2,8 @@
 
 #include "components/controls/DelphiRound.h"
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ListItemGlyphButton.h"
-#include "components/listview/ListItemText.h"
+#include "components/listview/items/ListItemGlyphButton.h"
+#include "components/listview/items/ListItemText.h"
 
 #include <QHelpEvent>
 #include <QLineEdit>

@@ -5,10 +5,10 @@
 // selection index. The control (TQXCustomListView) derives from it and adds
 // the widget; tests derive a small host to check rows and layouts alone.
 
-#include "components/listview/ItemAppearances.h"
-#include "components/listview/ListItemObject.h"
 #include "components/listview/ListItemStyleResources.h"
 #include "components/listview/ListSelectionObserver.h"
+#include "components/listview/appearances/ItemAppearances.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include <QMarginsF>
 #include <array>

@@ -4,7 +4,7 @@
 // screen gives it and pushes each into its drawable of the matching name;
 // drawables built later read the stored values.
 
-#include "components/listview/ListItemObject.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include <QImage>
 #include <QVariant>

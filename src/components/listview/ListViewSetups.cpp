@@ -2,7 +2,7 @@
 
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewHost.h"
-#include "components/listview/MultiDetailAppearances.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
 
 namespace {
 

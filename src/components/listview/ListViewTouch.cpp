@@ -6,7 +6,7 @@
 #include "components/listview/SearchBox.h"
 
 #include "components/controls/DelphiRound.h"
-#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/items/ListItemGlyphButton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

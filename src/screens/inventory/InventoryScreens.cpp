@@ -1,8 +1,8 @@
 #include "screens/inventory/InventoryScreens.h"
 
-#include "screens/inventory/InventoryPopups.h"
-#include "screens/inventory/ListViewDisplay.h"
 #include "screens/inventory/QXInventoryScreenApplication.h"
+#include "screens/inventory/page/ListViewDisplay.h"
+#include "screens/inventory/popups/InventoryPopups.h"
 
 void RegisterInventoryScreens(const TScreenRegistration& screens, TQXApplication& application)
 {

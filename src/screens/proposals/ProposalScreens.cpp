@@ -1,7 +1,7 @@
 #include "screens/proposals/ProposalScreens.h"
 
 #include "screens/proposals/ApplicationProposalScreenContext.h"
-#include "screens/proposals/ProposalViewNew.h"
+#include "screens/proposals/page/ProposalViewNew.h"
 #include "shell/app/QXApplication.h"
 
 void RegisterProposalScreens(const TScreenRegistration& screens, TQXApplication& application, quint16 port)

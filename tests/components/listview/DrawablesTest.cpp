@@ -1,11 +1,11 @@
 #include "FakeListHost.h"
 #include "FakeTimerService.h"
 
-#include "components/listview/ListItemAccessory.h"
-#include "components/listview/ListItemGlyphButton.h"
-#include "components/listview/ListItemImage.h"
-#include "components/listview/ListItemText.h"
-#include "components/listview/ListItemTextButton.h"
+#include "components/listview/items/ListItemAccessory.h"
+#include "components/listview/items/ListItemGlyphButton.h"
+#include "components/listview/items/ListItemImage.h"
+#include "components/listview/items/ListItemText.h"
+#include "components/listview/items/ListItemTextButton.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,8 +3,8 @@
 // A stand-in for the list view as its rows' objects see it: the controller
 // answers and style resources are plain fields a test sets; repaints are counted.
 
-#include "components/listview/ListItemObject.h"
 #include "components/listview/ListItemStyleResources.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #include "FakeListHost.h"
 
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ListItemAccessory.h"
-#include "components/listview/ListItemText.h"
+#include "components/listview/items/ListItemAccessory.h"
+#include "components/listview/items/ListItemText.h"
 
 #include <gtest/gtest.h>
 

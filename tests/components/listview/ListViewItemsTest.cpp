@@ -1,9 +1,9 @@
 #include "FakeListView.h"
 
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ListItemGlyphButton.h"
-#include "components/listview/ListItemImage.h"
-#include "components/listview/ListItemText.h"
+#include "components/listview/items/ListItemGlyphButton.h"
+#include "components/listview/items/ListItemImage.h"
+#include "components/listview/items/ListItemText.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

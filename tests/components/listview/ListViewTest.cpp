@@ -2,9 +2,9 @@
 
 #include "ListViewDemo.h"
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ListItemGlyphButton.h"
-#include "components/listview/ListItemText.h"
-#include "components/listview/ListItemTextButton.h"
+#include "components/listview/items/ListItemGlyphButton.h"
+#include "components/listview/items/ListItemText.h"
+#include "components/listview/items/ListItemTextButton.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 #include "FakeTimerService.h"
 
 #include "ListViewDemo.h"
-#include "components/listview/ListItemGlyphButton.h"
 #include "components/listview/SearchBox.h"
+#include "components/listview/items/ListItemGlyphButton.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "components/listview/MultiDetailAppearances.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
 #include "FakeListView.h"
 #include "components/listview/ListViewSetups.h"
 

@@ -1,8 +1,8 @@
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 #include "FakeListHost.h"
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ItemAppearances.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/appearances/ItemAppearances.h"
 
 #include <QImage>
 #include <QPainter>

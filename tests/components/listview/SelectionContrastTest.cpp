@@ -1,10 +1,10 @@
 #include "FakeTimerService.h"
 
-#include "components/listview/ListItemObject.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include <QImage>
 #include <QPainter>

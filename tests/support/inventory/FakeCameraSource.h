@@ -4,7 +4,7 @@
 // and frames the test delivers with DeliverFrame. It records the indexes it
 // was started on.
 
-#include "screens/inventory/CameraSource.h"
+#include "screens/inventory/photos/CameraSource.h"
 
 #include <vector>
 

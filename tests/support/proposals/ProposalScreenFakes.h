@@ -7,9 +7,9 @@
 
 #include "FakeApplicationContext.h"
 #include "screens/proposals/ProposalScreenContext.h"
-#include "screens/proposals/ProposalTitle.h"
-#include "screens/proposals/ProposalView.h"
-#include "screens/proposals/ReportBrowserInterface.h"
+#include "screens/proposals/page/ProposalTitle.h"
+#include "screens/proposals/page/ProposalView.h"
+#include "screens/proposals/report/ReportBrowserInterface.h"
 #include "shell/screenkit/PopupHost.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "components/listview/AppearanceRegistry.h"
+#include "components/listview/appearances/AppearanceRegistry.h"
 
-#include "components/listview/PresetAppearances.h"
+#include "components/listview/appearances/PresetAppearances.h"
 
 bool TQXAppearanceClass::InheritsFrom(const TQXAppearanceClass* other) const
 {

@@ -1,9 +1,9 @@
-#include "components/listview/ItemAppearances.h"
+#include "components/listview/appearances/ItemAppearances.h"
 
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ListItemGlyphButton.h"
 #include "components/listview/ListViewHost.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/items/ListItemGlyphButton.h"
 
 // ---- TQXAppearanceObjects
 

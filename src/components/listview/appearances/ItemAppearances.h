@@ -4,8 +4,8 @@
 // and an ordered set of object appearances), and the appearance slots of a
 // list view (item, item in edit mode, header, footer).
 
-#include "components/listview/AppearanceRegistry.h"
-#include "components/listview/ObjectAppearances.h"
+#include "components/listview/appearances/AppearanceRegistry.h"
+#include "components/listview/appearances/ObjectAppearances.h"
 
 #include <QMarginsF>
 #include <map>

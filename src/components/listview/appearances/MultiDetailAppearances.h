@@ -5,8 +5,8 @@
 // assign-to-area rows, built from the general drawables and the program's
 // tags, action buttons and backgrounds.
 
-#include "components/listview/PresetAppearances.h"
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/PresetAppearances.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 
 inline const QString kMultiDetailUnitName = QStringLiteral("MultiDetailAppearanceU");
 

@@ -1,14 +1,14 @@
-#include "components/listview/ObjectAppearances.h"
+#include "components/listview/appearances/ObjectAppearances.h"
 
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ItemAppearances.h"
-#include "components/listview/ListItemAccessory.h"
-#include "components/listview/ListItemGlyphButton.h"
-#include "components/listview/ListItemImage.h"
-#include "components/listview/ListItemText.h"
-#include "components/listview/ListItemTextButton.h"
 #include "components/listview/ListViewHost.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/appearances/ItemAppearances.h"
+#include "components/listview/items/ListItemAccessory.h"
+#include "components/listview/items/ListItemGlyphButton.h"
+#include "components/listview/items/ListItemImage.h"
+#include "components/listview/items/ListItemText.h"
+#include "components/listview/items/ListItemTextButton.h"
 
 #include <algorithm>
 

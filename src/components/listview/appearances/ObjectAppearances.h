@@ -4,8 +4,8 @@
 // place, size and look), creates it for a row or copies its settings onto the
 // one the row has. Each keeps a twin with its defaults (RestoreDefaults).
 
-#include "components/listview/ListItemObject.h"
 #include "components/listview/TextLayout.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include <QFont>
 #include <memory>

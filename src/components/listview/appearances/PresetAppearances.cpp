@@ -1,4 +1,4 @@
-#include "components/listview/PresetAppearances.h"
+#include "components/listview/appearances/PresetAppearances.h"
 
 #include "components/listview/ComponentExceptions.h"
 #include "components/listview/ListViewHost.h"

@@ -3,7 +3,7 @@
 // The ready row appearances that come with the list view, and their
 // registration (which also fixes a new list view's default appearances).
 
-#include "components/listview/ItemAppearances.h"
+#include "components/listview/appearances/ItemAppearances.h"
 
 #include <optional>
 

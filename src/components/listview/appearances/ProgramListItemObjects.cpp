@@ -1,10 +1,10 @@
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 
 #include "components/controls/ComponentFonts.h"
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ItemAppearances.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/TextLayout.h"
+#include "components/listview/appearances/ItemAppearances.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

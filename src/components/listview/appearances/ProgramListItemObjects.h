@@ -8,7 +8,7 @@
 // object given to the row under the drawable's name, which the drawable takes
 // over.
 
-#include "components/listview/ObjectAppearances.h"
+#include "components/listview/appearances/ObjectAppearances.h"
 
 #include <QImage>
 #include <QObject>

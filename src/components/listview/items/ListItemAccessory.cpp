@@ -1,4 +1,4 @@
-#include "components/listview/ListItemAccessory.h"
+#include "components/listview/items/ListItemAccessory.h"
 
 #include "components/listview/ListItemStyleResources.h"
 

@@ -2,7 +2,7 @@
 
 // The accessory glyph at a row's end (more, check mark, detail).
 
-#include "components/listview/ListItemObject.h"
+#include "components/listview/items/ListItemObject.h"
 
 class TQXListItemAccessory : public TQXListItemObject {
 public:

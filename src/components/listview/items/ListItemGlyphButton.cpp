@@ -1,4 +1,4 @@
-#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/items/ListItemGlyphButton.h"
 
 #include "components/controls/DelphiRound.h"
 #include "components/listview/ListItemStyleResources.h"

@@ -3,8 +3,8 @@
 // The glyph button at a row's start in edit mode: add, delete or check box.
 // A change of Checked runs a short transition (0.15 s) on a 17 ms timer.
 
-#include "components/listview/ListItemObject.h"
 #include "components/listview/TimerService.h"
+#include "components/listview/items/ListItemObject.h"
 
 class TQXListItemGlyphButton : public TQXListItemSimpleControl {
 public:

@@ -1,4 +1,4 @@
-#include "components/listview/ListItemImage.h"
+#include "components/listview/items/ListItemImage.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // A row's picture. It either owns its bitmap or shows one by reference (a
 // row's own bitmap or a screen's), never freeing a referenced one.
 
-#include "components/listview/ListItemObject.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
-#include "components/listview/ListItemObject.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include "components/controls/DelphiRound.h"
 #include "components/listview/ComponentExceptions.h"
-#include "components/listview/ListItemGlyphButton.h"
+#include "components/listview/items/ListItemGlyphButton.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "components/listview/ListItemText.h"
+#include "components/listview/items/ListItemText.h"
 
 #include "components/listview/ListItemStyleResources.h"
 

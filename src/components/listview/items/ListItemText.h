@@ -2,8 +2,8 @@
 
 // A row's text (main or detail line), drawn through a cached text layout.
 
-#include "components/listview/ListItemObject.h"
 #include "components/listview/TextLayout.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "components/listview/ListItemTextButton.h"
+#include "components/listview/items/ListItemTextButton.h"
 
-#include "components/listview/ListItemGlyphButton.h"
 #include "components/listview/ListItemStyleResources.h"
+#include "components/listview/items/ListItemGlyphButton.h"
 
 #include <QPainter>
 #include <cmath>

@@ -3,8 +3,8 @@
 // A text button in a row (normal or delete): a style picture in pass 0 and its
 // caption in pass 1.
 
-#include "components/listview/ListItemObject.h"
 #include "components/listview/TextLayout.h"
+#include "components/listview/items/ListItemObject.h"
 
 #include <memory>
 

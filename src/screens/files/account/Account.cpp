@@ -1,4 +1,4 @@
-#include "screens/files/Account.h"
+#include "screens/files/account/Account.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"

@@ -6,7 +6,7 @@
 // that copies it. It forwards taps and typing to its controller and decides
 // nothing. It owns its controller.
 
-#include "screens/files/ControllerAccount.h"
+#include "screens/files/account/ControllerAccount.h"
 
 #include <QWidget>
 #include <memory>

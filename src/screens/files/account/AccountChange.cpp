@@ -1,4 +1,4 @@
-#include "screens/files/AccountChange.h"
+#include "screens/files/account/AccountChange.h"
 
 #include "model/ApplicationContext.h"
 #include "model/DataFolders.h"

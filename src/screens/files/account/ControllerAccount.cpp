@@ -1,11 +1,11 @@
-#include "screens/files/ControllerAccount.h"
+#include "screens/files/account/ControllerAccount.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
 #include "model/QuendraMobileTypes.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
-#include "screens/files/AccountChange.h"
+#include "screens/files/account/AccountChange.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
 

@@ -6,9 +6,9 @@
 // changes the account and empties the device (see AccountChange.h); the
 // screen then leads to Welcome as the only screen.
 
-#include "screens/files/AccountView.h"
 #include "screens/files/FileScreenApplication.h"
-#include "screens/files/SubControllerAccount.h"
+#include "screens/files/account/AccountView.h"
+#include "screens/files/account/SubControllerAccount.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"

@@ -1,4 +1,4 @@
-#include "screens/files/ControllerWelcome.h"
+#include "screens/files/account/ControllerWelcome.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"

@@ -10,7 +10,7 @@
 // States: Entry (inputs on, progress hidden), Running (leaving refused),
 // Failed (inputs on, failure text, leaving still refused), Done (Home next).
 
-#include "screens/files/WelcomeView.h"
+#include "screens/files/account/WelcomeView.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"

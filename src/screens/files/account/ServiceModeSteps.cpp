@@ -1,4 +1,4 @@
-#include "screens/files/ServiceModeSteps.h"
+#include "screens/files/account/ServiceModeSteps.h"
 
 TServiceModeSteps::TServiceModeSteps(ISubViewAccount& view, TSubControllerAccountDTO& dto, QString servicePassword)
     : m_view(view), m_dto(dto), m_servicePassword(std::move(servicePassword))

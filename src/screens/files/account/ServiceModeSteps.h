@@ -5,7 +5,7 @@
 // confirmed last step fills the data object for a change; a cancel on any
 // step leaves it asking for none.
 
-#include "screens/files/SubViewAccount.h"
+#include "screens/files/account/SubViewAccount.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "screens/files/SubControllerAccount.h"
+#include "screens/files/account/SubControllerAccount.h"
 
 #include "components/controls/QuendraButton.h"
-#include "screens/files/SubViewFrmAccount.h"
+#include "screens/files/account/SubViewFrmAccount.h"
 
 #include <QKeySequence>
 #include <QLineEdit>

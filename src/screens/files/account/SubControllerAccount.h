@@ -5,7 +5,7 @@
 // tap on the cover, Cancel or Escape ends it without a change; the opener
 // reads the data object in OnClose and frees the popup on a later tick.
 
-#include "screens/files/ServiceModeSteps.h"
+#include "screens/files/account/ServiceModeSteps.h"
 #include "shell/screenkit/PopupHost.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "screens/files/SubViewFrmAccount.h"
+#include "screens/files/account/SubViewFrmAccount.h"
 
 #include "components/controls/QuendraButton.h"
 

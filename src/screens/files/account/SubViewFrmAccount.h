@@ -5,7 +5,7 @@
 // at the bottom right, Cancel and Done. It decides nothing: the popup fills
 // it and wires its buttons.
 
-#include "screens/files/SubViewAccount.h"
+#include "screens/files/account/SubViewAccount.h"
 
 #include <QRgb>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "screens/files/Welcome.h"
+#include "screens/files/account/Welcome.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"

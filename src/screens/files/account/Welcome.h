@@ -7,7 +7,7 @@
 // forwards taps to its controller and decides nothing. It owns its
 // controller and the synchronization adapter the controller uses.
 
-#include "screens/files/ControllerWelcome.h"
+#include "screens/files/account/ControllerWelcome.h"
 #include "screens/sync/SyncScreenApplication.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "screens/files/AttachmentRow.h"
+#include "screens/files/documents/AttachmentRow.h"
 
 #include "model/documents/SignableDocuments.h"
 

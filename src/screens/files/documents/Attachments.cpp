@@ -1,11 +1,11 @@
-#include "screens/files/Attachments.h"
+#include "screens/files/documents/Attachments.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/window/SearchHeader.h"
 

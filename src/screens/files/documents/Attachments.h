@@ -5,7 +5,7 @@
 // and the list of documents. It forwards taps and typing to its controller
 // and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerAttachments.h"
+#include "screens/files/documents/ControllerAttachments.h"
 
 #include <QWidget>
 #include <memory>

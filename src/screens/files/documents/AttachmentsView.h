@@ -2,7 +2,7 @@
 
 // What the Documents screen's controller says to its frame.
 
-#include "screens/files/AttachmentRow.h"
+#include "screens/files/documents/AttachmentRow.h"
 
 #include <vector>
 

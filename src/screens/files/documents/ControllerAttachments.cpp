@@ -1,4 +1,4 @@
-#include "screens/files/ControllerAttachments.h"
+#include "screens/files/documents/ControllerAttachments.h"
 
 #include "model/ApplicationContext.h"
 #include "model/documents/AreaItemNoteHelper.h"
@@ -6,8 +6,8 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/json/JsonFieldMap.h"
-#include "screens/files/SubControllerDocument.h"
-#include "screens/files/SubControllerPDF.h"
+#include "screens/files/documents/SubControllerDocument.h"
+#include "screens/files/documents/SubControllerPDF.h"
 #include "services/PhotosEncodeDecode.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"

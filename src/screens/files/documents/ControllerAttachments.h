@@ -7,7 +7,7 @@
 // of the list is written when it is made, through the file's notifying
 // setter, so leaving the screen writes nothing.
 
-#include "screens/files/AttachmentsView.h"
+#include "screens/files/documents/AttachmentsView.h"
 #include "services/ItemLookup.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"

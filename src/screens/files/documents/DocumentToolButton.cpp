@@ -1,4 +1,4 @@
-#include "screens/files/DocumentToolButton.h"
+#include "screens/files/documents/DocumentToolButton.h"
 
 #include "components/controls/ComponentFonts.h"
 

@@ -1,4 +1,4 @@
-#include "screens/files/PdfPageView.h"
+#include "screens/files/documents/PdfPageView.h"
 
 #include <QPainter>
 #include <QPdfDocument>

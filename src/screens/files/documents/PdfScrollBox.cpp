@@ -1,4 +1,4 @@
-#include "screens/files/PdfScrollBox.h"
+#include "screens/files/documents/PdfScrollBox.h"
 
 #include <QGestureEvent>
 #include <QPinchGesture>

@@ -1,4 +1,4 @@
-#include "screens/files/SubControllerDocument.h"
+#include "screens/files/documents/SubControllerDocument.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/drawing/ImagePaintBox.h"
@@ -9,8 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/json/JsonFieldMap.h"
-#include "screens/files/DocumentToolButton.h"
-#include "screens/files/SubViewFrmDocument.h"
+#include "screens/files/documents/DocumentToolButton.h"
+#include "screens/files/documents/SubViewFrmDocument.h"
 #include "services/PhotosEncodeDecode.h"
 
 #include <QBuffer>

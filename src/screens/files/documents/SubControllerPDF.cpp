@@ -1,11 +1,11 @@
-#include "screens/files/SubControllerPDF.h"
+#include "screens/files/documents/SubControllerPDF.h"
 
 #include "components/controls/QuendraButton.h"
 #include "model/documents/SignableDocuments.h"
 #include "platform/Exception.h"
-#include "screens/files/PdfPageView.h"
-#include "screens/files/PdfScrollBox.h"
-#include "screens/files/SubViewFrmPDF.h"
+#include "screens/files/documents/PdfPageView.h"
+#include "screens/files/documents/PdfScrollBox.h"
+#include "screens/files/documents/SubViewFrmPDF.h"
 #include "services/PhotosEncodeDecode.h"
 #include "shell/screenkit/PromptService.h"
 

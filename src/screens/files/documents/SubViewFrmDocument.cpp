@@ -1,8 +1,8 @@
-#include "screens/files/SubViewFrmDocument.h"
+#include "screens/files/documents/SubViewFrmDocument.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/drawing/ImagePaintBox.h"
-#include "screens/files/DocumentToolButton.h"
+#include "screens/files/documents/DocumentToolButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

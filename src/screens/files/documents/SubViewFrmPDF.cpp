@@ -1,8 +1,8 @@
-#include "screens/files/SubViewFrmPDF.h"
+#include "screens/files/documents/SubViewFrmPDF.h"
 
 #include "components/controls/QuendraButton.h"
-#include "screens/files/PdfPageView.h"
-#include "screens/files/PdfScrollBox.h"
+#include "screens/files/documents/PdfPageView.h"
+#include "screens/files/documents/PdfScrollBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

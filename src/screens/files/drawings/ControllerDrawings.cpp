@@ -1,4 +1,4 @@
-#include "screens/files/ControllerDrawings.h"
+#include "screens/files/drawings/ControllerDrawings.h"
 
 #include "components/drawing/VectorPaintBox.h"
 #include "model/ApplicationContext.h"

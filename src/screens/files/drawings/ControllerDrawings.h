@@ -8,8 +8,8 @@
 // on a link with the view tool opens the inventory screen at that area.
 // Everything is kept in a working copy and written once, on leaving.
 
-#include "screens/files/DrawingPalette.h"
-#include "screens/files/DrawingsView.h"
+#include "screens/files/drawings/DrawingPalette.h"
+#include "screens/files/drawings/DrawingsView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 

@@ -1,6 +1,6 @@
-#include "screens/files/DrawingOptionButton.h"
+#include "screens/files/drawings/DrawingOptionButton.h"
 
-#include "screens/files/DrawingPalette.h"
+#include "screens/files/drawings/DrawingPalette.h"
 
 #include <QPainter>
 

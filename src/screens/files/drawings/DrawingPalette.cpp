@@ -1,4 +1,4 @@
-#include "screens/files/DrawingPalette.h"
+#include "screens/files/drawings/DrawingPalette.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "screens/files/DrawingShapeButton.h"
+#include "screens/files/drawings/DrawingShapeButton.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // The Rect and Circle buttons of the Drawings screen's tool strip: the shape
 // itself, drawn in the tool's stroke and fill, with the caption below it.
 
-#include "screens/files/DocumentToolButton.h"
+#include "screens/files/documents/DocumentToolButton.h"
 
 class TDrawingShapeButton : public TDocumentToolButton {
 public:

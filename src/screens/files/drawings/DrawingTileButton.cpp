@@ -1,4 +1,4 @@
-#include "screens/files/DrawingTileButton.h"
+#include "screens/files/drawings/DrawingTileButton.h"
 
 #include "components/controls/ComponentFonts.h"
 

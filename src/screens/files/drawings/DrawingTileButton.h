@@ -4,7 +4,7 @@
 // stroke colours with a glyph of the icon font at the top and the caption
 // wrapped below it. The tag names what it stands for.
 
-#include "screens/files/DrawingsView.h"
+#include "screens/files/drawings/DrawingsView.h"
 
 #include <QAbstractButton>
 

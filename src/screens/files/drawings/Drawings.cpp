@@ -1,12 +1,12 @@
-#include "screens/files/Drawings.h"
+#include "screens/files/drawings/Drawings.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/drawing/VectorPaintBox.h"
 #include "components/headers/NavigationHeader.h"
-#include "screens/files/DocumentToolButton.h"
-#include "screens/files/DrawingOptionButton.h"
-#include "screens/files/DrawingShapeButton.h"
-#include "screens/files/DrawingTileButton.h"
+#include "screens/files/documents/DocumentToolButton.h"
+#include "screens/files/drawings/DrawingOptionButton.h"
+#include "screens/files/drawings/DrawingShapeButton.h"
+#include "screens/files/drawings/DrawingTileButton.h"
 #include "shell/window/CalloutPanel.h"
 #include "shell/window/ClientNavigationHeader.h"
 

@@ -6,7 +6,7 @@
 // whole screen. It forwards taps and typing to its controller and decides
 // nothing. It owns its controller.
 
-#include "screens/files/ControllerDrawings.h"
+#include "screens/files/drawings/ControllerDrawings.h"
 
 #include <QWidget>
 #include <memory>

@@ -4,7 +4,7 @@
 // strip's tiles as plain rows.
 
 #include "components/drawing/DrawingDTOs.h"
-#include "screens/files/DrawingPalette.h"
+#include "screens/files/drawings/DrawingPalette.h"
 
 #include <QStringList>
 #include <vector>

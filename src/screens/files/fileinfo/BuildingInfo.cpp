@@ -1,4 +1,4 @@
-#include "screens/files/BuildingInfo.h"
+#include "screens/files/fileinfo/BuildingInfo.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"

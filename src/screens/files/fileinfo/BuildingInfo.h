@@ -6,7 +6,7 @@
 // the generated editors. It forwards the back button to its controller and
 // decides nothing. It owns its controller.
 
-#include "screens/files/ControllerBuildinginfo.h"
+#include "screens/files/fileinfo/ControllerBuildinginfo.h"
 
 #include <QWidget>
 #include <map>

@@ -3,8 +3,8 @@
 // What the Building Info screen's controller says to its frame: one section
 // per fuel in the "Utility Bill Info" group, then the generated editors.
 
-#include "screens/files/GeneratedDetailView.h"
-#include "screens/files/UtilityBillInfo.h"
+#include "screens/files/fileinfo/GeneratedDetailView.h"
+#include "screens/files/fileinfo/UtilityBillInfo.h"
 
 #include <QString>
 

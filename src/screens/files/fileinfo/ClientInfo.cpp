@@ -1,4 +1,4 @@
-#include "screens/files/ClientInfo.h"
+#include "screens/files/fileinfo/ClientInfo.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"

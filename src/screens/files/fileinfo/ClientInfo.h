@@ -4,7 +4,7 @@
 // scroll box holding the layout for the generated editors. It forwards the
 // back button to its controller and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerClientInfo.h"
+#include "screens/files/fileinfo/ControllerClientInfo.h"
 
 #include <QWidget>
 #include <memory>

@@ -2,7 +2,7 @@
 
 // What the Client info screen's controller says to its frame.
 
-#include "screens/files/GeneratedDetailView.h"
+#include "screens/files/fileinfo/GeneratedDetailView.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "screens/files/ControllerBuildinginfo.h"
+#include "screens/files/fileinfo/ControllerBuildinginfo.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"

@@ -7,8 +7,8 @@
 // entering and written on leaving, once their numbers passed the checks; the
 // generated editors write straight into the building information.
 
-#include "screens/files/BuildingInfoView.h"
-#include "screens/files/GeneratedDetailView.h"
+#include "screens/files/fileinfo/BuildingInfoView.h"
+#include "screens/files/fileinfo/GeneratedDetailView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 

@@ -1,4 +1,4 @@
-#include "screens/files/ControllerClientInfo.h"
+#include "screens/files/fileinfo/ControllerClientInfo.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"

@@ -5,8 +5,8 @@
 // editors write straight into the client; leaving names an unnamed client
 // "Unnamed Client" and saves.
 
-#include "screens/files/ClientInfoView.h"
-#include "screens/files/GeneratedDetailView.h"
+#include "screens/files/fileinfo/ClientInfoView.h"
+#include "screens/files/fileinfo/GeneratedDetailView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 

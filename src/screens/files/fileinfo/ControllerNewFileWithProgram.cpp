@@ -1,4 +1,4 @@
-#include "screens/files/ControllerNewFileWithProgram.h"
+#include "screens/files/fileinfo/ControllerNewFileWithProgram.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"

@@ -5,7 +5,7 @@
 // the device and goes back to Home, which opens the new file's client
 // information; Cancel (and any other way out) drops the unsaved file.
 
-#include "screens/files/NewFileWithProgramView.h"
+#include "screens/files/fileinfo/NewFileWithProgramView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 

@@ -1,4 +1,4 @@
-#include "screens/files/GeneratedDetailView.h"
+#include "screens/files/fileinfo/GeneratedDetailView.h"
 
 #include "model/BOBaseObject.h"
 #include "platform/Exception.h"

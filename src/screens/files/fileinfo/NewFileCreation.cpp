@@ -1,4 +1,4 @@
-#include "screens/files/NewFileCreation.h"
+#include "screens/files/fileinfo/NewFileCreation.h"
 
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
@@ -10,7 +10,7 @@
 #include "platform/TypedNumbers.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/OwnedGraph.h"
-#include "screens/files/OperatingScheduleEditing.h"
+#include "screens/files/schedules/OperatingScheduleEditing.h"
 #include "services/FileStates.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 #include "shell/screenkit/CurrentSelection.h"

@@ -1,4 +1,4 @@
-#include "screens/files/NewFileWithProgram.h"
+#include "screens/files/fileinfo/NewFileWithProgram.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"

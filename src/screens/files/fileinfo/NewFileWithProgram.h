@@ -5,7 +5,7 @@
 // schedule, Cancel and Create File). It forwards the user's actions to its
 // controller and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerNewFileWithProgram.h"
+#include "screens/files/fileinfo/ControllerNewFileWithProgram.h"
 
 #include <QWidget>
 #include <memory>

@@ -2,7 +2,7 @@
 
 // What the New File Setup dialog's controller says to its frame.
 
-#include "screens/files/NewFileCreation.h"
+#include "screens/files/fileinfo/NewFileCreation.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "screens/files/UtilityBillInfo.h"
+#include "screens/files/fileinfo/UtilityBillInfo.h"
 
 #include "services/NullableDoubleText.h"
 

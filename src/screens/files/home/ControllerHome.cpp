@@ -1,4 +1,4 @@
-#include "screens/files/ControllerHome.h"
+#include "screens/files/home/ControllerHome.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"

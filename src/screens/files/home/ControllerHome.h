@@ -6,7 +6,7 @@
 // account and synchronization screens and counts the files marked done.
 
 #include "screens/files/FileScreenApplication.h"
-#include "screens/files/HomeView.h"
+#include "screens/files/home/HomeView.h"
 #include "services/ItemLookup.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"

@@ -5,7 +5,7 @@
 // the side bar. It forwards taps and typing to its controller and decides
 // nothing. It owns its controller.
 
-#include "screens/files/ControllerHome.h"
+#include "screens/files/home/ControllerHome.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "screens/files/HomeFileRow.h"
+#include "screens/files/home/HomeFileRow.h"
 
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"

@@ -2,7 +2,7 @@
 
 // What Home's controller says to its frame.
 
-#include "screens/files/HomeFileRow.h"
+#include "screens/files/home/HomeFileRow.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "screens/files/SideBarHome.h"
+#include "screens/files/home/SideBarHome.h"
 
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"

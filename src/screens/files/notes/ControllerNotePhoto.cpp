@@ -1,4 +1,4 @@
-#include "screens/files/ControllerNotePhoto.h"
+#include "screens/files/notes/ControllerNotePhoto.h"
 
 #include "shell/screenkit/PresentationController.h"
 

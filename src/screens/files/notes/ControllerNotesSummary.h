@@ -8,7 +8,7 @@
 // which lives from entering to leaving.
 
 #include "screens/files/FileScreenApplication.h"
-#include "screens/files/MeasuresAndNotesView.h"
+#include "screens/files/notes/MeasuresAndNotesView.h"
 #include "services/ItemLookup.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"

@@ -1,4 +1,4 @@
-#include "screens/files/FileNotesModel.h"
+#include "screens/files/notes/FileNotesModel.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"

@@ -1,12 +1,12 @@
-#include "screens/files/MeasuresAndNotes.h"
+#include "screens/files/notes/MeasuresAndNotes.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "components/listview/MultiDetailAppearances.h"
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 #include "shell/window/ClientNavigationHeader.h"
 #include "shell/window/SearchHeader.h"
 

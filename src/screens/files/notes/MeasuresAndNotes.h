@@ -5,7 +5,7 @@
 // the list of notes and, over it, the message shown when no row is listed.
 // It builds the widgets, forwards the user's actions and decides nothing.
 
-#include "screens/files/ControllerNotesSummary.h"
+#include "screens/files/notes/ControllerNotesSummary.h"
 
 #include <QWidget>
 #include <memory>

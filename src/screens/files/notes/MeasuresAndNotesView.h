@@ -2,7 +2,7 @@
 
 // What the Notes Summary's controller says to its frame.
 
-#include "screens/files/NotesSummaryRow.h"
+#include "screens/files/notes/NotesSummaryRow.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "screens/files/NoteEditing.h"
+#include "screens/files/notes/NoteEditing.h"
 
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"

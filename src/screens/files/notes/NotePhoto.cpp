@@ -1,9 +1,9 @@
-#include "screens/files/NotePhoto.h"
+#include "screens/files/notes/NotePhoto.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/headers/ToolHeader.h"
 #include "model/QuendraMobileTypes.h"
-#include "screens/files/NotePhotoView.h"
+#include "screens/files/notes/NotePhotoView.h"
 #include "shell/window/ControllerPartToolHeader.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 // The photo note screen's frame: tool header, Close, the image, and the
 // caption block with the build label. It owns its controller.
 
-#include "screens/files/ControllerNotePhoto.h"
+#include "screens/files/notes/ControllerNotePhoto.h"
 
 #include <QWidget>
 #include <memory>

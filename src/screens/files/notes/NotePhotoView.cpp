@@ -1,4 +1,4 @@
-#include "screens/files/NotePhotoView.h"
+#include "screens/files/notes/NotePhotoView.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "screens/files/NotesGathering.h"
+#include "screens/files/notes/NotesGathering.h"
 
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"

@@ -5,7 +5,7 @@
 // area texts, then the notes of recommended items. Widget-free.
 
 #include "platform/rtti/Types.h"
-#include "screens/files/NoteEditing.h"
+#include "screens/files/notes/NoteEditing.h"
 
 #include <QString>
 #include <QStringList>

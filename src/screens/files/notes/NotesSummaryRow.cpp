@@ -1,4 +1,4 @@
-#include "screens/files/NotesSummaryRow.h"
+#include "screens/files/notes/NotesSummaryRow.h"
 
 #include "platform/DelphiText.h"
 #include "shell/app/QXApplication.h"

@@ -3,7 +3,7 @@
 // What the Notes Summary shows for its gathered notes: one row per note and
 // the counts line with the message over the list. Widget-free.
 
-#include "screens/files/NotesGathering.h"
+#include "screens/files/notes/NotesGathering.h"
 
 // The names of the row buttons, as the list reports them.
 inline const QString kNotesButtonView = QStringLiteral("ButtonRight");

@@ -1,9 +1,9 @@
-#include "screens/files/SubControllerFileNotes.h"
+#include "screens/files/notes/SubControllerFileNotes.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
-#include "screens/files/SubViewFrmAreaItemNotes.h"
+#include "screens/files/notes/SubViewFrmAreaItemNotes.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QEvent>

@@ -7,7 +7,7 @@
 // nothing. The editing itself is TFileNotesModel; this class wires it to the
 // frame. Any screen can open it.
 
-#include "screens/files/FileNotesModel.h"
+#include "screens/files/notes/FileNotesModel.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"

@@ -1,10 +1,10 @@
-#include "screens/files/SubControllerPhotoNote.h"
+#include "screens/files/notes/SubControllerPhotoNote.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
-#include "screens/files/NotePhotoView.h"
-#include "screens/files/SubViewFrmPhotoNote.h"
+#include "screens/files/notes/NotePhotoView.h"
+#include "screens/files/notes/SubViewFrmPhotoNote.h"
 #include "services/PhotosEncodeDecode.h"
 
 #include <QFileInfo>

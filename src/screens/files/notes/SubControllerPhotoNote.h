@@ -7,7 +7,7 @@
 // StorePhotoNoteText) and saves the anchor, also when read-only; Cancel,
 // Escape or a tap on the cover writes nothing. Any screen can open it.
 
-#include "screens/files/NoteEditing.h"
+#include "screens/files/notes/NoteEditing.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
 

@@ -1,9 +1,9 @@
-#include "screens/files/SubControllerTextNote.h"
+#include "screens/files/notes/SubControllerTextNote.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
-#include "screens/files/SubViewFrmTextNote.h"
+#include "screens/files/notes/SubViewFrmTextNote.h"
 
 #include <QKeySequence>
 #include <QPlainTextEdit>

@@ -7,7 +7,7 @@
 // a tap on the cover writes nothing. Any screen can open it: fill the data
 // object, set OnClose, Present over a control, free it on a later tick.
 
-#include "screens/files/NoteEditing.h"
+#include "screens/files/notes/NoteEditing.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
 

@@ -1,4 +1,4 @@
-#include "screens/files/SubViewFrmAreaItemNotes.h"
+#include "screens/files/notes/SubViewFrmAreaItemNotes.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "screens/files/SubViewFrmPhotoNote.h"
+#include "screens/files/notes/SubViewFrmPhotoNote.h"
 
-#include "screens/files/NotePhotoView.h"
+#include "screens/files/notes/NotePhotoView.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "screens/files/SubViewFrmTextNote.h"
+#include "screens/files/notes/SubViewFrmTextNote.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

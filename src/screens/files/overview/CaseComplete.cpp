@@ -1,4 +1,4 @@
-#include "screens/files/CaseComplete.h"
+#include "screens/files/overview/CaseComplete.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/headers/ToolHeaderSimple.h"

@@ -5,7 +5,7 @@
 // as Done), the issues text under it and the build label. It owns its
 // controller.
 
-#include "screens/files/ControllerCaseComplete.h"
+#include "screens/files/overview/ControllerCaseComplete.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "screens/files/CaseData.h"
+#include "screens/files/overview/CaseData.h"
 
 #include "components/controls/ImageButtonStyles.h"
 #include "components/controls/QuendraButton.h"

@@ -5,7 +5,7 @@
 // side bar. It forwards taps to its controller and decides nothing. It owns
 // its controller.
 
-#include "screens/files/ControllerCaseData.h"
+#include "screens/files/overview/ControllerCaseData.h"
 
 #include <QWidget>
 #include <map>

@@ -1,4 +1,4 @@
-#include "screens/files/CaseDataTexts.h"
+#include "screens/files/overview/CaseDataTexts.h"
 
 #include "model/entities/BuildingFoundation.h"
 

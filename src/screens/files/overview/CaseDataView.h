@@ -2,7 +2,7 @@
 
 // What the File Overview's controller tells its frame.
 
-#include "screens/files/CaseDataTexts.h"
+#include "screens/files/overview/CaseDataTexts.h"
 
 #include <QStringList>
 

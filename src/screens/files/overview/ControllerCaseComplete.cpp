@@ -1,8 +1,8 @@
-#include "screens/files/ControllerCaseComplete.h"
+#include "screens/files/overview/ControllerCaseComplete.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "screens/files/CaseDataTexts.h"
+#include "screens/files/overview/CaseDataTexts.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 

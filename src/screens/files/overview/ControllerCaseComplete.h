@@ -4,7 +4,7 @@
 // synchronization; confirming marks its local state done, which makes the
 // file read-only in the other screens.
 
-#include "screens/files/CaseCompleteView.h"
+#include "screens/files/overview/CaseCompleteView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 

@@ -4,9 +4,9 @@
 // program, type and state, one tile per part of the file, the to-do list and
 // the side bar's file actions. To-do changes are saved on leaving.
 
-#include "screens/files/CaseDataView.h"
 #include "screens/files/FileScreenApplication.h"
-#include "screens/inventory/InventoryPopups.h"
+#include "screens/files/overview/CaseDataView.h"
+#include "screens/inventory/popups/InventoryPopups.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"

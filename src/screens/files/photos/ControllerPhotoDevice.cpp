@@ -1,4 +1,4 @@
-#include "screens/files/ControllerPhotoDevice.h"
+#include "screens/files/photos/ControllerPhotoDevice.h"
 
 #include "platform/Log.h"
 #include "screens/files/FileScreenApplication.h"

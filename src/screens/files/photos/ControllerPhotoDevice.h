@@ -6,8 +6,8 @@
 // application as its current photo (empty before the first frame) and
 // returns to the screen below through the modal return.
 
-#include "screens/files/PhotoDeviceView.h"
-#include "screens/inventory/CameraSource.h"
+#include "screens/files/photos/PhotoDeviceView.h"
+#include "screens/inventory/photos/CameraSource.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 

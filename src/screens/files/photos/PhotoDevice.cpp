@@ -1,8 +1,8 @@
-#include "screens/files/PhotoDevice.h"
+#include "screens/files/photos/PhotoDevice.h"
 
 #include "components/headers/ToolHeader.h"
 #include "model/QuendraMobileTypes.h"
-#include "screens/inventory/PhotoPreview.h"
+#include "screens/inventory/photos/PhotoPreview.h"
 #include "shell/window/ControllerPartToolHeader.h"
 
 #include <QGuiApplication>

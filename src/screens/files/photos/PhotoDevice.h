@@ -6,7 +6,7 @@
 // changes to its controller and decides nothing. It owns its controller and
 // its camera.
 
-#include "screens/files/ControllerPhotoDevice.h"
+#include "screens/files/photos/ControllerPhotoDevice.h"
 
 #include <QWidget>
 #include <memory>

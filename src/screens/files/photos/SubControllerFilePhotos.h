@@ -11,7 +11,7 @@
 // deleted notes go only after the save succeeded. A camera that starts but
 // brings no frame within kFrameTimeoutMs counts as not accessible.
 
-#include "screens/inventory/PhotoNotesPopup.h"
+#include "screens/inventory/photos/PhotoNotesPopup.h"
 
 struct TSubControllerFilePhotosDTO {
     QString title; // shown in the title

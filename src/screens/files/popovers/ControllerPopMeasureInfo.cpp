@@ -1,4 +1,4 @@
-#include "screens/files/ControllerPopMeasureInfo.h"
+#include "screens/files/popovers/ControllerPopMeasureInfo.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
@@ -9,7 +9,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
 #include "screens/files/FileScreenApplication.h"
-#include "screens/files/MeasureQualificationTexts.h"
+#include "screens/files/popovers/MeasureQualificationTexts.h"
 #include "services/ExpressionEngine.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"

@@ -7,7 +7,7 @@
 // the file's measures when the pop-over is left (with the useful life, when
 // it may be edited and reads as a number).
 
-#include "screens/files/PopMeasureInfoView.h"
+#include "screens/files/popovers/PopMeasureInfoView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 #include "shell/window/PopOverPlacement.h"

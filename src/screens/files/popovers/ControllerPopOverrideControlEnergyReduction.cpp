@@ -1,4 +1,4 @@
-#include "screens/files/ControllerPopOverrideControlEnergyReduction.h"
+#include "screens/files/popovers/ControllerPopOverrideControlEnergyReduction.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"

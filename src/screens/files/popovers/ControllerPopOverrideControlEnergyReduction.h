@@ -5,8 +5,8 @@
 // per tag with an optional custom value each. Update writes the file's
 // TransformationGroups and saves; Cancel writes nothing.
 
-#include "screens/files/EnergyReductionEditorHelper.h"
-#include "screens/files/PopOverrideControlEnergyReductionView.h"
+#include "screens/files/popovers/EnergyReductionEditorHelper.h"
+#include "screens/files/popovers/PopOverrideControlEnergyReductionView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 #include "shell/window/PopOverPlacement.h"

@@ -1,4 +1,4 @@
-#include "screens/files/EnergyReductionEditorHelper.h"
+#include "screens/files/popovers/EnergyReductionEditorHelper.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"

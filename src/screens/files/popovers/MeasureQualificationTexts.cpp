@@ -1,4 +1,4 @@
-#include "screens/files/MeasureQualificationTexts.h"
+#include "screens/files/popovers/MeasureQualificationTexts.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"

@@ -1,4 +1,4 @@
-#include "screens/files/PopMeasureInfo.h"
+#include "screens/files/popovers/PopMeasureInfo.h"
 
 #include "components/controls/QuendraButton.h"
 

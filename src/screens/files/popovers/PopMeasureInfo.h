@@ -5,7 +5,7 @@
 // conditions with their scopes and results, and Done. It forwards Done to its
 // controller and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerPopMeasureInfo.h"
+#include "screens/files/popovers/ControllerPopMeasureInfo.h"
 
 #include <QWidget>
 #include <memory>

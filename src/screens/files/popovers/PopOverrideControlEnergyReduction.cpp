@@ -1,4 +1,4 @@
-#include "screens/files/PopOverrideControlEnergyReduction.h"
+#include "screens/files/popovers/PopOverrideControlEnergyReduction.h"
 
 #include "components/controls/QuendraButton.h"
 

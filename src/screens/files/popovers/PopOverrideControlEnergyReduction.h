@@ -5,7 +5,7 @@
 // calculated and custom values, Cancel and "Update & Continue". It forwards
 // the buttons to its controller and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerPopOverrideControlEnergyReduction.h"
+#include "screens/files/popovers/ControllerPopOverrideControlEnergyReduction.h"
 
 #include <QWidget>
 #include <memory>

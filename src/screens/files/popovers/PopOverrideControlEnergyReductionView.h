@@ -2,7 +2,7 @@
 
 // What the energy-reduction override pop-over's controller says to its frame.
 
-#include "screens/files/EnergyReductionEditorHelper.h"
+#include "screens/files/popovers/EnergyReductionEditorHelper.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "screens/files/ContentHeader.h"
+#include "screens/files/schedules/ContentHeader.h"
 
 #include "components/controls/ComponentFonts.h"
 #include "components/drawing/RectangleShape.h"

@@ -1,10 +1,10 @@
-#include "screens/files/ControllerNewOperatingSchedule.h"
+#include "screens/files/schedules/ControllerNewOperatingSchedule.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "platform/TypedNumbers.h"
-#include "screens/files/OperatingScheduleEditing.h"
+#include "screens/files/schedules/OperatingScheduleEditing.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 #include "shell/screenkit/PresentationController.h"
 

@@ -5,7 +5,7 @@
 // number of hours (any number), adds the schedule to the file, saves and goes
 // back. Cancel and the back key leave without asking anything.
 
-#include "screens/files/NewOperatingScheduleView.h"
+#include "screens/files/schedules/NewOperatingScheduleView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 

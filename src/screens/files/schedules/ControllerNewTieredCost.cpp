@@ -1,9 +1,9 @@
-#include "screens/files/ControllerNewTieredCost.h"
+#include "screens/files/schedules/ControllerNewTieredCost.h"
 
 #include "model/ApplicationContext.h"
 #include "platform/Log.h"
 #include "screens/files/FileScreenApplication.h"
-#include "screens/files/OperatingScheduleEditing.h"
+#include "screens/files/schedules/OperatingScheduleEditing.h"
 #include "shell/screenkit/PresentationController.h"
 
 TControllerNewTieredCost::TControllerNewTieredCost(ITieredCostView& view, TScreenContext context,

@@ -4,7 +4,7 @@
 // optional numbers, added to the application's current utility on Create.
 // Without a current utility the screen goes back at once.
 
-#include "screens/files/TieredCostView.h"
+#include "screens/files/schedules/TieredCostView.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"

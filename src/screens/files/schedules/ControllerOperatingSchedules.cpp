@@ -1,10 +1,10 @@
-#include "screens/files/ControllerOperatingSchedules.h"
+#include "screens/files/schedules/ControllerOperatingSchedules.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "screens/files/FileScreenApplication.h"
-#include "screens/files/OperatingScheduleEditing.h"
+#include "screens/files/schedules/OperatingScheduleEditing.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/ViewEnum.h"

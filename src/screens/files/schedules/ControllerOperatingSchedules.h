@@ -5,7 +5,7 @@
 // default takes the schedule's hours) and Edit. Add opens the new-schedule
 // dialog. Every change is saved when it is made.
 
-#include "screens/files/OperatingSchedulesView.h"
+#include "screens/files/schedules/OperatingSchedulesView.h"
 #include "services/ItemLookup.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"

@@ -1,11 +1,11 @@
-#include "screens/files/ControllerViewEditOperatingSchedule.h"
+#include "screens/files/schedules/ControllerViewEditOperatingSchedule.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "platform/TypedNumbers.h"
 #include "screens/files/FileScreenApplication.h"
-#include "screens/files/OperatingScheduleEditing.h"
+#include "screens/files/schedules/OperatingScheduleEditing.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"

@@ -6,7 +6,7 @@
 // hours to the new ones. The file default follows the hours of the schedule
 // that was the default.
 
-#include "screens/files/ViewEditOperatingScheduleView.h"
+#include "screens/files/schedules/ViewEditOperatingScheduleView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 

@@ -1,10 +1,10 @@
-#include "screens/files/ControllerViewEditTieredCost.h"
+#include "screens/files/schedules/ControllerViewEditTieredCost.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Log.h"
 #include "screens/files/FileScreenApplication.h"
-#include "screens/files/OperatingScheduleEditing.h"
+#include "screens/files/schedules/OperatingScheduleEditing.h"
 #include "services/NullableDoubleText.h"
 #include "shell/screenkit/PresentationController.h"
 

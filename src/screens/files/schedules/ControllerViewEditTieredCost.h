@@ -4,7 +4,7 @@
 // name and numbers and writes them back, and saves, on every leave. Without
 // a current tiered cost the screen goes back at once.
 
-#include "screens/files/TieredCostView.h"
+#include "screens/files/schedules/TieredCostView.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"

@@ -1,6 +1,6 @@
-#include "screens/files/EditorBody.h"
+#include "screens/files/schedules/EditorBody.h"
 
-#include "screens/files/ContentHeader.h"
+#include "screens/files/schedules/ContentHeader.h"
 #include "shell/window/Sidebars.h"
 
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "screens/files/NewOperatingSchedule.h"
+#include "screens/files/schedules/NewOperatingSchedule.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"

@@ -5,7 +5,7 @@
 // error row, Cancel and Create) and the build label. It forwards taps to its
 // controller and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerNewOperatingSchedule.h"
+#include "screens/files/schedules/ControllerNewOperatingSchedule.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "screens/files/NewTieredCost.h"
+#include "screens/files/schedules/NewTieredCost.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"

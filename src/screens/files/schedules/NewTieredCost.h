@@ -5,7 +5,7 @@
 // unit, Cancel and Create) and the build label. It forwards taps to its
 // controller and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerNewTieredCost.h"
+#include "screens/files/schedules/ControllerNewTieredCost.h"
 
 #include <QWidget>
 #include <memory>

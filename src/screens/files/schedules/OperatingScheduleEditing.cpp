@@ -1,4 +1,4 @@
-#include "screens/files/OperatingScheduleEditing.h"
+#include "screens/files/schedules/OperatingScheduleEditing.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "services/NullableDoubleText.h"

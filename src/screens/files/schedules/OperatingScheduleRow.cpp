@@ -1,8 +1,8 @@
-#include "screens/files/OperatingScheduleRow.h"
+#include "screens/files/schedules/OperatingScheduleRow.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
-#include "screens/files/OperatingScheduleEditing.h"
+#include "screens/files/schedules/OperatingScheduleEditing.h"
 
 QString OperatingScheduleSearchText(const TIBF_OperatingSchedule& schedule)
 {

@@ -1,10 +1,10 @@
-#include "screens/files/OperatingScheduleScreens.h"
+#include "screens/files/schedules/OperatingScheduleScreens.h"
 
-#include "screens/files/NewOperatingSchedule.h"
-#include "screens/files/NewTieredCost.h"
-#include "screens/files/OperatingSchedules.h"
-#include "screens/files/ViewEditOperatingSchedule.h"
-#include "screens/files/ViewEditTieredCost.h"
+#include "screens/files/schedules/NewOperatingSchedule.h"
+#include "screens/files/schedules/NewTieredCost.h"
+#include "screens/files/schedules/OperatingSchedules.h"
+#include "screens/files/schedules/ViewEditOperatingSchedule.h"
+#include "screens/files/schedules/ViewEditTieredCost.h"
 
 void RegisterOperatingScheduleScreens(const TScreenRegistration& screens, IFileScreenApplication& files,
                                       QObject* filesObject)

@@ -1,4 +1,4 @@
-#include "screens/files/OperatingSchedules.h"
+#include "screens/files/schedules/OperatingSchedules.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
@@ -6,8 +6,8 @@
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "components/listview/ProgramListItemObjects.h"
-#include "screens/files/PlainDetail.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
+#include "screens/files/schedules/PlainDetail.h"
 #include "shell/window/ClientNavigationHeader.h"
 #include "shell/window/ControllerPartToolHeader.h"
 #include "shell/window/SearchHeader.h"

@@ -6,7 +6,7 @@
 // shown instead of an empty list and the list. It forwards taps and typing
 // to its controller and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerOperatingSchedules.h"
+#include "screens/files/schedules/ControllerOperatingSchedules.h"
 
 #include <QWidget>
 #include <memory>

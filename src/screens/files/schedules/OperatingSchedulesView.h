@@ -2,7 +2,7 @@
 
 // What the operating schedules list's controller says to its frame.
 
-#include "screens/files/OperatingScheduleRow.h"
+#include "screens/files/schedules/OperatingScheduleRow.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "screens/files/PlainDetail.h"
+#include "screens/files/schedules/PlainDetail.h"
 
 #include "components/controls/ComponentFonts.h"
 #include "components/drawing/RectangleShape.h"

@@ -5,7 +5,7 @@
 // name and hours edits. It forwards the back tap to its controller and
 // decides nothing. It owns its controller.
 
-#include "screens/files/ControllerViewEditOperatingSchedule.h"
+#include "screens/files/schedules/ControllerViewEditOperatingSchedule.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,12 +1,12 @@
-#include "screens/files/ViewEditTieredCost.h"
+#include "screens/files/schedules/ViewEditTieredCost.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/headers/ToolHeader.h"
-#include "screens/files/ContentHeader.h"
-#include "screens/files/EditorBody.h"
 #include "screens/files/ScreenDialogPanel.h"
+#include "screens/files/schedules/ContentHeader.h"
+#include "screens/files/schedules/EditorBody.h"
 #include "shell/window/ControllerPartToolHeader.h"
 #include "shell/window/Sidebars.h"
 

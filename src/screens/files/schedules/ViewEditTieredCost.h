@@ -5,7 +5,7 @@
 // name, cost-per-unit and max-units edits. It forwards the back tap to its
 // controller and decides nothing. It owns its controller.
 
-#include "screens/files/ControllerViewEditTieredCost.h"
+#include "screens/files/schedules/ControllerViewEditTieredCost.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "screens/inventory/ExitChecklistRows.h"
+#include "screens/inventory/checklist/ExitChecklistRows.h"
 
 #include "proposal_dto/ProposalDTOs.h"
 

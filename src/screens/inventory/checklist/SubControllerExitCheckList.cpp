@@ -1,4 +1,4 @@
-#include "screens/inventory/SubControllerExitCheckList.h"
+#include "screens/inventory/checklist/SubControllerExitCheckList.h"
 
 #include "model/ApplicationContext.h"
 #include "model/ItemTransport.h"
@@ -10,10 +10,10 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/InventoryPopupFactory.h"
-#include "screens/inventory/RecommendedInfoResult.h"
-#include "screens/inventory/SubControllerMeasureInfo.h"
-#include "screens/inventory/SubViewFrmExitChecklist.h"
+#include "screens/inventory/checklist/SubControllerMeasureInfo.h"
+#include "screens/inventory/checklist/SubViewFrmExitChecklist.h"
+#include "screens/inventory/itempopups/RecommendedInfoResult.h"
+#include "screens/inventory/popups/InventoryPopupFactory.h"
 #include "services/UniqueAreas.h"
 #include "shell/detailview/ValidationEngine.h"
 

@@ -9,7 +9,7 @@
 // writes back what the child changed in that engine, refreshes, and frees the
 // child 10 ms later. Done or a tap on the cover closes it; the opener frees it.
 
-#include "screens/inventory/ExitChecklistRows.h"
+#include "screens/inventory/checklist/ExitChecklistRows.h"
 #include "services/ItemLookup.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"

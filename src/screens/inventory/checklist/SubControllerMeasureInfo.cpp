@@ -1,4 +1,4 @@
-#include "screens/inventory/SubControllerMeasureInfo.h"
+#include "screens/inventory/checklist/SubControllerMeasureInfo.h"
 
 #include "model/ApplicationContext.h"
 #include "platform/DelphiText.h"
@@ -6,7 +6,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/SubViewFrmMeasureInfo.h"
+#include "screens/inventory/checklist/SubViewFrmMeasureInfo.h"
 #include "services/ExpressionEngine.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "screens/inventory/SubViewFrmExitChecklist.h"
+#include "screens/inventory/checklist/SubViewFrmExitChecklist.h"
 
 #include <QCheckBox>
 #include <QColor>

@@ -10,7 +10,7 @@
 // title, two detail lines and a "Details" button. It decides nothing: row
 // buttons are reported by row index.
 
-#include "screens/inventory/ExitChecklistRows.h"
+#include "screens/inventory/checklist/ExitChecklistRows.h"
 #include "shell/window/PopupFrame.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "screens/inventory/SubViewFrmMeasureInfo.h"
+#include "screens/inventory/checklist/SubViewFrmMeasureInfo.h"
 
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QComboBox>
 #include <QLabel>

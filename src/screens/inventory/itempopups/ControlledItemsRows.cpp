@@ -1,4 +1,4 @@
-#include "screens/inventory/ControlledItemsRows.h"
+#include "screens/inventory/itempopups/ControlledItemsRows.h"
 
 #include "platform/DelphiText.h"
 #include "platform/TextLists.h"

@@ -1,4 +1,4 @@
-#include "screens/inventory/RecommendationPopupRows.h"
+#include "screens/inventory/itempopups/RecommendationPopupRows.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 // options with "Delete") and the areas popup (each area with its
 // multiplicity, the item's count and "-> Area").
 
-#include "screens/inventory/InventoryViewModels.h"
-#include "screens/inventory/PopupListRows.h"
+#include "screens/inventory/models/InventoryViewModels.h"
+#include "screens/inventory/popups/PopupListRows.h"
 
 #include <optional>
 

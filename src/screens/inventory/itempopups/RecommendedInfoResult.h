@@ -5,7 +5,7 @@
 // belongs to. The popup implements this beside TPopupHost; an opener that
 // writes the edit back reads it from OnClose's sender.
 
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 
 class IRecommendedInfoResult {
 public:

@@ -1,9 +1,9 @@
-#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingAreas.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "screens/inventory/RecommendationPopupRows.h"
-#include "screens/inventory/SubViewFrmAllItemsExistingAreas.h"
+#include "screens/inventory/itempopups/RecommendationPopupRows.h"
+#include "screens/inventory/itempopups/SubViewFrmAllItemsExistingAreas.h"
 #include "services/CaseHelpers.h"
 
 #include <QPushButton>

@@ -6,7 +6,7 @@
 // id back and closes. Done or a tap on the cover closes with no area. It
 // writes nothing; the opener goes to the area chosen.
 
-#include "screens/inventory/PopupListRows.h"
+#include "screens/inventory/popups/PopupListRows.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
 

@@ -1,4 +1,4 @@
-#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
 
 #include "model/ApplicationContext.h"
 #include "model/CatalogItemLoader.h"
@@ -8,11 +8,11 @@
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/RecommendationMeasures.h"
-#include "screens/inventory/RecommendationPopupRows.h"
-#include "screens/inventory/ReplacementOptionBuilder.h"
-#include "screens/inventory/SubViewFrmAllItemsExistingRecommend.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/itempopups/RecommendationPopupRows.h"
+#include "screens/inventory/itempopups/SubViewFrmAllItemsExistingRecommend.h"
+#include "screens/inventory/models/RecommendationMeasures.h"
+#include "screens/inventory/models/ReplacementOptionBuilder.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/AreaItemLookup.h"
 #include "services/CaseHelpers.h"
 

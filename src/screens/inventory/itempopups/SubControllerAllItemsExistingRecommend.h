@@ -11,8 +11,8 @@
 // is saved at once; a deleted option loses its targets in those areas, in
 // the engine's document only (the screen writes it back). There is no Cancel.
 
-#include "screens/inventory/InventoryViewModels.h"
-#include "screens/inventory/PopupListRows.h"
+#include "screens/inventory/models/InventoryViewModels.h"
+#include "screens/inventory/popups/PopupListRows.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"

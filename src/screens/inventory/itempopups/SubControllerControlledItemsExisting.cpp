@@ -1,11 +1,11 @@
-#include "screens/inventory/SubControllerControlledItemsExisting.h"
+#include "screens/inventory/itempopups/SubControllerControlledItemsExisting.h"
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
-#include "screens/inventory/ControlledItemsRows.h"
+#include "screens/inventory/itempopups/ControlledItemsRows.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 // is no whole number keeps the row's quantity with a message. There is no
 // Cancel, and the cover ignores taps.
 
-#include "screens/inventory/SubViewControlledItemsExisting.h"
+#include "screens/inventory/itempopups/SubViewControlledItemsExisting.h"
 #include "services/ItemLookup.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"

@@ -1,4 +1,4 @@
-#include "screens/inventory/SubControllerControlledItemsRecommended.h"
+#include "screens/inventory/itempopups/SubControllerControlledItemsRecommended.h"
 
 #include "model/ApplicationContext.h"
 #include "model/ItemTransport.h"
@@ -8,7 +8,7 @@
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/ControlledItemsRows.h"
+#include "screens/inventory/itempopups/ControlledItemsRows.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QLabel>

@@ -11,7 +11,7 @@
 // Without the control's transformation or area target the list is empty and
 // Done only closes. There is no Cancel, and the cover ignores taps.
 
-#include "screens/inventory/SubViewControlledItemsExisting.h"
+#include "screens/inventory/itempopups/SubViewControlledItemsExisting.h"
 #include "services/ItemLookup.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"

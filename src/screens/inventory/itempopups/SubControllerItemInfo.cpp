@@ -1,7 +1,7 @@
 // The item info popup: Present, the notes and Done with the copies of the
 // item. The replacement list is in SubControllerItemInfoReplacements.cpp.
 
-#include "screens/inventory/SubControllerItemInfo.h"
+#include "screens/inventory/itempopups/SubControllerItemInfo.h"
 
 #include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
@@ -14,9 +14,9 @@
 #include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryScreenApplication.h"
-#include "screens/inventory/ReplacementOptionBuilder.h"
-#include "screens/inventory/SubViewFrmItemInfo.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
+#include "screens/inventory/models/ReplacementOptionBuilder.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/CaseHelpers.h"
 #include "services/ExpressionEngine.h"
 #include "services/FileStates.h"

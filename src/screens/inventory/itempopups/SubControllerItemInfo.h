@@ -15,7 +15,7 @@
 // "Exception in CreateView: ..."), the cover is hidden and the opener frees
 // the popup at once.
 
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
 

@@ -1,11 +1,11 @@
-#include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "screens/inventory/itempopups/SubControllerRecommendedInfo.h"
 
 #include "model/ApplicationContext.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
-#include "screens/inventory/RecommendationPopupRows.h"
-#include "screens/inventory/SubViewFrmRecommendedInfo.h"
+#include "screens/inventory/itempopups/RecommendationPopupRows.h"
+#include "screens/inventory/itempopups/SubViewFrmRecommendedInfo.h"
 #include "services/ExpressionEngine.h"
 #include "shell/detailview/DefaultViewController.h"
 

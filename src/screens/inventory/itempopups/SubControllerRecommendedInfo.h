@@ -10,8 +10,8 @@
 // popup and leaves the data object as it was.
 
 #include "platform/orm/OwnedGraph.h"
-#include "screens/inventory/InventoryViewModels.h"
-#include "screens/inventory/RecommendedInfoResult.h"
+#include "screens/inventory/itempopups/RecommendedInfoResult.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
 

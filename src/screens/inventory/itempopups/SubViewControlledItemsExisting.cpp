@@ -1,6 +1,6 @@
-#include "screens/inventory/SubViewControlledItemsExisting.h"
+#include "screens/inventory/itempopups/SubViewControlledItemsExisting.h"
 
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QAbstractTableModel>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "screens/inventory/SubViewFrmAllItemsExistingAreas.h"
+#include "screens/inventory/itempopups/SubViewFrmAllItemsExistingAreas.h"
 
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"

@@ -5,7 +5,7 @@
 // that hold the item. It shows the rows it is given and reports the row
 // buttons (row index and button name); it decides nothing.
 
-#include "screens/inventory/PopupListRows.h"
+#include "screens/inventory/popups/PopupListRows.h"
 #include "shell/window/PopupFrame.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
-#include "screens/inventory/SubViewFrmAllItemsExistingRecommend.h"
+#include "screens/inventory/itempopups/SubViewFrmAllItemsExistingRecommend.h"
 
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 // (lvItems). It shows the rows it is given and reports typing and row
 // buttons (row index and button name); it decides nothing.
 
-#include "screens/inventory/PopupListRows.h"
+#include "screens/inventory/popups/PopupListRows.h"
 #include "shell/window/PopupFrame.h"
 
 #include <functional>

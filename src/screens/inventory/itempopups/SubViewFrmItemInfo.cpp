@@ -1,11 +1,11 @@
-#include "screens/inventory/SubViewFrmItemInfo.h"
+#include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
 
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewSetups.h"
-#include "screens/inventory/AddItemsRows.h"
-#include "screens/inventory/AddItemsRowsView.h"
+#include "screens/inventory/lists/AddItemsRows.h"
+#include "screens/inventory/lists/AddItemsRowsView.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "screens/inventory/SubViewFrmRecommendedInfo.h"
+#include "screens/inventory/itempopups/SubViewFrmRecommendedInfo.h"
 
 #include "components/controls/ComponentFonts.h"
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/inventory/AddItemsMenus.h"
+#include "screens/inventory/lists/AddItemsMenus.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "screens/inventory/AddItemsRows.h"
+#include "screens/inventory/lists/AddItemsRows.h"
 
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "proposal/ItemsAndOptions.h"
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 #include "services/UniqueAreas.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // items, replacement options and catalog entries. The frame copies them onto
 // its two lists.
 
-#include "screens/inventory/AllItemsRows.h"
+#include "screens/inventory/lists/AllItemsRows.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "screens/inventory/AddItemsRowsView.h"
+#include "screens/inventory/lists/AddItemsRowsView.h"
 
 #include "components/listview/ListViewItems.h"
-#include "screens/inventory/AddItemsRows.h"
-#include "screens/inventory/ListRowItems.h"
+#include "screens/inventory/lists/AddItemsRows.h"
+#include "screens/inventory/lists/ListRowItems.h"
 
 void FillAllItemsRowItem(TQXListViewItem& item, const TAllItemsRow& row)
 {

@@ -1,9 +1,9 @@
-#include "screens/inventory/AllItemsEngineSources.h"
+#include "screens/inventory/lists/AllItemsEngineSources.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/inventory/ItemInstallationState.h"
+#include "screens/inventory/lists/ItemInstallationState.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 

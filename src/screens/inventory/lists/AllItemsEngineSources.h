@@ -6,7 +6,7 @@
 // area id's count is looked up once.
 
 #include "model/FileEnums.h"
-#include "screens/inventory/AllItemsRows.h"
+#include "screens/inventory/lists/AllItemsRows.h"
 
 #include <QHash>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "screens/inventory/AllItemsMenus.h"
+#include "screens/inventory/lists/AllItemsMenus.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // (the row's text) and the entries in order, each with its glyph, title and
 // the handler it runs. The combined list offers one entry, by the row's kind.
 
-#include "screens/inventory/AllItemsRows.h"
-#include "screens/inventory/MoreMenuEntry.h"
+#include "screens/inventory/lists/AllItemsRows.h"
+#include "screens/inventory/page/MoreMenuEntry.h"
 
 // What the entries run; an empty handler makes an entry that does nothing.
 struct TAllItemsMenuHandlers {

@@ -1,10 +1,10 @@
-#include "screens/inventory/AllItemsRows.h"
+#include "screens/inventory/lists/AllItemsRows.h"
 
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 
 #include <algorithm>
 

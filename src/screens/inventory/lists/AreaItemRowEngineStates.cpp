@@ -1,8 +1,8 @@
-#include "screens/inventory/AreaItemRowEngineStates.h"
+#include "screens/inventory/lists/AreaItemRowEngineStates.h"
 
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/ItemInstallationState.h"
+#include "screens/inventory/lists/ItemInstallationState.h"
 
 TAreaItemRowEngineStates::TAreaItemRowEngineStates(TMeasuresEngine* engine, QString areaCompareID,
                                                    TEnumFileType fileType, int lastStageID)

@@ -5,7 +5,7 @@
 // availability of the area's target in a transformation.
 
 #include "model/FileEnums.h"
-#include "screens/inventory/AddItemsRows.h"
+#include "screens/inventory/lists/AddItemsRows.h"
 
 class TMeasuresEngine;
 

@@ -1,4 +1,4 @@
-#include "screens/inventory/AreaItemSummary.h"
+#include "screens/inventory/lists/AreaItemSummary.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"

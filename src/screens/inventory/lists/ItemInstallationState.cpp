@@ -1,4 +1,4 @@
-#include "screens/inventory/ItemInstallationState.h"
+#include "screens/inventory/lists/ItemInstallationState.h"
 
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"

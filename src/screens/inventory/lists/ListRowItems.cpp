@@ -1,8 +1,8 @@
-#include "screens/inventory/ListRowItems.h"
+#include "screens/inventory/lists/ListRowItems.h"
 
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 
 void SetRowItemLook(TQXListViewItem& item, const TAllItemsBackground& background,
                     const std::optional<TAllItemsButton>& buttonLeft,

@@ -5,7 +5,7 @@
 // list draws and reports by name when pressed) and replacing a list's rows
 // inside one update. The row kinds fill their own texts.
 
-#include "screens/inventory/AllItemsRows.h"
+#include "screens/inventory/lists/AllItemsRows.h"
 
 #include <functional>
 #include <optional>

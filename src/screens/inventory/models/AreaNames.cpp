@@ -1,4 +1,4 @@
-#include "screens/inventory/AreaNames.h"
+#include "screens/inventory/models/AreaNames.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "services/FileStates.h"

@@ -1,4 +1,4 @@
-#include "screens/inventory/DuplicateItemRule.h"
+#include "screens/inventory/models/DuplicateItemRule.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"

@@ -1,4 +1,4 @@
-#include "screens/inventory/ExistingAndRecommendedBuilder.h"
+#include "screens/inventory/models/ExistingAndRecommendedBuilder.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"

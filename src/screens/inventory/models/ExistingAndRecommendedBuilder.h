@@ -5,7 +5,7 @@
 // option and the option's associated items), then every group of identical
 // items that no row stands for yet.
 
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 
 #include <memory>
 

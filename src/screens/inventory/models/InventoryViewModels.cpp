@@ -1,4 +1,4 @@
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 
 std::unique_ptr<TViewModelReplacementTableData>
 TViewModelReplacementTableData::Clone(const TViewModelReplacementTableData& original)

@@ -1,4 +1,4 @@
-#include "screens/inventory/ItemCountRules.h"
+#include "screens/inventory/models/ItemCountRules.h"
 
 #include <cmath>
 

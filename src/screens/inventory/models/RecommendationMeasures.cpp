@@ -1,4 +1,4 @@
-#include "screens/inventory/RecommendationMeasures.h"
+#include "screens/inventory/models/RecommendationMeasures.h"
 
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasuresEngine.h"

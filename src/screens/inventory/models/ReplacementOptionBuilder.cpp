@@ -1,11 +1,11 @@
-#include "screens/inventory/ReplacementOptionBuilder.h"
+#include "screens/inventory/models/ReplacementOptionBuilder.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/EngineItems.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/AreaItemSummary.h"
+#include "screens/inventory/lists/AreaItemSummary.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // unique by title and keep the first origin's ids and costs. The add-items
 // search lists, the recommendations popup and the item info popup share it.
 
-#include "screens/inventory/ReplacementOptionList.h"
+#include "screens/inventory/models/ReplacementOptionList.h"
 
 #include <QHash>
 #include <optional>

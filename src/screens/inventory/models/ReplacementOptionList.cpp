@@ -1,4 +1,4 @@
-#include "screens/inventory/ReplacementOptionList.h"
+#include "screens/inventory/models/ReplacementOptionList.h"
 
 TViewModelReplacementTableData* TReplacementOptionList::AddOption(const QString& title, bool isUsed, bool isSame,
                                                                   bool isMatch, int count)

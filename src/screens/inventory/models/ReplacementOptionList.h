@@ -6,7 +6,7 @@
 // the first option of a title fixes the row's origin, flags and costs, and
 // later options of that title only add their units to its useCount.
 
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 
 #include <QHash>
 #include <QString>

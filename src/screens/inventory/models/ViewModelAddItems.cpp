@@ -1,4 +1,4 @@
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "services/UniqueAreas.h"

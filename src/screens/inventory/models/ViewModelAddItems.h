@@ -6,7 +6,7 @@
 // so its rows are TAddItemSearchRow, which holds one or the other; the
 // lookup's text event says which kind it lists.
 
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 #include "services/ItemLookup.h"
 
 #include <QString>

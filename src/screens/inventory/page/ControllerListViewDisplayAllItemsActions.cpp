@@ -3,7 +3,7 @@
 // recommendations of an item, the info popups and the removals of areas,
 // items and recommendations.
 
-#include "screens/inventory/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ControllerListViewDisplay.h"
 
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
@@ -11,11 +11,11 @@
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/AllItemsMenus.h"
 #include "screens/inventory/InventoryScreenApplication.h"
-#include "screens/inventory/RecommendedInfoResult.h"
-#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
-#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/itempopups/RecommendedInfoResult.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/lists/AllItemsMenus.h"
 #include "services/AreaItemLookup.h"
 #include "services/CaseHelpers.h"
 #include "shell/screenkit/PromptService.h"

@@ -1,7 +1,7 @@
-#include "screens/inventory/FrmItemCount.h"
+#include "screens/inventory/page/FrmItemCount.h"
 
 #include "components/controls/QuendraButton.h"
-#include "screens/inventory/ItemCountRules.h"
+#include "screens/inventory/models/ItemCountRules.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 // Edit handler, "Edit...") on the right. The step buttons write the stepped
 // count into the edit; Done and Edit... call the handlers they are given.
 
-#include "screens/inventory/ItemCountDialog.h"
+#include "screens/inventory/page/ItemCountDialog.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "screens/inventory/FrmMoreMenuEntry.h"
+#include "screens/inventory/page/FrmMoreMenuEntry.h"
 
 #include "components/controls/ComponentFonts.h"
 

@@ -6,7 +6,7 @@
 // darkens the band at once and calls its handler; the band's colour comes
 // back a second later.
 
-#include "screens/inventory/MoreMenuEntry.h"
+#include "screens/inventory/page/MoreMenuEntry.h"
 
 #include <QWidget>
 #include <functional>

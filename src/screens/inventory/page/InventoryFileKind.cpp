@@ -1,4 +1,4 @@
-#include "screens/inventory/InventoryFileKind.h"
+#include "screens/inventory/page/InventoryFileKind.h"
 
 #include "model/documents/JSONModelHistory.h"
 

@@ -1,4 +1,4 @@
-#include "screens/inventory/InventorySwitch.h"
+#include "screens/inventory/page/InventorySwitch.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplay.h"
 
 #include "components/controls/ImageButtonStyles.h"
 #include "components/controls/QuendraButton.h"
@@ -6,13 +6,13 @@
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "components/listview/ProgramListItemObjects.h"
-#include "screens/inventory/AddItemsRowsView.h"
-#include "screens/inventory/FrmItemCount.h"
-#include "screens/inventory/FrmMoreMenuEntry.h"
-#include "screens/inventory/InventorySwitch.h"
-#include "screens/inventory/ItemCountRules.h"
-#include "screens/inventory/ListRowItems.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
+#include "screens/inventory/lists/AddItemsRowsView.h"
+#include "screens/inventory/lists/ListRowItems.h"
+#include "screens/inventory/models/ItemCountRules.h"
+#include "screens/inventory/page/FrmItemCount.h"
+#include "screens/inventory/page/FrmMoreMenuEntry.h"
+#include "screens/inventory/page/InventorySwitch.h"
 #include "shell/window/SearchHeader.h"
 
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 // forwards the assessor's actions to its controller and decides nothing. It
 // owns its controller and the services the controller is given.
 
-#include "screens/inventory/ControllerListViewDisplay.h"
 #include "screens/inventory/InventoryScreenApplication.h"
-#include "screens/inventory/ListViewDisplayView.h"
+#include "screens/inventory/page/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplayView.h"
 
 #include <QWidget>
 #include <memory>

@@ -4,11 +4,11 @@
 // never raise the edits' change events: the controller runs its own
 // follow-up where one is due.
 
-#include "screens/inventory/AddItemsRows.h"
-#include "screens/inventory/AllItemsRows.h"
-#include "screens/inventory/InventoryFileKind.h"
-#include "screens/inventory/ItemCountDialog.h"
-#include "screens/inventory/MoreMenuEntry.h"
+#include "screens/inventory/lists/AddItemsRows.h"
+#include "screens/inventory/lists/AllItemsRows.h"
+#include "screens/inventory/page/InventoryFileKind.h"
+#include "screens/inventory/page/ItemCountDialog.h"
+#include "screens/inventory/page/MoreMenuEntry.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "screens/inventory/PhotoCapture.h"
+#include "screens/inventory/photos/PhotoCapture.h"
 
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
@@ -6,8 +6,8 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
-#include "screens/inventory/CameraSource.h"
-#include "screens/inventory/SubViewFrmAreaItemPhotos.h"
+#include "screens/inventory/photos/CameraSource.h"
+#include "screens/inventory/photos/SubViewFrmAreaItemPhotos.h"
 #include "services/PhotosEncodeDecode.h"
 #include "shell/screenkit/PromptService.h"
 

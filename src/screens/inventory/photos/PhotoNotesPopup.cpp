@@ -1,12 +1,12 @@
-#include "screens/inventory/PhotoNotesPopup.h"
+#include "screens/inventory/photos/PhotoNotesPopup.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
-#include "screens/inventory/PhotoCapture.h"
-#include "screens/inventory/PhotoPreview.h"
-#include "screens/inventory/SubViewFrmAreaItemPhotos.h"
+#include "screens/inventory/photos/PhotoCapture.h"
+#include "screens/inventory/photos/PhotoPreview.h"
+#include "screens/inventory/photos/SubViewFrmAreaItemPhotos.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QComboBox>

@@ -12,7 +12,7 @@
 // shows, how a row reads and how Take Photo drives the camera.
 
 #include "model/documents/AreaItemNoteHelper.h"
-#include "screens/inventory/CameraSource.h"
+#include "screens/inventory/photos/CameraSource.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"

@@ -1,4 +1,4 @@
-#include "screens/inventory/PhotoPreview.h"
+#include "screens/inventory/photos/PhotoPreview.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "screens/inventory/QtCameraSource.h"
+#include "screens/inventory/photos/QtCameraSource.h"
 
 #include "platform/Log.h"
 

@@ -6,7 +6,7 @@
 // pause, so Pause stops the camera and keeps the last frame. Without any
 // camera listed no QCamera is made and Start fails with a clear message.
 
-#include "screens/inventory/CameraSource.h"
+#include "screens/inventory/photos/CameraSource.h"
 
 #include <QObject>
 #include <atomic>

@@ -1,14 +1,14 @@
-#include "screens/inventory/SubControllerAreaItemPhotos.h"
+#include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "platform/Log.h"
 #include "platform/json/JsonText.h"
-#include "screens/inventory/PhotoCapture.h"
-#include "screens/inventory/PhotoPreview.h"
-#include "screens/inventory/QtCameraSource.h"
-#include "screens/inventory/SubViewFrmAreaItemPhotos.h"
+#include "screens/inventory/photos/PhotoCapture.h"
+#include "screens/inventory/photos/PhotoPreview.h"
+#include "screens/inventory/photos/QtCameraSource.h"
+#include "screens/inventory/photos/SubViewFrmAreaItemPhotos.h"
 
 #include <QComboBox>
 #include <QLabel>

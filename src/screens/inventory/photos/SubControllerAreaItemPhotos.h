@@ -11,7 +11,7 @@
 // files exist from the moment they are taken (Cancel removes them); files of
 // deleted notes go only after the save succeeded.
 
-#include "screens/inventory/PhotoNotesPopup.h"
+#include "screens/inventory/photos/PhotoNotesPopup.h"
 
 struct TSubControllerAreaItemPhotosDTO {
     QString hash; // the content hash whose photos are shown and get the new ones

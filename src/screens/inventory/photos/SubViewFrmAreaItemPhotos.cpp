@@ -1,6 +1,6 @@
-#include "screens/inventory/SubViewFrmAreaItemPhotos.h"
+#include "screens/inventory/photos/SubViewFrmAreaItemPhotos.h"
 
-#include "screens/inventory/PhotoPreview.h"
+#include "screens/inventory/photos/PhotoPreview.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // its popup exists, and the screen then opens nothing; the opener fills the
 // data object, sets OnClose and presents what it gets.
 
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 #include "shell/screenkit/PopupHost.h"
 
 class TIBF_Area;

@@ -1,13 +1,13 @@
-#include "screens/inventory/InventoryPopups.h"
+#include "screens/inventory/popups/InventoryPopups.h"
 
 #include "screens/inventory/InventoryScreenApplication.h"
-#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
-#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
-#include "screens/inventory/SubControllerAreaItemPhotos.h"
-#include "screens/inventory/SubControllerExitCheckList.h"
-#include "screens/inventory/SubControllerItemInfo.h"
-#include "screens/inventory/SubControllerLVAreaInfo.h"
-#include "screens/inventory/SubControllerRecommendedInfo.h"
+#include "screens/inventory/checklist/SubControllerExitCheckList.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/itempopups/SubControllerItemInfo.h"
+#include "screens/inventory/itempopups/SubControllerRecommendedInfo.h"
+#include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
+#include "screens/inventory/popups/SubControllerLVAreaInfo.h"
 
 TInventoryPopups::TInventoryPopups(TScreenContext context, IInventoryScreenApplication* inventory)
     : m_context(context), m_inventory(inventory), m_catalog(inventory ? &inventory->areaItemlookup() : nullptr)

@@ -4,7 +4,7 @@
 // that exists is made here on the screen context; the others answer null
 // (see IInventoryPopupFactory).
 
-#include "screens/inventory/InventoryPopupFactory.h"
+#include "screens/inventory/popups/InventoryPopupFactory.h"
 #include "shell/screenkit/ScreenContext.h"
 
 class IInventoryScreenApplication;

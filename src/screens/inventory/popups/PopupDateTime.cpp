@@ -1,4 +1,4 @@
-#include "screens/inventory/PopupDateTime.h"
+#include "screens/inventory/popups/PopupDateTime.h"
 
 #include "platform/DelphiText.h"
 

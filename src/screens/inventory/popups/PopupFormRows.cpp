@@ -1,4 +1,4 @@
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include "shell/window/PopupFrame.h"
 

@@ -1,8 +1,8 @@
-#include "screens/inventory/PopupListRows.h"
+#include "screens/inventory/popups/PopupListRows.h"
 
 #include "components/listview/ListViewItems.h"
-#include "components/listview/ProgramListItemObjects.h"
-#include "screens/inventory/ListRowItems.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
+#include "screens/inventory/lists/ListRowItems.h"
 
 TAllItemsBackground PopupRowBackground(TAlphaColor color)
 {

@@ -5,7 +5,7 @@
 // named buttons ("ButtonLeft" to "ButtonRight"), which the list reports by
 // name when pressed. The popups build the rows; the frames only show them.
 
-#include "screens/inventory/AllItemsRows.h"
+#include "screens/inventory/lists/AllItemsRows.h"
 
 #include <optional>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "screens/inventory/SubControllerAssessmentDateTime.h"
+#include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
 
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
-#include "screens/inventory/PopupDateTime.h"
-#include "screens/inventory/SubViewFrmFileAssessmentDateTime.h"
+#include "screens/inventory/popups/PopupDateTime.h"
+#include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
 
 #include <QPushButton>
 

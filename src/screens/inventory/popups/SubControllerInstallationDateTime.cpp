@@ -1,8 +1,8 @@
-#include "screens/inventory/SubControllerInstallationDateTime.h"
+#include "screens/inventory/popups/SubControllerInstallationDateTime.h"
 
 #include "platform/Clock.h"
-#include "screens/inventory/PopupDateTime.h"
-#include "screens/inventory/SubViewFrmInstallationDateTime.h"
+#include "screens/inventory/popups/PopupDateTime.h"
+#include "screens/inventory/popups/SubViewFrmInstallationDateTime.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "screens/inventory/SubControllerInstallerTimes.h"
+#include "screens/inventory/popups/SubControllerInstallerTimes.h"
 
 #include "model/ApplicationContext.h"
 #include "model/documents/InstallationJSONClasses.h"
@@ -9,7 +9,7 @@
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/TypedNumbers.h"
-#include "screens/inventory/SubViewInstallerTimes.h"
+#include "screens/inventory/popups/SubViewInstallerTimes.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "screens/inventory/SubControllerLVAreaInfo.h"
+#include "screens/inventory/popups/SubControllerLVAreaInfo.h"
 
 #include "components/controls/QuendraEdit.h"
 #include "model/ApplicationContext.h"
@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
-#include "screens/inventory/SubViewFrmLVAreaInfo.h"
+#include "screens/inventory/popups/SubViewFrmLVAreaInfo.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "services/NullableDoubleText.h"

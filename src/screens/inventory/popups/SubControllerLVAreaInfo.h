@@ -10,7 +10,7 @@
 // presents it and frees it on a later tick.
 
 #include "platform/rtti/Types.h"
-#include "screens/inventory/AreaInfoResult.h"
+#include "screens/inventory/popups/AreaInfoResult.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
 

@@ -1,4 +1,4 @@
-#include "screens/inventory/SubControllerMaterialList.h"
+#include "screens/inventory/popups/SubControllerMaterialList.h"
 
 #include "model/ApplicationContext.h"
 #include "model/documents/InstallationJSONClasses.h"
@@ -8,7 +8,7 @@
 #include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/TypedNumbers.h"
-#include "screens/inventory/SubViewMaterialList.h"
+#include "screens/inventory/popups/SubViewMaterialList.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PromptService.h"
 

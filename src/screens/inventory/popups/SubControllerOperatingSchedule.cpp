@@ -1,11 +1,11 @@
-#include "screens/inventory/SubControllerOperatingSchedule.h"
+#include "screens/inventory/popups/SubControllerOperatingSchedule.h"
 
 #include "components/controls/QuendraEdit.h"
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/DelphiText.h"
 #include "platform/TypedNumbers.h"
-#include "screens/inventory/SubViewFrmOperatingSchedule.h"
+#include "screens/inventory/popups/SubViewFrmOperatingSchedule.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 
 #include <QComboBox>

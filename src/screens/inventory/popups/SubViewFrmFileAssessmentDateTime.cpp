@@ -1,6 +1,6 @@
-#include "screens/inventory/SubViewFrmFileAssessmentDateTime.h"
+#include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
 
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "screens/inventory/SubViewFrmInstallationDateTime.h"
+#include "screens/inventory/popups/SubViewFrmInstallationDateTime.h"
 
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

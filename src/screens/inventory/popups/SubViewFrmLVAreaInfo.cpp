@@ -1,7 +1,7 @@
-#include "screens/inventory/SubViewFrmLVAreaInfo.h"
+#include "screens/inventory/popups/SubViewFrmLVAreaInfo.h"
 
 #include "components/controls/QuendraEdit.h"
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "screens/inventory/SubViewInstallerTimes.h"
+#include "screens/inventory/popups/SubViewInstallerTimes.h"
 
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

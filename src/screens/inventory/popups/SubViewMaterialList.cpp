@@ -1,6 +1,6 @@
-#include "screens/inventory/SubViewMaterialList.h"
+#include "screens/inventory/popups/SubViewMaterialList.h"
 
-#include "screens/inventory/PopupFormRows.h"
+#include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "screens/proposals/AdditionalItemRows.h"
+#include "screens/proposals/items/AdditionalItemRows.h"
 
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/ProposalNumbers.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalNumbers.h"
 
 namespace {
 

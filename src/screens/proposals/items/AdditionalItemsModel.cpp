@@ -1,4 +1,4 @@
-#include "screens/proposals/AdditionalItemsModel.h"
+#include "screens/proposals/items/AdditionalItemsModel.h"
 
 TAdditionalItemsModel::TAdditionalItemsModel(QIcon minusMark, QIcon plusMark, QObject* parent)
     : QAbstractTableModel(parent), m_minusMark(std::move(minusMark)), m_plusMark(std::move(plusMark))

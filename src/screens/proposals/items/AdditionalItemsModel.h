@@ -5,7 +5,7 @@
 // knows only how many rows there are (the items and the add row). Nothing is
 // edited in place.
 
-#include "screens/proposals/AdditionalItemRows.h"
+#include "screens/proposals/items/AdditionalItemRows.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "screens/proposals/FundingSourceAllocation.h"
+#include "screens/proposals/items/FundingSourceAllocation.h"
 
 #include "platform/TextLists.h"
 #include "proposal_dto/ProposalDTOs.h"

@@ -4,7 +4,7 @@
 // screen offers, a source's cost item for a row, and rows taking a source's
 // name and catalog prices. Widget-free.
 
-#include "screens/proposals/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalDTOs.h"
 
 #include <QHash>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "screens/proposals/MaterialTaxDefault.h"
+#include "screens/proposals/items/MaterialTaxDefault.h"
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/json/JsonText.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ProposalNumbers.h"
+#include "screens/proposals/page/ProposalNumbers.h"
 #include "services/ExpressionEngine.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
-#include "screens/proposals/ProposedItemRows.h"
+#include "screens/proposals/items/ProposedItemRows.h"
 
 #include "proposal/ItemsAndOptions.h"
-#include "screens/proposals/ProposalNumbers.h"
+#include "screens/proposals/page/ProposalNumbers.h"
 
 namespace {
 

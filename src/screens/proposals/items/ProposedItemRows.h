@@ -3,7 +3,7 @@
 // The rows of the proposed-item grid, built from the engine's file-wide view
 // of the items with options, and what each cell shows. Widget-free.
 
-#include "screens/proposals/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalDTOs.h"
 
 #include <QColor>
 #include <optional>

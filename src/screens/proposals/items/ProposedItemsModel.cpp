@@ -1,4 +1,4 @@
-#include "screens/proposals/ProposedItemsModel.h"
+#include "screens/proposals/items/ProposedItemsModel.h"
 
 #include <QBrush>
 

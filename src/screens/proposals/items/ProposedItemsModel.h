@@ -5,7 +5,7 @@
 // and knows only how many rows there are, so it never outlives the rows it
 // shows. Nothing is edited in place.
 
-#include "screens/proposals/ProposedItemRows.h"
+#include "screens/proposals/items/ProposedItemRows.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

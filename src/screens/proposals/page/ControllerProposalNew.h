@@ -12,8 +12,8 @@
 // ApplyFundingSourcePrices, BuildAdditionalItemRows, LoadReport, ...).
 
 #include "reportservice/ReportRESTServer.h"
-#include "screens/proposals/FundingSourceAllocation.h"
-#include "screens/proposals/ProposalView.h"
+#include "screens/proposals/items/FundingSourceAllocation.h"
+#include "screens/proposals/page/ProposalView.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/Scheduler.h"
 #include "shell/screenkit/ScreenContext.h"

@@ -1,4 +1,4 @@
-#include "screens/proposals/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalDTOs.h"
 
 void TProposalDTOs::SetProposedItemGroups(TProposedItemCostGroups groups)
 {

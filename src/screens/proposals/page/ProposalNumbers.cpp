@@ -1,4 +1,4 @@
-#include "screens/proposals/ProposalNumbers.h"
+#include "screens/proposals/page/ProposalNumbers.h"
 
 #include "platform/DelphiText.h"
 

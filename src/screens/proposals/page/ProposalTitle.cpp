@@ -1,4 +1,4 @@
-#include "screens/proposals/ProposalTitle.h"
+#include "screens/proposals/page/ProposalTitle.h"
 
 #include "proposal_dto/ProposalDTOs.h"
 

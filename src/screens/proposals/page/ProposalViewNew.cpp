@@ -1,14 +1,14 @@
-#include "screens/proposals/ProposalViewNew.h"
+#include "screens/proposals/page/ProposalViewNew.h"
 
 #include "components/controls/ImageButtonStyles.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
-#include "screens/proposals/AdditionalItemsModel.h"
 #include "screens/proposals/ProposalScreenContext.h"
-#include "screens/proposals/ProposalTitle.h"
-#include "screens/proposals/ProposedItemsModel.h"
-#include "screens/proposals/ReportBrowser.h"
-#include "screens/proposals/ReportFileGuard.h"
+#include "screens/proposals/items/AdditionalItemsModel.h"
+#include "screens/proposals/items/ProposedItemsModel.h"
+#include "screens/proposals/page/ProposalTitle.h"
+#include "screens/proposals/report/ReportBrowser.h"
+#include "screens/proposals/report/ReportFileGuard.h"
 #include "shell/window/ClientNavigationHeader.h"
 
 #include <QApplication>

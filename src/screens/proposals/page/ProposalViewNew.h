@@ -6,7 +6,7 @@
 // Analysis". It forwards taps to its controller and decides nothing. It owns
 // its controller and the proposals context the controller works through.
 
-#include "screens/proposals/ControllerProposalNew.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "screens/proposals/ClassFilterEntries.h"
+#include "screens/proposals/popups/ClassFilterEntries.h"
 
 #include "model/entities/BuildingFoundation.h"
 

@@ -1,8 +1,8 @@
-#include "screens/proposals/SubControllerProposalFilter.h"
+#include "screens/proposals/popups/SubControllerProposalFilter.h"
 
 #include "platform/TextLists.h"
-#include "screens/proposals/ClassFilterEntries.h"
-#include "screens/proposals/SubViewFrmProposalFilter.h"
+#include "screens/proposals/popups/ClassFilterEntries.h"
+#include "screens/proposals/popups/SubViewFrmProposalFilter.h"
 
 #include <QPushButton>
 

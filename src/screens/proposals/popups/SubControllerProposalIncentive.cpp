@@ -1,8 +1,8 @@
-#include "screens/proposals/SubControllerProposalIncentive.h"
+#include "screens/proposals/popups/SubControllerProposalIncentive.h"
 
 #include "components/controls/QuendraNumberBox.h"
-#include "screens/proposals/ProposalNumbers.h"
-#include "screens/proposals/SubViewFrmProposalIncentive.h"
+#include "screens/proposals/page/ProposalNumbers.h"
+#include "screens/proposals/popups/SubViewFrmProposalIncentive.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "screens/proposals/SubControllerProposalItemCost.h"
+#include "screens/proposals/popups/SubControllerProposalItemCost.h"
 
 #include "components/controls/QuendraNumberBox.h"
 #include "model/ApplicationContext.h"
 #include "model/entities/QERNSettings.h"
-#include "screens/proposals/PriceMethod.h"
-#include "screens/proposals/ProposalNumbers.h"
-#include "screens/proposals/SubViewFrmProposalItemCost.h"
+#include "screens/proposals/items/PriceMethod.h"
+#include "screens/proposals/page/ProposalNumbers.h"
+#include "screens/proposals/popups/SubViewFrmProposalItemCost.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "screens/proposals/SubViewFrmProposalFilter.h"
+#include "screens/proposals/popups/SubViewFrmProposalFilter.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "screens/proposals/SubViewFrmProposalIncentive.h"
+#include "screens/proposals/popups/SubViewFrmProposalIncentive.h"
 
 #include "components/controls/QuendraNumberBox.h"
 

@@ -1,4 +1,4 @@
-#include "screens/proposals/SubViewFrmProposalItemCost.h"
+#include "screens/proposals/popups/SubViewFrmProposalItemCost.h"
 
 #include "components/controls/QuendraNumberBox.h"
 

@@ -1,4 +1,4 @@
-#include "screens/proposals/ReportBrowser.h"
+#include "screens/proposals/report/ReportBrowser.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineSettings>

@@ -5,7 +5,7 @@
 // may reach the local report service and remote scripts, and read the local
 // files that the profile's request guard lets through.
 
-#include "screens/proposals/ReportBrowserInterface.h"
+#include "screens/proposals/report/ReportBrowserInterface.h"
 
 #include <QWebEngineView>
 

@@ -1,4 +1,4 @@
-#include "screens/proposals/ReportFileGuard.h"
+#include "screens/proposals/report/ReportFileGuard.h"
 
 #include "model/DataFolders.h"
 

@@ -1,4 +1,4 @@
-#include "screens/proposals/TempReportFile.h"
+#include "screens/proposals/report/TempReportFile.h"
 
 #include "model/DataFolders.h"
 #include "platform/Exception.h"

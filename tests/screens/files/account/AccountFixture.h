@@ -6,12 +6,12 @@
 // recording view whose popups open on a hidden widget, and Home and Welcome
 // registered as stubs. Home is entered first, then Account, as on the device.
 
-#include "HomeFixture.h"
 #include "components/controls/QuendraButton.h"
 #include "model/DataFolders.h"
-#include "screens/files/ControllerAccount.h"
-#include "screens/files/SubControllerAccount.h"
-#include "screens/files/SubViewFrmAccount.h"
+#include "screens/files/account/ControllerAccount.h"
+#include "screens/files/account/SubControllerAccount.h"
+#include "screens/files/account/SubViewFrmAccount.h"
+#include "screens/files/home/HomeFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,13 +5,13 @@
 // a window with the popup on its warning step and the whole screen is saved
 // there (run under Xvfb with QT_QPA_PLATFORM=xcb).
 
-#include "../audit/LayoutAudit.h"
-#include "AccountFixture.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/headers/ToolHeaderSimple.h"
 #include "model/QuendraMobileTypes.h"
-#include "screens/files/Account.h"
+#include "screens/audit/LayoutAudit.h"
+#include "screens/files/account/Account.h"
+#include "screens/files/account/AccountFixture.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 // The account screen without a display: what it shows, what leaving it
 // stores, and service mode with the account change it leads to.
 
-#include "AccountFixture.h"
 #include "components/controls/QuendraButton.h"
 #include "model/QuendraMobileTypes.h"
-#include "screens/files/AccountChange.h"
+#include "screens/files/account/AccountChange.h"
+#include "screens/files/account/AccountFixture.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 

@@ -1,10 +1,10 @@
-#include "screens/files/ControllerWelcome.h"
-#include "../sync/SyncScreenFakes.h"
-#include "HomeFixture.h"
-#include "WelcomeFakes.h"
+#include "screens/files/account/ControllerWelcome.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
+#include "screens/files/account/WelcomeFakes.h"
+#include "screens/files/home/HomeFixture.h"
 #include "screens/sync/RunPassword.h"
+#include "screens/sync/SyncScreenFakes.h"
 
 #include <QMutex>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The service-mode steps without widgets: the service password compared
 // exactly, the warning, the new account data, and cancel on every step.
 
-#include "screens/files/ServiceModeSteps.h"
+#include "screens/files/account/ServiceModeSteps.h"
 #include "screens/files/FileScreenApplication.h"
 
 #include <gtest/gtest.h>

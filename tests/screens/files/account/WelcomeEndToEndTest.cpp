@@ -1,15 +1,15 @@
 // The Welcome screen's controller over the real application object and the
 // real runner, against the fake server on 127.0.0.1.
 
-#include "../sync/SyncScreenFakes.h"
 #include "FakeServer.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "ScreenTestContext.h"
 #include "TempDocuments.h"
-#include "WelcomeFakes.h"
-#include "screens/files/ControllerWelcome.h"
 #include "screens/files/FileScreenApplication.h"
+#include "screens/files/account/ControllerWelcome.h"
+#include "screens/files/account/WelcomeFakes.h"
+#include "screens/sync/SyncScreenFakes.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 

@@ -3,7 +3,7 @@
 // The Welcome screen without a display: a view that records what it was
 // told and holds the three edits' texts.
 
-#include "screens/files/WelcomeView.h"
+#include "screens/files/account/WelcomeView.h"
 
 #include <QStringList>
 

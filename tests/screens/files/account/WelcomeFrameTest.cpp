@@ -1,11 +1,11 @@
-#include "../sync/SyncScreenFakes.h"
-#include "HomeFixture.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/headers/ToolHeaderSimple.h"
-#include "screens/files/Welcome.h"
+#include "screens/files/account/Welcome.h"
+#include "screens/files/home/HomeFixture.h"
 #include "screens/sync/GlowIndicator.h"
+#include "screens/sync/SyncScreenFakes.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -7,13 +7,13 @@
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
-#include "components/listview/MultiDetailAppearances.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/json/JsonFieldMap.h"
-#include "screens/files/Attachments.h"
-#include "screens/files/SubControllerPDF.h"
+#include "screens/files/documents/Attachments.h"
+#include "screens/files/documents/SubControllerPDF.h"
 #include "shell/window/SearchHeader.h"
 
 #include <QCoreApplication>

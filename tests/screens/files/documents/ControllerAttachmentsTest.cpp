@@ -2,15 +2,15 @@
 // folder, the fake application context with an open file, recorded prompts
 // and the manual scheduler for the deferred reload and popup release.
 
-#include "screens/files/ControllerAttachments.h"
+#include "screens/files/documents/ControllerAttachments.h"
 #include "ScreenTestContext.h"
 #include "model/DataFolders.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/json/JsonFieldMap.h"
-#include "screens/files/SubControllerDocument.h"
-#include "screens/files/SubControllerPDF.h"
+#include "screens/files/documents/SubControllerDocument.h"
+#include "screens/files/documents/SubControllerPDF.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the fake application context with an open file, and pages drawn on through
 // the paint box's surface.
 
-#include "screens/files/SubControllerDocument.h"
+#include "screens/files/documents/SubControllerDocument.h"
 #include "ScreenTestContext.h"
 #include "components/controls/QuendraButton.h"
 #include "components/drawing/ImagePaintBox.h"
@@ -12,8 +12,8 @@
 #include "platform/Base64.h"
 #include "platform/Exception.h"
 #include "platform/json/JsonFieldMap.h"
-#include "screens/files/DocumentToolButton.h"
-#include "screens/files/SubViewFrmDocument.h"
+#include "screens/files/documents/DocumentToolButton.h"
+#include "screens/files/documents/SubViewFrmDocument.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,14 +1,14 @@
 // The PDF popup over a real frame, on PDFs written here with QPdfWriter into
 // a temporary photos folder: an A4 portrait page followed by a landscape one.
 
-#include "screens/files/SubControllerPDF.h"
+#include "screens/files/documents/SubControllerPDF.h"
 #include "ScreenTestContext.h"
 #include "components/controls/QuendraButton.h"
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
-#include "screens/files/PdfPageView.h"
-#include "screens/files/PdfScrollBox.h"
-#include "screens/files/SubViewFrmPDF.h"
+#include "screens/files/documents/PdfPageView.h"
+#include "screens/files/documents/PdfScrollBox.h"
+#include "screens/files/documents/SubViewFrmPDF.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 // tiles, the area dialog, the areas created on leaving and the jump to an
 // area.
 
-#include "screens/files/ControllerDrawings.h"
-#include "HomeFixture.h"
+#include "screens/files/drawings/ControllerDrawings.h"
 #include "model/documents/JSONModelHistory.h"
 #include "platform/DelphiText.h"
+#include "screens/files/home/HomeFixture.h"
 
 #include <QApplication>
 #include <QJsonArray>

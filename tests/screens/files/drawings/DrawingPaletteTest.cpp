@@ -1,7 +1,7 @@
 // The drawing tool palette without widgets: a recorded drawing surface in
 // place of the paint box.
 
-#include "screens/files/DrawingPalette.h"
+#include "screens/files/drawings/DrawingPalette.h"
 
 #include <gtest/gtest.h>
 

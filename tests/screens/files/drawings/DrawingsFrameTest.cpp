@@ -2,15 +2,15 @@
 // option callout and the area dialog as the user works them. With
 // QERN_SCREENSHOTS naming a folder, pictures are saved there.
 
-#include "HomeFixture.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
-#include "screens/files/DocumentToolButton.h"
-#include "screens/files/DrawingOptionButton.h"
-#include "screens/files/DrawingShapeButton.h"
-#include "screens/files/DrawingTileButton.h"
-#include "screens/files/Drawings.h"
+#include "screens/files/documents/DocumentToolButton.h"
+#include "screens/files/drawings/DrawingOptionButton.h"
+#include "screens/files/drawings/DrawingShapeButton.h"
+#include "screens/files/drawings/DrawingTileButton.h"
+#include "screens/files/drawings/Drawings.h"
+#include "screens/files/home/HomeFixture.h"
 #include "shell/window/CalloutPanel.h"
 
 #include <QApplication>

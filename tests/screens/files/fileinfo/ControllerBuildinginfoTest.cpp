@@ -2,9 +2,9 @@
 // provider controls from the program, the utilities shown, checked and
 // saved on leaving, and the generated building-info editors.
 
-#include "screens/files/ControllerBuildinginfo.h"
-#include "InfoScreensFixture.h"
+#include "screens/files/fileinfo/ControllerBuildinginfo.h"
 #include "LogCapture.h"
+#include "screens/files/fileinfo/InfoScreensFixture.h"
 #include "services/FileStates.h"
 #include "services/NullableDoubleText.h"
 #include "shell/detailview/DetailViewWidgets.h"

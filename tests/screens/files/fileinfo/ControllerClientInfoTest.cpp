@@ -2,11 +2,11 @@
 // client editors, read-only files, the default company name and failures of
 // the generated view.
 
-#include "screens/files/ControllerClientInfo.h"
-#include "HomeFixture.h"
-#include "InfoScreensFixture.h"
+#include "screens/files/fileinfo/ControllerClientInfo.h"
 #include "ThrownMessage.h"
 #include "platform/Exception.h"
+#include "screens/files/fileinfo/InfoScreensFixture.h"
+#include "screens/files/home/HomeFixture.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/ViewControllerBase.h"
 

@@ -2,10 +2,10 @@
 // the default schedule and allocations Create stores, the created file's
 // stages and device state, and every way out.
 
-#include "NewFileFixture.h"
-#include "OperatingScheduleFixture.h"
 #include "model/documents/JSONModelHistory.h"
 #include "platform/Clock.h"
+#include "screens/files/fileinfo/NewFileFixture.h"
+#include "screens/files/schedules/OperatingScheduleFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // assessor sees and types reaches the file. With QERN_SCREENSHOTS set,
 // each test saves a picture of its screen there.
 
-#include "InfoScreensFixture.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/controls/QuendraExpander.h"
 #include "components/headers/NavigationHeader.h"
-#include "screens/files/BuildingInfo.h"
-#include "screens/files/ClientInfo.h"
+#include "screens/files/fileinfo/BuildingInfo.h"
+#include "screens/files/fileinfo/ClientInfo.h"
+#include "screens/files/fileinfo/InfoScreensFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
-#include "screens/files/BuildingInfoView.h"
-#include "screens/files/ClientInfoView.h"
+#include "screens/files/fileinfo/BuildingInfoView.h"
+#include "screens/files/fileinfo/ClientInfoView.h"
 #include "shell/detailview/DetailViewWidgets.h"
 
 #include <QWidget>

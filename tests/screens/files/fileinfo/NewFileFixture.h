@@ -6,8 +6,8 @@
 // local database and a selection that notes the file's stage when it is made
 // current.
 
-#include "HomeFixture.h"
-#include "screens/files/ControllerNewFileWithProgram.h"
+#include "screens/files/fileinfo/ControllerNewFileWithProgram.h"
+#include "screens/files/home/HomeFixture.h"
 
 // Notes the last configuration stage of each file made current.
 class TStageRecordingSelection : public TFakeSelection {

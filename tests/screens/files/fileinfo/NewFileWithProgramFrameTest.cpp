@@ -3,11 +3,11 @@
 // radio buttons, and what Create File reads from the widgets. With
 // QERN_SCREENSHOTS naming a folder, a picture of it is saved there.
 
-#include "HomeFixture.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
-#include "screens/files/NewFileWithProgram.h"
 #include "screens/files/ScreenDialogPanel.h"
+#include "screens/files/fileinfo/NewFileWithProgram.h"
+#include "screens/files/home/HomeFixture.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

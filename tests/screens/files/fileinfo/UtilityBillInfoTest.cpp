@@ -1,7 +1,7 @@
 // The building info screen's rules without a screen: the rate checks and
 // their messages, the check of one fuel's section, and the program's flags.
 
-#include "screens/files/UtilityBillInfo.h"
+#include "screens/files/fileinfo/UtilityBillInfo.h"
 
 #include <gtest/gtest.h>
 

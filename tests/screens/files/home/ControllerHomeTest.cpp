@@ -1,5 +1,5 @@
-#include "HomeFixture.h"
 #include "LogCapture.h"
+#include "screens/files/home/HomeFixture.h"
 
 #include "model/documents/JSONModelHistory.h"
 #include "platform/DelphiText.h"

@@ -8,7 +8,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
-#include "screens/files/ControllerHome.h"
+#include "screens/files/home/ControllerHome.h"
 #include "services/FileStates.h"
 #include "shell/app/QXApplication.h"
 

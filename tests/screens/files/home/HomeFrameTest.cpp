@@ -1,14 +1,14 @@
-#include "../audit/LayoutAudit.h"
-#include "HomeFixture.h"
+#include "screens/audit/LayoutAudit.h"
+#include "screens/files/home/HomeFixture.h"
 
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
-#include "components/listview/MultiDetailAppearances.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
 #include "platform/DelphiText.h"
-#include "screens/files/Home.h"
-#include "screens/files/SideBarHome.h"
+#include "screens/files/home/Home.h"
+#include "screens/files/home/SideBarHome.h"
 #include "shell/window/SearchHeader.h"
 
 #include <QLabel>

@@ -1,13 +1,13 @@
 // The Notes Summary without its frame: the gathering order and names, the
 // rows and counts, the search, the popups and what a change in them does.
 
-#include "screens/files/ControllerNotesSummary.h"
-#include "HomeFixture.h"
-#include "NotesFixture.h"
-#include "screens/files/SubControllerPhotoNote.h"
-#include "screens/files/SubControllerTextNote.h"
-#include "screens/files/SubViewFrmPhotoNote.h"
-#include "screens/files/SubViewFrmTextNote.h"
+#include "screens/files/notes/ControllerNotesSummary.h"
+#include "screens/files/home/HomeFixture.h"
+#include "screens/files/notes/NotesFixture.h"
+#include "screens/files/notes/SubControllerPhotoNote.h"
+#include "screens/files/notes/SubControllerTextNote.h"
+#include "screens/files/notes/SubViewFrmPhotoNote.h"
+#include "screens/files/notes/SubViewFrmTextNote.h"
 #include "shell/app/QXApplication.h"
 
 #include <QPlainTextEdit>

@@ -2,10 +2,10 @@
 // clicks, leaving the memo, Done) and the popup over a real frame (the grid,
 // the read-only message, Cancel, the "null" repair).
 
-#include "NotesFixture.h"
-#include "screens/files/FileNotesModel.h"
-#include "screens/files/SubControllerFileNotes.h"
-#include "screens/files/SubViewFrmAreaItemNotes.h"
+#include "screens/files/notes/FileNotesModel.h"
+#include "screens/files/notes/NotesFixture.h"
+#include "screens/files/notes/SubControllerFileNotes.h"
+#include "screens/files/notes/SubViewFrmAreaItemNotes.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

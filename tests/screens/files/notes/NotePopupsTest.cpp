@@ -2,13 +2,13 @@
 // a found note, a missing one and a read-only one; recommended notes through
 // the measures engine; Cancel; and how a photo URI finds its picture.
 
-#include "NotesFixture.h"
 #include "platform/Exception.h"
-#include "screens/files/NotePhotoView.h"
-#include "screens/files/SubControllerPhotoNote.h"
-#include "screens/files/SubControllerTextNote.h"
-#include "screens/files/SubViewFrmPhotoNote.h"
-#include "screens/files/SubViewFrmTextNote.h"
+#include "screens/files/notes/NotePhotoView.h"
+#include "screens/files/notes/NotesFixture.h"
+#include "screens/files/notes/SubControllerPhotoNote.h"
+#include "screens/files/notes/SubControllerTextNote.h"
+#include "screens/files/notes/SubViewFrmPhotoNote.h"
+#include "screens/files/notes/SubViewFrmTextNote.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -2,19 +2,19 @@
 // rows, counts and message of the summary, a filter typed into its search
 // box, and the popups over it. Each test leaves a picture in $QERN_SCREENSHOTS when set.
 
-#include "../audit/LayoutAudit.h"
-#include "HomeFixture.h"
-#include "NotesFixture.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "components/listview/MultiDetailAppearances.h"
-#include "screens/files/MeasuresAndNotes.h"
-#include "screens/files/SubControllerFileNotes.h"
-#include "screens/files/SubControllerPhotoNote.h"
-#include "screens/files/SubControllerTextNote.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
+#include "screens/audit/LayoutAudit.h"
+#include "screens/files/home/HomeFixture.h"
+#include "screens/files/notes/MeasuresAndNotes.h"
+#include "screens/files/notes/NotesFixture.h"
+#include "screens/files/notes/SubControllerFileNotes.h"
+#include "screens/files/notes/SubControllerPhotoNote.h"
+#include "screens/files/notes/SubControllerTextNote.h"
 #include "shell/app/QXApplication.h"
 #include "shell/window/SearchHeader.h"
 

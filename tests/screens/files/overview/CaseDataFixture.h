@@ -5,12 +5,12 @@
 // program (client "Riverside Dental"), the fake file operations of Home's
 // tests, and recording views.
 
-#include "HomeFixture.h"
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
-#include "screens/files/CaseCompleteView.h"
-#include "screens/files/CaseDataView.h"
+#include "screens/files/home/HomeFixture.h"
+#include "screens/files/overview/CaseCompleteView.h"
+#include "screens/files/overview/CaseDataView.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -2,13 +2,13 @@
 // what a site assessment with to-dos shows, and the confirmation dialog.
 // QERN_SCREENSHOTS=<folder> saves a picture of each.
 
-#include "CaseDataFixture.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
-#include "screens/files/CaseComplete.h"
-#include "screens/files/CaseData.h"
-#include "screens/files/NotePhoto.h"
-#include "screens/files/NotePhotoView.h"
+#include "screens/files/notes/NotePhoto.h"
+#include "screens/files/notes/NotePhotoView.h"
+#include "screens/files/overview/CaseComplete.h"
+#include "screens/files/overview/CaseData.h"
+#include "screens/files/overview/CaseDataFixture.h"
 #include "shell/window/Sidebars.h"
 
 #include "components/controls/ComponentFonts.h"

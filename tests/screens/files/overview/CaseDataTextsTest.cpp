@@ -1,7 +1,7 @@
 // The File Overview's texts: type captions with the state, side-bar
 // visibility, the address block, and the tiles.
 
-#include "screens/files/CaseDataTexts.h"
+#include "screens/files/overview/CaseDataTexts.h"
 
 #include "model/entities/BuildingFoundation.h"
 

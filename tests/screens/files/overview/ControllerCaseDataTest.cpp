@@ -2,12 +2,12 @@
 // header and tiles of an open file, the to-do list, read-only files, Undo,
 // and marking a file done.
 
-#include "screens/files/ControllerCaseData.h"
-#include "CaseDataFixture.h"
+#include "screens/files/overview/ControllerCaseData.h"
 #include "proposal/ProposalServices.h"
-#include "screens/files/ControllerCaseComplete.h"
-#include "screens/files/SubControllerFileNotes.h"
-#include "screens/inventory/SubControllerAssessmentDateTime.h"
+#include "screens/files/notes/SubControllerFileNotes.h"
+#include "screens/files/overview/CaseDataFixture.h"
+#include "screens/files/overview/ControllerCaseComplete.h"
+#include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "shell/app/QXApplication.h"

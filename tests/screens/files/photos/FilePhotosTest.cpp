@@ -10,9 +10,9 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
-#include "screens/files/SubControllerFilePhotos.h"
-#include "screens/inventory/PhotoPreview.h"
-#include "screens/inventory/SubViewFrmAreaItemPhotos.h"
+#include "screens/files/photos/SubControllerFilePhotos.h"
+#include "screens/inventory/photos/PhotoPreview.h"
+#include "screens/inventory/photos/SubViewFrmAreaItemPhotos.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

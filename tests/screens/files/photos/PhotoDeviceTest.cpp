@@ -3,10 +3,10 @@
 // the modal return, going back, and the camera going off when the
 // application stops being active.
 
-#include "screens/files/PhotoDevice.h"
+#include "screens/files/photos/PhotoDevice.h"
 #include "FakeCameraSource.h"
-#include "HomeFixture.h"
-#include "screens/inventory/PhotoPreview.h"
+#include "screens/files/home/HomeFixture.h"
+#include "screens/inventory/photos/PhotoPreview.h"
 
 #include <QCoreApplication>
 #include <QPainter>

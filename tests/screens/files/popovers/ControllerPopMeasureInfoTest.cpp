@@ -2,13 +2,13 @@
 // what it shows of a measure over a small file, who may edit what, and what
 // leaving writes into the file's measures.
 
-#include "screens/files/ControllerPopMeasureInfo.h"
-#include "HomeFixture.h"
+#include "screens/files/popovers/ControllerPopMeasureInfo.h"
 #include "platform/DelphiText.h"
 #include "platform/json/JsonFieldMap.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal_dto/DocumentText.h"
-#include "screens/files/MeasureQualificationTexts.h"
+#include "screens/files/home/HomeFixture.h"
+#include "screens/files/popovers/MeasureQualificationTexts.h"
 
 #include <gtest/gtest.h>
 

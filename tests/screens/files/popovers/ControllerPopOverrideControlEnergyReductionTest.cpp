@@ -2,9 +2,9 @@
 // rows and the text it writes back, and the controller's Update and Cancel
 // over a file's TransformationGroups.
 
-#include "screens/files/ControllerPopOverrideControlEnergyReduction.h"
-#include "HomeFixture.h"
+#include "screens/files/popovers/ControllerPopOverrideControlEnergyReduction.h"
 #include "proposal_dto/DocumentText.h"
+#include "screens/files/home/HomeFixture.h"
 
 #include <gtest/gtest.h>
 

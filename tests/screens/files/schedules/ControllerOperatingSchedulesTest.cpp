@@ -2,7 +2,7 @@
 // editor over recording views: counts and filter, the default mark, Make
 // Default, Remove, the checks of Create and the move of items to new hours.
 
-#include "OperatingScheduleFixture.h"
+#include "screens/files/schedules/OperatingScheduleFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // utility or tiered cost set: the default name, optional numbers from any
 // text, the write-back on leaving and the way out without a current object.
 
-#include "HomeFixture.h"
-#include "OperatingScheduleFixture.h"
-#include "screens/files/ControllerNewTieredCost.h"
-#include "screens/files/ControllerViewEditTieredCost.h"
+#include "screens/files/home/HomeFixture.h"
+#include "screens/files/schedules/ControllerNewTieredCost.h"
+#include "screens/files/schedules/ControllerViewEditTieredCost.h"
+#include "screens/files/schedules/OperatingScheduleFixture.h"
 
 #include <gtest/gtest.h>
 

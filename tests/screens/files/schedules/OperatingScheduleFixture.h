@@ -5,10 +5,10 @@
 // application's side, recording views and the three schedule controllers
 // registered behind a stand-in for the file overview.
 
-#include "HomeFixture.h"
-#include "screens/files/ControllerNewOperatingSchedule.h"
-#include "screens/files/ControllerOperatingSchedules.h"
-#include "screens/files/ControllerViewEditOperatingSchedule.h"
+#include "screens/files/home/HomeFixture.h"
+#include "screens/files/schedules/ControllerNewOperatingSchedule.h"
+#include "screens/files/schedules/ControllerOperatingSchedules.h"
+#include "screens/files/schedules/ControllerViewEditOperatingSchedule.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -10,10 +10,10 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/inventory/InventoryPopupFactory.h"
-#include "screens/inventory/RecommendedInfoResult.h"
-#include "screens/inventory/SubControllerExitCheckList.h"
-#include "screens/inventory/SubViewFrmExitChecklist.h"
+#include "screens/inventory/checklist/SubControllerExitCheckList.h"
+#include "screens/inventory/checklist/SubViewFrmExitChecklist.h"
+#include "screens/inventory/itempopups/RecommendedInfoResult.h"
+#include "screens/inventory/popups/InventoryPopupFactory.h"
 #include "services/AreaItemPermissions.h"
 
 #include <QApplication>

@@ -7,12 +7,12 @@
 #include "ScreenTestContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/ExitChecklistRows.h"
-#include "screens/inventory/InventoryPopups.h"
-#include "screens/inventory/SubControllerExitCheckList.h"
-#include "screens/inventory/SubControllerMeasureInfo.h"
-#include "screens/inventory/SubViewFrmExitChecklist.h"
-#include "screens/inventory/SubViewFrmMeasureInfo.h"
+#include "screens/inventory/checklist/ExitChecklistRows.h"
+#include "screens/inventory/checklist/SubControllerExitCheckList.h"
+#include "screens/inventory/checklist/SubControllerMeasureInfo.h"
+#include "screens/inventory/checklist/SubViewFrmExitChecklist.h"
+#include "screens/inventory/checklist/SubViewFrmMeasureInfo.h"
+#include "screens/inventory/popups/InventoryPopups.h"
 
 #include <QApplication>
 #include <QCheckBox>

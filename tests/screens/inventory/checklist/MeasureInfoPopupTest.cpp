@@ -2,11 +2,11 @@
 // what it shows of a measure (scopes, useful life, read-only fields, hidden
 // rows), and text that gives no measure.
 
-#include "InventoryPopupsFixture.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/SubControllerMeasureInfo.h"
-#include "screens/inventory/SubViewFrmMeasureInfo.h"
+#include "screens/inventory/checklist/SubControllerMeasureInfo.h"
+#include "screens/inventory/checklist/SubViewFrmMeasureInfo.h"
+#include "screens/inventory/popups/InventoryPopupsFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

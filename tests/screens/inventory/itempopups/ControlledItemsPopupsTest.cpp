@@ -3,15 +3,15 @@
 // what Done keeps: link rows for an existing control, control targets for a
 // recommended one.
 
-#include "InventoryPopupsFixture.h"
 #include "model/ItemTransport.h"
 #include "model/LocalDatabase.h"
 #include "platform/DelphiText.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/ControlledItemsRows.h"
-#include "screens/inventory/SubControllerControlledItemsExisting.h"
-#include "screens/inventory/SubControllerControlledItemsRecommended.h"
+#include "screens/inventory/itempopups/ControlledItemsRows.h"
+#include "screens/inventory/itempopups/SubControllerControlledItemsExisting.h"
+#include "screens/inventory/itempopups/SubControllerControlledItemsRecommended.h"
+#include "screens/inventory/popups/InventoryPopupsFixture.h"
 #include "services/ClassMappingHelpers.h"
 
 #include <QHeaderView>

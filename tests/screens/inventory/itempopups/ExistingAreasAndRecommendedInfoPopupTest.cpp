@@ -4,14 +4,14 @@
 // flattened note and an empty data object.
 
 #include "ClassMappingBuilder.h"
-#include "InventoryPopupsFixture.h"
 #include "components/controls/ComponentFonts.h"
 #include "model/ItemTransport.h"
-#include "screens/inventory/InventoryPopups.h"
-#include "screens/inventory/SubControllerAllItemsExistingAreas.h"
-#include "screens/inventory/SubControllerRecommendedInfo.h"
-#include "screens/inventory/SubViewFrmAllItemsExistingAreas.h"
-#include "screens/inventory/SubViewFrmRecommendedInfo.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/itempopups/SubControllerRecommendedInfo.h"
+#include "screens/inventory/itempopups/SubViewFrmAllItemsExistingAreas.h"
+#include "screens/inventory/itempopups/SubViewFrmRecommendedInfo.h"
+#include "screens/inventory/popups/InventoryPopups.h"
+#include "screens/inventory/popups/InventoryPopupsFixture.h"
 #include "services/ClassMappingHelpers.h"
 #include "shell/detailview/DefaultViewController.h"
 

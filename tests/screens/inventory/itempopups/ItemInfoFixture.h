@@ -8,15 +8,15 @@
 // hands it its own. Screenshots go to $QERN_SCREENSHOTS when set.
 
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/SubControllerItemInfo.h"
-#include "screens/inventory/SubViewFrmItemInfo.h"
+#include "screens/inventory/itempopups/SubControllerItemInfo.h"
+#include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 
 #include <QApplication>
 #include <QWidget>

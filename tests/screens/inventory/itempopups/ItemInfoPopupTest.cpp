@@ -3,13 +3,13 @@
 // question to copies elsewhere), the unchanged hash, the duplicate, the
 // notes, the failed Present, and the factory.
 
-#include "ItemInfoFixture.h"
 #include "components/controls/QuendraButton.h"
 #include "model/ObjectCloner.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
 #include "proposal_dto/DocumentText.h"
-#include "screens/inventory/InventoryPopups.h"
+#include "screens/inventory/itempopups/ItemInfoFixture.h"
+#include "screens/inventory/popups/InventoryPopups.h"
 #include "services/FileStates.h"
 #include "shell/detailview/DefaultViewController.h"
 

@@ -3,14 +3,14 @@
 // Replace writes into the measures engine for each kind of row.
 
 #include "ClassMappingBuilder.h"
-#include "ItemInfoFixture.h"
 #include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "model/CatalogItemLoader.h"
 #include "proposal/EngineItems.h"
 #include "proposal_dto/DocumentText.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/itempopups/ItemInfoFixture.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/AreaItemLookup.h"
 #include "shell/detailview/DefaultViewController.h"
 

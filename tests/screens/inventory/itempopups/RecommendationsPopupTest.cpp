@@ -5,7 +5,6 @@
 
 #include "ClassMappingBuilder.h"
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "components/controls/ComponentFonts.h"
 #include "model/ItemTransport.h"
@@ -13,9 +12,10 @@
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/InventoryPopups.h"
-#include "screens/inventory/SubControllerAllItemsExistingRecommend.h"
-#include "screens/inventory/SubViewFrmAllItemsExistingRecommend.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/itempopups/SubViewFrmAllItemsExistingRecommend.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
+#include "screens/inventory/popups/InventoryPopups.h"
 #include "services/ExpressionEngine.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // entries of each row kind in order, and the entries the program, the file
 // kind and the row leave out.
 
-#include "screens/inventory/AddItemsMenus.h"
+#include "screens/inventory/lists/AddItemsMenus.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

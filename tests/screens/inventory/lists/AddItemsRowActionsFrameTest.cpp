@@ -3,16 +3,16 @@
 // More... on an item's row shows the item's menu from the bottom.
 
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
-#include "screens/inventory/FrmMoreMenuEntry.h"
-#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/page/FrmMoreMenuEntry.h"
+#include "screens/inventory/page/ListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 
 #include <QApplication>
 #include <QLabel>

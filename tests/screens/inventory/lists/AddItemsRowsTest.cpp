@@ -2,10 +2,10 @@
 // stand-in for the engine: texts, check box and Replace by file kind, the
 // area list's tints, and the search list's limits and tints.
 
-#include "screens/inventory/AddItemsRows.h"
+#include "screens/inventory/lists/AddItemsRows.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 #include "services/UniqueAreas.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The More... menus of the all-items lists as plain data: the header and the
 // entries of each list kind, and the handler each entry runs.
 
-#include "screens/inventory/AllItemsMenus.h"
+#include "screens/inventory/lists/AllItemsMenus.h"
 
 #include <gtest/gtest.h>
 

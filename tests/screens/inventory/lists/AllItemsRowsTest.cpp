@@ -2,16 +2,16 @@
 // a stand-in for the engine and the file: one table per list kind, the tint
 // rules, the filter and empty texts, and the installation state of an item.
 
-#include "screens/inventory/AllItemsRows.h"
+#include "screens/inventory/lists/AllItemsRows.h"
 #include "FakeApplicationContext.h"
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/ExistingAndRecommendedBuilder.h"
-#include "screens/inventory/InventoryViewModels.h"
-#include "screens/inventory/ItemInstallationState.h"
+#include "screens/inventory/lists/ItemInstallationState.h"
+#include "screens/inventory/models/ExistingAndRecommendedBuilder.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The item texts the replacement lists read: the three members read directly
 // must be what the full item reader gives, and text that is no item gives nothing.
 
-#include "screens/inventory/AreaItemSummary.h"
+#include "screens/inventory/lists/AreaItemSummary.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"

@@ -2,15 +2,15 @@
 // set button's data under its own name, none for an unset one, and a
 // replacement that drops the old rows and the selection.
 
-#include "screens/inventory/ListRowItems.h"
+#include "screens/inventory/lists/ListRowItems.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "components/listview/MultiDetailAppearances.h"
-#include "components/listview/ProgramListItemObjects.h"
-#include "screens/inventory/AddItemsRows.h"
-#include "screens/inventory/AddItemsRowsView.h"
-#include "screens/inventory/PopupListRows.h"
+#include "components/listview/appearances/MultiDetailAppearances.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
+#include "screens/inventory/lists/AddItemsRows.h"
+#include "screens/inventory/lists/AddItemsRowsView.h"
+#include "screens/inventory/popups/PopupListRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "screens/inventory/InventoryViewModels.h"
+#include "screens/inventory/models/InventoryViewModels.h"
 #include "model/entities/BuildingFoundation.h"
-#include "screens/inventory/ReplacementOptionList.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/models/ReplacementOptionList.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/UniqueAreas.h"
 
 #include <gtest/gtest.h>

@@ -5,17 +5,17 @@
 // duplicate rule and the recommendations a copied item brings along.
 
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "model/DataFolders.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
-#include "screens/inventory/ControllerListViewDisplay.h"
-#include "screens/inventory/DuplicateItemRule.h"
-#include "screens/inventory/ItemCountRules.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/models/DuplicateItemRule.h"
+#include "screens/inventory/models/ItemCountRules.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
+#include "screens/inventory/page/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "services/UniqueAreas.h"
 
 #include <QDir>

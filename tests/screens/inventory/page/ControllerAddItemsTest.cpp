@@ -4,15 +4,15 @@
 // entries after them, and the Down/Up split.
 
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/ControllerListViewDisplay.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
+#include "screens/inventory/page/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 
 #include <gtest/gtest.h>
 

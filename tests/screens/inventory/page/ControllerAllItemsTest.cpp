@@ -4,13 +4,13 @@
 // services and the engine count.
 
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "services/FileStates.h"
 #include "services/UniqueAreas.h"
 

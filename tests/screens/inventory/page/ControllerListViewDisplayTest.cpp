@@ -3,14 +3,14 @@
 // makes, writes back and frees, the pages and the Add Measure toggle, and
 // the closes deferred to a later tick.
 
-#include "screens/inventory/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "services/UniqueAreas.h"
 
 #include <gtest/gtest.h>

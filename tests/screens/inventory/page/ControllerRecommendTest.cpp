@@ -6,7 +6,6 @@
 
 #include "ClassMappingBuilder.h"
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "model/CatalogItemLoader.h"
 #include "model/ItemTransport.h"
@@ -14,8 +13,9 @@
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/inventory/ControllerListViewDisplay.h"
-#include "screens/inventory/ViewModelAddItems.h"
+#include "screens/inventory/models/ViewModelAddItems.h"
+#include "screens/inventory/page/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "services/AreaItemPermissions.h"
 
 #include <gtest/gtest.h>

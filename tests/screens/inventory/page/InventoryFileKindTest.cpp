@@ -2,7 +2,7 @@
 // controls each kind shows, over every file type, with and without the
 // configuration's forced installer mode and for each kind of program.
 
-#include "screens/inventory/InventoryFileKind.h"
+#include "screens/inventory/page/InventoryFileKind.h"
 #include "model/documents/JSONModelHistory.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 // themselves.
 
 #include "platform/Exception.h"
-#include "screens/inventory/InventoryPopupFactory.h"
 #include "screens/inventory/InventoryScreenApplication.h"
-#include "screens/inventory/ListViewDisplayView.h"
-#include "screens/inventory/RecommendedInfoResult.h"
+#include "screens/inventory/itempopups/RecommendedInfoResult.h"
+#include "screens/inventory/page/ListViewDisplayView.h"
+#include "screens/inventory/popups/InventoryPopupFactory.h"
 #include "services/AreaItemLookup.h"
 #include "shell/screenkit/PopupHost.h"
 

@@ -3,7 +3,7 @@
 // pages, the controls of the file's kind and the Add Measure toggle as the
 // assessor sees them.
 
-#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplay.h"
 #include "FakeApplicationContext.h"
 #include "InventoryWorkload.h"
 #include "RecordingPromptService.h"
@@ -14,12 +14,12 @@
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
-#include "components/listview/ProgramListItemObjects.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
-#include "screens/inventory/FrmItemCount.h"
 #include "screens/inventory/InventoryScreens.h"
-#include "screens/inventory/InventorySwitch.h"
+#include "screens/inventory/page/FrmItemCount.h"
+#include "screens/inventory/page/InventorySwitch.h"
 #include "services/AreaItemLookup.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"

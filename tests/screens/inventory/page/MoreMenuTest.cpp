@@ -3,16 +3,16 @@
 // confirmation panel over it; and the overlay's three states.
 
 #include "InventoryWorkload.h"
-#include "ListViewDisplayFakes.h"
 #include "ScreenTestContext.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "model/entities/BuildingFoundation.h"
-#include "screens/inventory/FrmMoreMenuEntry.h"
-#include "screens/inventory/InventorySwitch.h"
-#include "screens/inventory/ListViewDisplay.h"
+#include "screens/inventory/page/FrmMoreMenuEntry.h"
+#include "screens/inventory/page/InventorySwitch.h"
+#include "screens/inventory/page/ListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "services/FileStates.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // Done and Cancel, identical items sharing photos, and references that
 // point outside the photos folder. The real camera only where one exists.
 
-#include "screens/inventory/SubControllerAreaItemPhotos.h"
+#include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
 #include "FakeCameraSource.h"
 #include "LogCapture.h"
 #include "ScreenTestContext.h"
@@ -12,9 +12,9 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
-#include "screens/inventory/PhotoPreview.h"
-#include "screens/inventory/QtCameraSource.h"
-#include "screens/inventory/SubViewFrmAreaItemPhotos.h"
+#include "screens/inventory/photos/PhotoPreview.h"
+#include "screens/inventory/photos/QtCameraSource.h"
+#include "screens/inventory/photos/SubViewFrmAreaItemPhotos.h"
 
 #include <QCameraDevice>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // new area, the name test, the dimensions, the default schedule's question
 // with both answers, a new area, and Cancel.
 
-#include "InventoryPopupsFixture.h"
 #include "components/controls/QuendraEdit.h"
-#include "screens/inventory/InventoryPopups.h"
-#include "screens/inventory/SubControllerLVAreaInfo.h"
-#include "screens/inventory/SubViewFrmLVAreaInfo.h"
+#include "screens/inventory/popups/InventoryPopups.h"
+#include "screens/inventory/popups/InventoryPopupsFixture.h"
+#include "screens/inventory/popups/SubControllerLVAreaInfo.h"
+#include "screens/inventory/popups/SubViewFrmLVAreaInfo.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,13 +3,13 @@
 // history and the local check list, Done's storing, the lost-quantity
 // message, and a file without a local state.
 
-#include "InventoryPopupsFixture.h"
 #include "model/documents/JSONModelHistory.h"
 #include "platform/DelphiText.h"
-#include "screens/inventory/SubControllerAssessmentDateTime.h"
-#include "screens/inventory/SubControllerMaterialList.h"
-#include "screens/inventory/SubViewFrmFileAssessmentDateTime.h"
-#include "screens/inventory/SubViewMaterialList.h"
+#include "screens/inventory/popups/InventoryPopupsFixture.h"
+#include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
+#include "screens/inventory/popups/SubControllerMaterialList.h"
+#include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
+#include "screens/inventory/popups/SubViewMaterialList.h"
 #include "services/FileStates.h"
 
 #include <QDateEdit>

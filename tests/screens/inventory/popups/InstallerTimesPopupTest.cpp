@@ -2,12 +2,12 @@
 // later opening, the names, Done's date stamps and its refusal of a cell
 // that is no number.
 
-#include "InventoryPopupsFixture.h"
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
 #include "platform/Clock.h"
-#include "screens/inventory/SubControllerInstallerTimes.h"
-#include "screens/inventory/SubViewInstallerTimes.h"
+#include "screens/inventory/popups/InventoryPopupsFixture.h"
+#include "screens/inventory/popups/SubControllerInstallerTimes.h"
+#include "screens/inventory/popups/SubViewInstallerTimes.h"
 
 #include <QLabel>
 #include <QPushButton>

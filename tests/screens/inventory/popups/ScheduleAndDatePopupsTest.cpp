@@ -2,14 +2,14 @@
 // frame: the schedule picked for the opener's hours, a pick keeping the peak
 // hours, edits without a number, "Now", and Cancel keeping the opener's values.
 
-#include "InventoryPopupsFixture.h"
 #include "components/controls/QuendraEdit.h"
 #include "platform/Clock.h"
 #include "platform/DelphiText.h"
-#include "screens/inventory/SubControllerInstallationDateTime.h"
-#include "screens/inventory/SubControllerOperatingSchedule.h"
-#include "screens/inventory/SubViewFrmInstallationDateTime.h"
-#include "screens/inventory/SubViewFrmOperatingSchedule.h"
+#include "screens/inventory/popups/InventoryPopupsFixture.h"
+#include "screens/inventory/popups/SubControllerInstallationDateTime.h"
+#include "screens/inventory/popups/SubControllerOperatingSchedule.h"
+#include "screens/inventory/popups/SubViewFrmInstallationDateTime.h"
+#include "screens/inventory/popups/SubViewFrmOperatingSchedule.h"
 
 #include <QComboBox>
 #include <QDateEdit>

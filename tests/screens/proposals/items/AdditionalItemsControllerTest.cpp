@@ -14,12 +14,12 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/AdditionalItemRows.h"
-#include "screens/proposals/ControllerProposalNew.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/ProposalNumbers.h"
-#include "screens/proposals/SubControllerProposalIncentive.h"
-#include "screens/proposals/SubViewFrmProposalIncentive.h"
+#include "screens/proposals/items/AdditionalItemRows.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalNumbers.h"
+#include "screens/proposals/popups/SubControllerProposalIncentive.h"
+#include "screens/proposals/popups/SubViewFrmProposalIncentive.h"
 
 #include <QEventLoop>
 #include <QJsonArray>

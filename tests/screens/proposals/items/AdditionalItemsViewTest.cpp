@@ -14,12 +14,12 @@
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/AdditionalItemsModel.h"
-#include "screens/proposals/ProposalViewNew.h"
-#include "screens/proposals/SubControllerProposalFilter.h"
-#include "screens/proposals/SubControllerProposalIncentive.h"
-#include "screens/proposals/SubViewFrmProposalFilter.h"
-#include "screens/proposals/SubViewFrmProposalIncentive.h"
+#include "screens/proposals/items/AdditionalItemsModel.h"
+#include "screens/proposals/page/ProposalViewNew.h"
+#include "screens/proposals/popups/SubControllerProposalFilter.h"
+#include "screens/proposals/popups/SubControllerProposalIncentive.h"
+#include "screens/proposals/popups/SubViewFrmProposalFilter.h"
+#include "screens/proposals/popups/SubViewFrmProposalIncentive.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,11 +13,11 @@
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ControllerProposalNew.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/ProposedItemRows.h"
-#include "screens/proposals/SubControllerProposalItemCost.h"
-#include "screens/proposals/SubViewFrmProposalItemCost.h"
+#include "screens/proposals/items/ProposedItemRows.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/popups/SubControllerProposalItemCost.h"
+#include "screens/proposals/popups/SubViewFrmProposalItemCost.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -11,11 +11,11 @@
 #include "components/controls/QuendraNumberBox.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/ProposalViewNew.h"
-#include "screens/proposals/ProposedItemsModel.h"
-#include "screens/proposals/SubControllerProposalItemCost.h"
-#include "screens/proposals/SubViewFrmProposalItemCost.h"
+#include "screens/proposals/items/ProposedItemsModel.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalViewNew.h"
+#include "screens/proposals/popups/SubControllerProposalItemCost.h"
+#include "screens/proposals/popups/SubViewFrmProposalItemCost.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,11 +4,11 @@
 // option. Order, names, quantities, fills and use flags; the class filter;
 // the radio choice within an item; money and number texts.
 
-#include "screens/proposals/ProposedItemRows.h"
+#include "screens/proposals/items/ProposedItemRows.h"
 #include "proposal/ItemsAndOptions.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/ProposalNumbers.h"
-#include "screens/proposals/ProposedItemsModel.h"
+#include "screens/proposals/items/ProposedItemsModel.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalNumbers.h"
 
 #include <QBrush>
 #include <QLocale>

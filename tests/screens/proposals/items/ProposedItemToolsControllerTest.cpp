@@ -12,11 +12,11 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ControllerProposalNew.h"
-#include "screens/proposals/PriceMethod.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/ProposalNumbers.h"
-#include "screens/proposals/ProposedItemRows.h"
+#include "screens/proposals/items/PriceMethod.h"
+#include "screens/proposals/items/ProposedItemRows.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalNumbers.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "components/controls/ComponentFonts.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/ProposalViewNew.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalViewNew.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // context and the proposal file fixture: entering and leaving, paging,
 // adding and deleting proposals, the refresh sequence and the popup slot.
 
-#include "screens/proposals/ControllerProposalNew.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
 #include "ProposalFileFixture.h"
 #include "ProposalScreenFakes.h"
 #include "ScreenTestContext.h"
@@ -13,7 +13,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "reportservice/RESTServiceModel.h"
-#include "screens/proposals/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalDTOs.h"
 
 #include <QTcpServer>
 #include <functional>

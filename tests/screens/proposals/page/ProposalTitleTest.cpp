@@ -1,6 +1,6 @@
 // The proposal bar's texts and the numbering of new proposals.
 
-#include "screens/proposals/ProposalTitle.h"
+#include "screens/proposals/page/ProposalTitle.h"
 
 #include "proposal_dto/ProposalDTOs.h"
 

@@ -3,7 +3,7 @@
 // report-only mode hides the bar and the tab headers. With QERN_SCREENSHOT_DIR
 // set, the entered screen is saved there as "proposals.png".
 
-#include "screens/proposals/ProposalViewNew.h"
+#include "screens/proposals/page/ProposalViewNew.h"
 #include "ProposalFileFixture.h"
 #include "ProposalScreenFakes.h"
 #include "ScreenTestContext.h"

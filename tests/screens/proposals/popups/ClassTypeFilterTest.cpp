@@ -10,11 +10,11 @@
 #include "model/entities/QERNSettings.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
-#include "screens/proposals/ClassFilterEntries.h"
-#include "screens/proposals/ControllerProposalNew.h"
-#include "screens/proposals/ProposalDTOs.h"
-#include "screens/proposals/SubControllerProposalFilter.h"
-#include "screens/proposals/SubViewFrmProposalFilter.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/popups/ClassFilterEntries.h"
+#include "screens/proposals/popups/SubControllerProposalFilter.h"
+#include "screens/proposals/popups/SubViewFrmProposalFilter.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -15,10 +15,10 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "reportservice/ReportHelper.h"
-#include "screens/files/SubControllerDocument.h"
-#include "screens/files/SubViewFrmDocument.h"
-#include "screens/proposals/ControllerProposalNew.h"
-#include "screens/proposals/TempReportFile.h"
+#include "screens/files/documents/SubControllerDocument.h"
+#include "screens/files/documents/SubViewFrmDocument.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/report/TempReportFile.h"
 
 #include <QDir>
 #include <QEventLoop>
