@@ -3,7 +3,7 @@
 #include "model/DataFolders.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/json/QuendraJSONSerializer.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <QFile>
 #include <QTemporaryDir>

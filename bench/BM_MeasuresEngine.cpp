@@ -2,7 +2,7 @@
 #include "FakeApplicationContext.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 
 #include <benchmark/benchmark.h>

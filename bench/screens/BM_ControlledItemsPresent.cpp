@@ -2,7 +2,7 @@
 #include "ScreenTestContext.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/SubControllerControlledItemsRecommended.h"

@@ -4,7 +4,7 @@
 #include "components/drawing/DrawingDTOs.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "screens/files/drawings/Drawings.h"
 #include "shell/app/QXApplication.h"
 

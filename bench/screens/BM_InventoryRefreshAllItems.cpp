@@ -1,6 +1,6 @@
 #include "BenchSizes.h"
 #include "InventoryBench.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/sync/ControllerSynchronize.h"
 #include "screens/sync/SyncScreenApplication.h"

@@ -1,6 +1,6 @@
 #include "model/CatalogItemText.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TextLists.h"
 
 #include <QFile>

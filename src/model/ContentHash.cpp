@@ -2,10 +2,10 @@
 
 #include "model/BOAttributes.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/FloatChars.h"
 #include "platform/Log.h"
+#include "platform/TextFormats.h"
 #include "platform/rtti/Reflection.h"
 
 #include <QCryptographicHash>

@@ -6,9 +6,9 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
+#include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "model/PerformanceMeter.h"
 
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TextFormats.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <QDateTime>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "platform/Log.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "platform/TypedNumbers.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <cmath>
 

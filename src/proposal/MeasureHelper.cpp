@@ -3,7 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasureQualification.h"
 #include "proposal/ProposalEngineErrors.h"
 

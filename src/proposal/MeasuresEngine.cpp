@@ -1,7 +1,7 @@
 #include "proposal/MeasuresEngine.h"
 
 #include "model/documents/JSONModelHistory.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/json/ListMembers.h"
 #include "proposal/OptionItemCache.h"
 #include "proposal/ProposalEngineErrors.h"

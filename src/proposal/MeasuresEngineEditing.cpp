@@ -5,7 +5,7 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/DocumentLookups.h"
 #include "proposal/EngineItems.h"
 #include "proposal/MeasuresEngine.h"

@@ -4,7 +4,7 @@
 
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/DocumentLookups.h"
 #include "proposal/EngineItems.h"
 #include "proposal/MeasuresEngine.h"

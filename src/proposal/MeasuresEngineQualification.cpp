@@ -1,8 +1,8 @@
 // Measure qualification and the automatic replacement items measures offer.
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
 #include "platform/Log.h"
+#include "platform/TextFormats.h"
 #include "proposal/EngineItems.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasureQualification.h"

@@ -1,7 +1,7 @@
 // View items: the existing rows of a file, the changes each measure's
 // transformations make to them, and the rows merged across areas.
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/EngineItems.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalEngineErrors.h"

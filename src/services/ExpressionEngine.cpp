@@ -2,8 +2,8 @@
 
 #include "model/BOAttributes.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
 #include "platform/Log.h"
+#include "platform/TextFormats.h"
 #include "platform/TextLists.h"
 #include "platform/json/JsonText.h"
 #include "proposal_dto/ProposalDTOs.h"

@@ -1,6 +1,6 @@
 #include "services/NullableDoubleText.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 std::optional<double> StrToNullableDouble(const QString& text)
 {

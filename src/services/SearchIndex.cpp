@@ -1,6 +1,6 @@
 #include "services/SearchIndex.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TextLists.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
 

@@ -1,7 +1,7 @@
 #include "sync/QRXFileActivities.h"
 
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "sync/QRXFileModels.h"
 #include "sync/QRXRoutes.h"
 

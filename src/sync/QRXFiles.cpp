@@ -4,7 +4,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "model/json/QuendraJSONSerializer.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "services/FileStates.h"
 #include "sync/QRXLibraryModels.h"
 #include "sync/QRXRoutes.h"

@@ -6,7 +6,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/json/QuendraJSONSerializer.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "RecordingAdapter.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -4,7 +4,7 @@
 // ...02, ... for one test, so documents can be compared as exact text.
 
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 struct DocumentTestClock {
     int guids = 0;

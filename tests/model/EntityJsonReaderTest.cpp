@@ -5,7 +5,7 @@
 #include "model/PerformanceMeter.h"
 #include "model/json/QuendraJSONDeserializer.h"
 #include "model/json/QuendraJSONSerializer.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "model/ObjectCloner.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/json/QuendraJSONSerializer.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

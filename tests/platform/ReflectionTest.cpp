@@ -123,7 +123,7 @@ TEST(Reflection, MembersInDeclarationOrderOwnClassFirst)
     EXPECT_EQ(fields, (QStringList{"FWidth", "FShade", "FPartner", "FItems", "FTitle"}));
 }
 
-TEST(Reflection, DelphiTypeNames)
+TEST(Reflection, StoredTypeNames)
 {
     const ClassInfo& c = TRChild::StaticClassInfo();
     EXPECT_EQ(c.FindProperty("Width")->type.Name(), QStringLiteral("Nullable<System.Double>"));

@@ -7,7 +7,7 @@
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 
 #include <QRegularExpression>

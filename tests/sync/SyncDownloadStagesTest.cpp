@@ -5,7 +5,7 @@
 #include "model/DataFolders.h"
 #include "model/json/QuendraJSONSerializer.h"
 #include "platform/Base64.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "services/ClassMappingHelpers.h"
 #include "sync/SyncStages.h"
 

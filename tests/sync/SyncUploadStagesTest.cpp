@@ -3,7 +3,7 @@
 #include "SyncTestSupport.h"
 #include "model/DataFolders.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "sync/SyncStages.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "components/controls/QuendraNumberBox.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TypedNumbers.h"
 
 #include <QKeyEvent>

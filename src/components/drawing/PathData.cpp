@@ -1,6 +1,6 @@
 #include "components/drawing/PathData.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include "components/listview/ListView.h"
 #include "components/listview/SearchBox.h"
 
-#include "components/controls/DelphiRound.h"
+#include "components/controls/RoundHalfEven.h"
 #include "components/listview/items/ListItemGlyphButton.h"
 
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "model/documents/InstallationJSONClasses.h"
 
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <algorithm>
 

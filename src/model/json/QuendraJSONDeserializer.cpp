@@ -4,8 +4,8 @@
 #include "model/PerformanceMeter.h"
 #include "model/json/OrmBase64.h"
 #include "platform/Base64.h"
-#include "platform/DelphiText.h"
 #include "platform/Log.h"
+#include "platform/TextFormats.h"
 #include "platform/orm/Mapping.h"
 #include "platform/rtti/Reflection.h"
 

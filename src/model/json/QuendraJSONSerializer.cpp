@@ -3,7 +3,7 @@
 #include "model/BOAttributes.h"
 #include "model/json/OrmBase64.h"
 #include "platform/Base64.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <limits>
 

@@ -15,7 +15,7 @@
 // the wrong JSON kind reads as the member type's empty value. Custom() adds
 // any other field with its own writer and reader.
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/json/JsonText.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/Types.h"

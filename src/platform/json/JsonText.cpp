@@ -1,7 +1,7 @@
 #include "platform/json/JsonText.h"
 
-#include "platform/DelphiText.h"
 #include "platform/FloatChars.h"
+#include "platform/TextFormats.h"
 
 #include <charconv>
 #include <cmath>

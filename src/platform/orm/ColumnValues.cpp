@@ -1,6 +1,6 @@
 #include "platform/orm/ColumnValues.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 namespace qern::orm {
 

@@ -1,7 +1,7 @@
 #include "platform/orm/ObjectManager.h"
 
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/orm/ColumnValues.h"
 #include "platform/orm/OrmExceptions.h"
 

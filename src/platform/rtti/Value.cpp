@@ -1,6 +1,6 @@
 #include "platform/rtti/Value.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/rtti/TypeInfo.h"
 
 namespace qern::rtti {

@@ -2,8 +2,8 @@
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"
-#include "platform/DelphiText.h"
 #include "platform/Log.h"
+#include "platform/TextFormats.h"
 #include "platform/json/JsonText.h"
 
 #include <zlib.h>

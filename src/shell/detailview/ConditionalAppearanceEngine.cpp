@@ -1,8 +1,8 @@
 #include "shell/detailview/ConditionalAppearanceEngine.h"
 
 #include "model/BOAttributes.h"
-#include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TextFormats.h"
 #include "platform/rtti/Reflection.h"
 #include "shell/detailview/DetailViewBOEditorAdapter.h"
 

@@ -1,7 +1,7 @@
 #include "shell/detailview/DetailViewValueParsers.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TypedNumbers.h"
 #include "platform/rtti/TypeInfo.h"
 

@@ -1,7 +1,7 @@
 #include "OrmFixtures.h"
 
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include <QVariant>

@@ -1,5 +1,5 @@
 #include "platform/orm/SqliteConnection.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include <gtest/gtest.h>

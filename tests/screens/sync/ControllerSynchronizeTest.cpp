@@ -2,7 +2,7 @@
 #include "ScreenTestContext.h"
 #include "SyncScreenFakes.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
 #include "services/FileStates.h"

@@ -4,7 +4,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/UniqueAreas.h"

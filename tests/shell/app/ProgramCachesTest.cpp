@@ -3,7 +3,7 @@
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 

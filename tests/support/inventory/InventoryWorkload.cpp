@@ -8,7 +8,7 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/json/QuendraJSONSerializer.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 

@@ -8,7 +8,7 @@
 // is the same on every run. Header-only so the benchmarks can use it too.
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <memory>
 #include <vector>

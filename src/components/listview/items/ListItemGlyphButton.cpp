@@ -1,6 +1,6 @@
 #include "components/listview/items/ListItemGlyphButton.h"
 
-#include "components/controls/DelphiRound.h"
+#include "components/controls/RoundHalfEven.h"
 #include "components/listview/ListItemStyleResources.h"
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "model/PerformanceMeter.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/sync/ControllerSynchronize.h"
 #include "screens/sync/RunPassword.h"

@@ -5,7 +5,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TextLists.h"
 #include "platform/TypedNumbers.h"
 #include "platform/orm/ObjectManager.h"

@@ -2,7 +2,7 @@
 
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;

@@ -1,8 +1,8 @@
 #include "screens/files/notes/FileNotesModel.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TextFormats.h"
 
 void TFileNotesModel::Open(TIBF_File& file)
 {

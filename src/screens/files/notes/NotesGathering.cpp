@@ -2,8 +2,8 @@
 
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "shell/app/QXApplication.h"
 

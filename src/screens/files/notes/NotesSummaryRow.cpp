@@ -1,6 +1,6 @@
 #include "screens/files/notes/NotesSummaryRow.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "shell/app/QXApplication.h"
 
 TNotesSummaryRow MakeNotesSummaryRow(const TControllerNotesSummaryDTO& note)

@@ -2,9 +2,9 @@
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
+#include "platform/TextFormats.h"
 #include "screens/inventory/photos/PhotoCapture.h"
 #include "screens/inventory/photos/PhotoPreview.h"
 #include "screens/inventory/photos/QtCameraSource.h"

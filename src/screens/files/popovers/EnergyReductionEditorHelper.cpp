@@ -1,7 +1,7 @@
 #include "screens/files/popovers/EnergyReductionEditorHelper.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TypedNumbers.h"
 #include "proposal_dto/DocumentText.h"
 

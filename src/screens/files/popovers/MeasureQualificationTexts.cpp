@@ -1,7 +1,7 @@
 #include "screens/files/popovers/MeasureQualificationTexts.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal_dto/ProposalDTOs.h"
 
 QString PreConditionResultText(bool level1, bool level2, const QString& preConditionScope)

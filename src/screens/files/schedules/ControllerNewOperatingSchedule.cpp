@@ -2,7 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TypedNumbers.h"
 #include "screens/files/schedules/OperatingScheduleEditing.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"

@@ -1,7 +1,7 @@
 #include "screens/files/schedules/OperatingScheduleRow.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "screens/files/schedules/OperatingScheduleEditing.h"
 
 QString OperatingScheduleSearchText(const TIBF_OperatingSchedule& schedule)

@@ -1,8 +1,8 @@
 #include "screens/inventory/checklist/SubControllerMeasureInfo.h"
 
 #include "model/ApplicationContext.h"
-#include "platform/DelphiText.h"
 #include "platform/Exception.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"

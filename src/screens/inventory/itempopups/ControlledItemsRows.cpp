@@ -1,6 +1,6 @@
 #include "screens/inventory/itempopups/ControlledItemsRows.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TextLists.h"
 #include "platform/TypedNumbers.h"
 #include "services/ClassMappingHelpers.h"

@@ -7,7 +7,7 @@
 #include "model/CatalogItemLoader.h"
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"

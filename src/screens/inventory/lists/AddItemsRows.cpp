@@ -2,7 +2,7 @@
 
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
 #include "screens/inventory/models/InventoryViewModels.h"
 #include "services/UniqueAreas.h"

@@ -1,7 +1,7 @@
 #include "screens/inventory/lists/AllItemsEngineSources.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/lists/ItemInstallationState.h"
 #include "services/CaseHelpers.h"

@@ -1,7 +1,7 @@
 #include "screens/inventory/models/ExistingAndRecommendedBuilder.h"
 
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
 #include "services/DetailPropertyNames.h"
 #include "services/UniqueAreas.h"

@@ -8,7 +8,7 @@
 #include "model/ObjectCloner.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryScreenApplication.h"

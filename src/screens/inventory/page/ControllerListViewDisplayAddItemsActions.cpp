@@ -10,7 +10,7 @@
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/json/JsonFieldMap.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"

@@ -7,7 +7,7 @@
 
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"

@@ -8,7 +8,7 @@
 #include "model/ItemTransport.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasuresEngine.h"

@@ -2,8 +2,8 @@
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
 #include "platform/Log.h"
+#include "platform/TextFormats.h"
 #include "platform/json/JsonText.h"
 #include "screens/inventory/photos/PhotoCapture.h"
 #include "screens/inventory/photos/PhotoPreview.h"

@@ -1,6 +1,6 @@
 #include "screens/inventory/popups/PopupDateTime.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <QDateEdit>
 #include <QDateTime>

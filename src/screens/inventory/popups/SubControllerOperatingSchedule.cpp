@@ -3,7 +3,7 @@
 #include "components/controls/QuendraEdit.h"
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TypedNumbers.h"
 #include "screens/inventory/popups/SubViewFrmOperatingSchedule.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"

@@ -4,7 +4,7 @@
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/TextLists.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"

@@ -1,6 +1,6 @@
 #include "screens/proposals/page/ProposalNumbers.h"
 
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 
 #include <QLocale>
 #include <cmath>

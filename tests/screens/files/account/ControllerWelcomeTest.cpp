@@ -1,6 +1,6 @@
 #include "screens/files/account/ControllerWelcome.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "screens/files/account/WelcomeFakes.h"
 #include "screens/files/home/HomeFixture.h"
 #include "screens/sync/RunPassword.h"

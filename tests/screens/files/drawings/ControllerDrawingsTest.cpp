@@ -5,7 +5,7 @@
 
 #include "screens/files/drawings/ControllerDrawings.h"
 #include "model/documents/JSONModelHistory.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "screens/files/home/HomeFixture.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "screens/files/home/HomeFixture.h"
 
 #include "model/documents/JSONModelHistory.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/ProposalServices.h"
 #include "services/CaseHelpers.h"
 

@@ -6,7 +6,7 @@
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/appearances/MultiDetailAppearances.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "screens/files/home/Home.h"
 #include "screens/files/home/SideBarHome.h"
 #include "shell/window/SearchHeader.h"

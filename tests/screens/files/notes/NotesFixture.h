@@ -11,7 +11,7 @@
 #include "model/ItemTransport.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // leaving writes into the file's measures.
 
 #include "screens/files/popovers/ControllerPopMeasureInfo.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/json/JsonFieldMap.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal_dto/DocumentText.h"

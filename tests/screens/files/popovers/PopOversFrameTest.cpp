@@ -9,7 +9,7 @@
 #include "TempDocuments.h"
 #include "components/controls/QuendraButton.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal_dto/DocumentText.h"
 #include "screens/files/FileScreens.h"

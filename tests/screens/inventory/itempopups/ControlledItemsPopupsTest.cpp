@@ -5,7 +5,7 @@
 
 #include "model/ItemTransport.h"
 #include "model/LocalDatabase.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/ControlledItemsRows.h"

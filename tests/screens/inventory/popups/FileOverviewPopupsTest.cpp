@@ -4,7 +4,7 @@
 // message, and a file without a local state.
 
 #include "model/documents/JSONModelHistory.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "screens/inventory/popups/InventoryPopupsFixture.h"
 #include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
 #include "screens/inventory/popups/SubControllerMaterialList.h"

@@ -4,7 +4,7 @@
 
 #include "components/controls/QuendraEdit.h"
 #include "platform/Clock.h"
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "screens/inventory/popups/InventoryPopupsFixture.h"
 #include "screens/inventory/popups/SubControllerInstallationDateTime.h"
 #include "screens/inventory/popups/SubControllerOperatingSchedule.h"

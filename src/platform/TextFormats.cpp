@@ -1,4 +1,4 @@
-#include "platform/DelphiText.h"
+#include "platform/TextFormats.h"
 #include "platform/FloatChars.h"
 
 #include "platform/Exception.h"
