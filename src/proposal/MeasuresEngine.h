@@ -256,6 +256,11 @@ public:
     std::unique_ptr<TAreaItemsAndOptions> CollectItemsAndReplacementOptionsForArea(const QString& areaID,
                                                                                    bool useProposalMeasures,
                                                                                    const QString& proposalID);
+    // The same for each of several area ids, matched through one index of the
+    // targets instead of one walk of every target per area.
+    std::vector<std::unique_ptr<TAreaItemsAndOptions>>
+    CollectItemsAndReplacementOptionsForAreas(const QStringList& areaIDs, bool useProposalMeasures,
+                                              const QString& proposalID);
     // Display rows of an area view; they point into aio, which must outlive them.
     TFlattenedAreaItemsAndOptionsList FlattenItemsAndReplacementOptionsForArea(TAreaItemsAndOptions& aio) const;
     // Items with the same options merged across areas; additions after the existing items.

@@ -315,6 +315,18 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForArea(const QString& areaID,
     return CollectAreaOptions(areaID, OptionMeasureSet(useProposalMeasures, proposalID));
 }
 
+std::vector<std::unique_ptr<TAreaItemsAndOptions>>
+TMeasuresEngine::CollectItemsAndReplacementOptionsForAreas(const QStringList& areaIDs, bool useProposalMeasures,
+                                                           const QString& proposalID)
+{
+    std::vector<std::unique_ptr<TAreaItemsAndOptions>> views;
+    views.reserve(size_t(areaIDs.size()));
+    const TAreaTargetIndex index(OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
+    for (const QString& areaID : areaIDs)
+        views.push_back(CollectAreaOptions(GetAreaForID(areaID), areaID, index));
+    return views;
+}
+
 TFlattenedAreaItemsAndOptionsList
 TMeasuresEngine::FlattenItemsAndReplacementOptionsForArea(TAreaItemsAndOptions& aio) const
 {

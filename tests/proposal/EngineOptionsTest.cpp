@@ -593,6 +593,20 @@ TEST(EngineOptions, IndexedViewsListWhatWalkingEveryTargetFinds)
         EXPECT_EQ(ViewSignature(*view), WalkedSignature(engine, areaID));
         entries += int(view->itemsAndOptions.size());
     }
+    // Several areas at once, through one index: the same view per id, also
+    // for an id asked twice and one no area has.
+    const QString kNoArea = QStringLiteral("{E5555555-5555-5555-5555-5555555555EE}");
+    const QStringList ids{kAreaA, kAreaB, kAreaC, kAreaD, kAreaC, kNoArea};
+    const auto views = engine.CollectItemsAndReplacementOptionsForAreas(ids, false, QString());
+    ASSERT_EQ(views.size(), size_t(ids.size()));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(views[size_t(i)]->areaID, ids[i]);
+        EXPECT_EQ(ViewSignature(*views[size_t(i)]),
+                  ViewSignature(*engine.CollectItemsAndReplacementOptionsForArea(ids[i], false, QString())))
+            << ids[i].toStdString();
+    }
+    EXPECT_TRUE(views.back()->itemsAndOptions.empty());
+
     EXPECT_TRUE(ViewSignature(*engine.CollectItemsAndReplacementOptionsForArea(kAreaC, false, QString()))
                     .contains(QStringLiteral("H1:M1/T1/3/%1 M2/T4/5/%1").arg(int(TProposalViewItemType::exchanged))));
 

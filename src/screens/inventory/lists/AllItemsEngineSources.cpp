@@ -14,6 +14,8 @@ TAllItemsEngineSources::TAllItemsEngineSources(TMeasuresEngine* engine, TIBF_Fil
     : m_engine(engine), m_file(file), m_fileType(fileType), m_lastStageID(lastStageID)
 { }
 
+TAllItemsEngineSources::~TAllItemsEngineSources() = default;
+
 void TAllItemsEngineSources::CountHashProgress()
 {
     // Every item of every area, as the per-hash count takes them: units are
@@ -72,12 +74,37 @@ int TAllItemsEngineSources::AreaMultiplicity(const QString& areaCompareID)
     return count;
 }
 
+void TAllItemsEngineSources::CollectEveryAreaOptions()
+{
+    m_areaOptions.emplace();
+    if (!m_file)
+        return;
+    QStringList areaIDs;
+    for (TIBF_Area* area : m_file->Areas())
+        if (const Nullable<QUuid>& id = area->CompareID())
+            areaIDs.append(qern::GuidToString(*id));
+    areaIDs.removeDuplicates();
+    std::vector<std::unique_ptr<TAreaItemsAndOptions>> views
+        = m_engine->CollectItemsAndReplacementOptionsForAreas(areaIDs, false, QString());
+    for (auto& view : views) {
+        const QString areaID = view->areaID;
+        m_areaOptions->try_emplace(areaID, std::move(view));
+    }
+}
+
 std::unique_ptr<TAreaItemsAndOptions> TAllItemsEngineSources::AreaOptions(TIBF_Area* area)
 {
     const Nullable<QUuid>& id = area ? area->CompareID() : Nullable<QUuid>();
     if (!m_engine || !id)
         return std::make_unique<TAreaItemsAndOptions>();
-    return m_engine->CollectItemsAndReplacementOptionsForArea(qern::GuidToString(*id), false, QString());
+    const QString areaID = qern::GuidToString(*id);
+    if (!m_areaOptions)
+        CollectEveryAreaOptions();
+    // Each collected view is handed out once; an id asked for again (areas
+    // sharing an id) is collected anew.
+    if (const auto found = m_areaOptions->find(areaID); found != m_areaOptions->end() && found->second)
+        return std::move(found->second);
+    return m_engine->CollectItemsAndReplacementOptionsForArea(areaID, false, QString());
 }
 
 int TAllItemsEngineSources::ItemInstallationState(const TIBF_AreaItem* item)

@@ -7,8 +7,10 @@
 #include "ScreenTestContext.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "screens/inventory/lists/AllItemsEngineSources.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "services/FileStates.h"
@@ -241,4 +243,68 @@ TEST(ControllerAllItems, RecommendationProgressFollowsTheEnginesTargets)
     f.controller->DoHideCompletedChange();
     for (const TAllItemsRow& row : f.view.allItems.rows)
         EXPECT_NE(row.det1, QStringLiteral("Recommended item (100.00% installed)"));
+}
+
+namespace {
+
+// The sources as they were: every area's options asked for on their own.
+class TPerAreaSources : public TAllItemsEngineSources {
+public:
+    TPerAreaSources(TMeasuresEngine* engine, TIBF_File* file, TEnumFileType fileType, int lastStageID)
+        : TAllItemsEngineSources(engine, file, fileType, lastStageID), m_engine(engine)
+    { }
+    std::unique_ptr<TAreaItemsAndOptions> AreaOptions(TIBF_Area* area) override
+    {
+        return m_engine->CollectItemsAndReplacementOptionsForArea(qern::GuidToString(*area->CompareID()), false,
+                                                                  QString());
+    }
+
+private:
+    TMeasuresEngine* m_engine;
+};
+
+QStringList RowSignatures(const TAllItemsList& list)
+{
+    QStringList lines;
+    for (const TAllItemsRow& row : list.rows)
+        lines << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(row.text, row.det1.value_or(QStringLiteral("-")))
+                     .arg(row.background.color, 0, 16)
+                     .arg(row.buttonLeft ? row.buttonLeft->text : QString())
+                     .arg(row.buttonMiddleLeft ? row.buttonMiddleLeft->text : QString());
+    return lines;
+}
+
+} // namespace
+
+// The by-area list with progress shows the same rows whether the areas'
+// options come from one index for the whole fill or are collected per area,
+// with part of the recommendations installed and with the hide box on.
+TEST(ControllerAllItems, ByAreaProgressRowsMatchTheOptionsCollectedPerArea)
+{
+    for (const TEnumFileType fileType :
+         {TEnumFileType::InstallationData, TEnumFileType::InstallationDataNoTransformations}) {
+        SCOPED_TRACE(int(fileType));
+        Fixture f(fileType);
+        TMeasuresEngine* engine = f.controller->measureEngine();
+        if (!engine->GetCollectorMeasures().empty())
+            for (const auto& target : engine->GetCollectorMeasures()[0]->transformations[0]->actionV1->targets)
+                target->availableIndicator = 1;
+        TAllItemsModes modes;
+        modes.recommendationProgress = fileType == TEnumFileType::InstallationData;
+        modes.itemProgress = !modes.recommendationProgress;
+        for (const bool hide : {false, true}) {
+            modes.hideCompleted = hide;
+            TAllItemsEngineSources indexed(engine, f.made.file, fileType, f.made.lastStageID);
+            TPerAreaSources perArea(engine, f.made.file, fileType, f.made.lastStageID);
+            const TAllItemsList expected
+                = FillAllItemsByArea(*f.controller->itemLookupAllAreas(), QString(), modes, perArea);
+            const TAllItemsList actual
+                = FillAllItemsByArea(*f.controller->itemLookupAllAreas(), QString(), modes, indexed);
+            if (!hide)
+                EXPECT_EQ(expected.rows.size(), size_t(f.made.areaCount));
+            EXPECT_EQ(RowSignatures(actual), RowSignatures(expected));
+            EXPECT_EQ(actual.progressText, expected.progressText);
+        }
+    }
 }
