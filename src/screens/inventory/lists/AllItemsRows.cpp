@@ -6,6 +6,7 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/models/InventoryViewModels.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -263,6 +264,14 @@ TAllItemsList FillAllItemsCombined(TItemLookup<TAllItemsObject>& lookup, const Q
 {
     TAllItemsList list = StartList(TAllItemsListKind::combined, lookup, filterText, kNoItemsText);
     list.setupButtons = ActionButtonMiddleLeft | ActionButtonMiddleRight | ActionButtonRight;
+    // Many rows share a transformation; its targets are counted once per fill.
+    QHash<const TransformationV1*, TProgressCounts> countsByTransformation;
+    const auto targetCounts = [&](const TransformationV1& transformation) {
+        auto found = countsByTransformation.constFind(&transformation);
+        if (found == countsByTransformation.constEnd())
+            found = countsByTransformation.insert(&transformation, TargetCounts(transformation, sources));
+        return *found;
+    };
     bool alternation = true;
     const auto filtered = lookup.FilteredList();
     for (qsizetype index = 0; index < filtered.count(); ++index) {
@@ -275,7 +284,7 @@ TAllItemsList FillAllItemsCombined(TItemLookup<TAllItemsObject>& lookup, const Q
             if (!dto->isExistingItem)
                 if (const TransformationV1* transformation
                     = RecommendationTransformation(*dto, dto->optionIndex, sources))
-                    counts = TargetCounts(*transformation, sources);
+                    counts = targetCounts(*transformation);
             if (modes.hideCompleted) {
                 if (dto->isExistingItem && !dto->hasRecommendation)
                     continue;
@@ -284,7 +293,7 @@ TAllItemsList FillAllItemsCombined(TItemLookup<TAllItemsObject>& lookup, const Q
                     if (const TOptionalFileReplacementSimilarityItem* first = SimilarityItem(dto->optionItem, 0))
                         if (const TransformationV1* transformation
                             = sources.Transformation(first->measureID, first->transformationID))
-                            counts = TargetCounts(*transformation, sources);
+                            counts = targetCounts(*transformation);
                     if (counts.done == counts.total)
                         continue;
                 } else if (!dto->isExistingItem && counts.done == counts.total) {
