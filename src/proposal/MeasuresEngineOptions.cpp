@@ -15,6 +15,7 @@
 #include "services/HistoryDigest.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <initializer_list>
 
@@ -25,6 +26,7 @@ const QString kExchange = QStringLiteral("exchange");
 const QString kAdd = QStringLiteral("add");
 const QString kAssociated = QStringLiteral("associated");
 const QString kHash = QStringLiteral("hash");
+const QString kTransformationMode = QStringLiteral("transformation");
 
 int AtLeastOne(int value) { return value < 1 ? 1 : value; }
 
@@ -165,25 +167,39 @@ bool MatchesEveryOption(const TFileItemWithOptions& kind, const TAreaItemWithOpt
 } // namespace
 
 // The targets of the measure set by area: the exchanges filtering on a hash
-// by that hash, and the additions. Each list keeps the order of the measures,
-// their transformations and their targets, so matching by the index finds
-// what walking every target of every measure would, in the same order.
+// by that hash, the additions, and the targets of the associated
+// transformations by the measure and transformation they accompany. Each list
+// keeps the order of the measures, their transformations and their targets,
+// so matching by the index finds what walking every target of every measure
+// would, in the same order.
 struct TMeasuresEngine::TAreaTargetIndex {
     struct TRef {
         Measure* measure;
         TransformationV1* transformation;
         AreaTarget* target;
     };
+    // An associated transformation's target; its option is made with the
+    // measure of the option it accompanies.
+    struct TCompanionRef {
+        TransformationV1* companion;
+        AreaTarget* target;
+    };
+    using TAccompanied = std::pair<QString, QString>; // measure id, transformation id
     struct TArea {
         QHash<QString, std::vector<TRef>> exchangesByHash;
         std::vector<TRef> additions;
+        QHash<TAccompanied, std::vector<TCompanionRef>> companions;
     };
     QHash<QString, TArea> areas;
 
-    // Only the targets of onlyAreaID when it is given.
-    TAreaTargetIndex(const std::vector<Measure*>& measures, const QString* onlyAreaID)
+    // Only the targets of onlyAreaID when it is given. The companions of a
+    // measure id are those of the engine's measure with that id (the first).
+    TAreaTargetIndex(const TMeasuresEngine& engine, const std::vector<Measure*>& measures, const QString* onlyAreaID)
     {
-        for (Measure* measure : measures)
+        const auto inScope
+            = [&](const AreaTarget& target) { return !onlyAreaID || target.areaCompareID == *onlyAreaID; };
+        QSet<QString> companionsIndexed;
+        for (Measure* measure : measures) {
             for (const auto& transformation : measure->transformations) {
                 if (!transformation->actionV1)
                     continue;
@@ -193,7 +209,7 @@ struct TMeasuresEngine::TAreaTargetIndex {
                 if (!exchange && !addition)
                     continue;
                 for (const auto& target : transformation->actionV1->targets) {
-                    if (onlyAreaID && target->areaCompareID != *onlyAreaID)
+                    if (!inScope(*target))
                         continue;
                     TArea& area = areas[target->areaCompareID];
                     const TRef ref{measure, transformation.get(), target.get()};
@@ -203,6 +219,34 @@ struct TMeasuresEngine::TAreaTargetIndex {
                         area.additions.push_back(ref);
                 }
             }
+            if (companionsIndexed.contains(measure->id))
+                continue;
+            companionsIndexed.insert(measure->id);
+            const Measure* owner = engine.GetMeasure(measure->id);
+            if (!owner)
+                continue;
+            for (const auto& companion : owner->transformations) {
+                if (companion->operation != kAssociated || !companion->actionV1 || !companion->filter
+                    || companion->filter->filterMode != kTransformationMode)
+                    continue;
+                const TAccompanied accompanied{measure->id, companion->filter->transformationID};
+                for (const auto& target : companion->actionV1->targets)
+                    if (inScope(*target))
+                        areas[target->areaCompareID].companions[accompanied].push_back({companion.get(), target.get()});
+            }
+        }
+    }
+
+    // The associated transformations' targets in the area for the option of
+    // the measure id and transformation id, or null.
+    const std::vector<TCompanionRef>* Companions(const QString& areaID, const QString& measureID,
+                                                 const QString& transformationID) const
+    {
+        const auto area = areas.constFind(areaID);
+        if (area == areas.constEnd())
+            return nullptr;
+        const auto found = area->companions.constFind(TAccompanied{measureID, transformationID});
+        return found != area->companions.constEnd() ? &*found : nullptr;
     }
 };
 
@@ -235,28 +279,23 @@ bool TMeasuresEngine::TakesPartInOptions(TIBF_AreaItem* item) const
     }
 }
 
-std::unique_ptr<TOptionalReplacement> TMeasuresEngine::NewOption(const Measure& measure,
-                                                                 const TransformationV1& transformation,
-                                                                 const AreaTarget& target,
-                                                                 TProposalViewItemType itemType)
+std::unique_ptr<TOptionalReplacement>
+TMeasuresEngine::NewOption(const Measure& measure, const TransformationV1& transformation, const AreaTarget& target,
+                           TProposalViewItemType itemType, const TAreaTargetIndex& index)
 {
     auto option = std::make_unique<TOptionalReplacement>();
     FillOption(*option, measure, transformation, target, *optionItems);
     option->itemType = itemType;
     if (itemType != TProposalViewItemType::exchanged)
         return option;
-    const QString& areaID = target.areaCompareID;
-    for (TransformationV1* companion : FindAssociatedItems(measure.id, transformation.id, areaID)) {
-        if (!companion->actionV1)
-            continue;
-        for (const auto& companionTarget : companion->actionV1->targets) {
-            if (companionTarget->areaCompareID != areaID)
-                continue;
-            auto associated = std::make_unique<TAssociatedItem>();
-            FillOption(*associated, measure, *companion, *companionTarget, *optionItems);
-            associated->itemType = TProposalViewItemType::associated;
-            option->associatedItems.push_back(std::move(associated));
-        }
+    const auto* companions = index.Companions(target.areaCompareID, measure.id, transformation.id);
+    if (!companions)
+        return option;
+    for (const TAreaTargetIndex::TCompanionRef& ref : *companions) {
+        auto associated = std::make_unique<TAssociatedItem>();
+        FillOption(*associated, measure, *ref.companion, *ref.target, *optionItems);
+        associated->itemType = TProposalViewItemType::associated;
+        option->associatedItems.push_back(std::move(associated));
     }
     return option;
 }
@@ -264,7 +303,7 @@ std::unique_ptr<TOptionalReplacement> TMeasuresEngine::NewOption(const Measure& 
 std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(const QString& areaID,
                                                                           const std::vector<Measure*>& measures)
 {
-    const TAreaTargetIndex index(measures, &areaID);
+    const TAreaTargetIndex index(*this, measures, &areaID);
     return CollectAreaOptions(GetAreaForID(areaID), areaID, index);
 }
 
@@ -291,8 +330,8 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
             if (auto exchanges = areaTargets->exchangesByHash.constFind(entry->itemHash);
                 exchanges != areaTargets->exchangesByHash.constEnd())
                 for (const TAreaTargetIndex::TRef& ref : *exchanges)
-                    entry->optionalReplacements.push_back(
-                        NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::exchanged));
+                    entry->optionalReplacements.push_back(NewOption(*ref.measure, *ref.transformation, *ref.target,
+                                                                    TProposalViewItemType::exchanged, index));
         result->itemsAndOptions.push_back(std::move(entry));
     }
 
@@ -302,7 +341,7 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
             entry->areaID = areaID;
             entry->areaMultiplicity = multiplicity;
             entry->optionalReplacements.push_back(
-                NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::added));
+                NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::added, index));
             result->itemsAndOptions.push_back(std::move(entry));
         }
     return result;
@@ -321,7 +360,7 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForAreas(const QStringList& ar
 {
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> views;
     views.reserve(size_t(areaIDs.size()));
-    const TAreaTargetIndex index(OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
+    const TAreaTargetIndex index(*this, OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
     for (const QString& areaID : areaIDs)
         views.push_back(CollectAreaOptions(GetAreaForID(areaID), areaID, index));
     return views;
@@ -401,7 +440,7 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
     if (!fileRef)
         return result;
 
-    const TAreaTargetIndex index(OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
+    const TAreaTargetIndex index(*this, OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
     // An area id names the last area that has it.
     QHash<QString, TIBF_Area*> areasByID;
     for (TIBF_Area* area : fileRef->Areas())
