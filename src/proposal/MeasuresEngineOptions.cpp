@@ -15,9 +15,10 @@
 #include "services/HistoryDigest.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <initializer_list>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -27,6 +28,18 @@ const QString kAdd = QStringLiteral("add");
 const QString kAssociated = QStringLiteral("associated");
 const QString kHash = QStringLiteral("hash");
 const QString kTransformationMode = QStringLiteral("transformation");
+
+// A map by text with a cheaper hash than QHash's, for the many short ids an
+// index holds.
+struct TTextHash {
+    size_t operator()(const QString& text) const noexcept
+    {
+        return std::hash<std::u16string_view>{}(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())));
+    }
+};
+template <typename Value>
+using TTextMap = std::unordered_map<QString, Value, TTextHash>;
 
 int AtLeastOne(int value) { return value < 1 ? 1 : value; }
 
@@ -168,38 +181,33 @@ bool MatchesEveryOption(const TFileItemWithOptions& kind, const TAreaItemWithOpt
 
 // The targets of the measure set by area: the exchanges filtering on a hash
 // by that hash, the additions, and the targets of the associated
-// transformations by the measure and transformation they accompany. Each list
-// keeps the order of the measures, their transformations and their targets,
-// so matching by the index finds what walking every target of every measure
-// would, in the same order.
+// transformations. Each list keeps the order of the measures, their
+// transformations and their targets, so matching by the index finds what
+// walking every target of every measure would, in the same order.
 struct TMeasuresEngine::TAreaTargetIndex {
+    // The transformations accompanying an exchange, in their measure's order.
+    using TCompanions = std::vector<const TransformationV1*>;
     struct TRef {
         Measure* measure;
         TransformationV1* transformation;
         AreaTarget* target;
+        const TCompanions* companions; // null for an addition
     };
-    // An associated transformation's target; its option is made with the
-    // measure of the option it accompanies.
-    struct TCompanionRef {
-        TransformationV1* companion;
-        AreaTarget* target;
-    };
-    using TAccompanied = std::pair<QString, QString>; // measure id, transformation id
     struct TArea {
-        QHash<QString, std::vector<TRef>> exchangesByHash;
+        TTextMap<std::vector<TRef>> exchangesByHash;
         std::vector<TRef> additions;
-        QHash<TAccompanied, std::vector<TCompanionRef>> companions;
+        std::unordered_map<const TransformationV1*, std::vector<const AreaTarget*>> companionTargets;
     };
-    QHash<QString, TArea> areas;
+    TTextMap<TArea> areas;
 
-    // Only the targets of onlyAreaID when it is given. The companions of a
-    // measure id are those of the engine's measure with that id (the first).
+    // Only the targets of onlyAreaID when it is given. An exchange's
+    // companions are the associated transformations naming its id in the
+    // engine's measure with its measure's id (the first with that id).
     TAreaTargetIndex(const TMeasuresEngine& engine, const std::vector<Measure*>& measures, const QString* onlyAreaID)
+        : m_onlyAreaID(onlyAreaID)
     {
-        const auto inScope
-            = [&](const AreaTarget& target) { return !onlyAreaID || target.areaCompareID == *onlyAreaID; };
-        QSet<QString> companionsIndexed;
         for (Measure* measure : measures) {
+            const TTextMap<TCompanions>* companionsByID = CompanionsOf(engine.GetMeasure(measure->id));
             for (const auto& transformation : measure->transformations) {
                 if (!transformation->actionV1)
                     continue;
@@ -208,46 +216,75 @@ struct TMeasuresEngine::TAreaTargetIndex {
                 const bool addition = transformation->operation == kAdd;
                 if (!exchange && !addition)
                     continue;
+                const TCompanions* companions = nullptr;
+                if (exchange && companionsByID)
+                    if (const auto found = companionsByID->find(transformation->id); found != companionsByID->end())
+                        companions = &found->second;
                 for (const auto& target : transformation->actionV1->targets) {
-                    if (!inScope(*target))
+                    if (!InScope(*target))
                         continue;
                     TArea& area = areas[target->areaCompareID];
-                    const TRef ref{measure, transformation.get(), target.get()};
+                    const TRef ref{measure, transformation.get(), target.get(), companions};
                     if (exchange)
                         area.exchangesByHash[transformation->filter->filterHash].push_back(ref);
                     else
                         area.additions.push_back(ref);
                 }
             }
-            if (companionsIndexed.contains(measure->id))
-                continue;
-            companionsIndexed.insert(measure->id);
-            const Measure* owner = engine.GetMeasure(measure->id);
-            if (!owner)
-                continue;
-            for (const auto& companion : owner->transformations) {
-                if (companion->operation != kAssociated || !companion->actionV1 || !companion->filter
-                    || companion->filter->filterMode != kTransformationMode)
-                    continue;
-                const TAccompanied accompanied{measure->id, companion->filter->transformationID};
-                for (const auto& target : companion->actionV1->targets)
-                    if (inScope(*target))
-                        areas[target->areaCompareID].companions[accompanied].push_back({companion.get(), target.get()});
-            }
         }
     }
 
-    // The associated transformations' targets in the area for the option of
-    // the measure id and transformation id, or null.
-    const std::vector<TCompanionRef>* Companions(const QString& areaID, const QString& measureID,
-                                                 const QString& transformationID) const
+    // The option of the target in the area, with an exchange's associated
+    // items: each companion's targets in the area, made with the exchange's
+    // measure.
+    static std::unique_ptr<TOptionalReplacement> NewOption(const TRef& ref, const TArea& area,
+                                                           TProposalViewItemType itemType, TOptionItemCache& items)
     {
-        const auto area = areas.constFind(areaID);
-        if (area == areas.constEnd())
-            return nullptr;
-        const auto found = area->companions.constFind(TAccompanied{measureID, transformationID});
-        return found != area->companions.constEnd() ? &*found : nullptr;
+        auto option = std::make_unique<TOptionalReplacement>();
+        FillOption(*option, *ref.measure, *ref.transformation, *ref.target, items);
+        option->itemType = itemType;
+        if (itemType != TProposalViewItemType::exchanged || !ref.companions)
+            return option;
+        for (const TransformationV1* companion : *ref.companions) {
+            const auto targets = area.companionTargets.find(companion);
+            if (targets == area.companionTargets.end())
+                continue;
+            for (const AreaTarget* target : targets->second) {
+                auto associated = std::make_unique<TAssociatedItem>();
+                FillOption(*associated, *ref.measure, *companion, *target, items);
+                associated->itemType = TProposalViewItemType::associated;
+                option->associatedItems.push_back(std::move(associated));
+            }
+        }
+        return option;
     }
+
+private:
+    bool InScope(const AreaTarget& target) const { return !m_onlyAreaID || target.areaCompareID == *m_onlyAreaID; }
+
+    // The owner's associated transformations by the id they name, their
+    // targets indexed once per owner; null without an owner.
+    const TTextMap<TCompanions>* CompanionsOf(const Measure* owner)
+    {
+        if (!owner)
+            return nullptr;
+        auto [entry, added] = m_companionsByOwner.try_emplace(owner);
+        if (!added)
+            return &entry->second;
+        for (const auto& companion : owner->transformations) {
+            if (companion->operation != kAssociated || !companion->actionV1 || !companion->filter
+                || companion->filter->filterMode != kTransformationMode)
+                continue;
+            entry->second[companion->filter->transformationID].push_back(companion.get());
+            for (const auto& target : companion->actionV1->targets)
+                if (InScope(*target))
+                    areas[target->areaCompareID].companionTargets[companion.get()].push_back(target.get());
+        }
+        return &entry->second;
+    }
+
+    const QString* m_onlyAreaID;
+    std::unordered_map<const Measure*, TTextMap<TCompanions>> m_companionsByOwner;
 };
 
 // ---------------------------------------------------------------- per area
@@ -279,27 +316,6 @@ bool TMeasuresEngine::TakesPartInOptions(TIBF_AreaItem* item) const
     }
 }
 
-std::unique_ptr<TOptionalReplacement>
-TMeasuresEngine::NewOption(const Measure& measure, const TransformationV1& transformation, const AreaTarget& target,
-                           TProposalViewItemType itemType, const TAreaTargetIndex& index)
-{
-    auto option = std::make_unique<TOptionalReplacement>();
-    FillOption(*option, measure, transformation, target, *optionItems);
-    option->itemType = itemType;
-    if (itemType != TProposalViewItemType::exchanged)
-        return option;
-    const auto* companions = index.Companions(target.areaCompareID, measure.id, transformation.id);
-    if (!companions)
-        return option;
-    for (const TAreaTargetIndex::TCompanionRef& ref : *companions) {
-        auto associated = std::make_unique<TAssociatedItem>();
-        FillOption(*associated, measure, *ref.companion, *ref.target, *optionItems);
-        associated->itemType = TProposalViewItemType::associated;
-        option->associatedItems.push_back(std::move(associated));
-    }
-    return option;
-}
-
 std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(const QString& areaID,
                                                                           const std::vector<Measure*>& measures)
 {
@@ -315,8 +331,8 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
     if (!area || !IsAreaNotDeleted(area))
         return result;
     const int multiplicity = AtLeastOne(area->AreaCount().value_or(1));
-    const auto targets = index.areas.constFind(areaID);
-    const TAreaTargetIndex::TArea* areaTargets = targets != index.areas.constEnd() ? &*targets : nullptr;
+    const auto targets = index.areas.find(areaID);
+    const TAreaTargetIndex::TArea* areaTargets = targets != index.areas.end() ? &targets->second : nullptr;
 
     for (TIBF_AreaItem* item : area->AreaItems()) {
         if (!TakesPartInOptions(item))
@@ -327,11 +343,11 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
         entry->areaID = areaID;
         entry->areaMultiplicity = multiplicity;
         if (areaTargets)
-            if (auto exchanges = areaTargets->exchangesByHash.constFind(entry->itemHash);
-                exchanges != areaTargets->exchangesByHash.constEnd())
-                for (const TAreaTargetIndex::TRef& ref : *exchanges)
-                    entry->optionalReplacements.push_back(NewOption(*ref.measure, *ref.transformation, *ref.target,
-                                                                    TProposalViewItemType::exchanged, index));
+            if (auto exchanges = areaTargets->exchangesByHash.find(entry->itemHash);
+                exchanges != areaTargets->exchangesByHash.end())
+                for (const TAreaTargetIndex::TRef& ref : exchanges->second)
+                    entry->optionalReplacements.push_back(
+                        TAreaTargetIndex::NewOption(ref, *areaTargets, TProposalViewItemType::exchanged, *optionItems));
         result->itemsAndOptions.push_back(std::move(entry));
     }
 
@@ -341,7 +357,7 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
             entry->areaID = areaID;
             entry->areaMultiplicity = multiplicity;
             entry->optionalReplacements.push_back(
-                NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::added, index));
+                TAreaTargetIndex::NewOption(ref, *areaTargets, TProposalViewItemType::added, *optionItems));
             result->itemsAndOptions.push_back(std::move(entry));
         }
     return result;
