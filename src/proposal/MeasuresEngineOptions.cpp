@@ -5,6 +5,7 @@
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
 #include "platform/TextFormats.h"
+#include "platform/TextHash.h"
 #include "proposal/DocumentLookups.h"
 #include "proposal/EngineItems.h"
 #include "proposal/MeasuresEngine.h"
@@ -17,7 +18,6 @@
 #include <QHash>
 #include <algorithm>
 #include <initializer_list>
-#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -28,18 +28,6 @@ const QString kAdd = QStringLiteral("add");
 const QString kAssociated = QStringLiteral("associated");
 const QString kHash = QStringLiteral("hash");
 const QString kTransformationMode = QStringLiteral("transformation");
-
-// A map by text with a cheaper hash than QHash's, for the many short ids an
-// index holds.
-struct TTextHash {
-    size_t operator()(const QString& text) const noexcept
-    {
-        return std::hash<std::u16string_view>{}(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())));
-    }
-};
-template <typename Value>
-using TTextMap = std::unordered_map<QString, Value, TTextHash>;
 
 int AtLeastOne(int value) { return value < 1 ? 1 : value; }
 
@@ -537,7 +525,7 @@ namespace {
 template <typename Visit>
 void ForEachCountedTarget(const TMeasuresEngine& engine, const std::vector<Measure*>& measures, Visit visit)
 {
-    QHash<QString, int> areaCounts; // one area lookup per area id
+    TTextMap<int> areaCounts; // one area lookup per area id
     for (Measure* measure : measures)
         for (const auto& transformation : measure->transformations) {
             const QString& operation = transformation->operation;
@@ -546,12 +534,12 @@ void ForEachCountedTarget(const TMeasuresEngine& engine, const std::vector<Measu
                 continue;
             visit.begin(*measure, *transformation);
             for (const auto& target : transformation->actionV1->targets) {
-                auto found = areaCounts.constFind(target->areaCompareID);
-                if (found == areaCounts.constEnd()) {
+                auto found = areaCounts.find(target->areaCompareID);
+                if (found == areaCounts.end()) {
                     TIBF_Area* area = engine.GetAreaForID(target->areaCompareID);
-                    found = areaCounts.insert(target->areaCompareID, GetAreaCount(engine.FileRef(), area));
+                    found = areaCounts.emplace(target->areaCompareID, GetAreaCount(engine.FileRef(), area)).first;
                 }
-                visit.target(*target, target->count * *found);
+                visit.target(*target, target->count * found->second);
             }
             visit.end(*measure, *transformation);
         }

@@ -334,6 +334,38 @@ void VaryTheCompanions(TMeasuresEngine& engine, TInventoryWorkload& made)
     areas.At(areas.Count() - 1)->SetCompareID(areas.At(areas.Count() - 2)->CompareID());
 }
 
+// The tint of each by-area row with recommendation progress, each area
+// counting its items with options and of them those whose first option's
+// transformation has its last target of the area installed, found by
+// walking the transformation's targets.
+QList<TAlphaColor> WalkedProgressTints(TMeasuresEngine& engine, const TItemLookup<TIBF_Area>& lookup)
+{
+    QList<TAlphaColor> tints;
+    bool alternation = true;
+    const auto areas = lookup.FilteredList();
+    for (qsizetype index = 0; index < areas.count(); ++index) {
+        const QString areaID = qern::GuidToString(*areas[index].object->CompareID());
+        TProgressCounts counts;
+        const auto view = engine.CollectItemsAndReplacementOptionsForArea(areaID, false, QString());
+        for (const auto& entry : view->itemsAndOptions) {
+            if (entry->optionalReplacements.empty())
+                continue;
+            ++counts.total;
+            const TOptionalReplacement& first = *entry->optionalReplacements.front();
+            const AreaTarget* last = nullptr;
+            if (const TransformationV1* t
+                = engine.GetTransformation(first.responsibleMeasureID, first.transformationID))
+                for (const auto& target : t->actionV1->targets)
+                    if (target->areaCompareID == areaID)
+                        last = target.get();
+            counts.done += last && last->availableIndicator > 0 ? 1 : 0;
+        }
+        tints << RowTint(TRowTintRule::progress, {true, 0, false, counts.done > 0, counts.done == counts.total, false},
+                         alternation);
+    }
+    return tints;
+}
+
 } // namespace
 
 // The by-area list with progress shows the same rows whether the areas'
@@ -341,7 +373,9 @@ void VaryTheCompanions(TMeasuresEngine& engine, TInventoryWorkload& made)
 // with part of the recommendations installed and with the hide box on. The
 // views the fill reads list the associated items walking every companion's
 // targets finds: with several for one exchange, an area none of an
-// exchange's companions names, and two areas sharing an id.
+// exchange's companions names, and two areas sharing an id. Each area's
+// progress takes the last target of the area in a transformation, as
+// walking its targets finds it.
 TEST(ControllerAllItems, ByAreaProgressRowsMatchTheOptionsCollectedPerArea)
 {
     for (const TEnumFileType fileType :
@@ -350,8 +384,14 @@ TEST(ControllerAllItems, ByAreaProgressRowsMatchTheOptionsCollectedPerArea)
         Fixture f(fileType);
         TMeasuresEngine* engine = f.controller->measureEngine();
         if (!engine->GetCollectorMeasures().empty()) {
-            for (const auto& target : engine->GetCollectorMeasures()[0]->transformations[0]->actionV1->targets)
+            auto& targets = engine->GetCollectorMeasures()[0]->transformations[0]->actionV1->targets;
+            for (const auto& target : targets)
                 target->availableIndicator = 1;
+            // A later target of the first area, not installed: the area counts its last.
+            auto later = std::make_unique<AreaTarget>();
+            later->areaCompareID = f.made.areaIDs.at(0);
+            later->count = 1;
+            targets.push_back(std::move(later));
             VaryTheCompanions(*engine, f.made);
         }
         TAllItemsModes modes;
@@ -369,6 +409,12 @@ TEST(ControllerAllItems, ByAreaProgressRowsMatchTheOptionsCollectedPerArea)
                 EXPECT_EQ(expected.rows.size(), size_t(f.made.areaCount));
             EXPECT_EQ(RowSignatures(actual), RowSignatures(expected));
             EXPECT_EQ(actual.progressText, expected.progressText);
+            if (modes.recommendationProgress && !hide) {
+                QList<TAlphaColor> tints;
+                for (const TAllItemsRow& row : actual.rows)
+                    tints << row.background.color;
+                EXPECT_EQ(tints, WalkedProgressTints(*engine, *f.controller->itemLookupAllAreas()));
+            }
         }
 
         TAllItemsEngineSources sources(engine, f.made.file, fileType, f.made.lastStageID);
