@@ -446,15 +446,15 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
 
     const TAreaTargetIndex index(*this, OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
     // An area id names the last area that has it.
-    QHash<QString, TIBF_Area*> areasByID;
+    TTextMap<TIBF_Area*> areasByID;
     for (TIBF_Area* area : fileRef->Areas())
-        areasByID.insert(qern::GuidToString(area->CompareID().value_or(QUuid())), area);
+        areasByID.insert_or_assign(qern::GuidToString(area->CompareID().value_or(QUuid())), area);
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> areaViews;
     for (TIBF_Area* area : fileRef->Areas()) {
         if (!IsAreaNotDeleted(area))
             continue;
         const QString areaID = qern::GuidToString(area->CompareID().value_or(QUuid()));
-        auto view = CollectAreaOptions(areasByID.value(areaID), areaID, index);
+        auto view = CollectAreaOptions(areasByID.at(areaID), areaID, index);
         if (deleteExistingOnly) {
             std::erase_if(view->itemsAndOptions, [](const auto& entry) { return entry->optionalReplacements.empty(); });
             if (view->itemsAndOptions.empty())
@@ -464,7 +464,7 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
     }
 
     // The kinds of each hash in the order they were made (the first is the first in the result).
-    QHash<QString, std::vector<TFileItemWithOptions*>> kindsByHash;
+    TTextMap<std::vector<TFileItemWithOptions*>> kindsByHash;
     auto appendKind = [&](std::unique_ptr<TFileItemWithOptions> kind) {
         TFileItemWithOptions* added = kind.get();
         kindsByHash[added->areaItemHash].push_back(added);
@@ -477,8 +477,8 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
             if (!entry->areaItem)
                 continue;
             TFileItemWithOptions* kind = nullptr;
-            if (auto found = kindsByHash.constFind(entry->itemHash); found != kindsByHash.constEnd())
-                for (TFileItemWithOptions* candidate : *found)
+            if (auto found = kindsByHash.find(entry->itemHash); found != kindsByHash.end())
+                for (TFileItemWithOptions* candidate : found->second)
                     if (SharesAnOption(*candidate, *entry)) {
                         kind = candidate;
                         break;
@@ -501,8 +501,8 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
                 continue;
             const TOptionalReplacement& option = OptionListAt(entry->optionalReplacements, 0);
             TFileItemWithOptions* kind = nullptr;
-            if (auto found = kindsByHash.constFind(option.itemHash); found != kindsByHash.constEnd())
-                kind = found->front();
+            if (auto found = kindsByHash.find(option.itemHash); found != kindsByHash.end())
+                kind = found->second.front();
             if (!kind || !MatchesEveryOption(*kind, *entry)) {
                 auto created = std::make_unique<TFileItemWithOptions>();
                 created->areaItemTitle = kAdditionalRecommendation;
