@@ -15,7 +15,6 @@
 #include "services/FileStates.h"
 #include "services/HistoryDigest.h"
 
-#include <QHash>
 #include <algorithm>
 #include <initializer_list>
 #include <unordered_map>
