@@ -348,8 +348,6 @@ private:
                                                              const std::vector<Measure*>& measures);
     std::unique_ptr<TAreaItemsAndOptions> CollectAreaOptions(TIBF_Area* area, const QString& areaID,
                                                              const TAreaTargetIndex& index);
-    std::unique_ptr<TOptionalReplacement> NewOption(const Measure& measure, const TransformationV1& transformation,
-                                                    const AreaTarget& target, TProposalViewItemType itemType);
     bool TakesPartInOptions(TIBF_AreaItem* item) const;
 
     std::unique_ptr<TMeasures> fileMeasures;

@@ -5,6 +5,7 @@
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
 #include "platform/TextFormats.h"
+#include "platform/TextHash.h"
 #include "proposal/DocumentLookups.h"
 #include "proposal/EngineItems.h"
 #include "proposal/MeasuresEngine.h"
@@ -14,9 +15,9 @@
 #include "services/FileStates.h"
 #include "services/HistoryDigest.h"
 
-#include <QHash>
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace {
 
@@ -25,6 +26,7 @@ const QString kExchange = QStringLiteral("exchange");
 const QString kAdd = QStringLiteral("add");
 const QString kAssociated = QStringLiteral("associated");
 const QString kHash = QStringLiteral("hash");
+const QString kTransformationMode = QStringLiteral("transformation");
 
 int AtLeastOne(int value) { return value < 1 ? 1 : value; }
 
@@ -165,25 +167,34 @@ bool MatchesEveryOption(const TFileItemWithOptions& kind, const TAreaItemWithOpt
 } // namespace
 
 // The targets of the measure set by area: the exchanges filtering on a hash
-// by that hash, and the additions. Each list keeps the order of the measures,
-// their transformations and their targets, so matching by the index finds
-// what walking every target of every measure would, in the same order.
+// by that hash, the additions, and the targets of the associated
+// transformations. Each list keeps the order of the measures, their
+// transformations and their targets, so matching by the index finds what
+// walking every target of every measure would, in the same order.
 struct TMeasuresEngine::TAreaTargetIndex {
+    // The transformations accompanying an exchange, in their measure's order.
+    using TCompanions = std::vector<const TransformationV1*>;
     struct TRef {
         Measure* measure;
         TransformationV1* transformation;
         AreaTarget* target;
+        const TCompanions* companions; // null for an addition
     };
     struct TArea {
-        QHash<QString, std::vector<TRef>> exchangesByHash;
+        TTextMap<std::vector<TRef>> exchangesByHash;
         std::vector<TRef> additions;
+        std::unordered_map<const TransformationV1*, std::vector<const AreaTarget*>> companionTargets;
     };
-    QHash<QString, TArea> areas;
+    TTextMap<TArea> areas;
 
-    // Only the targets of onlyAreaID when it is given.
-    TAreaTargetIndex(const std::vector<Measure*>& measures, const QString* onlyAreaID)
+    // Only the targets of onlyAreaID when it is given. An exchange's
+    // companions are the associated transformations naming its id in the
+    // engine's measure with its measure's id (the first with that id).
+    TAreaTargetIndex(const TMeasuresEngine& engine, const std::vector<Measure*>& measures, const QString* onlyAreaID)
+        : m_onlyAreaID(onlyAreaID)
     {
-        for (Measure* measure : measures)
+        for (Measure* measure : measures) {
+            const TTextMap<TCompanions>* companionsByID = CompanionsOf(engine.GetMeasure(measure->id));
             for (const auto& transformation : measure->transformations) {
                 if (!transformation->actionV1)
                     continue;
@@ -192,18 +203,75 @@ struct TMeasuresEngine::TAreaTargetIndex {
                 const bool addition = transformation->operation == kAdd;
                 if (!exchange && !addition)
                     continue;
+                const TCompanions* companions = nullptr;
+                if (exchange && companionsByID)
+                    if (const auto found = companionsByID->find(transformation->id); found != companionsByID->end())
+                        companions = &found->second;
                 for (const auto& target : transformation->actionV1->targets) {
-                    if (onlyAreaID && target->areaCompareID != *onlyAreaID)
+                    if (!InScope(*target))
                         continue;
                     TArea& area = areas[target->areaCompareID];
-                    const TRef ref{measure, transformation.get(), target.get()};
+                    const TRef ref{measure, transformation.get(), target.get(), companions};
                     if (exchange)
                         area.exchangesByHash[transformation->filter->filterHash].push_back(ref);
                     else
                         area.additions.push_back(ref);
                 }
             }
+        }
     }
+
+    // The option of the target in the area, with an exchange's associated
+    // items: each companion's targets in the area, made with the exchange's
+    // measure.
+    static std::unique_ptr<TOptionalReplacement> NewOption(const TRef& ref, const TArea& area,
+                                                           TProposalViewItemType itemType, TOptionItemCache& items)
+    {
+        auto option = std::make_unique<TOptionalReplacement>();
+        FillOption(*option, *ref.measure, *ref.transformation, *ref.target, items);
+        option->itemType = itemType;
+        if (itemType != TProposalViewItemType::exchanged || !ref.companions)
+            return option;
+        for (const TransformationV1* companion : *ref.companions) {
+            const auto targets = area.companionTargets.find(companion);
+            if (targets == area.companionTargets.end())
+                continue;
+            for (const AreaTarget* target : targets->second) {
+                auto associated = std::make_unique<TAssociatedItem>();
+                FillOption(*associated, *ref.measure, *companion, *target, items);
+                associated->itemType = TProposalViewItemType::associated;
+                option->associatedItems.push_back(std::move(associated));
+            }
+        }
+        return option;
+    }
+
+private:
+    bool InScope(const AreaTarget& target) const { return !m_onlyAreaID || target.areaCompareID == *m_onlyAreaID; }
+
+    // The owner's associated transformations by the id they name, their
+    // targets indexed once per owner; null without an owner.
+    const TTextMap<TCompanions>* CompanionsOf(const Measure* owner)
+    {
+        if (!owner)
+            return nullptr;
+        auto [entry, added] = m_companionsByOwner.try_emplace(owner);
+        if (!added)
+            return &entry->second;
+        for (const auto& companion : owner->transformations) {
+            if (companion->operation != kAssociated || !companion->actionV1 || !companion->filter
+                || companion->filter->filterMode != kTransformationMode)
+                continue;
+            entry->second[companion->filter->transformationID].push_back(companion.get());
+            for (const auto& target : companion->actionV1->targets)
+                if (InScope(*target))
+                    areas[target->areaCompareID].companionTargets[companion.get()].push_back(target.get());
+        }
+        return &entry->second;
+    }
+
+    const QString* m_onlyAreaID;
+    std::unordered_map<const Measure*, TTextMap<TCompanions>> m_companionsByOwner;
 };
 
 // ---------------------------------------------------------------- per area
@@ -235,36 +303,10 @@ bool TMeasuresEngine::TakesPartInOptions(TIBF_AreaItem* item) const
     }
 }
 
-std::unique_ptr<TOptionalReplacement> TMeasuresEngine::NewOption(const Measure& measure,
-                                                                 const TransformationV1& transformation,
-                                                                 const AreaTarget& target,
-                                                                 TProposalViewItemType itemType)
-{
-    auto option = std::make_unique<TOptionalReplacement>();
-    FillOption(*option, measure, transformation, target, *optionItems);
-    option->itemType = itemType;
-    if (itemType != TProposalViewItemType::exchanged)
-        return option;
-    const QString& areaID = target.areaCompareID;
-    for (TransformationV1* companion : FindAssociatedItems(measure.id, transformation.id, areaID)) {
-        if (!companion->actionV1)
-            continue;
-        for (const auto& companionTarget : companion->actionV1->targets) {
-            if (companionTarget->areaCompareID != areaID)
-                continue;
-            auto associated = std::make_unique<TAssociatedItem>();
-            FillOption(*associated, measure, *companion, *companionTarget, *optionItems);
-            associated->itemType = TProposalViewItemType::associated;
-            option->associatedItems.push_back(std::move(associated));
-        }
-    }
-    return option;
-}
-
 std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(const QString& areaID,
                                                                           const std::vector<Measure*>& measures)
 {
-    const TAreaTargetIndex index(measures, &areaID);
+    const TAreaTargetIndex index(*this, measures, &areaID);
     return CollectAreaOptions(GetAreaForID(areaID), areaID, index);
 }
 
@@ -276,8 +318,8 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
     if (!area || !IsAreaNotDeleted(area))
         return result;
     const int multiplicity = AtLeastOne(area->AreaCount().value_or(1));
-    const auto targets = index.areas.constFind(areaID);
-    const TAreaTargetIndex::TArea* areaTargets = targets != index.areas.constEnd() ? &*targets : nullptr;
+    const auto targets = index.areas.find(areaID);
+    const TAreaTargetIndex::TArea* areaTargets = targets != index.areas.end() ? &targets->second : nullptr;
 
     for (TIBF_AreaItem* item : area->AreaItems()) {
         if (!TakesPartInOptions(item))
@@ -288,11 +330,11 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
         entry->areaID = areaID;
         entry->areaMultiplicity = multiplicity;
         if (areaTargets)
-            if (auto exchanges = areaTargets->exchangesByHash.constFind(entry->itemHash);
-                exchanges != areaTargets->exchangesByHash.constEnd())
-                for (const TAreaTargetIndex::TRef& ref : *exchanges)
+            if (auto exchanges = areaTargets->exchangesByHash.find(entry->itemHash);
+                exchanges != areaTargets->exchangesByHash.end())
+                for (const TAreaTargetIndex::TRef& ref : exchanges->second)
                     entry->optionalReplacements.push_back(
-                        NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::exchanged));
+                        TAreaTargetIndex::NewOption(ref, *areaTargets, TProposalViewItemType::exchanged, *optionItems));
         result->itemsAndOptions.push_back(std::move(entry));
     }
 
@@ -302,7 +344,7 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
             entry->areaID = areaID;
             entry->areaMultiplicity = multiplicity;
             entry->optionalReplacements.push_back(
-                NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::added));
+                TAreaTargetIndex::NewOption(ref, *areaTargets, TProposalViewItemType::added, *optionItems));
             result->itemsAndOptions.push_back(std::move(entry));
         }
     return result;
@@ -321,7 +363,7 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForAreas(const QStringList& ar
 {
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> views;
     views.reserve(size_t(areaIDs.size()));
-    const TAreaTargetIndex index(OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
+    const TAreaTargetIndex index(*this, OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
     for (const QString& areaID : areaIDs)
         views.push_back(CollectAreaOptions(GetAreaForID(areaID), areaID, index));
     return views;
@@ -401,17 +443,17 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
     if (!fileRef)
         return result;
 
-    const TAreaTargetIndex index(OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
+    const TAreaTargetIndex index(*this, OptionMeasureSet(useProposalMeasures, proposalID), nullptr);
     // An area id names the last area that has it.
-    QHash<QString, TIBF_Area*> areasByID;
+    TTextMap<TIBF_Area*> areasByID;
     for (TIBF_Area* area : fileRef->Areas())
-        areasByID.insert(qern::GuidToString(area->CompareID().value_or(QUuid())), area);
+        areasByID.insert_or_assign(qern::GuidToString(area->CompareID().value_or(QUuid())), area);
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> areaViews;
     for (TIBF_Area* area : fileRef->Areas()) {
         if (!IsAreaNotDeleted(area))
             continue;
         const QString areaID = qern::GuidToString(area->CompareID().value_or(QUuid()));
-        auto view = CollectAreaOptions(areasByID.value(areaID), areaID, index);
+        auto view = CollectAreaOptions(areasByID.at(areaID), areaID, index);
         if (deleteExistingOnly) {
             std::erase_if(view->itemsAndOptions, [](const auto& entry) { return entry->optionalReplacements.empty(); });
             if (view->itemsAndOptions.empty())
@@ -421,7 +463,7 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
     }
 
     // The kinds of each hash in the order they were made (the first is the first in the result).
-    QHash<QString, std::vector<TFileItemWithOptions*>> kindsByHash;
+    TTextMap<std::vector<TFileItemWithOptions*>> kindsByHash;
     auto appendKind = [&](std::unique_ptr<TFileItemWithOptions> kind) {
         TFileItemWithOptions* added = kind.get();
         kindsByHash[added->areaItemHash].push_back(added);
@@ -434,8 +476,8 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
             if (!entry->areaItem)
                 continue;
             TFileItemWithOptions* kind = nullptr;
-            if (auto found = kindsByHash.constFind(entry->itemHash); found != kindsByHash.constEnd())
-                for (TFileItemWithOptions* candidate : *found)
+            if (auto found = kindsByHash.find(entry->itemHash); found != kindsByHash.end())
+                for (TFileItemWithOptions* candidate : found->second)
                     if (SharesAnOption(*candidate, *entry)) {
                         kind = candidate;
                         break;
@@ -458,8 +500,8 @@ TMeasuresEngine::CollectItemsAndReplacementOptionsForFile(bool useProposalMeasur
                 continue;
             const TOptionalReplacement& option = OptionListAt(entry->optionalReplacements, 0);
             TFileItemWithOptions* kind = nullptr;
-            if (auto found = kindsByHash.constFind(option.itemHash); found != kindsByHash.constEnd())
-                kind = found->front();
+            if (auto found = kindsByHash.find(option.itemHash); found != kindsByHash.end())
+                kind = found->second.front();
             if (!kind || !MatchesEveryOption(*kind, *entry)) {
                 auto created = std::make_unique<TFileItemWithOptions>();
                 created->areaItemTitle = kAdditionalRecommendation;
@@ -482,7 +524,7 @@ namespace {
 template <typename Visit>
 void ForEachCountedTarget(const TMeasuresEngine& engine, const std::vector<Measure*>& measures, Visit visit)
 {
-    QHash<QString, int> areaCounts; // one area lookup per area id
+    TTextMap<int> areaCounts; // one area lookup per area id
     for (Measure* measure : measures)
         for (const auto& transformation : measure->transformations) {
             const QString& operation = transformation->operation;
@@ -491,12 +533,12 @@ void ForEachCountedTarget(const TMeasuresEngine& engine, const std::vector<Measu
                 continue;
             visit.begin(*measure, *transformation);
             for (const auto& target : transformation->actionV1->targets) {
-                auto found = areaCounts.constFind(target->areaCompareID);
-                if (found == areaCounts.constEnd()) {
+                auto found = areaCounts.find(target->areaCompareID);
+                if (found == areaCounts.end()) {
                     TIBF_Area* area = engine.GetAreaForID(target->areaCompareID);
-                    found = areaCounts.insert(target->areaCompareID, GetAreaCount(engine.FileRef(), area));
+                    found = areaCounts.emplace(target->areaCompareID, GetAreaCount(engine.FileRef(), area)).first;
                 }
-                visit.target(*target, target->count * *found);
+                visit.target(*target, target->count * found->second);
             }
             visit.end(*measure, *transformation);
         }

@@ -14,6 +14,7 @@
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "services/FileStates.h"
+#include "services/FileStatesInternal.h"
 #include "services/ValueListDocuments.h"
 
 #include <QFile>
@@ -153,8 +154,21 @@ int GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID
     if (!area)
         return 0;
     int result = 0;
+    // The items of a deleted area are all in scope. The items share their
+    // area, so its history is read once, not once per item.
+    const TIBF_Area* readArea = nullptr;
+    bool readAreaDeleted = false;
     for (TIBF_AreaItem* item : area->AreaItems()) {
-        if (!IsAreaItemInScope(item, fileType, stageID))
+        if (!item)
+            continue;
+        TIBF_Area* owner = item->Area();
+        if (owner && owner != readArea) {
+            readArea = owner;
+            readAreaDeleted = !IsAreaNotDeleted(owner);
+        }
+        const bool inScope = (owner && readAreaDeleted)
+            || qern::services::IsInScope(qern::services::ReadAreaItemHistory(*item), fileType, stageID);
+        if (!inScope)
             continue;
         const Nullable<int>& count = item->ItemCount();
         result += count && *count != 0 ? *count : 1;

@@ -3,6 +3,7 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
+#include "platform/TextHash.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
 
@@ -29,9 +30,10 @@ struct ScheduleKey {
 
 size_t qHash(const ScheduleKey& key, size_t seed = 0)
 {
-    // Equal doubles must hash alike: -0 is hashed as 0.
+    // Equal doubles must hash alike: -0 is hashed as 0. The hash text goes
+    // through the cheaper text hash: there is one lookup per item.
     const auto bits = [](double v) { return v == 0 ? 0.0 : v; };
-    return qHashMulti(seed, key.hash, bits(key.schedule), bits(key.inPeak));
+    return qHashMulti(seed, TTextHash{}(key.hash), bits(key.schedule), bits(key.inPeak));
 }
 
 bool IsComparable(double a, double b) { return !std::isnan(a) && !std::isnan(b); }

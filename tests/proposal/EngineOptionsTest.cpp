@@ -500,23 +500,36 @@ namespace {
 
 // What an area view says: per entry its item hash ("+" for an addition) and
 // each option's measure, transformation, count and kind, in order.
+QString OptionSignature(const QString& measureID, const QString& transformationID, int count,
+                        TProposalViewItemType type)
+{
+    return QStringLiteral("%1/%2/%3/%4").arg(measureID, transformationID).arg(count).arg(int(type));
+}
+
+// Each option with its associated items in angle brackets.
 QStringList ViewSignature(const TAreaItemsAndOptions& view)
 {
     QStringList lines;
     for (const auto& entry : view.itemsAndOptions) {
         QStringList options;
-        for (const auto& option : entry->optionalReplacements)
-            options << QStringLiteral("%1/%2/%3/%4")
-                           .arg(option->responsibleMeasureID, option->transformationID)
-                           .arg(option->count)
-                           .arg(int(option->itemType));
+        for (const auto& option : entry->optionalReplacements) {
+            QString text = OptionSignature(option->responsibleMeasureID, option->transformationID, option->count,
+                                           option->itemType);
+            for (const auto& associated : option->associatedItems)
+                text += QLatin1Char('<')
+                    + OptionSignature(associated->responsibleMeasureID, associated->transformationID, associated->count,
+                                      associated->itemType)
+                    + QLatin1Char('>');
+            options << text;
+        }
         lines << (entry->areaItem ? entry->itemHash : QStringLiteral("+")) + QLatin1Char(':') + options.join(u' ');
     }
     return lines;
 }
 
 // The same by walking every target of every measure for every item, the
-// way the view is defined.
+// way the view is defined; an exchange's associated items are the targets in
+// the area of the transformations the engine finds accompanying it.
 QStringList WalkedSignature(const TMeasuresEngine& engine, const QString& areaID)
 {
     const std::vector<Measure*> measures = engine.GetCollectorMeasures();
@@ -524,10 +537,18 @@ QStringList WalkedSignature(const TMeasuresEngine& engine, const QString& areaID
     TIBF_Area* area = engine.GetAreaForID(areaID);
     if (!area)
         return lines;
-    const auto option
-        = [](const Measure& m, const TransformationV1& t, const AreaTarget& target, TProposalViewItemType type) {
-              return QStringLiteral("%1/%2/%3/%4").arg(m.id, t.id).arg(target.count).arg(int(type));
-          };
+    const auto exchange = [&](const Measure& m, const TransformationV1& t, const AreaTarget& target) {
+        QString text = OptionSignature(m.id, t.id, target.count, TProposalViewItemType::exchanged);
+        for (TransformationV1* companion : engine.FindAssociatedItems(m.id, t.id, areaID))
+            if (companion->actionV1)
+                for (const auto& companionTarget : companion->actionV1->targets)
+                    if (companionTarget->areaCompareID == areaID)
+                        text += QLatin1Char('<')
+                            + OptionSignature(m.id, companion->id, companionTarget->count,
+                                              TProposalViewItemType::associated)
+                            + QLatin1Char('>');
+        return text;
+    };
     for (TIBF_AreaItem* item : area->AreaItems()) {
         QStringList options;
         for (Measure* m : measures)
@@ -536,7 +557,7 @@ QStringList WalkedSignature(const TMeasuresEngine& engine, const QString& areaID
                     && t->filter->filterHash == item->AreaItemHashID())
                     for (const auto& target : t->actionV1->targets)
                         if (target->areaCompareID == areaID)
-                            options << option(*m, *t, *target, TProposalViewItemType::exchanged);
+                            options << exchange(*m, *t, *target);
         lines << item->AreaItemHashID() + QLatin1Char(':') + options.join(u' ');
     }
     for (Measure* m : measures)
@@ -544,7 +565,8 @@ QStringList WalkedSignature(const TMeasuresEngine& engine, const QString& areaID
             if (t->operation == "add" && t->actionV1)
                 for (const auto& target : t->actionV1->targets)
                     if (target->areaCompareID == areaID)
-                        lines << QStringLiteral("+:") + option(*m, *t, *target, TProposalViewItemType::added);
+                        lines << QStringLiteral("+:")
+                                + OptionSignature(m->id, t->id, target->count, TProposalViewItemType::added);
     return lines;
 }
 
@@ -556,6 +578,11 @@ QStringList WalkedSignature(const TMeasuresEngine& engine, const QString& areaID
 // transformation, filters that are no hash filter, a transformation without
 // action, additions, an area no target names, and two areas sharing an id
 // (the id names the last of them, in the area view and the file view alike).
+// The same for the associated items: several per exchange, two targets of
+// one area in one of them, one in another measure, one whose filter is no
+// transformation filter (naming the exchange all the same), one without
+// action, an area none of an exchange's companions names, and a second
+// measure with the first one's id (the companions are the first one's).
 TEST(EngineOptions, IndexedViewsListWhatWalkingEveryTargetFinds)
 {
     FakeApplicationContext app;
@@ -569,19 +596,36 @@ TEST(EngineOptions, IndexedViewsListWhatWalkingEveryTargetFinds)
                       1 + i, 1000, 0);
     const QString led = HashedItem("LED", "N1");
     const QString panel = HashedItem("Panel", "N2");
+    const QString sensor = HashedItem("Sensor", "N3");
     auto noAction = Exchange("T6", "H1", led, {{kAreaA, 1}});
     noAction->actionV1.reset();
-    StoreMeasures(f,
-                  Measures(Collector("M1",
-                                     Transformations(Exchange("T1", "H1", led, {{kAreaA, 2}, {kAreaC, 3}, {kAreaA, 4}}),
-                                                     Exchange("T2", "H2", panel, {{kAreaB, 1}, {kAreaC, 2}}),
-                                                     Add("T3", panel, {{kAreaC, 7}, {kAreaA, 1}}))),
-                           Collector("M2",
-                                     Transformations(Exchange("T4", "H1", panel, {{kAreaC, 5}, {kAreaB, 6}}),
-                                                     NewTransformation("T5", "exchange", "transformation", "H1", led,
-                                                                       {{kAreaA, 8}}),
-                                                     std::move(noAction), Add("T7", led, {{kAreaC, 9}}),
-                                                     Exchange("T8", "H3", led, {{kAreaA, 1}, {kAreaC, 1}})))));
+    auto companionWithoutAction = Associated("A6", "T4", sensor, {{kAreaC, 1}});
+    companionWithoutAction->actionV1.reset();
+    auto hashCompanion = NewTransformation("A7", "associated", "hash", "H1", sensor, {{kAreaC, 20}});
+    hashCompanion->filter->transformationID = QStringLiteral("T4");
+    StoreMeasures(
+        f,
+        Measures(
+            Collector("M1",
+                      Transformations(Exchange("T1", "H1", led, {{kAreaA, 2}, {kAreaC, 3}, {kAreaA, 4}}),
+                                      Associated("A1", "T1", sensor, {{kAreaC, 11}, {kAreaA, 12}}),
+                                      Exchange("T2", "H2", panel, {{kAreaB, 1}, {kAreaC, 2}}),
+                                      Add("T3", panel, {{kAreaC, 7}, {kAreaA, 1}}),
+                                      Associated("A2", "T1", panel, {{kAreaA, 13}, {kAreaB, 14}, {kAreaA, 15}}),
+                                      Associated("A3", "T4", sensor, {{kAreaC, 16}}),
+                                      Associated("A4", "T2", sensor, {{kAreaB, 17}}))),
+            Collector("M2",
+                      Transformations(Exchange("T4", "H1", panel, {{kAreaC, 5}, {kAreaB, 6}}),
+                                      NewTransformation("T5", "exchange", "transformation", "H1", led, {{kAreaA, 8}}),
+                                      std::move(noAction), Add("T7", led, {{kAreaC, 9}}),
+                                      Exchange("T8", "H3", led, {{kAreaA, 1}, {kAreaC, 1}}),
+                                      Associated("A5", "T4", sensor, {{kAreaB, 18}, {kAreaC, 19}}),
+                                      std::move(companionWithoutAction), std::move(hashCompanion),
+                                      Associated("A8", "T8", panel, {{kAreaA, 21}}))),
+            Collector("M1",
+                      Transformations(Associated("A9", "T1", sensor, {{kAreaA, 22}}),
+                                      Exchange("T9", "H2", led, {{kAreaA, 23}}),
+                                      Associated("A10", "T9", sensor, {{kAreaA, 24}})))));
     TMeasuresEngine engine;
     engine.SetFile(&f.file);
 
@@ -607,8 +651,16 @@ TEST(EngineOptions, IndexedViewsListWhatWalkingEveryTargetFinds)
     }
     EXPECT_TRUE(views.back()->itemsAndOptions.empty());
 
-    EXPECT_TRUE(ViewSignature(*engine.CollectItemsAndReplacementOptionsForArea(kAreaC, false, QString()))
-                    .contains(QStringLiteral("H1:M1/T1/3/%1 M2/T4/5/%1").arg(int(TProposalViewItemType::exchanged))));
+    // In the shared id's area: T1 with its one companion there, T4 with the
+    // companion of its own measure; T8 has none there.
+    const QStringList areaC = ViewSignature(*engine.CollectItemsAndReplacementOptionsForArea(kAreaC, false, QString()));
+    EXPECT_TRUE(areaC.contains(QStringLiteral("H1:M1/T1/3/3<M1/A1/11/5> M2/T4/5/3<M2/A5/19/5>")))
+        << areaC.join(u'\n').toStdString();
+    EXPECT_TRUE(areaC.contains(QStringLiteral("H3:M2/T8/1/3"))) << areaC.join(u'\n').toStdString();
+    const QStringList areaA = ViewSignature(*engine.CollectItemsAndReplacementOptionsForArea(kAreaA, false, QString()));
+    EXPECT_TRUE(areaA.contains(QStringLiteral("H1:M1/T1/2/3<M1/A1/12/5><M1/A2/13/5><M1/A2/15/5> "
+                                              "M1/T1/4/3<M1/A1/12/5><M1/A2/13/5><M1/A2/15/5>")))
+        << areaA.join(u'\n').toStdString();
 
     // The file view is made of the same area views: one instance per entry.
     const auto file = engine.CollectItemsAndReplacementOptionsForFile(false, QString(), false);

@@ -5,7 +5,9 @@
 #include "TempDocuments.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/JSONModelHistory.h"
 #include "platform/json/JsonText.h"
+#include "services/FileStates.h"
 #include "services/PhotosEncodeDecode.h"
 
 #include <QDir>
@@ -113,6 +115,44 @@ TEST(CaseHelpers, LookupsAndCounts)
     EXPECT_EQ(GetAreaItemsByHash(three, QStringLiteral("h1")), QList<TIBF_AreaItem*>{first});
     EXPECT_EQ(GetFileAreaItemsByHash(f.file.get(), QStringLiteral("h1")), (QList<TIBF_AreaItem*>{first, second}));
     EXPECT_TRUE(GetFileAreaItemsByHash(nullptr, QStringLiteral("h1")).isEmpty());
+}
+
+// An area's count in scope adds the units of the items the per-item rule
+// takes: all of a deleted area's, and an item listed in one area but owned by
+// a deleted one between items of the area's own.
+TEST(CaseHelpers, AreaItemCountInScopeCountsWhatThePerItemRuleTakes)
+{
+    using S = JSONModel_AreaItemHistoryItemState;
+    using O = JSONModel_AreaItemObjectState;
+    FileFixture f;
+    TIBF_Area* active = f.AddArea();
+    TIBF_Area* deleted = f.AddArea();
+    FileFixture::SetAreaState(deleted, O::iosDeleted);
+    for (TIBF_Area* area : {active, deleted}) {
+        FileFixture::SetItemHistory(f.AddItem(area, {QStringLiteral("h"), 2}), 3, S::hisInstalled);
+        FileFixture::SetItemHistory(f.AddItem(area, {QStringLiteral("h"), 3}), 4, S::hisInstalled, O::iosDeleted);
+        FileFixture::SetItemHistory(f.AddItem(area, {QStringLiteral("h"), 0}), 4, S::hisInstalled);
+    }
+    TIBF_AreaItem* stray = f.AddItem(active, {QStringLiteral("h"), 5});
+    stray->SetArea(deleted);
+    FileFixture::SetItemHistory(stray, 4, S::hisInstalled, O::iosDeleted);
+    FileFixture::SetItemHistory(f.AddItem(active, {QStringLiteral("h"), 7}), 4, S::hisInstalled, O::iosDeleted);
+
+    const auto byTheRule = [](TIBF_Area* area, TEnumFileType type, int stageID) {
+        int units = 0;
+        for (TIBF_AreaItem* item : area->AreaItems())
+            if (IsAreaItemInScope(item, type, stageID))
+                units += item->ItemCount().value_or(0) != 0 ? *item->ItemCount() : 1;
+        return units;
+    };
+    for (const TEnumFileType type :
+         {TEnumFileType::SiteAssessmentData, TEnumFileType::InstallationDataNoTransformations})
+        for (TIBF_Area* area : {active, deleted}) {
+            SCOPED_TRACE(int(type));
+            EXPECT_EQ(GetAreaItemCountInScope(area, type, 4), byTheRule(area, type, 4));
+        }
+    EXPECT_EQ(GetAreaItemCountInScope(active, TEnumFileType::SiteAssessmentData, 4), 2 + 1 + 5);
+    EXPECT_EQ(GetAreaItemCountInScope(deleted, TEnumFileType::SiteAssessmentData, 4), 2 + 3 + 1);
 }
 
 TEST(CaseHelpers, FindAreaItemByIdGoesThroughTheDatabase)

@@ -65,12 +65,12 @@ const TransformationV1* TAllItemsEngineSources::Transformation(const QString& me
 
 int TAllItemsEngineSources::AreaMultiplicity(const QString& areaCompareID)
 {
-    const auto found = m_areaMultiplicity.constFind(areaCompareID);
-    if (found != m_areaMultiplicity.cend())
-        return *found;
+    const auto found = m_areaMultiplicity.find(areaCompareID);
+    if (found != m_areaMultiplicity.end())
+        return found->second;
     // An id no area has counts 0.
     const int count = m_engine ? GetAreaCount(m_file, m_engine->GetAreaForID(areaCompareID)) : 0;
-    m_areaMultiplicity.insert(areaCompareID, count);
+    m_areaMultiplicity.emplace(areaCompareID, count);
     return count;
 }
 

@@ -7,6 +7,7 @@
 // together the first time an area's are asked for.
 
 #include "model/FileEnums.h"
+#include "platform/TextHash.h"
 #include "screens/inventory/lists/AllItemsRows.h"
 
 #include <QHash>
@@ -40,6 +41,6 @@ private:
     TEnumFileType m_fileType;
     int m_lastStageID;
     std::optional<QHash<QString, TProgressCounts>> m_hashProgress;
-    QHash<QString, int> m_areaMultiplicity;
+    TTextMap<int> m_areaMultiplicity;
     std::optional<std::unordered_map<QString, std::unique_ptr<TAreaItemsAndOptions>>> m_areaOptions;
 };

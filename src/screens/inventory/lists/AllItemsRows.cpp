@@ -2,12 +2,14 @@
 
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/TextHash.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/models/InventoryViewModels.h"
 
 #include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -110,18 +112,6 @@ const TransformationV1* RecommendationTransformation(const TExistingAndRecommend
         return nullptr;
     const TAssociationSimilarityItem& associated = *option->associatedItems[size_t(association)];
     return sources.Transformation(associated.measureID, associated.transformationID);
-}
-
-// The last target of the area in the transformation, or null.
-const AreaTarget* LastTargetOfArea(const TransformationV1* transformation, const QString& areaID)
-{
-    if (!transformation || !transformation->actionV1)
-        return nullptr;
-    const AreaTarget* found = nullptr;
-    for (const auto& target : transformation->actionV1->targets)
-        if (target->areaCompareID == areaID)
-            found = target.get();
-    return found;
 }
 
 } // namespace
@@ -356,6 +346,20 @@ TAllItemsList FillAllItemsByArea(TItemLookup<TIBF_Area>& lookup, const QString& 
                                    QStringLiteral("No areas have been added to this file yet."));
     list.setupButtons = ActionButtonLeft | ActionButtonMiddleLeft | ActionButtonMiddleRight | ActionButtonRight;
     const bool progress = modes.recommendationProgress || modes.itemProgress;
+    // The last target of each area in each transformation a row asks about,
+    // found in one walk of the transformation's targets.
+    std::unordered_map<const TransformationV1*, TTextMap<const AreaTarget*>> lastTargets;
+    const auto lastTargetOfArea
+        = [&](const TransformationV1* transformation, const QString& areaID) -> const AreaTarget* {
+        if (!transformation || !transformation->actionV1)
+            return nullptr;
+        auto [found, added] = lastTargets.try_emplace(transformation);
+        if (added)
+            for (const auto& target : transformation->actionV1->targets)
+                found->second[target->areaCompareID] = target.get();
+        const auto target = found->second.find(areaID);
+        return target != found->second.end() ? target->second : nullptr;
+    };
     bool alternation = true;
     const auto filtered = lookup.FilteredList();
     for (qsizetype index = 0; index < filtered.count(); ++index) {
@@ -374,7 +378,7 @@ TAllItemsList FillAllItemsByArea(TItemLookup<TIBF_Area>& lookup, const QString& 
                         continue;
                     ++counts.total;
                     const TOptionalReplacement& first = *item->optionalReplacements.front();
-                    const AreaTarget* target = LastTargetOfArea(
+                    const AreaTarget* target = lastTargetOfArea(
                         sources.Transformation(first.responsibleMeasureID, first.transformationID), options->areaID);
                     if (target && target->availableIndicator > 0)
                         ++counts.done;

@@ -2,21 +2,21 @@
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
+#include "platform/TextHash.h"
 #include "proposal/ItemsAndOptions.h"
 #include "services/DetailPropertyNames.h"
 #include "services/UniqueAreas.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace {
 
 // Units of the association over all instances, by the area of each
 // associated instance: its item's area multiplicity times its count.
-QHash<QString, int> AssociateCountsPerArea(const TFileItemWithOptions& item, int optionIndex,
-                                           const TAssociationSimilarityItem& association)
+TTextMap<int> AssociateCountsPerArea(const TFileItemWithOptions& item, int optionIndex,
+                                     const TAssociationSimilarityItem& association)
 {
-    QHash<QString, int> perArea;
+    TTextMap<int> perArea;
     for (const auto& instance : item.similarityInstances) {
         const TOptionalFileReplacementSimilarityInstanceItem& at = OptionListAt(instance->items, optionIndex);
         for (const auto& associated : at.associatedItems)
@@ -55,6 +55,8 @@ void TExistingAndRecommendedBuilder::AddItemWithOptions(TFileItemWithOptions& it
         dto->itemCount = item.GetTotalExistingInstanceCount();
         dto->itemHash = item.areaItemHash;
         dto->optionItem = &item;
+        dto->occurenceAreas.reserve(qsizetype(item.similarityInstances.size()));
+        dto->occurenceCount.reserve(qsizetype(item.similarityInstances.size()));
         for (const auto& instance : item.similarityInstances) {
             if (instance->items.empty())
                 continue;
@@ -77,6 +79,8 @@ void TExistingAndRecommendedBuilder::AddItemWithOptions(TFileItemWithOptions& it
         dto->optionCount = optionCount;
         dto->itemCount = item.GetTotalInstanceCount(j);
         dto->optionItem = &item;
+        dto->occurenceAreas.reserve(qsizetype(item.similarityInstances.size()));
+        dto->occurenceCount.reserve(qsizetype(item.similarityInstances.size()));
         for (const auto& instance : item.similarityInstances) {
             const TOptionalFileReplacementSimilarityInstanceItem& at = OptionListAt(instance->items, j);
             dto->occurenceAreas << instance->areaID;
@@ -94,12 +98,13 @@ void TExistingAndRecommendedBuilder::AddItemWithOptions(TFileItemWithOptions& it
             row->optionItem = &item;
             // The association's units per area in one pass over the instances
             // (the sums GetAssociateInstanceCountForArea gives area by area).
-            const QHash<QString, int> perArea = AssociateCountsPerArea(item, j, associated);
+            const TTextMap<int> perArea = AssociateCountsPerArea(item, j, associated);
             row->itemCount = 0;
-            for (const int count : perArea)
+            for (const auto& [areaID, count] : perArea)
                 row->itemCount += count;
             for (const auto& instance : item.similarityInstances) {
-                const int count = perArea.value(instance->areaID);
+                const auto found = perArea.find(instance->areaID);
+                const int count = found != perArea.end() ? found->second : 0;
                 if (count > 0) {
                     row->occurenceAreas << instance->areaID;
                     row->occurenceCount << count;

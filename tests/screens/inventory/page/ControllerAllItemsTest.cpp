@@ -275,11 +275,107 @@ QStringList RowSignatures(const TAllItemsList& list)
     return lines;
 }
 
+// Per entry of the view, each exchange's associated items (transformation
+// and count), as the view lists them.
+QStringList AssociatedSignature(const TAreaItemsAndOptions& view)
+{
+    QStringList lines;
+    for (const auto& entry : view.itemsAndOptions)
+        for (const auto& option : entry->optionalReplacements) {
+            QString line
+                = option->responsibleMeasureID + QLatin1Char('/') + option->transformationID + QLatin1Char(':');
+            for (const auto& associated : option->associatedItems)
+                line += QStringLiteral(" %1/%2").arg(associated->transformationID).arg(associated->count);
+            lines << line;
+        }
+    return lines;
+}
+
+// The same found by walking: the targets in the view's area of every
+// transformation the engine finds accompanying each exchange.
+QStringList WalkedAssociatedSignature(const TMeasuresEngine& engine, const TAreaItemsAndOptions& view)
+{
+    QStringList lines;
+    for (const auto& entry : view.itemsAndOptions)
+        for (const auto& option : entry->optionalReplacements) {
+            QString line
+                = option->responsibleMeasureID + QLatin1Char('/') + option->transformationID + QLatin1Char(':');
+            if (option->itemType == TProposalViewItemType::exchanged)
+                for (TransformationV1* companion :
+                     engine.FindAssociatedItems(option->responsibleMeasureID, option->transformationID, view.areaID))
+                    if (companion->actionV1)
+                        for (const auto& target : companion->actionV1->targets)
+                            if (target->areaCompareID == view.areaID)
+                                line += QStringLiteral(" %1/%2").arg(companion->id).arg(target->count);
+            lines << line;
+        }
+    return lines;
+}
+
+// Gives the first exchange a second associated item in the first two areas,
+// takes the area at position 3 from its first associated item, and gives the
+// last area the id of the one before it.
+void VaryTheCompanions(TMeasuresEngine& engine, TInventoryWorkload& made)
+{
+    Measure* measure = engine.GetCollectorMeasures().at(0);
+    const TransformationV1& exchange = *measure->transformations.at(0);
+    TransformationV1& first = *engine.FindAssociatedItems(measure->id, exchange.id, QString()).at(0);
+    std::erase_if(first.actionV1->targets,
+                  [&](const auto& target) { return target->areaCompareID == made.areaIDs.at(3); });
+    const QString secondID = engine.AppendAssociateItem(exchange.id, first.actionV1->jsonObject, measure->id);
+    TransformationV1* second = engine.GetTransformation(measure->id, secondID);
+    for (int a = 0; a < 2; ++a) {
+        auto target = std::make_unique<AreaTarget>();
+        target->areaCompareID = made.areaIDs.at(a);
+        target->count = 2 + a;
+        second->actionV1->targets.push_back(std::move(target));
+    }
+    const auto areas = made.file->Areas();
+    areas.At(areas.Count() - 1)->SetCompareID(areas.At(areas.Count() - 2)->CompareID());
+}
+
+// The tint of each by-area row with recommendation progress, each area
+// counting its items with options and of them those whose first option's
+// transformation has its last target of the area installed, found by
+// walking the transformation's targets.
+QList<TAlphaColor> WalkedProgressTints(TMeasuresEngine& engine, const TItemLookup<TIBF_Area>& lookup)
+{
+    QList<TAlphaColor> tints;
+    bool alternation = true;
+    const auto areas = lookup.FilteredList();
+    for (qsizetype index = 0; index < areas.count(); ++index) {
+        const QString areaID = qern::GuidToString(*areas[index].object->CompareID());
+        TProgressCounts counts;
+        const auto view = engine.CollectItemsAndReplacementOptionsForArea(areaID, false, QString());
+        for (const auto& entry : view->itemsAndOptions) {
+            if (entry->optionalReplacements.empty())
+                continue;
+            ++counts.total;
+            const TOptionalReplacement& first = *entry->optionalReplacements.front();
+            const AreaTarget* last = nullptr;
+            if (const TransformationV1* t
+                = engine.GetTransformation(first.responsibleMeasureID, first.transformationID))
+                for (const auto& target : t->actionV1->targets)
+                    if (target->areaCompareID == areaID)
+                        last = target.get();
+            counts.done += last && last->availableIndicator > 0 ? 1 : 0;
+        }
+        tints << RowTint(TRowTintRule::progress, {true, 0, false, counts.done > 0, counts.done == counts.total, false},
+                         alternation);
+    }
+    return tints;
+}
+
 } // namespace
 
 // The by-area list with progress shows the same rows whether the areas'
 // options come from one index for the whole fill or are collected per area,
-// with part of the recommendations installed and with the hide box on.
+// with part of the recommendations installed and with the hide box on. The
+// views the fill reads list the associated items walking every companion's
+// targets finds: with several for one exchange, an area none of an
+// exchange's companions names, and two areas sharing an id. Each area's
+// progress takes the last target of the area in a transformation, as
+// walking its targets finds it.
 TEST(ControllerAllItems, ByAreaProgressRowsMatchTheOptionsCollectedPerArea)
 {
     for (const TEnumFileType fileType :
@@ -287,9 +383,17 @@ TEST(ControllerAllItems, ByAreaProgressRowsMatchTheOptionsCollectedPerArea)
         SCOPED_TRACE(int(fileType));
         Fixture f(fileType);
         TMeasuresEngine* engine = f.controller->measureEngine();
-        if (!engine->GetCollectorMeasures().empty())
-            for (const auto& target : engine->GetCollectorMeasures()[0]->transformations[0]->actionV1->targets)
+        if (!engine->GetCollectorMeasures().empty()) {
+            auto& targets = engine->GetCollectorMeasures()[0]->transformations[0]->actionV1->targets;
+            for (const auto& target : targets)
                 target->availableIndicator = 1;
+            // A later target of the first area, not installed: the area counts its last.
+            auto later = std::make_unique<AreaTarget>();
+            later->areaCompareID = f.made.areaIDs.at(0);
+            later->count = 1;
+            targets.push_back(std::move(later));
+            VaryTheCompanions(*engine, f.made);
+        }
         TAllItemsModes modes;
         modes.recommendationProgress = fileType == TEnumFileType::InstallationData;
         modes.itemProgress = !modes.recommendationProgress;
@@ -305,6 +409,31 @@ TEST(ControllerAllItems, ByAreaProgressRowsMatchTheOptionsCollectedPerArea)
                 EXPECT_EQ(expected.rows.size(), size_t(f.made.areaCount));
             EXPECT_EQ(RowSignatures(actual), RowSignatures(expected));
             EXPECT_EQ(actual.progressText, expected.progressText);
+            if (modes.recommendationProgress && !hide) {
+                QList<TAlphaColor> tints;
+                for (const TAllItemsRow& row : actual.rows)
+                    tints << row.background.color;
+                EXPECT_EQ(tints, WalkedProgressTints(*engine, *f.controller->itemLookupAllAreas()));
+            }
+        }
+
+        TAllItemsEngineSources sources(engine, f.made.file, fileType, f.made.lastStageID);
+        int withSeveral = 0;
+        int exchangesWithout = 0;
+        for (TIBF_Area* area : f.made.file->Areas()) {
+            const std::unique_ptr<TAreaItemsAndOptions> view = sources.AreaOptions(area);
+            SCOPED_TRACE(view->areaID.toStdString());
+            EXPECT_EQ(AssociatedSignature(*view), WalkedAssociatedSignature(*engine, *view));
+            for (const auto& entry : view->itemsAndOptions)
+                for (const auto& option : entry->optionalReplacements) {
+                    withSeveral += option->associatedItems.size() > 1 ? 1 : 0;
+                    exchangesWithout
+                        += option->itemType == TProposalViewItemType::exchanged && option->associatedItems.empty();
+                }
+        }
+        if (modes.recommendationProgress) {
+            EXPECT_GT(withSeveral, 0);
+            EXPECT_GT(exchangesWithout, 0);
         }
     }
 }
