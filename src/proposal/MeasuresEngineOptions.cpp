@@ -180,6 +180,34 @@ struct TMeasuresEngine::TAreaTargetIndex {
     };
     QHash<QString, TArea> areas;
 
+    // A transformation that accompanies an exchange, with its targets by area.
+    struct TCompanion {
+        TransformationV1* transformation;
+        QHash<QString, std::vector<AreaTarget*>> targetsByArea;
+    };
+    // The companions of an exchange by its measure's and its own id, found
+    // at the first option that needs them: the documents do not change
+    // while the index lives, and every area's options would search the
+    // same transformations and every companion's targets again.
+    mutable QHash<std::pair<QString, QString>, std::vector<TCompanion>> companions;
+
+    const std::vector<TCompanion>& CompanionsOf(const TMeasuresEngine& engine, const QString& measureID,
+                                                const QString& transformationID) const
+    {
+        const std::pair<QString, QString> key(measureID, transformationID);
+        if (auto found = companions.constFind(key); found != companions.constEnd())
+            return *found;
+        std::vector<TCompanion> list;
+        for (TransformationV1* companion : engine.FindAssociatedItems(measureID, transformationID, QString())) {
+            TCompanion entry{companion, {}};
+            if (companion->actionV1)
+                for (const auto& target : companion->actionV1->targets)
+                    entry.targetsByArea[target->areaCompareID].push_back(target.get());
+            list.push_back(std::move(entry));
+        }
+        return *companions.insert(key, std::move(list));
+    }
+
     // Only the targets of onlyAreaID when it is given.
     TAreaTargetIndex(const std::vector<Measure*>& measures, const QString* onlyAreaID)
     {
@@ -235,25 +263,26 @@ bool TMeasuresEngine::TakesPartInOptions(TIBF_AreaItem* item) const
     }
 }
 
-std::unique_ptr<TOptionalReplacement> TMeasuresEngine::NewOption(const Measure& measure,
-                                                                 const TransformationV1& transformation,
-                                                                 const AreaTarget& target,
-                                                                 TProposalViewItemType itemType)
+std::unique_ptr<TOptionalReplacement>
+TMeasuresEngine::NewOption(const Measure& measure, const TransformationV1& transformation, const AreaTarget& target,
+                           TProposalViewItemType itemType, const TAreaTargetIndex& index)
 {
     auto option = std::make_unique<TOptionalReplacement>();
     FillOption(*option, measure, transformation, target, *optionItems);
     option->itemType = itemType;
     if (itemType != TProposalViewItemType::exchanged)
         return option;
+    // The companions with a target in the area, each such target in order.
     const QString& areaID = target.areaCompareID;
-    for (TransformationV1* companion : FindAssociatedItems(measure.id, transformation.id, areaID)) {
-        if (!companion->actionV1)
+    for (const TAreaTargetIndex::TCompanion& companion : index.CompanionsOf(*this, measure.id, transformation.id)) {
+        if (!companion.transformation->actionV1)
             continue;
-        for (const auto& companionTarget : companion->actionV1->targets) {
-            if (companionTarget->areaCompareID != areaID)
-                continue;
+        const auto targets = companion.targetsByArea.constFind(areaID);
+        if (targets == companion.targetsByArea.constEnd())
+            continue;
+        for (const AreaTarget* companionTarget : *targets) {
             auto associated = std::make_unique<TAssociatedItem>();
-            FillOption(*associated, measure, *companion, *companionTarget, *optionItems);
+            FillOption(*associated, measure, *companion.transformation, *companionTarget, *optionItems);
             associated->itemType = TProposalViewItemType::associated;
             option->associatedItems.push_back(std::move(associated));
         }
@@ -291,8 +320,8 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
             if (auto exchanges = areaTargets->exchangesByHash.constFind(entry->itemHash);
                 exchanges != areaTargets->exchangesByHash.constEnd())
                 for (const TAreaTargetIndex::TRef& ref : *exchanges)
-                    entry->optionalReplacements.push_back(
-                        NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::exchanged));
+                    entry->optionalReplacements.push_back(NewOption(*ref.measure, *ref.transformation, *ref.target,
+                                                                    TProposalViewItemType::exchanged, index));
         result->itemsAndOptions.push_back(std::move(entry));
     }
 
@@ -302,7 +331,7 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
             entry->areaID = areaID;
             entry->areaMultiplicity = multiplicity;
             entry->optionalReplacements.push_back(
-                NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::added));
+                NewOption(*ref.measure, *ref.transformation, *ref.target, TProposalViewItemType::added, index));
             result->itemsAndOptions.push_back(std::move(entry));
         }
     return result;
