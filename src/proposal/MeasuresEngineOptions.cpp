@@ -189,6 +189,7 @@ struct TMeasuresEngine::TAreaTargetIndex {
     // at the first option that needs them: the documents do not change
     // while the index lives, and every area's options would search the
     // same transformations and every companion's targets again.
+    // A list handed out stays valid until the next lookup adds one.
     mutable QHash<std::pair<QString, QString>, std::vector<TCompanion>> companions;
 
     const std::vector<TCompanion>& CompanionsOf(const TMeasuresEngine& engine, const QString& measureID,
