@@ -33,6 +33,9 @@ struct TReleasedDocuments {
     QString proposalsText;
     std::unique_ptr<TMeasures> measures;
     std::unique_ptr<Proposals> proposals;
+    // The item summaries of the released engine, their buffers those of
+    // these documents.
+    std::unique_ptr<TOptionItemCache> optionItems;
 };
 
 std::mutex releasedMutex;
@@ -71,9 +74,11 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
     const QString proposalsText = theFile ? theFile->FileProposals().value_or(QString()) : QString();
     std::unique_ptr<TMeasures> measures;
     std::unique_ptr<Proposals> proposals;
+    std::unique_ptr<TOptionItemCache> reusedOptionItems;
     if (std::unique_ptr<TReleasedDocuments> reused = TakeReleased(measuresText, proposalsText)) {
         measures = std::move(reused->measures);
         proposals = std::move(reused->proposals);
+        reusedOptionItems = std::move(reused->optionItems);
     } else {
         measures = MeasuresFromJSON(measuresText);
         proposals = ProposalsFromJSON(proposalsText);
@@ -93,7 +98,11 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
     fileMeasures = std::move(measures);
     fileProposals = std::move(proposals);
     fileConfigItems = std::move(configItems);
-    optionItems->ForgetBuffers();
+    // Taken with the documents, the summaries know their very buffers.
+    if (reusedOptionItems)
+        optionItems = std::move(reusedOptionItems);
+    else
+        optionItems->ForgetBuffers();
     configItem = fileConfigItems->GetEnsuredStage(fileConfigItems->GetLastStageID());
     lastFileStageID = fileConfigItems->GetLastStageID();
 
@@ -131,12 +140,12 @@ void TMeasuresEngine::UpdateFileAndRelease()
     entry->proposalsText = fileRef->FileProposals().value_or(QString());
     entry->measures = std::exchange(fileMeasures, std::make_unique<TMeasures>());
     entry->proposals = std::exchange(fileProposals, std::make_unique<Proposals>());
+    entry->optionItems = std::exchange(optionItems, std::make_unique<TOptionItemCache>());
     // The rows and applied measures point into the documents handed over.
     analyzedMeasures.clear();
     areaViewItemDataCollections.clear();
     uniqueAreas.reset();
     fileRef = nullptr;
-    optionItems->ForgetBuffers();
     const std::lock_guard lock(releasedMutex);
     released = std::move(entry);
 }

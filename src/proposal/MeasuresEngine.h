@@ -57,10 +57,11 @@ public:
     // (through the notifying setters); nothing without a bound file.
     void UpdateFile();
     // UpdateFile, then the engine lets go of the file: its parsed documents
-    // are kept for the next SetFile of a file that holds the very texts just
-    // written (the same string buffers: a text changed since is another
-    // buffer), which takes them instead of parsing. The engine is left
-    // unbound with empty documents. For a screen that leaves the file.
+    // (and the summaries of the items they carry) are kept for the next
+    // SetFile of a file that holds the very texts just written (the same
+    // string buffers: a text changed since is another buffer), which takes
+    // them instead of parsing and decoding. The engine is left unbound with
+    // empty documents. For a screen that leaves the file.
     void UpdateFileAndRelease();
 
     // The result of the last CalculateSavingsAndCost (owned by the engine).

@@ -288,6 +288,40 @@ TEST(JsonFieldMap, MissingKeysKeepInitialValuesAndLenientNumbers)
     EXPECT_EQ(TDoc::Fields().Keys().first(), QStringLiteral("title"));
 }
 
+// Members are found by name wherever they stand: reversed, among unknown
+// ones, some missing; a key declared twice is read by both fields.
+TEST(JsonFieldMap, ReadFindsMembersInAnyOrder)
+{
+    TAllKinds doc;
+    doc.text = QStringLiteral("t");
+    doc.count = 12;
+    doc.names = {QStringLiteral("n")};
+    doc.inner = std::make_unique<TInner>();
+    doc.items.push_back(std::make_unique<TInner>());
+    const Json written = TAllKinds::Fields().Write(doc);
+    const QString expected = DocumentToString(doc);
+
+    Json reversed = Json::object();
+    reversed["unknown"] = 1;
+    for (auto it = written.rbegin(); it != written.rend(); ++it) {
+        reversed[it.key()] = it.value();
+        reversed["x" + it.key()] = nullptr;
+    }
+    TAllKinds fromReversed;
+    TAllKinds::Fields().Read(fromReversed, reversed);
+    EXPECT_EQ(DocumentToString(fromReversed), expected);
+
+    Json partial = written;
+    partial.erase("count");
+    partial.erase("names");
+    TAllKinds fromPartial;
+    TAllKinds::Fields().Read(fromPartial, partial);
+    EXPECT_EQ(fromPartial.count, -7);
+    EXPECT_TRUE(fromPartial.names.isEmpty());
+    EXPECT_EQ(fromPartial.text, QStringLiteral("t"));
+    EXPECT_EQ(fromPartial.items.size(), 1u);
+}
+
 TEST(JsonFieldMap, ObjectTextRejectsOtherTopLevelValues)
 {
     for (const char* text : {"[1]", "5", "\"x\"", "true", "{\"title\":", "{} {}"}) {

@@ -123,6 +123,21 @@ TEST(EngineOptions, AreaViewsAndTheirRows)
          {{K::isExistingWithRecommendation, "Lamp", 4, "LED", 1},
           {K::isAssociated, "Sensor", 2},
           {K::isAdded, "Sensor", 5}}},
+        {"associated items with targets in other areas and twice in this one",
+         [&](EngineFile& f, TIBF_Area* area) {
+             f.AddItem(area, "Lamp", "H1", 60, 4, 4000, 1000);
+             StoreMeasures(f,
+                           Measures(Collector(
+                               "M",
+                               Transformations(Exchange("T1", "H1", led, {{kAreaA, 4}}),
+                                               Associated("T2", "T1", sensor, {{kAreaB, 7}}),
+                                               Associated("T3", "T1", sensor, {{kAreaA, 2}, {kAreaB, 7}, {kAreaA, 3}}),
+                                               Associated("T4", "T9", sensor, {{kAreaA, 6}})))));
+         },
+         0,
+         {{K::isExistingWithRecommendation, "Lamp", 4, "LED", 1},
+          {K::isAssociated, "Sensor", 2},
+          {K::isAssociated, "Sensor", 3}}},
     };
 
     for (const Case& c : cases) {
@@ -494,6 +509,17 @@ TEST(EngineOptions, EachItemTextIsDecodedOncePerEngine)
     engine.SetFile(&f.file);
     engine.CollectItemsAndReplacementOptionsForFile(false, {}, true);
     EXPECT_EQ(app.updateHashCalls, 2);
+    // An engine that takes the released documents takes their summaries;
+    // one that parses decodes again.
+    engine.UpdateFileAndRelease();
+    TMeasuresEngine next;
+    next.SetFile(&f.file);
+    next.CollectItemsAndReplacementOptionsForFile(false, {}, false);
+    EXPECT_EQ(app.updateHashCalls, 2);
+    TMeasuresEngine parsed;
+    parsed.SetFile(&f.file);
+    parsed.CollectItemsAndReplacementOptionsForFile(false, {}, false);
+    EXPECT_EQ(app.updateHashCalls, 4);
 }
 
 namespace {

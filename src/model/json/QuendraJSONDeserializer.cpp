@@ -9,8 +9,10 @@
 #include "platform/orm/Mapping.h"
 #include "platform/rtti/Reflection.h"
 
+#include <QHash>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 using namespace qern::rtti;
@@ -217,13 +219,47 @@ const ClassInfo* TQuendraJsonDeserializer::ResolveTypeName(const QString& text)
     return found;
 }
 
+namespace {
+
+struct TNamedMember {
+    const FieldInfo* field = nullptr;
+    const PropertyInfo* property = nullptr; // looked for only when there is no such field
+};
+
+// The field, or else the property, a class has by the name in any case. The
+// lookups walk every member of the class and its bases (an area item has
+// thousands of generic columns) and every reader asks for the same names
+// again; a class's descriptor does not change once built, so each answer is
+// kept for the process.
+TNamedMember NamedMember(const ClassInfo& info, const QString& name)
+{
+    static std::mutex mutex;
+    static QHash<std::pair<const ClassInfo*, QString>, TNamedMember> known;
+    const std::pair<const ClassInfo*, QString> key(&info, name);
+    {
+        const std::lock_guard lock(mutex);
+        if (auto found = known.constFind(key); found != known.constEnd())
+            return *found;
+    }
+    TNamedMember member;
+    member.field = info.FindFieldCI(name);
+    if (!member.field)
+        member.property = info.FindPropertyCI(name);
+    const std::lock_guard lock(mutex);
+    known.insert(key, member);
+    return member;
+}
+
+} // namespace
+
 TQuendraJsonDeserializer::Member TQuendraJsonDeserializer::FindMember(const ClassInfo& info, const QString& name) const
 {
     Member m;
     for (const QString& candidate : {name, QLatin1Char('_') + name}) {
-        if ((m.field = info.FindFieldCI(candidate)))
+        const TNamedMember named = NamedMember(info, candidate);
+        if ((m.field = named.field))
             break;
-        if ((m.property = info.FindPropertyCI(candidate)))
+        if ((m.property = named.property))
             break;
     }
     if (m.field) {

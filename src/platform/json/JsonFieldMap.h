@@ -245,10 +245,18 @@ public:
     {
         if (!o.is_object())
             return;
+        // A written document has its members in the fields' order: each field
+        // first tries the member after the one the previous field took and
+        // searches the object only when that is another. A DOM object's names
+        // are unique, so this finds what the search alone would.
+        const auto& members = o.get_ref<const Json::object_t&>();
+        auto next = members.begin();
         for (const auto& f : m_fields) {
-            auto it = o.find(f.key);
-            if (it != o.end())
-                f.read(d, *it);
+            const auto it = next != members.end() && next->first == f.key ? next : members.find(f.key);
+            if (it == members.end())
+                continue;
+            f.read(d, it->second);
+            next = std::next(it);
         }
     }
     QStringList Keys() const
