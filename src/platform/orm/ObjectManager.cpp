@@ -148,6 +148,13 @@ struct TObjectManager::Operation {
         Value value;
     };
     std::vector<SlotBackup> slotBackups;
+    // One object's field before a shared value was assigned to it.
+    struct FieldBackup {
+        TObject* object;
+        const FieldInfo* field;
+        Value value;
+    };
+    std::vector<FieldBackup> fieldBackups;
     std::vector<Entry*> taken; // changed entries this flush took: marked again when it fails
 };
 
@@ -496,6 +503,11 @@ void TObjectManager::Undo(Operation& op)
     for (auto b = op.slotBackups.rbegin(); b != op.slotBackups.rend(); ++b)
         if (b->entry->hasValues)
             b->entry->state[b->slot] = std::move(b->value);
+    if (!op.fieldBackups.empty()) {
+        MarkSuppression restoring(*this);
+        for (auto b = op.fieldBackups.rbegin(); b != op.fieldBackups.rend(); ++b)
+            b->field->set(b->object, b->value);
+    }
     for (Entry* e : op.removed) {
         e->removed = false;
         m_byId[e->cls->table->index].Insert(e);
@@ -1285,20 +1297,45 @@ void TObjectManager::WriteSharedValue(Operation& op, const TSharedValue& shared)
     if (stored.IsNull() && tc.notNull)
         stored = EmptyColumnValue(tc.kind);
     // Only stored rows of the class whose objects hold the value share it;
-    // the flush writes any other object as ever.
+    // the flush writes any other object as ever. Assigned, the value is the
+    // object's stored state, not a change of it: no mark.
     std::vector<Entry*> entries;
     entries.reserve(shared.objects.size());
+    std::optional<MarkSuppression> quiet;
+    if (shared.assign)
+        quiet.emplace(*this);
     for (TObject* object : shared.objects) {
         Entry* e = EntryOf(object);
-        if (e && !e->removed && e->hasState && e->cls == &cls && CurrentValue(object, cls, column, false) == stored)
-            entries.push_back(e);
+        if (!e || e->removed || !e->hasState || e->cls != &cls)
+            continue;
+        if (!(CurrentValue(object, cls, column, false) == stored)) {
+            if (!shared.assign)
+                continue;
+            op.fieldBackups.push_back(Operation::FieldBackup{object, c.field, c.field->get(object)});
+            c.field->set(object, shared.value);
+        }
+        entries.push_back(e);
     }
+    quiet.reset();
 
+    // Each row once, in the order the rows were read: rows read together
+    // mostly lie together in the file, and statements that meet them so
+    // change each page once instead of again and again.
+    std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->arrival < b->arrival; });
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+
+    const QString update = QStringLiteral("UPDATE %1 SET %2 = ?").arg(QuoteName(table.name), QuoteName(tc.name));
+    // When the objects are every row of the table (a device's stamp), one
+    // statement without a condition changes the same rows, in file order.
+    const bool wholeTable = !entries.empty() && std::size_t(TableRowCount(table)) == entries.size();
+    if (wholeTable) {
+        auto st = m_connection.Prepare(update);
+        BindColumnValue(*st, 1, stored, tc.kind);
+        st->Execute();
+    }
     constexpr std::size_t kIdsPerStatement = 500;
-    const QString head
-        = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (")
-              .arg(QuoteName(table.name), QuoteName(tc.name), QuoteName(table.columns[table.idColumn].name));
-    for (std::size_t start = 0; start < entries.size(); start += kIdsPerStatement) {
+    const QString head = update + QStringLiteral(" WHERE %1 IN (").arg(QuoteName(table.columns[table.idColumn].name));
+    for (std::size_t start = 0; !wholeTable && start < entries.size(); start += kIdsPerStatement) {
         const std::size_t count = std::min(kIdsPerStatement, entries.size() - start);
         QString sql = head;
         sql.reserve(head.size() + qsizetype(count) * 2 + 1);
@@ -1317,6 +1354,12 @@ void TObjectManager::WriteSharedValue(Operation& op, const TSharedValue& shared)
             op.slotBackups.push_back(Operation::SlotBackup{e, c.slot, e->state[c.slot]});
             e->state[c.slot] = stored;
         }
+}
+
+qint64 TObjectManager::TableRowCount(const TTableInfo& table)
+{
+    auto st = m_connection.Prepare(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteName(table.name)));
+    return st->Step() ? st->ColumnInt64(0) : 0;
 }
 
 Value TObjectManager::CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn,

@@ -161,13 +161,17 @@ public:
     void Remove(TObject* object);
     void Flush();
     // A value many rows of one table take at once (the stamp of a whole
-    // device): the objects hold it already; it is written with one UPDATE per
-    // few hundred rows and taken as stored, so a later save or flush writes
-    // only what else changed. A failure puts the stored state back.
+    // device): the objects hold it already, or take it from the manager
+    // (assign: stored into each, not counted as a change of the object); it
+    // is written with one UPDATE per few hundred rows (one for the whole
+    // table when the objects are all its rows) and taken as stored, so a
+    // later save or flush writes only what else changed. A failure puts the
+    // stored state and the assigned objects' values back.
     struct TSharedValue {
         std::vector<TObject*> objects; // of one class; others are left to the flush
         QString fieldName; // the declared field, as "FLastModifiedDate"
         rtti::Value value;
+        bool assign = false; // else objects that hold another value are left to the flush
     };
     void WriteShared(const std::vector<TSharedValue>& shared);
     // Reads the object's row again; raises EObjectNotFound when it is gone.
@@ -262,6 +266,7 @@ private:
     const ClassLoaders& LoadersOf(const TClassMapping& cls) const;
 
     void WriteSharedValue(Operation& op, const TSharedValue& shared);
+    qint64 TableRowCount(const TTableInfo& table);
     void SaveObject(Operation& op, TObject* object, SaveMode mode, const ListVia* via, bool explicitCall);
     void UpdateObject(Operation& op, TObject* object, const ListVia* via, bool explicitCall);
     void CascadeManaged(Operation& op, Entry* entry);

@@ -90,6 +90,9 @@ private:
     TSqliteStatement* m_statement;
 };
 
+// A connection is used by one thread at a time (the object manager's lock,
+// the screens keeping the UI and a running synchronization apart); it may
+// move between threads.
 class TSqliteConnection {
 public:
     // Opens the database file, creating it when missing (":memory:" for an
