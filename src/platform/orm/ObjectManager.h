@@ -190,6 +190,8 @@ public:
     // transaction, on a file the system has cached, a statement per owner
     // costs about what the scope's extra passes over the owners cost; the
     // scope pays where statements are dear (no transaction, a slow file).
+    // A walk reads each page of the file about once: while a scope is open,
+    // SQLite's page cache is kept small and the memory goes to the objects.
     class TBulkLoad {
     public:
         explicit TBulkLoad(TObjectManager& manager);
@@ -304,6 +306,7 @@ private:
     // loads have looked at (later owners are the only new candidates).
     int m_bulkLoads = 0;
     QHash<const FieldInfo*, quint32> m_bulkSeen;
+    int m_cacheSizeBeforeBulkLoad = 0;
 };
 
 } // namespace qern::orm

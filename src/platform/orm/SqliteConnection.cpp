@@ -268,6 +268,21 @@ TStatementHandle TSqliteConnection::Prepare(const QString& sql)
     return TStatementHandle(statement);
 }
 
+void TSqliteConnection::Drop(const QString& sql)
+{
+    const auto found = m_cache.find(sql);
+    if (found == m_cache.end())
+        return;
+    auto& list = found->second;
+    const auto before = list.size();
+    std::erase_if(list, [](const std::unique_ptr<TSqliteStatement>& s) { return !s->m_busy; });
+    m_cachedCount -= int(before - list.size());
+    if (list.empty()) {
+        m_textSlots->Clear(); // some may name the entry
+        m_cache.erase(found);
+    }
+}
+
 void TSqliteConnection::Release(TSqliteStatement* statement)
 {
     statement->Reset();
@@ -275,6 +290,14 @@ void TSqliteConnection::Release(TSqliteStatement* statement)
 }
 
 qint64 TSqliteConnection::Changes() const { return sqlite3_changes64(m_db); }
+
+int TSqliteConnection::CacheSize()
+{
+    auto st = Prepare(QStringLiteral("PRAGMA cache_size"));
+    return st->Step() ? int(st->ColumnInt64(0)) : 0;
+}
+
+void TSqliteConnection::SetCacheSize(int size) { Execute(QStringLiteral("PRAGMA cache_size = %1").arg(size)); }
 
 void TSqliteConnection::BeginTransaction()
 {

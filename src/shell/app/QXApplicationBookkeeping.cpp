@@ -318,25 +318,26 @@ void TQXApplication::RehashFiles()
         TMeasuresEngine engine;
         TAreaItemNoteHelper notes;
         LogDebug(QStringLiteral("Rehash Files - Start"));
+        // A file's groups depend on nothing the stamps of other files change.
+        std::vector<std::unique_ptr<TUniqueFileItems>> groups;
+        std::vector<TObject*> items;
         {
             qern::orm::TObjectManager::TBulkLoad bulk(manager);
             // Each removal commits on its own, as before any stamp.
             for (TIBF_File* file : files)
                 RemoveDuplicateUtilities(file);
-            // A file's groups depend on nothing the stamps of other files change.
-            std::vector<std::unique_ptr<TUniqueFileItems>> groups;
-            std::vector<TObject*> items;
-            {
-                qern::orm::TJoinedTransaction read(manager.Connection());
-                for (TIBF_File* file : files) {
-                    groups.push_back(std::make_unique<TUniqueFileItems>(file, true));
-                    for (const auto& group : groups.back()->Items)
-                        items.insert(items.end(), group->areaItems.begin(), group->areaItems.end());
-                }
-                read.Commit();
+            qern::orm::TJoinedTransaction read(manager.Connection());
+            for (TIBF_File* file : files) {
+                groups.push_back(std::make_unique<TUniqueFileItems>(file, true));
+                for (const auto& group : groups.back()->Items)
+                    items.insert(items.end(), group->areaItems.begin(), group->areaItems.end());
             }
-            manager.WriteShared(
-                {{std::move(items), QStringLiteral("FLastModifiedDate"), qern::rtti::Value(moment.value), true}});
+            read.Commit();
+        }
+        manager.WriteShared(
+            {{std::move(items), QStringLiteral("FLastModifiedDate"), qern::rtti::Value(moment.value), true}});
+        {
+            qern::orm::TObjectManager::TBulkLoad bulk(manager);
             qern::orm::TJoinedTransaction read(manager.Connection());
             for (std::size_t i = 0; i < files.size(); ++i)
                 RehashFile(files[i], *groups[i], moment, engine, notes);
