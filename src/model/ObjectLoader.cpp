@@ -4,6 +4,7 @@
 #include "platform/rtti/Reflection.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include <vector>
 
@@ -29,18 +30,28 @@ TObjectLoader::TObjectLoader(TObject* entity, qern::orm::TObjectManager* manager
             pending.push_back(next);
         }
     };
+    // Per class, the properties that lead on (lists and links), in order:
+    // an item has a few among hundreds of values.
+    std::unordered_map<const ClassInfo*, std::vector<const PropertyInfo*>> leading;
+    const auto leadingOf = [&](const ClassInfo& cls) -> const std::vector<const PropertyInfo*>& {
+        auto [it, added] = leading.try_emplace(&cls);
+        if (added)
+            for (const PropertyInfo* p : cls.AllProperties())
+                if (IsGenericList(p->type) ? bool(p->list) : p->type.kind == TypeKind::Class)
+                    it->second.push_back(p);
+        return it->second;
+    };
+    std::vector<TObject*> found;
     while (!pending.empty()) {
         TObject* obj = pending.back();
         pending.pop_back();
-        std::vector<TObject*> found;
-        for (const PropertyInfo* p : obj->ClassType().AllProperties()) {
+        found.clear();
+        for (const PropertyInfo* p : leadingOf(obj->ClassType())) {
             if (IsGenericList(p->type)) {
-                if (!p->list)
-                    continue;
                 if (TObjectListBase* list = p->list(obj))
                     for (int i = 0; i < list->Count(); ++i)
                         found.push_back(list->GetItem(i));
-            } else if (p->type.kind == TypeKind::Class) {
+            } else {
                 found.push_back(p->get(obj).ToObject());
             }
         }

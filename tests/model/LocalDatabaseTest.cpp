@@ -512,7 +512,8 @@ TEST(LocalDatabase, ObjectLoaderLoadsAStoredCyclicGraphOnce)
         for (auto* h : Holders(o))
             EXPECT_TRUE(h->IsLoaded());
 
-    // Given the manager, the walk reads inside one transaction.
+    // Given the manager, the walk reads inside one transaction (its page
+    // cache settings aside).
     db.ClearObjectManager();
     TObjectManager& fresh = *db.ObjectManager();
     TObject* reloaded = fresh.FindFirst<TIBF_UserExtension>();
@@ -521,7 +522,7 @@ TEST(LocalDatabase, ObjectLoaderLoadsAStoredCyclicGraphOnce)
     db.SQLiteAdapter()->SetStatementObserver([&](const QString& sql) {
         if (sql.startsWith(QLatin1String("SELECT")))
             ++reads;
-        else
+        else if (!sql.startsWith(QLatin1String("PRAGMA cache_size")))
             bracket << sql;
     });
     TObjectLoader inOne(reloaded, &fresh);

@@ -571,6 +571,9 @@ public:
     // Content hash first, then the time stamp; the hash is assigned (and so
     // notified) only when it changed.
     void OnSaving() override;
+    // The same, dated with the given moment instead of the clock's (a stamp
+    // of many items at one moment).
+    void OnSavingAt(const TDateTime& moment);
 
     // Deemed savings per fuel, a null value giving 0.
     TFuelConsumptionArray GetDeemedSavings() const;

@@ -25,12 +25,16 @@ Nullable<double> TIBF_Area::SquareFeet() const
     return std::nullopt;
 }
 
-void TIBF_AreaItem::OnSaving()
+void TIBF_AreaItem::OnSaving() { OnSavingAt(TDateTime{qern::Now()}); }
+
+void TIBF_AreaItem::OnSavingAt(const TDateTime& moment)
 {
     TBOBaseObject::OnSaving();
     // The hash comes first; LastModifiedDate is excluded from it anyway.
     const QString hash = ComputeContentHash(this);
-    SetLastModifiedDate(TDateTime{qern::Now()});
+    // Unchanged, it is not written again (nor marked for the next save).
+    if (!(FLastModifiedDate == moment))
+        SetLastModifiedDate(moment);
     if (hash != FAreaItemHashID)
         SetAreaItemHashID(hash);
 }

@@ -5,6 +5,7 @@
 #include "platform/orm/ColumnValues.h"
 #include "platform/orm/OrmExceptions.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -53,6 +54,10 @@ QString Describe(const TObject* object, const QUuid& id)
 
 } // namespace
 
+// The page cache while a whole-graph walk is open: 256 KiB (SQLite's own
+// default is 2,000 KiB).
+constexpr int kBulkLoadCacheSize = -256;
+
 // ---- Internal records
 
 // The stored values of an object's generic-column stores, one per sparse group.
@@ -95,14 +100,17 @@ struct TObjectManager::Entry final : rtti::IChangeTracker {
     quint32 visitMark = 0; // the operation that last cascaded through it
     quint32 arrival = 0; // order of arrival in the manager
     quint32 takenMark = 0; // the flush that last took it
-    bool hasState = false; // false for a detached object taken by SaveOrUpdate
-    bool removed = false;
     // The state holds the values too. An object that tracks its changes keeps
     // only its link and list columns until its first change: until then its
     // values are the stored ones, and they are kept when it reports the change.
     bool hasValues = false;
-    bool tracked = false; // the object reports its changes
     bool changed = false; // written since the last flush (tracked objects)
+    // Written under the manager's lock only (the two above also under the
+    // lock of the changed list), so they may share a byte: with them, an
+    // entry fits the allocator's next smaller block.
+    bool hasState : 1 = false; // false for a detached object taken by SaveOrUpdate
+    bool removed : 1 = false;
+    bool tracked : 1 = false; // the object reports its changes
     SlotState state; // per slot: the column values as stored (see hasValues)
     SparseState sparseState; // with the values: per sparse group, the values as stored
     QHash<int, QList<QUuid>> listState; // foreign-join lists: the member ids as stored
@@ -148,6 +156,13 @@ struct TObjectManager::Operation {
         Value value;
     };
     std::vector<SlotBackup> slotBackups;
+    // One object's field before a shared value was assigned to it.
+    struct FieldBackup {
+        TObject* object;
+        const FieldInfo* field;
+        Value value;
+    };
+    std::vector<FieldBackup> fieldBackups;
     std::vector<Entry*> taken; // changed entries this flush took: marked again when it fails
 };
 
@@ -496,6 +511,11 @@ void TObjectManager::Undo(Operation& op)
     for (auto b = op.slotBackups.rbegin(); b != op.slotBackups.rend(); ++b)
         if (b->entry->hasValues)
             b->entry->state[b->slot] = std::move(b->value);
+    if (!op.fieldBackups.empty()) {
+        MarkSuppression restoring(*this);
+        for (auto b = op.fieldBackups.rbegin(); b != op.fieldBackups.rend(); ++b)
+            b->field->set(b->object, b->value);
+    }
     for (Entry* e : op.removed) {
         e->removed = false;
         m_byId[e->cls->table->index].Insert(e);
@@ -755,7 +775,8 @@ void TObjectManager::AddLoadedChild(Entry* e, const TListMapping& list, TObjectL
 // owner's rows come in insertion order, so it gets its children in the order
 // a query of its own gives. An owner's holder counts as loaded only once its
 // chunk has been read: a failed query leaves its chunk and the rest to load
-// on their own.
+// on their own. The owners are gathered one chunk at a time (a whole device's
+// items as owners would be a large list for a moment).
 void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObjectListBase* items)
 {
     struct Owner {
@@ -764,11 +785,15 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
         LazyHolderBase* holder; // null for the first: its load is under way
         TObjectListBase* items;
     };
-    std::vector<Owner> owners{{first, &list, nullptr, items}};
-    // Entries are in order of arrival; those up to the last look were loaded then or had no such list.
+    // Entries are in order of arrival; those up to the last look were loaded
+    // then or had no such list. Those that arrive while this runs (the
+    // children read) are left for the next look.
     quint32& seen = m_bulkSeen[list.field];
-    auto next = std::upper_bound(m_entries.begin(), m_entries.end(), seen,
-                                 [](quint32 arrival, const std::unique_ptr<Entry>& e) { return arrival < e->arrival; });
+    std::size_t next = std::size_t(
+        std::upper_bound(m_entries.begin(), m_entries.end(), seen,
+                         [](quint32 arrival, const std::unique_ptr<Entry>& e) { return arrival < e->arrival; })
+        - m_entries.begin());
+    const std::size_t end = m_entries.size();
     seen = m_arrivals;
     // Per class of the owner's table: its mapping of the member (null when
     // none, or not lazy) and the loader its unloaded holders carry.
@@ -778,37 +803,51 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
         const rtti::ILazyLoader* loader;
     };
     std::vector<ClassList> classes;
-    for (; next != m_entries.end(); ++next) {
-        Entry* e = next->get();
-        if (e == first || e->removed || e->cls->table != first->cls->table)
-            continue;
-        auto c = std::find_if(classes.begin(), classes.end(), [&](const ClassList& k) { return k.cls == e->cls; });
-        if (c == classes.end()) {
-            ClassList k{e->cls, nullptr, nullptr};
-            for (std::size_t i = 0; i < e->cls->lists.size(); ++i)
-                if (e->cls->lists[i].field == list.field && e->cls->lists[i].HasHolder()) {
-                    k.list = &e->cls->lists[i];
-                    k.loader = LoadersOf(*e->cls).lists[i].get();
-                }
-            c = classes.insert(classes.end(), k);
+    constexpr std::size_t kChunk = TListMapping::kBulkOwnerCounts.back();
+    std::vector<Owner> owners{{first, &list, nullptr, items}};
+    owners.reserve(kChunk);
+    const auto gather = [&] {
+        for (; next < end && owners.size() < kChunk; ++next) {
+            Entry* e = m_entries[next].get();
+            if (e == first || e->removed || e->cls->table != first->cls->table)
+                continue;
+            auto c = std::find_if(classes.begin(), classes.end(), [&](const ClassList& k) { return k.cls == e->cls; });
+            if (c == classes.end()) {
+                ClassList k{e->cls, nullptr, nullptr};
+                for (std::size_t i = 0; i < e->cls->lists.size(); ++i)
+                    if (e->cls->lists[i].field == list.field && e->cls->lists[i].HasHolder()) {
+                        k.list = &e->cls->lists[i];
+                        k.loader = LoadersOf(*e->cls).lists[i].get();
+                    }
+                c = classes.insert(classes.end(), k);
+            }
+            if (!c->list)
+                continue;
+            LazyHolderBase* h = list.field->holder(e->object.get());
+            if (h->Loader() == c->loader)
+                owners.push_back(Owner{e, c->list, h, h->PeekList()});
         }
-        if (!c->list)
-            continue;
-        LazyHolderBase* h = list.field->holder(e->object.get());
-        if (h->Loader() == c->loader)
-            owners.push_back(Owner{e, c->list, h, h->PeekList()});
-    }
+    };
+    gather();
     if (owners.size() == 1) {
         FillList(first->object.get(), list, items);
         return;
     }
 
-    constexpr std::size_t kChunk = TListMapping::kBulkOwnerCounts.back();
-    for (std::size_t start = 0; start < owners.size(); start += kChunk) {
-        const std::size_t count = std::min(kChunk, owners.size() - start);
+    // The statements go when the list is read: a walk reads each list kind
+    // once, and the memory is the next objects'.
+    std::array<bool, TListMapping::kBulkOwnerCounts.size()> used{};
+    const auto drop = qScopeGuard([&] {
+        for (std::size_t size = 0; size < used.size(); ++size)
+            if (used[size])
+                m_connection.Drop(list.selectManySql[size]);
+    });
+    for (; !owners.empty(); owners.clear(), gather()) {
+        const std::size_t count = owners.size();
         std::size_t size = 0;
         while (std::size_t(TListMapping::kBulkOwnerCounts[size]) < count)
             ++size;
+        used[size] = true;
         auto st = m_connection.Prepare(list.selectManySql[size]);
         // The rows come ordered by the owner's id text: the owners sorted the
         // same way are met in step, without parsing or hashing an id per row.
@@ -819,16 +858,16 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
         };
         std::vector<Key> keys(count);
         for (std::size_t i = 0; i < count; ++i) {
-            WriteGuidText(owners[start + i].entry->id, keys[i].text);
+            WriteGuidText(owners[i].entry->id, keys[i].text);
             keys[i].owner = int(i);
-            st->BindGuid(int(i) + 1, owners[start + i].entry->id);
+            st->BindGuid(int(i) + 1, owners[i].entry->id);
         }
         std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.Text() < b.Text(); });
         // Each child goes to its owner as it is read, while it is still in the cache.
         std::vector<QList<QUuid>> ids(count);
         const auto clearChunk = [&] {
-            for (std::size_t i = 0; i < count; ++i)
-                owners[start + i].items->Clear();
+            for (const Owner& o : owners)
+                o.items->Clear();
         };
         clearChunk();
         try {
@@ -841,7 +880,7 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
                     continue; // no owner of this chunk (cannot happen)
                 const int owner = keys[k].owner;
                 if (TObject* child = Materialize(*st, *list.item)) {
-                    const Owner& o = owners[start + owner];
+                    const Owner& o = owners[owner];
                     AddLoadedChild(o.entry, *o.list, o.items, child, ids[owner]);
                 }
             }
@@ -850,7 +889,7 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
             throw;
         }
         for (std::size_t i = 0; i < count; ++i) {
-            const Owner& o = owners[start + i];
+            const Owner& o = owners[i];
             if (o.holder)
                 o.holder->MarkLoaded();
             if (o.list->kind == TListKind::ForeignJoinColumn)
@@ -862,15 +901,26 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
 TObjectManager::TBulkLoad::TBulkLoad(TObjectManager& manager) : m_manager(manager)
 {
     std::lock_guard lock(m_manager.m_mutex);
+    if (m_manager.m_bulkLoads > 0) {
+        ++m_manager.m_bulkLoads;
+        return;
+    }
     // A new walk looks at every owner again (a refresh may have unloaded lists since the last one).
-    if (m_manager.m_bulkLoads++ == 0)
-        m_manager.m_bulkSeen.clear();
+    m_manager.m_bulkSeen.clear();
+    TSqliteConnection& connection = m_manager.m_connection;
+    m_manager.m_cacheSizeBeforeBulkLoad = connection.CacheSize();
+    connection.SetCacheSize(kBulkLoadCacheSize);
+    m_manager.m_bulkLoads = 1;
 }
 
 TObjectManager::TBulkLoad::~TBulkLoad()
 {
     std::lock_guard lock(m_manager.m_mutex);
-    --m_manager.m_bulkLoads;
+    if (--m_manager.m_bulkLoads > 0)
+        return;
+    try {
+        m_manager.m_connection.SetCacheSize(m_manager.m_cacheSizeBeforeBulkLoad);
+    } catch (...) { } // the smaller cache only costs speed
 }
 
 void TObjectManager::Refresh(TObject* object)
@@ -1285,20 +1335,45 @@ void TObjectManager::WriteSharedValue(Operation& op, const TSharedValue& shared)
     if (stored.IsNull() && tc.notNull)
         stored = EmptyColumnValue(tc.kind);
     // Only stored rows of the class whose objects hold the value share it;
-    // the flush writes any other object as ever.
+    // the flush writes any other object as ever. Assigned, the value is the
+    // object's stored state, not a change of it: no mark.
     std::vector<Entry*> entries;
     entries.reserve(shared.objects.size());
+    std::optional<MarkSuppression> quiet;
+    if (shared.assign)
+        quiet.emplace(*this);
     for (TObject* object : shared.objects) {
         Entry* e = EntryOf(object);
-        if (e && !e->removed && e->hasState && e->cls == &cls && CurrentValue(object, cls, column, false) == stored)
-            entries.push_back(e);
+        if (!e || e->removed || !e->hasState || e->cls != &cls)
+            continue;
+        if (!(CurrentValue(object, cls, column, false) == stored)) {
+            if (!shared.assign)
+                continue;
+            op.fieldBackups.push_back(Operation::FieldBackup{object, c.field, c.field->get(object)});
+            c.field->set(object, shared.value);
+        }
+        entries.push_back(e);
     }
+    quiet.reset();
 
+    // Each row once, in the order the rows were read: rows read together
+    // mostly lie together in the file, and statements that meet them so
+    // change each page once instead of again and again.
+    std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->arrival < b->arrival; });
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+
+    const QString update = QStringLiteral("UPDATE %1 SET %2 = ?").arg(QuoteName(table.name), QuoteName(tc.name));
+    // When the objects are every row of the table (a device's stamp), one
+    // statement without a condition changes the same rows, in file order.
+    const bool wholeTable = !entries.empty() && std::size_t(TableRowCount(table)) == entries.size();
+    if (wholeTable) {
+        auto st = m_connection.Prepare(update);
+        BindColumnValue(*st, 1, stored, tc.kind);
+        st->Execute();
+    }
     constexpr std::size_t kIdsPerStatement = 500;
-    const QString head
-        = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (")
-              .arg(QuoteName(table.name), QuoteName(tc.name), QuoteName(table.columns[table.idColumn].name));
-    for (std::size_t start = 0; start < entries.size(); start += kIdsPerStatement) {
+    const QString head = update + QStringLiteral(" WHERE %1 IN (").arg(QuoteName(table.columns[table.idColumn].name));
+    for (std::size_t start = 0; !wholeTable && start < entries.size(); start += kIdsPerStatement) {
         const std::size_t count = std::min(kIdsPerStatement, entries.size() - start);
         QString sql = head;
         sql.reserve(head.size() + qsizetype(count) * 2 + 1);
@@ -1317,6 +1392,12 @@ void TObjectManager::WriteSharedValue(Operation& op, const TSharedValue& shared)
             op.slotBackups.push_back(Operation::SlotBackup{e, c.slot, e->state[c.slot]});
             e->state[c.slot] = stored;
         }
+}
+
+qint64 TObjectManager::TableRowCount(const TTableInfo& table)
+{
+    auto st = m_connection.Prepare(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteName(table.name)));
+    return st->Step() ? st->ColumnInt64(0) : 0;
 }
 
 Value TObjectManager::CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn,

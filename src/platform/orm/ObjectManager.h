@@ -161,13 +161,17 @@ public:
     void Remove(TObject* object);
     void Flush();
     // A value many rows of one table take at once (the stamp of a whole
-    // device): the objects hold it already; it is written with one UPDATE per
-    // few hundred rows and taken as stored, so a later save or flush writes
-    // only what else changed. A failure puts the stored state back.
+    // device): the objects hold it already, or take it from the manager
+    // (assign: stored into each, not counted as a change of the object); it
+    // is written with one UPDATE per few hundred rows (one for the whole
+    // table when the objects are all its rows) and taken as stored, so a
+    // later save or flush writes only what else changed. A failure puts the
+    // stored state and the assigned objects' values back.
     struct TSharedValue {
         std::vector<TObject*> objects; // of one class; others are left to the flush
         QString fieldName; // the declared field, as "FLastModifiedDate"
         rtti::Value value;
+        bool assign = false; // else objects that hold another value are left to the flush
     };
     void WriteShared(const std::vector<TSharedValue>& shared);
     // Reads the object's row again; raises EObjectNotFound when it is gone.
@@ -186,6 +190,8 @@ public:
     // transaction, on a file the system has cached, a statement per owner
     // costs about what the scope's extra passes over the owners cost; the
     // scope pays where statements are dear (no transaction, a slow file).
+    // A walk reads each page of the file about once: while a scope is open,
+    // SQLite's page cache is kept small and the memory goes to the objects.
     class TBulkLoad {
     public:
         explicit TBulkLoad(TObjectManager& manager);
@@ -262,6 +268,7 @@ private:
     const ClassLoaders& LoadersOf(const TClassMapping& cls) const;
 
     void WriteSharedValue(Operation& op, const TSharedValue& shared);
+    qint64 TableRowCount(const TTableInfo& table);
     void SaveObject(Operation& op, TObject* object, SaveMode mode, const ListVia* via, bool explicitCall);
     void UpdateObject(Operation& op, TObject* object, const ListVia* via, bool explicitCall);
     void CascadeManaged(Operation& op, Entry* entry);
@@ -299,6 +306,7 @@ private:
     // loads have looked at (later owners are the only new candidates).
     int m_bulkLoads = 0;
     QHash<const FieldInfo*, quint32> m_bulkSeen;
+    int m_cacheSizeBeforeBulkLoad = 0;
 };
 
 } // namespace qern::orm

@@ -190,7 +190,11 @@ TSqliteConnection::TSqliteConnection(const QString& path)
     : m_path(path), m_textSlots(std::make_unique<TStatementTextSlots>())
 {
     const QByteArray utf8 = path.toUtf8();
-    const int rc = sqlite3_open_v2(utf8.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection serves one thread at a time (its statement cache is not
+    // shared either): SQLite's lock around every call, a column read
+    // included, is left out. It cost a sixth of a whole-graph load.
+    const int rc = sqlite3_open_v2(utf8.constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
@@ -264,6 +268,21 @@ TStatementHandle TSqliteConnection::Prepare(const QString& sql)
     return TStatementHandle(statement);
 }
 
+void TSqliteConnection::Drop(const QString& sql)
+{
+    const auto found = m_cache.find(sql);
+    if (found == m_cache.end())
+        return;
+    auto& list = found->second;
+    const auto before = list.size();
+    std::erase_if(list, [](const std::unique_ptr<TSqliteStatement>& s) { return !s->m_busy; });
+    m_cachedCount -= int(before - list.size());
+    if (list.empty()) {
+        m_textSlots->Clear(); // some may name the entry
+        m_cache.erase(found);
+    }
+}
+
 void TSqliteConnection::Release(TSqliteStatement* statement)
 {
     statement->Reset();
@@ -271,6 +290,14 @@ void TSqliteConnection::Release(TSqliteStatement* statement)
 }
 
 qint64 TSqliteConnection::Changes() const { return sqlite3_changes64(m_db); }
+
+int TSqliteConnection::CacheSize()
+{
+    auto st = Prepare(QStringLiteral("PRAGMA cache_size"));
+    return st->Step() ? int(st->ColumnInt64(0)) : 0;
+}
+
+void TSqliteConnection::SetCacheSize(int size) { Execute(QStringLiteral("PRAGMA cache_size = %1").arg(size)); }
 
 void TSqliteConnection::BeginTransaction()
 {

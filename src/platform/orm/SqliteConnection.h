@@ -90,6 +90,9 @@ private:
     TSqliteStatement* m_statement;
 };
 
+// A connection is used by one thread at a time (the object manager's lock,
+// the screens keeping the UI and a running synchronization apart); it may
+// move between threads.
 class TSqliteConnection {
 public:
     // Opens the database file, creating it when missing (":memory:" for an
@@ -106,8 +109,15 @@ public:
     void Execute(const QString& sql);
     // A cached prepared statement for the text.
     TStatementHandle Prepare(const QString& sql);
+    // Finalizes the idle cached statements of the text (one a walk used for a
+    // while: a wide one holds a few hundred kilobytes).
+    void Drop(const QString& sql);
     // Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 Changes() const;
+    // The page cache's limit, as "PRAGMA cache_size" gives it (pages when
+    // positive, KiB when negative).
+    int CacheSize();
+    void SetCacheSize(int size);
 
     // One transaction at a time; the object manager's own operations join an
     // open one and commit nothing then.

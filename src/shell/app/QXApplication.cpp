@@ -216,9 +216,14 @@ int TQXApplication::GetAreaItemCount(TIBF_File* theFile) const
         if (!IsAreaNotDeleted(area))
             continue;
         const int areaFactor = std::max(1, area->AreaCount().value_or(0));
-        for (TIBF_AreaItem* item : area->AreaItems())
-            if (IsAreaItemCountedInStage(item, fileType, stageID))
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            // An item of this area needs no second look at the area's history.
+            const bool counted = item && item->Area() == area
+                ? IsAreaItemHistoryCounted(qern::services::ReadAreaItemHistory(*item), fileType, stageID)
+                : IsAreaItemCountedInStage(item, fileType, stageID);
+            if (counted)
                 count += areaFactor * std::max(1, item->ItemCount().value_or(0));
+        }
     }
     return count;
 }

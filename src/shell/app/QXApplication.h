@@ -35,6 +35,7 @@ class TIBF_ControlAreaItem;
 class TIBF_TieredCost;
 class TMeasuresEngine;
 class TAreaItemNoteHelper;
+class TUniqueFileItems;
 class TRESTServiceModel;
 class IViewHost;
 class ISecretStore;
@@ -244,14 +245,11 @@ private:
     int m_permissionsRebuilds = 0;
     struct TStampBatch;
     std::shared_ptr<TStampBatch> m_stampBatch;
-    // The items a rehash stamped: their date is written with one statement
-    // per few hundred rows when it saves.
-    std::vector<TObject*> m_stampedItems;
-    void SaveAnchorWithStamps(const TDateTime& moment);
     // Now, or the moment of the rehash while one stamps.
     TDateTime StampTime() const;
     void RemoveDuplicateUtilities(TIBF_File* file);
-    void RehashFile(TIBF_File* file, const TDateTime& moment, TMeasuresEngine& engine, TAreaItemNoteHelper& notes);
+    void RehashFile(TIBF_File* file, const TUniqueFileItems& groups, const TDateTime& moment, TMeasuresEngine& engine,
+                    TAreaItemNoteHelper& notes);
     // What a failed removal puts back in memory.
     std::vector<std::function<void()>> m_undoSteps;
     TMessageBoxPromptService m_defaultPrompts;

@@ -69,9 +69,9 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
 
     if (auto* item = dynamic_cast<TIBF_AreaItem*>(object)) {
         const TDateTime t = StampTime();
-        item->SetLastModifiedDate(t);
-        if (m_stampBatch)
-            m_stampedItems.push_back(item);
+        // A rehash has given its items the moment already, as stored.
+        if (!(item->LastModifiedDate() == t))
+            item->SetLastModifiedDate(t);
         TIBF_Area* area = item->Area();
         if (area) {
             area->SetLastModifiedDate(t);
@@ -94,12 +94,13 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         file->SetLastModifiedDate(StampTime());
         UpdateFileStageHistory(file);
     }
-    object->OnSaving();
     // An item's own save step dates it with the clock; in a rehash every item
-    // takes the rehash's one moment, so that one statement can store it.
-    if (m_stampBatch)
-        if (auto* item = dynamic_cast<TIBF_AreaItem*>(object))
-            item->SetLastModifiedDate(StampTime());
+    // keeps the rehash's one moment, stored for all of them at once.
+    auto* batchItem = m_stampBatch ? dynamic_cast<TIBF_AreaItem*>(object) : nullptr;
+    if (batchItem)
+        batchItem->OnSavingAt(StampTime());
+    else
+        object->OnSaving();
 }
 
 // While RehashFiles stamps a whole file, the stage documents of the file and
@@ -293,39 +294,18 @@ void TQXApplication::SaveAnchor()
     FStartupObject->StoreSecrets();
 }
 
-// As SaveAnchor, after the rehash's item dates: every stamped item has the
-// moment, so their rows take it with one statement per few hundred first, and
-// the save writes an item row of its own only when more changed (its hash).
-void TQXApplication::SaveAnchorWithStamps(const TDateTime& moment)
-{
-    WithLoaderPaused([this, &moment] {
-        qern::orm::TObjectManager& manager = Manager();
-        std::vector<TObject*> items;
-        items.swap(m_stampedItems);
-        // An item in two groups is stamped twice.
-        std::sort(items.begin(), items.end());
-        items.erase(std::unique(items.begin(), items.end()), items.end());
-        manager.WriteShared({{std::move(items), QStringLiteral("FLastModifiedDate"), qern::rtti::Value(moment.value)}});
-        if (TQXSettings* settings = FStartupObject->Settings())
-            manager.SaveOrUpdate(settings);
-        if (TIBF_UserExtension* anchor = FStartupObject->Anchor())
-            manager.SaveOrUpdate(anchor);
-        manager.Flush();
-    });
-    FStartupObject->ReleaseSavedParts();
-    FStartupObject->StoreSecrets();
-}
-
 void TQXApplication::RefreshAnchor()
 {
     if (TIBF_UserExtension* anchor = FStartupObject->Anchor())
         Manager().Refresh(anchor);
 }
 
-// The rehash reads the device's files, areas and items in one read
-// transaction with each list kind loaded for every owner at once, stamps
-// everything in memory with one moment, and saves once: the flush writes only
-// the columns that changed (the date, the stage history, a changed hash).
+// The rehash reads the device's files, areas and items with each list kind
+// loaded for every owner at once, stamps everything in memory with one
+// moment, and saves once: the flush writes only the columns that changed (the
+// stage histories, a changed hash). The items the rehash stamps take the
+// moment first, stored with one statement for all of them: an item whose hash
+// stays is not written, compared or marked on its own.
 void TQXApplication::RehashFiles()
 {
     WithLoaderPaused([this] {
@@ -337,20 +317,33 @@ void TQXApplication::RehashFiles()
         const std::vector<TIBF_File*> files = manager.FindAll<TIBF_File>();
         TMeasuresEngine engine;
         TAreaItemNoteHelper notes;
-        m_stampedItems.clear();
-        auto stampedItems = qScopeGuard([this] { m_stampedItems = {}; });
         LogDebug(QStringLiteral("Rehash Files - Start"));
+        // A file's groups depend on nothing the stamps of other files change.
+        std::vector<std::unique_ptr<TUniqueFileItems>> groups;
+        std::vector<TObject*> items;
         {
             qern::orm::TObjectManager::TBulkLoad bulk(manager);
             // Each removal commits on its own, as before any stamp.
             for (TIBF_File* file : files)
                 RemoveDuplicateUtilities(file);
             qern::orm::TJoinedTransaction read(manager.Connection());
-            for (TIBF_File* file : files)
-                RehashFile(file, moment, engine, notes);
+            for (TIBF_File* file : files) {
+                groups.push_back(std::make_unique<TUniqueFileItems>(file, true));
+                for (const auto& group : groups.back()->Items)
+                    items.insert(items.end(), group->areaItems.begin(), group->areaItems.end());
+            }
             read.Commit();
         }
-        SaveAnchorWithStamps(moment);
+        manager.WriteShared(
+            {{std::move(items), QStringLiteral("FLastModifiedDate"), qern::rtti::Value(moment.value), true}});
+        {
+            qern::orm::TObjectManager::TBulkLoad bulk(manager);
+            qern::orm::TJoinedTransaction read(manager.Connection());
+            for (std::size_t i = 0; i < files.size(); ++i)
+                RehashFile(files[i], *groups[i], moment, engine, notes);
+            read.Commit();
+        }
+        SaveAnchor();
         LogDebug(QStringLiteral("Rehash Files - Done"));
     });
 }
@@ -376,11 +369,10 @@ void TQXApplication::RemoveDuplicateUtilities(TIBF_File* file)
 // Every item of the file's groups, then every area and the file stamped; a
 // group whose hash changed carries the new hash into the file's
 // transformations and item notes.
-void TQXApplication::RehashFile(TIBF_File* file, const TDateTime& moment, TMeasuresEngine& engine,
-                                TAreaItemNoteHelper& notes)
+void TQXApplication::RehashFile(TIBF_File* file, const TUniqueFileItems& groups, const TDateTime& moment,
+                                TMeasuresEngine& engine, TAreaItemNoteHelper& notes)
 {
     engine.SetFile(file);
-    const TUniqueFileItems groups(file, true);
     m_stampBatch = std::make_shared<TStampBatch>();
     m_stampBatch->now = moment;
     // The changed hashes are carried into the engine's documents and the

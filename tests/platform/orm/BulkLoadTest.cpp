@@ -5,6 +5,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 
 using namespace qern::orm;
 
@@ -238,4 +239,27 @@ TEST(OrmBulkLoad, OutsideAScopeEachListLoadsAlone)
     EXPECT_FALSE(file->Areas()[1]->FItems.IsLoaded());
     EXPECT_FALSE(file->Areas()[0]->Items()[0]->FControls.IsLoaded());
     EXPECT_EQ(db.SelectsFrom(QStringLiteral("TS_Item")), 1);
+}
+
+// A walk reads each page about once: the scope keeps SQLite's page cache
+// small while it is open and gives the cache back its size after; the
+// statements that read a list for many owners go once the list is read.
+TEST(OrmBulkLoad, AScopeReadsWithASmallPageCacheAndKeepsNoManyOwnerStatement)
+{
+    BulkDb db;
+    TObjectManager& m = db.Reopen();
+    const int cacheSize = db.connection->CacheSize();
+    {
+        TObjectManager::TBulkLoad scope(m);
+        EXPECT_LT(db.connection->CacheSize(), 0); // in KiB
+        EXPECT_LT(-db.connection->CacheSize(), -cacheSize);
+        Walk(m, m.FindAll<TTS_Anchor>());
+    }
+    EXPECT_EQ(db.connection->CacheSize(), cacheSize);
+    QStringList kept;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db.connection->Handle(), nullptr); s;
+         s = sqlite3_next_stmt(db.connection->Handle(), s))
+        kept << QString::fromUtf8(sqlite3_sql(s));
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(kept.filter(QStringLiteral(" IN (?")).isEmpty()) << kept.join(QLatin1Char('\n')).toStdString();
 }

@@ -615,7 +615,8 @@ TEST(OrmObjectManager, SharedValueIsOneStatementAndTheFlushWritesOnlyWhatElseCha
     s.db.manager->Flush();
     const QStringList updates = s.db.statements.filter(QStringLiteral("UPDATE"));
     ASSERT_EQ(updates.size(), 2);
-    EXPECT_EQ(updates[0], "UPDATE \"TS_File\" SET \"Created\" = ? WHERE \"TS_File_ID\" IN (?,?,?)");
+    // Every row of the table: one statement without a condition.
+    EXPECT_EQ(updates[0], "UPDATE \"TS_File\" SET \"Created\" = ?");
     EXPECT_EQ(updates[1], "UPDATE \"TS_File\" SET \"Name\" = ? WHERE \"TS_File_ID\" = ?");
     const QStringList stored = s.Rows();
     EXPECT_FALSE(s.db.manager->IsObjectChanged(s.files[0]));
@@ -631,6 +632,46 @@ TEST(OrmObjectManager, SharedValueIsOneStatementAndTheFlushWritesOnlyWhatElseCha
     EXPECT_EQ(s.db.statements.filter(QStringLiteral("UPDATE")),
               QStringList({"UPDATE \"TS_File\" SET \"Created\" = ? WHERE \"TS_File_ID\" IN (?,?)",
                            "UPDATE \"TS_File\" SET \"Created\" = ? WHERE \"TS_File_ID\" = ?"}));
+}
+
+// Assigned, the value goes into the objects as their stored state: nothing
+// is left for the flush, and the rows are what writing each object gives.
+TEST(OrmObjectManager, AssignedSharedValueIsStoredWithoutMarkingTheObjects)
+{
+    SharedValueDb s;
+    s.files[1]->FName = QStringLiteral("F1 renamed");
+    s.files[2]->FCreated = TDateTime{200.5}; // holds it already
+    s.db.manager->WriteShared({{s.Objects(), QStringLiteral("FCreated"), Value(200.5), true}});
+    for (TTS_File* file : s.files)
+        EXPECT_EQ(file->FCreated.value, 200.5);
+    EXPECT_TRUE(s.db.manager->GetChanges(s.files[0]).empty());
+    s.db.manager->Flush();
+    EXPECT_EQ(s.db.statements.filter(QStringLiteral("UPDATE")),
+              QStringList({"UPDATE \"TS_File\" SET \"Created\" = ?",
+                           "UPDATE \"TS_File\" SET \"Name\" = ? WHERE \"TS_File_ID\" = ?"}));
+    EXPECT_EQ(s.Rows(), StampedOneByOne());
+
+    // Some rows of the table only: by their ids.
+    s.db.ResetCounts();
+    s.db.manager->WriteShared({{{s.files[0], s.files[2]}, QStringLiteral("FCreated"), Value(300.0), true}});
+    EXPECT_EQ(s.db.statements.filter(QStringLiteral("UPDATE")),
+              QStringList({"UPDATE \"TS_File\" SET \"Created\" = ? WHERE \"TS_File_ID\" IN (?,?)"}));
+    EXPECT_EQ(s.Rows(), QStringList({"F0|300", "F1 renamed|200.5", "F2|300"}));
+    EXPECT_FALSE(s.db.manager->IsObjectChanged(s.files[2]));
+}
+
+// A failed assignment gives the objects their values back.
+TEST(OrmObjectManager, FailedAssignedSharedValuePutsTheObjectsBack)
+{
+    SharedValueDb s;
+    s.db.connection->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF \"Created\" ON \"TS_File\" "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(s.db.manager->WriteShared({{s.Objects(), QStringLiteral("FCreated"), Value(200.5), true}}),
+                 EDatabaseError);
+    for (TTS_File* file : s.files) {
+        EXPECT_EQ(file->FCreated.value, 100.0);
+        EXPECT_FALSE(s.db.manager->IsObjectChanged(file));
+    }
 }
 
 TEST(OrmObjectManager, FailedSharedWritePutsTheStoredStateBack)

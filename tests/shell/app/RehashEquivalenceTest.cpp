@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
@@ -70,9 +71,10 @@ void ReferenceRehash(TQXApplication& app)
 
 // Two files: duplicate utilities, an area without a compare id, items whose
 // stored hashes are stale (one named by a measure's exchange and a note), and
-// items that already carry their hash.
+// items that already carry their hash. With a deleted area, its items are
+// not stamped: the others are, not the whole table.
 struct Device : ShellFixture {
-    Device()
+    explicit Device(bool withDeletedArea = false)
     {
         Open();
         auto* settings = new TQXSettings;
@@ -101,6 +103,11 @@ struct Device : ShellFixture {
                     area->SetCompareID(qern::NewGuid());
                 area->SetFile(file);
                 file->Areas().Add(area);
+                if (withDeletedArea && f == 1 && a == 2) {
+                    JSONModel_AreaHistoryItems history;
+                    history.ItemState = JSONModel_AreaItemObjectState::iosDeleted;
+                    area->SetHistory(history.ToString());
+                }
                 for (int i = 0; i < 4; ++i) {
                     auto* item = new TIBF_AreaItem;
                     item->SetName(QStringLiteral("Item %1").arg(i));
@@ -180,7 +187,7 @@ struct Outcome {
     QStringList log;
 };
 
-Outcome RehashDevice(bool reference)
+Outcome RehashDevice(bool reference, bool withDeletedArea = false)
 {
     int next = 0;
     qern::SetClock([] { return 46000.25; });
@@ -189,7 +196,7 @@ Outcome RehashDevice(bool reference)
     });
     Outcome outcome;
     {
-        Device device;
+        Device device(withDeletedArea);
         LogCapture log;
         if (reference)
             ReferenceRehash(device.app);
@@ -223,20 +230,38 @@ TEST(RehashEquivalence, SameDatabaseAndLogAsStampingEachObject)
     EXPECT_TRUE(before.rows.filter(QStringLiteral("stale-")).isEmpty());
 }
 
-// Every stamped item takes the moment through the statements over many rows;
-// an item whose hash stayed is not written on its own.
+// Items of a deleted area are not stamped: the others take the moment by
+// their ids, and the database is the same as stamping each object.
+TEST(RehashEquivalence, SameDatabaseWhenSomeItemsAreNotStamped)
+{
+    const Outcome before = RehashDevice(true, true);
+    const Outcome after = RehashDevice(false, true);
+    EXPECT_EQ(after.log, before.log);
+    ASSERT_EQ(after.rows.size(), before.rows.size());
+    for (int i = 0; i < before.rows.size(); ++i)
+        EXPECT_EQ(after.rows[i].toStdString(), before.rows[i].toStdString()) << "row " << i;
+}
+
+// Every stamped item takes the moment through the statements over many rows
+// (one for the whole table when every item is stamped); an item whose hash
+// stayed is not written on its own.
 TEST(RehashEquivalence, ItemsWhoseHashStayedAreWrittenOnlyByTheSharedStamp)
 {
-    Device device;
-    device.app.RehashFiles();
-    QStringList statements;
-    device.Om().Connection().SetStatementObserver([&](const QString& sql) { statements << sql; });
-    device.app.RehashFiles();
-    device.Om().Connection().SetStatementObserver({});
-    const QStringList items = statements.filter(QStringLiteral("UPDATE \"IBF_AreaItem\""));
-    ASSERT_FALSE(items.isEmpty());
-    for (const QString& sql : items)
-        EXPECT_TRUE(sql.startsWith(QStringLiteral("UPDATE \"IBF_AreaItem\" SET \"LastModifiedDate\" = ? WHERE "
-                                                  "\"IBF_AreaItem_ID\" IN (")))
-            << sql.toStdString();
+    for (const bool withDeletedArea : {false, true}) {
+        SCOPED_TRACE(withDeletedArea ? "a deleted area" : "every item stamped");
+        Device device(withDeletedArea);
+        device.app.RehashFiles();
+        QStringList statements;
+        device.Om().Connection().SetStatementObserver([&](const QString& sql) { statements << sql; });
+        device.app.RehashFiles();
+        device.Om().Connection().SetStatementObserver({});
+        const QString shared = QStringLiteral("UPDATE \"IBF_AreaItem\" SET \"LastModifiedDate\" = ?");
+        const QStringList items = statements.filter(QStringLiteral("UPDATE \"IBF_AreaItem\""));
+        ASSERT_EQ(items.size(), 1);
+        if (withDeletedArea)
+            EXPECT_TRUE(items[0].startsWith(shared + QStringLiteral(" WHERE \"IBF_AreaItem_ID\" IN (")))
+                << items[0].toStdString();
+        else
+            EXPECT_EQ(items[0], shared);
+    }
 }
