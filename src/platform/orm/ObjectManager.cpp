@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <optional>
 
 namespace qern::orm {
@@ -54,39 +56,83 @@ QString Describe(const TObject* object, const QUuid& id)
 
 } // namespace
 
-// The page cache while a whole-graph walk is open: 256 KiB (SQLite's own
+// The page cache while a whole-graph walk is open: 64 KiB (SQLite's own
 // default is 2,000 KiB).
-constexpr int kBulkLoadCacheSize = -256;
+constexpr int kBulkLoadCacheSize = -64;
 
 // ---- Internal records
 
-// The stored values of an object's generic-column stores, one per sparse group.
-using SparseState = std::unique_ptr<SparseValues[]>;
-// Per slot, the column values as stored: the key slots only, or every slot.
-using SlotState = std::unique_ptr<Value[]>;
+// Per slot, the column values as stored (the key slots only, or every
+// slot), and with every slot the stored values of the object's
+// generic-column stores, one per sparse group. One block behind one
+// pointer: the entries of a large graph stay in a smaller allocator block.
+class SlotState {
+public:
+    SlotState() = default;
+    SlotState(int slotCount, int groupCount)
+    {
+        void* block = ::operator new(sizeof(Header) + std::size_t(slotCount) * sizeof(Value)
+                                     + std::size_t(groupCount) * sizeof(SparseValues));
+        m_block = new (block) Header{quint32(slotCount), quint32(groupCount)};
+        std::uninitialized_default_construct_n(Slots(), slotCount);
+        std::uninitialized_default_construct_n(Groups(), groupCount);
+    }
+    SlotState(SlotState&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
+    SlotState& operator=(SlotState&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            m_block = std::exchange(other.m_block, nullptr);
+        }
+        return *this;
+    }
+    ~SlotState() { Free(); }
+
+    // The first `count` slots and every group.
+    SlotState Copy(int count) const
+    {
+        SlotState copy(count, GroupCount());
+        std::copy(Slots(), Slots() + count, copy.Slots());
+        std::copy(Groups(), Groups() + GroupCount(), copy.Groups());
+        return copy;
+    }
+
+    Value& operator[](int slot) const { return Slots()[slot]; }
+    Value* Slots() const { return reinterpret_cast<Value*>(m_block + 1); }
+    int SlotCount() const { return m_block ? int(m_block->slotCount) : 0; }
+    SparseValues* Groups() const { return reinterpret_cast<SparseValues*>(Slots() + SlotCount()); }
+    int GroupCount() const { return m_block ? int(m_block->groupCount) : 0; }
+
+private:
+    struct Header {
+        quint32 slotCount;
+        quint32 groupCount;
+    };
+    static_assert(sizeof(Header) % alignof(Value) == 0 && sizeof(Value) % alignof(SparseValues) == 0);
+
+    void Free()
+    {
+        if (!m_block)
+            return;
+        std::destroy_n(Groups(), GroupCount());
+        std::destroy_n(Slots(), SlotCount());
+        ::operator delete(m_block);
+        m_block = nullptr;
+    }
+
+    Header* m_block = nullptr;
+};
 
 namespace {
 
-SparseState CopyStores(const TClassMapping& cls, const TObject* object)
+// The stored values of the object's generic-column stores into a state with every slot.
+void CopyStores(const TClassMapping& cls, const TObject* object, SlotState& state)
 {
-    if (cls.sparseGroups.empty())
-        return nullptr;
-    SparseState copy(new SparseValues[cls.sparseGroups.size()]);
     for (std::size_t g = 0; g < cls.sparseGroups.size(); ++g)
-        copy[g] = *cls.sparseGroups[g].Store(object);
-    return copy;
+        state.Groups()[g] = *cls.sparseGroups[g].Store(object);
 }
 
-SparseState CopySparseState(const TClassMapping& cls, const SparseState& state)
-{
-    if (!state)
-        return nullptr;
-    SparseState copy(new SparseValues[cls.sparseGroups.size()]);
-    std::copy(state.get(), state.get() + cls.sparseGroups.size(), copy.get());
-    return copy;
-}
-
-SlotState NewSlotState(int count) { return SlotState(new Value[std::size_t(count)]); }
+int GroupCount(const TClassMapping& cls) { return int(cls.sparseGroups.size()); }
 
 } // namespace
 
@@ -112,8 +158,6 @@ struct TObjectManager::Entry final : rtti::IChangeTracker {
     bool removed : 1 = false;
     bool tracked : 1 = false; // the object reports its changes
     SlotState state; // per slot: the column values as stored (see hasValues)
-    SparseState sparseState; // with the values: per sparse group, the values as stored
-    QHash<int, QList<QUuid>> listState; // foreign-join lists: the member ids as stored
 
     void ObjectChanged() override
     {
@@ -138,8 +182,7 @@ struct TObjectManager::Operation {
         bool hasState;
         bool hasValues;
         SlotState state;
-        SparseState sparseState;
-        QHash<int, QList<QUuid>> listState;
+        ListState listState;
     };
     quint32 mark = 0; // managed objects cascaded in this operation carry it
     QSet<const TObject*> visited; // new objects saved in this operation
@@ -247,6 +290,8 @@ TObjectManager::Entry* TObjectManager::FindEntry(const TTableInfo& table, const 
 
 void TObjectManager::Attach(std::unique_ptr<Entry> entry, TObject* object)
 {
+    // 72 bytes take the allocator's 80-byte block; one field more takes 96.
+    static_assert(sizeof(void*) != 8 || sizeof(Entry) <= 72);
     entry->object.reset(object);
     Entry* e = entry.get();
     e->manager = this;
@@ -291,6 +336,7 @@ void TObjectManager::Clear()
         m_changed.clear();
     }
     m_untracked = 0;
+    m_listStates.clear();
     m_entries.clear();
 }
 
@@ -316,15 +362,15 @@ void TObjectManager::KeepValues(Entry& entry) const
 {
     const TClassMapping& cls = *entry.cls;
     const TObject* object = entry.object.get();
-    SlotState all = NewSlotState(cls.slotCount);
-    std::move(entry.state.get(), entry.state.get() + cls.keySlotCount, all.get());
+    SlotState all(cls.slotCount, GroupCount(cls));
+    std::move(entry.state.Slots(), entry.state.Slots() + cls.keySlotCount, all.Slots());
     entry.state = std::move(all);
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
         if (c.role == TColumnRole::Data && c.sparseGroup < 0)
             entry.state[c.slot] = CurrentValue(object, cls, int(i), false);
     }
-    entry.sparseState = CopyStores(cls, object);
+    CopyStores(cls, object, entry.state);
     entry.hasValues = true;
 }
 
@@ -492,10 +538,9 @@ void TObjectManager::Backup(Operation& op, Entry* entry)
         return;
     op.backedUp.insert(entry);
     const int slotTotal = entry->hasValues ? entry->cls->slotCount : entry->cls->keySlotCount;
-    SlotState state = NewSlotState(slotTotal);
-    std::copy(entry->state.get(), entry->state.get() + slotTotal, state.get());
-    op.backups.push_back(Operation::StateBackup{entry, entry->hasState, entry->hasValues, std::move(state),
-                                                CopySparseState(*entry->cls, entry->sparseState), entry->listState});
+    const auto lists = m_listStates.find(entry);
+    op.backups.push_back(Operation::StateBackup{entry, entry->hasState, entry->hasValues, entry->state.Copy(slotTotal),
+                                                lists != m_listStates.end() ? lists->second : ListState()});
 }
 
 void TObjectManager::Undo(Operation& op)
@@ -504,8 +549,10 @@ void TObjectManager::Undo(Operation& op)
         b.entry->hasState = b.hasState;
         b.entry->hasValues = b.hasValues;
         b.entry->state = std::move(b.state);
-        b.entry->sparseState = std::move(b.sparseState);
-        b.entry->listState = std::move(b.listState);
+        if (b.listState.isEmpty())
+            m_listStates.erase(b.entry);
+        else
+            m_listStates[b.entry] = std::move(b.listState);
     }
     // Taken before any whole-state backup of the same operation.
     for (auto b = op.slotBackups.rbegin(); b != op.slotBackups.rend(); ++b)
@@ -524,6 +571,7 @@ void TObjectManager::Undo(Operation& op)
         QSet<Entry*> detached;
         for (Entry* e : op.attached) {
             Detach(e);
+            m_listStates.erase(e);
             detached.insert(e);
         }
         const auto gone = [&](Entry* e) { return detached.contains(e); };
@@ -630,7 +678,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
     const TTableInfo& table = *cls.table;
     const ClassLoaders& loaders = LoadersOf(cls);
     entry.hasValues = !object->TracksChanges();
-    entry.state = NewSlotState(entry.hasValues ? cls.slotCount : cls.keySlotCount);
+    entry.state = entry.hasValues ? SlotState(cls.slotCount, GroupCount(cls)) : SlotState(cls.keySlotCount, 0);
     // A store that already holds values (set by a constructor, or a refresh)
     // needs its nulls written too.
     std::vector<char> storeDirty(cls.sparseGroups.size());
@@ -686,8 +734,9 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
             h->PeekList()->Clear();
         h->SetLoader(loaders.lists[i].get());
     }
-    entry.sparseState = entry.hasValues ? CopyStores(cls, object) : nullptr;
-    entry.listState.clear();
+    if (entry.hasValues)
+        CopyStores(cls, object, entry.state);
+    m_listStates.erase(&entry);
     entry.hasState = true;
 }
 
@@ -745,7 +794,7 @@ void TObjectManager::FillList(TObject* owner, const TListMapping& list, TObjectL
         if (TObject* child = Materialize(*st, *list.item))
             AddLoadedChild(e, list, items, child, ids);
     if (list.kind == TListKind::ForeignJoinColumn)
-        e->listState.insert(int(&list - e->cls->lists.data()), ids);
+        m_listStates[e].insert(int(&list - e->cls->lists.data()), ids);
 }
 
 // One loaded row of the owner's list: foreign-join lists collect the member
@@ -893,7 +942,7 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
             if (o.holder)
                 o.holder->MarkLoaded();
             if (o.list->kind == TListKind::ForeignJoinColumn)
-                o.entry->listState.insert(int(o.list - o.entry->cls->lists.data()), ids[i]);
+                m_listStates[o.entry].insert(int(o.list - o.entry->cls->lists.data()), ids[i]);
         }
     }
 }
@@ -1040,7 +1089,7 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         auto entry = std::make_unique<Entry>();
         entry->cls = &cls;
         entry->id = id;
-        entry->state = NewSlotState(cls.slotCount);
+        entry->state = SlotState(cls.slotCount, GroupCount(cls));
         entry->hasValues = true;
         e = entry.get();
         Attach(std::move(entry), object);
@@ -1119,7 +1168,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
     // its values only when it reports a change.
     entry->hasValues = !object->TracksChanges();
     const int slotTotal = entry->hasValues ? cls.slotCount : cls.keySlotCount;
-    entry->state = NewSlotState(slotTotal);
+    entry->state = SlotState(slotTotal, entry->hasValues ? GroupCount(cls) : 0);
     auto st = m_connection.Prepare(cls.insertSql);
     int param = 1;
     for (const TClassColumn& c : cls.columns) {
@@ -1165,8 +1214,6 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
     }
     // The stores hold only the values that are set, in index order; a column's
     // parameter is its position in the class's columns.
-    if (entry->hasValues && !cls.sparseGroups.empty())
-        entry->sparseState.reset(new SparseValues[cls.sparseGroups.size()]);
     for (std::size_t group = 0; group < cls.sparseGroups.size(); ++group) {
         const TSparseGroup& g = cls.sparseGroups[group];
         const SparseValues& store = *g.Store(object);
@@ -1180,12 +1227,12 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
                 BindColumnValue(*st, column + 1, v, kind);
         });
         if (entry->hasValues)
-            entry->sparseState[group] = store;
+            entry->state.Groups()[group] = store;
     }
     st->Execute();
     for (std::size_t i = 0; i < cls.lists.size(); ++i)
         if (cls.lists[i].kind == TListKind::ForeignJoinColumn)
-            entry->listState.insert(int(i), {}); // a new owner has no members stored yet
+            m_listStates[entry.get()].insert(int(i), {}); // a new owner has no members stored yet
     entry->hasState = true;
     entry->visitMark = op.mark;
     Entry* e = entry.get();
@@ -1253,8 +1300,11 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
             Backup(op, ie);
             ie->state[slot] = ownerId;
         }
-        auto known = entry->listState.constFind(int(i));
-        if (known != entry->listState.constEnd()) {
+        const QList<QUuid>* known = nullptr;
+        if (const auto lists = m_listStates.find(entry); lists != m_listStates.end())
+            if (const auto members = lists->second.constFind(int(i)); members != lists->second.constEnd())
+                known = &*members;
+        if (known) {
             for (const QUuid& old : *known) {
                 if (now.contains(old))
                     continue;
@@ -1271,9 +1321,9 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
                 }
             }
         }
-        if (known == entry->listState.constEnd() || *known != now) {
+        if (!known || *known != now) {
             Backup(op, entry);
-            entry->listState.insert(int(i), now);
+            m_listStates[entry].insert(int(i), now);
         }
     }
 }
@@ -1433,7 +1483,7 @@ Value TObjectManager::StateValue(const Entry& entry, int classColumn) const
     if (c.role == TColumnRole::Data && !entry.hasValues)
         return CurrentValue(entry.object.get(), *entry.cls, classColumn, false); // unchanged since stored
     if (c.sparseGroup >= 0)
-        return CanonicalColumnValue(entry.sparseState[c.sparseGroup].Get(c.field->sparseIndex),
+        return CanonicalColumnValue(entry.state.Groups()[c.sparseGroup].Get(c.field->sparseIndex),
                                     entry.cls->table->columns[c.tableColumn].kind);
     return entry.state[c.slot];
 }
@@ -1463,7 +1513,7 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
     for (std::size_t g = 0; entry.hasValues && g < cls.sparseGroups.size(); ++g) {
         const TSparseGroup& group = cls.sparseGroups[g];
         const SparseValues& now = *group.Store(object);
-        const SparseValues& was = entry.sparseState[g];
+        const SparseValues& was = entry.state.Groups()[g];
         if (now == was)
             continue;
         // The indexes either side holds, then the values compared as the column's type.
@@ -1517,7 +1567,7 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
             entry->state[c.slot] = values[k];
     }
     if (entry->hasValues)
-        entry->sparseState = CopyStores(cls, object);
+        CopyStores(cls, object, entry->state);
     entry->hasState = true;
 }
 
