@@ -56,26 +56,34 @@ QString Describe(const TObject* object, const QUuid& id)
 
 } // namespace
 
-// The page cache while a whole-graph walk is open: 64 KiB (SQLite's own
+// The page cache while a whole-graph walk is open: 256 KiB (SQLite's own
 // default is 2,000 KiB).
-constexpr int kBulkLoadCacheSize = -64;
+constexpr int kBulkLoadCacheSize = -256;
 
 // ---- Internal records
 
 // Per slot, the column values as stored (the key slots only, or every
 // slot), and with every slot the stored values of the object's
-// generic-column stores, one per sparse group. One block behind one
-// pointer: the entries of a large graph stay in a smaller allocator block.
+// generic-column stores, one per sparse group: one block behind one pointer.
+// A state of key slots only is kept compact while it holds links alone
+// (ids or nulls): 16 bytes a slot instead of a whole value. Most entries of
+// a large graph have no other state.
 class SlotState {
 public:
     SlotState() = default;
-    SlotState(int slotCount, int groupCount)
+    SlotState(int slotCount, int groupCount, bool compact = false)
     {
-        void* block = ::operator new(sizeof(Header) + std::size_t(slotCount) * sizeof(Value)
+        compact = compact && groupCount == 0;
+        const std::size_t slotSize = compact ? sizeof(QUuid) : sizeof(Value);
+        void* block = ::operator new(sizeof(Header) + std::size_t(slotCount) * slotSize
                                      + std::size_t(groupCount) * sizeof(SparseValues));
-        m_block = new (block) Header{quint32(slotCount), quint32(groupCount)};
-        std::uninitialized_default_construct_n(Slots(), slotCount);
-        std::uninitialized_default_construct_n(Groups(), groupCount);
+        m_block = new (block) Header{quint32(slotCount), quint16(groupCount), compact};
+        if (compact) {
+            std::uninitialized_default_construct_n(Ids(), slotCount);
+        } else {
+            std::uninitialized_default_construct_n(Slots(), slotCount);
+            std::uninitialized_default_construct_n(Groups(), groupCount);
+        }
     }
     SlotState(SlotState&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
     SlotState& operator=(SlotState&& other) noexcept
@@ -91,31 +99,73 @@ public:
     // The first `count` slots and every group.
     SlotState Copy(int count) const
     {
-        SlotState copy(count, GroupCount());
-        std::copy(Slots(), Slots() + count, copy.Slots());
-        std::copy(Groups(), Groups() + GroupCount(), copy.Groups());
+        SlotState copy(count, GroupCount(), Compact());
+        if (Compact()) {
+            std::copy(Ids(), Ids() + count, copy.Ids());
+        } else {
+            std::copy(Slots(), Slots() + count, copy.Slots());
+            std::copy(Groups(), Groups() + GroupCount(), copy.Groups());
+        }
         return copy;
     }
 
-    Value& operator[](int slot) const { return Slots()[slot]; }
-    Value* Slots() const { return reinterpret_cast<Value*>(m_block + 1); }
-    int SlotCount() const { return m_block ? int(m_block->slotCount) : 0; }
+    Value Get(int slot) const
+    {
+        if (!Compact())
+            return Slots()[slot];
+        const QUuid& id = Ids()[slot];
+        return id.isNull() ? Value() : Value(id);
+    }
+    void Set(int slot, Value value)
+    {
+        if (Compact()) {
+            if (value.IsNull()) {
+                Ids()[slot] = QUuid();
+                return;
+            }
+            if (value.Is<QUuid>() && !value.ToGuid().isNull()) {
+                Ids()[slot] = value.ToGuid();
+                return;
+            }
+            Widen(); // anything else is kept as it is
+        }
+        Slots()[slot] = std::move(value);
+    }
+    // With every slot only (never compact).
     SparseValues* Groups() const { return reinterpret_cast<SparseValues*>(Slots() + SlotCount()); }
-    int GroupCount() const { return m_block ? int(m_block->groupCount) : 0; }
 
 private:
     struct Header {
         quint32 slotCount;
-        quint32 groupCount;
+        quint16 groupCount;
+        bool compact;
     };
     static_assert(sizeof(Header) % alignof(Value) == 0 && sizeof(Value) % alignof(SparseValues) == 0);
+
+    int SlotCount() const { return m_block ? int(m_block->slotCount) : 0; }
+    int GroupCount() const { return m_block ? int(m_block->groupCount) : 0; }
+    bool Compact() const { return m_block && m_block->compact; }
+    Value* Slots() const { return reinterpret_cast<Value*>(m_block + 1); }
+    QUuid* Ids() const { return reinterpret_cast<QUuid*>(m_block + 1); }
+
+    void Widen()
+    {
+        SlotState wide(SlotCount(), 0);
+        for (int slot = 0; slot < SlotCount(); ++slot)
+            wide.Slots()[slot] = Get(slot);
+        *this = std::move(wide);
+    }
 
     void Free()
     {
         if (!m_block)
             return;
-        std::destroy_n(Groups(), GroupCount());
-        std::destroy_n(Slots(), SlotCount());
+        if (Compact()) {
+            std::destroy_n(Ids(), SlotCount());
+        } else {
+            std::destroy_n(Groups(), GroupCount());
+            std::destroy_n(Slots(), SlotCount());
+        }
         ::operator delete(m_block);
         m_block = nullptr;
     }
@@ -363,12 +413,13 @@ void TObjectManager::KeepValues(Entry& entry) const
     const TClassMapping& cls = *entry.cls;
     const TObject* object = entry.object.get();
     SlotState all(cls.slotCount, GroupCount(cls));
-    std::move(entry.state.Slots(), entry.state.Slots() + cls.keySlotCount, all.Slots());
+    for (int slot = 0; slot < cls.keySlotCount; ++slot)
+        all.Set(slot, entry.state.Get(slot));
     entry.state = std::move(all);
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
         if (c.role == TColumnRole::Data && c.sparseGroup < 0)
-            entry.state[c.slot] = CurrentValue(object, cls, int(i), false);
+            entry.state.Set(c.slot, CurrentValue(object, cls, int(i), false));
     }
     CopyStores(cls, object, entry.state);
     entry.hasValues = true;
@@ -395,7 +446,7 @@ bool TObjectManager::ChangesNeedCascade() const
             if (TObject* target = PeekLink(object, a)) {
                 if (a.Cascades(TCascadeType::SaveUpdate) && !EntryOf(target))
                     return true;
-            } else if (!e->state[cls.columns[a.classColumn].slot].IsNull()) {
+            } else if (!e->state.Get(cls.columns[a.classColumn].slot).IsNull()) {
                 return true;
             }
         }
@@ -557,7 +608,7 @@ void TObjectManager::Undo(Operation& op)
     // Taken before any whole-state backup of the same operation.
     for (auto b = op.slotBackups.rbegin(); b != op.slotBackups.rend(); ++b)
         if (b->entry->hasValues)
-            b->entry->state[b->slot] = std::move(b->value);
+            b->entry->state.Set(b->slot, std::move(b->value));
     if (!op.fieldBackups.empty()) {
         MarkSuppression restoring(*this);
         for (auto b = op.fieldBackups.rbegin(); b != op.fieldBackups.rend(); ++b)
@@ -664,7 +715,7 @@ void TObjectManager::LoadEagerMembers(Entry* e)
     TObject* object = e->object.get();
     for (const auto& a : cls.associations)
         if (!a.HasHolder()) {
-            const Value& target = e->state[cls.columns[a.classColumn].slot];
+            const Value target = e->state.Get(cls.columns[a.classColumn].slot);
             a.field->set(object, Value(target.IsNull() ? nullptr : FindInternal(*a.target, target.ToGuid())));
         }
     for (const auto& l : cls.lists)
@@ -678,7 +729,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
     const TTableInfo& table = *cls.table;
     const ClassLoaders& loaders = LoadersOf(cls);
     entry.hasValues = !object->TracksChanges();
-    entry.state = entry.hasValues ? SlotState(cls.slotCount, GroupCount(cls)) : SlotState(cls.keySlotCount, 0);
+    entry.state = entry.hasValues ? SlotState(cls.slotCount, GroupCount(cls)) : SlotState(cls.keySlotCount, 0, true);
     // A store that already holds values (set by a constructor, or a refresh)
     // needs its nulls written too.
     std::vector<char> storeDirty(cls.sparseGroups.size());
@@ -704,7 +755,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
                     : ReadColumnValue(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
                 c.field->set(object, v);
                 if (entry.hasValues)
-                    entry.state[c.slot] = std::move(v);
+                    entry.state.Set(c.slot, std::move(v));
             }
             break;
         case TColumnRole::Join: {
@@ -718,11 +769,11 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
             } else {
                 a.field->set(object, Value(static_cast<TObject*>(nullptr)));
             }
-            entry.state[c.slot] = std::move(v);
+            entry.state.Set(c.slot, std::move(v));
             break;
         }
         case TColumnRole::ListForeignKey:
-            entry.state[c.slot] = ReadColumnValue(st, c.tableColumn, TypeKind::Guid, false);
+            entry.state.Set(c.slot, ReadColumnValue(st, c.tableColumn, TypeKind::Guid, false));
             break;
         }
     }
@@ -761,7 +812,7 @@ void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, L
     const Entry* e = EntryOf(owner);
     TObject* target = nullptr;
     if (e && e->hasState) {
-        const Value& id = e->state[e->cls->columns[link.classColumn].slot];
+        const Value id = e->state.Get(e->cls->columns[link.classColumn].slot);
         if (!id.IsNull())
             target = FindInternal(*link.target, id.ToGuid());
     }
@@ -813,7 +864,7 @@ void TObjectManager::AddLoadedChild(Entry* e, const TListMapping& list, TObjectL
         if (a.field != list.backLink->field)
             continue;
         LazyHolderBase* h = a.HasHolder() ? a.field->holder(child) : nullptr;
-        if (h && !h->IsLoaded() && ce->state[ce->cls->columns[a.classColumn].slot] == Value(e->id))
+        if (h && !h->IsLoaded() && ce->state.Get(ce->cls->columns[a.classColumn].slot) == Value(e->id))
             h->SetObject(e->object.get());
     }
 }
@@ -1168,7 +1219,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
     // its values only when it reports a change.
     entry->hasValues = !object->TracksChanges();
     const int slotTotal = entry->hasValues ? cls.slotCount : cls.keySlotCount;
-    entry->state = SlotState(slotTotal, entry->hasValues ? GroupCount(cls) : 0);
+    entry->state = entry->hasValues ? SlotState(slotTotal, GroupCount(cls)) : SlotState(slotTotal, 0, true);
     auto st = m_connection.Prepare(cls.insertSql);
     int param = 1;
     for (const TClassColumn& c : cls.columns) {
@@ -1210,7 +1261,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
             BindColumnValue(*st, param, v, tc.kind);
         ++param;
         if (c.slot >= 0 && c.slot < slotTotal)
-            entry->state[c.slot] = std::move(v);
+            entry->state.Set(c.slot, std::move(v));
     }
     // The stores hold only the values that are set, in index order; a column's
     // parameter is its position in the class's columns.
@@ -1258,7 +1309,7 @@ void TObjectManager::ApplyPendingLinks(Operation& op)
         st->BindGuid(2, e->id);
         st->Execute();
         Backup(op, e);
-        e->state[e->cls->columns[a.classColumn].slot] = Value(te->id);
+        e->state.Set(e->cls->columns[a.classColumn].slot, Value(te->id));
     }
     op.pendingLinks.clear();
 }
@@ -1291,14 +1342,14 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
                 continue;
             now << ie->id;
             const int slot = ie->cls->slotOfTableColumn[l.itemTableColumn];
-            if (ie->hasState && ie->state[slot] == ownerId)
+            if (ie->hasState && ie->state.Get(slot) == ownerId)
                 continue;
             auto st = m_connection.Prepare(l.setOwnerSql);
             st->BindGuid(1, entry->id);
             st->BindGuid(2, ie->id);
             st->Execute();
             Backup(op, ie);
-            ie->state[slot] = ownerId;
+            ie->state.Set(slot, ownerId);
         }
         const QList<QUuid>* known = nullptr;
         if (const auto lists = m_listStates.find(entry); lists != m_listStates.end())
@@ -1314,9 +1365,9 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
                 st->Execute();
                 if (Entry* oe = FindEntry(itemTable, old)) {
                     const int slot = oe->cls->slotOfTableColumn[l.itemTableColumn];
-                    if (oe->state[slot] == ownerId) {
+                    if (oe->state.Get(slot) == ownerId) {
                         Backup(op, oe);
-                        oe->state[slot] = Value();
+                        oe->state.Set(slot, Value());
                     }
                 }
             }
@@ -1438,9 +1489,9 @@ void TObjectManager::WriteSharedValue(Operation& op, const TSharedValue& shared)
     }
     // Entries that kept no values have the stored ones in their objects.
     for (Entry* e : entries)
-        if (e->hasValues && !(e->state[c.slot] == stored)) {
-            op.slotBackups.push_back(Operation::SlotBackup{e, c.slot, e->state[c.slot]});
-            e->state[c.slot] = stored;
+        if (e->hasValues && !(e->state.Get(c.slot) == stored)) {
+            op.slotBackups.push_back(Operation::SlotBackup{e, c.slot, e->state.Get(c.slot)});
+            e->state.Set(c.slot, stored);
         }
 }
 
@@ -1485,7 +1536,7 @@ Value TObjectManager::StateValue(const Entry& entry, int classColumn) const
     if (c.sparseGroup >= 0)
         return CanonicalColumnValue(entry.state.Groups()[c.sparseGroup].Get(c.field->sparseIndex),
                                     entry.cls->table->columns[c.tableColumn].kind);
-    return entry.state[c.slot];
+    return entry.state.Get(c.slot);
 }
 
 std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLinks) const
@@ -1499,14 +1550,14 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
             if (!entry.hasValues)
                 continue; // unchanged since stored
             // Most values are unchanged and already in their stored form: one comparison.
-            if (c.field->equals ? c.field->equals(object, entry.state[c.slot])
-                                : c.field->get(object) == entry.state[c.slot])
+            if (c.field->equals ? c.field->equals(object, entry.state.Get(c.slot))
+                                : c.field->get(object) == entry.state.Get(c.slot))
                 continue;
-            if (!(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
+            if (!(CurrentValue(object, cls, int(i), false) == entry.state.Get(c.slot)))
                 changed.push_back(int(i));
         } else if (c.role == TColumnRole::Join && withLinks) {
             if (LinkLoaded(object, cls.associations[c.association])
-                && !(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
+                && !(CurrentValue(object, cls, int(i), false) == entry.state.Get(c.slot)))
                 changed.push_back(int(i));
         }
     }
@@ -1564,7 +1615,7 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     for (std::size_t k = 0; k < changed.size(); ++k) {
         const TClassColumn& c = cls.columns[changed[k]];
         if (c.slot >= 0)
-            entry->state[c.slot] = values[k];
+            entry->state.Set(c.slot, values[k]);
     }
     if (entry->hasValues)
         CopyStores(cls, object, entry->state);
@@ -1597,9 +1648,9 @@ void TObjectManager::Remove(TObject* object)
                     if (other->cls->table != &itemTable || !other->hasState)
                         continue;
                     const int slot = other->cls->slotOfTableColumn[l.itemTableColumn];
-                    if (slot >= 0 && other->state[slot] == Value(r->id)) {
+                    if (slot >= 0 && other->state.Get(slot) == Value(r->id)) {
                         Backup(op, other.get());
-                        other->state[slot] = Value();
+                        other->state.Set(slot, Value());
                     }
                 }
             }
