@@ -131,7 +131,9 @@ public:
         }
         Slots()[slot] = std::move(value);
     }
-    // With every slot only (never compact).
+    // A slot of a state with every slot (never compact), without a copy.
+    const Value& At(int slot) const { return Slots()[slot]; }
+    // With every slot only.
     SparseValues* Groups() const { return reinterpret_cast<SparseValues*>(Slots() + SlotCount()); }
 
 private:
@@ -1550,10 +1552,10 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
             if (!entry.hasValues)
                 continue; // unchanged since stored
             // Most values are unchanged and already in their stored form: one comparison.
-            if (c.field->equals ? c.field->equals(object, entry.state.Get(c.slot))
-                                : c.field->get(object) == entry.state.Get(c.slot))
+            const Value& stored = entry.state.At(c.slot);
+            if (c.field->equals ? c.field->equals(object, stored) : c.field->get(object) == stored)
                 continue;
-            if (!(CurrentValue(object, cls, int(i), false) == entry.state.Get(c.slot)))
+            if (!(CurrentValue(object, cls, int(i), false) == stored))
                 changed.push_back(int(i));
         } else if (c.role == TColumnRole::Join && withLinks) {
             if (LinkLoaded(object, cls.associations[c.association])
