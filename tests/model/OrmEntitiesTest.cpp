@@ -346,6 +346,30 @@ TEST(OrmEntities, OnePropertyChangeIsOneUpdate)
     EXPECT_EQ(db.Reopen().Find<TIBF_AreaItem>(graph.itemId)->S100(3), QStringLiteral("three"));
 }
 
+// A link column holding text that is no id (written by other means) is kept
+// as it was read: the link reads as none, and an edit of the row writes the
+// link it now has.
+TEST(OrmEntities, LinkColumnWithoutAnIdIsKeptAsRead)
+{
+    ModelDb db;
+    ModelGraph graph(*db.manager);
+    db.connection->Execute(QStringLiteral("PRAGMA foreign_keys = off"));
+    db.connection->Execute(QStringLiteral("UPDATE \"IBF_File\" SET \"IBF_File_Program_ID\" = 'none'"));
+    TObjectManager& m = db.Reopen();
+    TIBF_File* file = m.Find<TIBF_File>(graph.fileId);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Program(), nullptr);
+    file->SetGoogleAddress(QStringLiteral("Edited"));
+    db.statements.clear();
+    m.Flush();
+    ASSERT_EQ(db.Count("UPDATE"), 1);
+    EXPECT_EQ(db.statements.filter("UPDATE").first(),
+              "UPDATE \"IBF_File\" SET \"GoogleAddress\" = ?, \"IBF_File_Program_ID\" = ? WHERE \"IBF_File_ID\" = ?");
+    auto st = db.connection->Prepare(QStringLiteral("SELECT \"IBF_File_Program_ID\" IS NULL FROM \"IBF_File\""));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnInt64(0), 1);
+}
+
 TEST(OrmEntities, RemovingAFileCascadesAndLeavesProgramAndBuilding)
 {
     ModelDb db;

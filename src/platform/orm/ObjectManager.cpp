@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <optional>
 
 namespace qern::orm {
@@ -60,33 +62,129 @@ constexpr int kBulkLoadCacheSize = -256;
 
 // ---- Internal records
 
-// The stored values of an object's generic-column stores, one per sparse group.
-using SparseState = std::unique_ptr<SparseValues[]>;
-// Per slot, the column values as stored: the key slots only, or every slot.
-using SlotState = std::unique_ptr<Value[]>;
+// Per slot, the column values as stored (the key slots only, or every
+// slot), and with every slot the stored values of the object's
+// generic-column stores, one per sparse group: one block behind one pointer.
+// A state of key slots only is kept compact while it holds links alone
+// (ids or nulls): 16 bytes a slot instead of a whole value. Most entries of
+// a large graph have no other state.
+class SlotState {
+public:
+    SlotState() = default;
+    SlotState(int slotCount, int groupCount, bool compact = false)
+    {
+        compact = compact && groupCount == 0;
+        const std::size_t slotSize = compact ? sizeof(QUuid) : sizeof(Value);
+        void* block = ::operator new(sizeof(Header) + std::size_t(slotCount) * slotSize
+                                     + std::size_t(groupCount) * sizeof(SparseValues));
+        m_block = new (block) Header{quint32(slotCount), quint16(groupCount), compact};
+        if (compact) {
+            std::uninitialized_default_construct_n(Ids(), slotCount);
+        } else {
+            std::uninitialized_default_construct_n(Slots(), slotCount);
+            std::uninitialized_default_construct_n(Groups(), groupCount);
+        }
+    }
+    SlotState(SlotState&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
+    SlotState& operator=(SlotState&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            m_block = std::exchange(other.m_block, nullptr);
+        }
+        return *this;
+    }
+    ~SlotState() { Free(); }
+
+    // The first `count` slots and every group.
+    SlotState Copy(int count) const
+    {
+        SlotState copy(count, GroupCount(), Compact());
+        if (Compact()) {
+            std::copy(Ids(), Ids() + count, copy.Ids());
+        } else {
+            std::copy(Slots(), Slots() + count, copy.Slots());
+            std::copy(Groups(), Groups() + GroupCount(), copy.Groups());
+        }
+        return copy;
+    }
+
+    Value Get(int slot) const
+    {
+        if (!Compact())
+            return Slots()[slot];
+        const QUuid& id = Ids()[slot];
+        return id.isNull() ? Value() : Value(id);
+    }
+    void Set(int slot, Value value)
+    {
+        if (Compact()) {
+            if (value.IsNull()) {
+                Ids()[slot] = QUuid();
+                return;
+            }
+            if (value.Is<QUuid>() && !value.ToGuid().isNull()) {
+                Ids()[slot] = value.ToGuid();
+                return;
+            }
+            Widen(); // anything else is kept as it is
+        }
+        Slots()[slot] = std::move(value);
+    }
+    // A slot of a state with every slot (never compact), without a copy.
+    const Value& At(int slot) const { return Slots()[slot]; }
+    // With every slot only.
+    SparseValues* Groups() const { return reinterpret_cast<SparseValues*>(Slots() + SlotCount()); }
+
+private:
+    struct Header {
+        quint32 slotCount;
+        quint16 groupCount;
+        bool compact;
+    };
+    static_assert(sizeof(Header) % alignof(Value) == 0 && sizeof(Value) % alignof(SparseValues) == 0);
+
+    int SlotCount() const { return m_block ? int(m_block->slotCount) : 0; }
+    int GroupCount() const { return m_block ? int(m_block->groupCount) : 0; }
+    bool Compact() const { return m_block && m_block->compact; }
+    Value* Slots() const { return reinterpret_cast<Value*>(m_block + 1); }
+    QUuid* Ids() const { return reinterpret_cast<QUuid*>(m_block + 1); }
+
+    void Widen()
+    {
+        SlotState wide(SlotCount(), 0);
+        for (int slot = 0; slot < SlotCount(); ++slot)
+            wide.Slots()[slot] = Get(slot);
+        *this = std::move(wide);
+    }
+
+    void Free()
+    {
+        if (!m_block)
+            return;
+        if (Compact()) {
+            std::destroy_n(Ids(), SlotCount());
+        } else {
+            std::destroy_n(Groups(), GroupCount());
+            std::destroy_n(Slots(), SlotCount());
+        }
+        ::operator delete(m_block);
+        m_block = nullptr;
+    }
+
+    Header* m_block = nullptr;
+};
 
 namespace {
 
-SparseState CopyStores(const TClassMapping& cls, const TObject* object)
+// The stored values of the object's generic-column stores into a state with every slot.
+void CopyStores(const TClassMapping& cls, const TObject* object, SlotState& state)
 {
-    if (cls.sparseGroups.empty())
-        return nullptr;
-    SparseState copy(new SparseValues[cls.sparseGroups.size()]);
     for (std::size_t g = 0; g < cls.sparseGroups.size(); ++g)
-        copy[g] = *cls.sparseGroups[g].Store(object);
-    return copy;
+        state.Groups()[g] = *cls.sparseGroups[g].Store(object);
 }
 
-SparseState CopySparseState(const TClassMapping& cls, const SparseState& state)
-{
-    if (!state)
-        return nullptr;
-    SparseState copy(new SparseValues[cls.sparseGroups.size()]);
-    std::copy(state.get(), state.get() + cls.sparseGroups.size(), copy.get());
-    return copy;
-}
-
-SlotState NewSlotState(int count) { return SlotState(new Value[std::size_t(count)]); }
+int GroupCount(const TClassMapping& cls) { return int(cls.sparseGroups.size()); }
 
 } // namespace
 
@@ -112,8 +210,6 @@ struct TObjectManager::Entry final : rtti::IChangeTracker {
     bool removed : 1 = false;
     bool tracked : 1 = false; // the object reports its changes
     SlotState state; // per slot: the column values as stored (see hasValues)
-    SparseState sparseState; // with the values: per sparse group, the values as stored
-    QHash<int, QList<QUuid>> listState; // foreign-join lists: the member ids as stored
 
     void ObjectChanged() override
     {
@@ -138,8 +234,7 @@ struct TObjectManager::Operation {
         bool hasState;
         bool hasValues;
         SlotState state;
-        SparseState sparseState;
-        QHash<int, QList<QUuid>> listState;
+        ListState listState;
     };
     quint32 mark = 0; // managed objects cascaded in this operation carry it
     QSet<const TObject*> visited; // new objects saved in this operation
@@ -247,6 +342,8 @@ TObjectManager::Entry* TObjectManager::FindEntry(const TTableInfo& table, const 
 
 void TObjectManager::Attach(std::unique_ptr<Entry> entry, TObject* object)
 {
+    // 72 bytes take the allocator's 80-byte block; one field more takes 96.
+    static_assert(sizeof(void*) != 8 || sizeof(Entry) <= 72);
     entry->object.reset(object);
     Entry* e = entry.get();
     e->manager = this;
@@ -291,6 +388,7 @@ void TObjectManager::Clear()
         m_changed.clear();
     }
     m_untracked = 0;
+    m_listStates.clear();
     m_entries.clear();
 }
 
@@ -316,15 +414,16 @@ void TObjectManager::KeepValues(Entry& entry) const
 {
     const TClassMapping& cls = *entry.cls;
     const TObject* object = entry.object.get();
-    SlotState all = NewSlotState(cls.slotCount);
-    std::move(entry.state.get(), entry.state.get() + cls.keySlotCount, all.get());
+    SlotState all(cls.slotCount, GroupCount(cls));
+    for (int slot = 0; slot < cls.keySlotCount; ++slot)
+        all.Set(slot, entry.state.Get(slot));
     entry.state = std::move(all);
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
         if (c.role == TColumnRole::Data && c.sparseGroup < 0)
-            entry.state[c.slot] = CurrentValue(object, cls, int(i), false);
+            entry.state.Set(c.slot, CurrentValue(object, cls, int(i), false));
     }
-    entry.sparseState = CopyStores(cls, object);
+    CopyStores(cls, object, entry.state);
     entry.hasValues = true;
 }
 
@@ -349,7 +448,7 @@ bool TObjectManager::ChangesNeedCascade() const
             if (TObject* target = PeekLink(object, a)) {
                 if (a.Cascades(TCascadeType::SaveUpdate) && !EntryOf(target))
                     return true;
-            } else if (!e->state[cls.columns[a.classColumn].slot].IsNull()) {
+            } else if (!e->state.Get(cls.columns[a.classColumn].slot).IsNull()) {
                 return true;
             }
         }
@@ -492,10 +591,9 @@ void TObjectManager::Backup(Operation& op, Entry* entry)
         return;
     op.backedUp.insert(entry);
     const int slotTotal = entry->hasValues ? entry->cls->slotCount : entry->cls->keySlotCount;
-    SlotState state = NewSlotState(slotTotal);
-    std::copy(entry->state.get(), entry->state.get() + slotTotal, state.get());
-    op.backups.push_back(Operation::StateBackup{entry, entry->hasState, entry->hasValues, std::move(state),
-                                                CopySparseState(*entry->cls, entry->sparseState), entry->listState});
+    const auto lists = m_listStates.find(entry);
+    op.backups.push_back(Operation::StateBackup{entry, entry->hasState, entry->hasValues, entry->state.Copy(slotTotal),
+                                                lists != m_listStates.end() ? lists->second : ListState()});
 }
 
 void TObjectManager::Undo(Operation& op)
@@ -504,13 +602,15 @@ void TObjectManager::Undo(Operation& op)
         b.entry->hasState = b.hasState;
         b.entry->hasValues = b.hasValues;
         b.entry->state = std::move(b.state);
-        b.entry->sparseState = std::move(b.sparseState);
-        b.entry->listState = std::move(b.listState);
+        if (b.listState.isEmpty())
+            m_listStates.erase(b.entry);
+        else
+            m_listStates[b.entry] = std::move(b.listState);
     }
     // Taken before any whole-state backup of the same operation.
     for (auto b = op.slotBackups.rbegin(); b != op.slotBackups.rend(); ++b)
         if (b->entry->hasValues)
-            b->entry->state[b->slot] = std::move(b->value);
+            b->entry->state.Set(b->slot, std::move(b->value));
     if (!op.fieldBackups.empty()) {
         MarkSuppression restoring(*this);
         for (auto b = op.fieldBackups.rbegin(); b != op.fieldBackups.rend(); ++b)
@@ -524,6 +624,7 @@ void TObjectManager::Undo(Operation& op)
         QSet<Entry*> detached;
         for (Entry* e : op.attached) {
             Detach(e);
+            m_listStates.erase(e);
             detached.insert(e);
         }
         const auto gone = [&](Entry* e) { return detached.contains(e); };
@@ -616,7 +717,7 @@ void TObjectManager::LoadEagerMembers(Entry* e)
     TObject* object = e->object.get();
     for (const auto& a : cls.associations)
         if (!a.HasHolder()) {
-            const Value& target = e->state[cls.columns[a.classColumn].slot];
+            const Value target = e->state.Get(cls.columns[a.classColumn].slot);
             a.field->set(object, Value(target.IsNull() ? nullptr : FindInternal(*a.target, target.ToGuid())));
         }
     for (const auto& l : cls.lists)
@@ -630,7 +731,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
     const TTableInfo& table = *cls.table;
     const ClassLoaders& loaders = LoadersOf(cls);
     entry.hasValues = !object->TracksChanges();
-    entry.state = NewSlotState(entry.hasValues ? cls.slotCount : cls.keySlotCount);
+    entry.state = entry.hasValues ? SlotState(cls.slotCount, GroupCount(cls)) : SlotState(cls.keySlotCount, 0, true);
     // A store that already holds values (set by a constructor, or a refresh)
     // needs its nulls written too.
     std::vector<char> storeDirty(cls.sparseGroups.size());
@@ -656,7 +757,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
                     : ReadColumnValue(st, c.tableColumn, tc.kind, tc.notNull || !c.field->type.nullable);
                 c.field->set(object, v);
                 if (entry.hasValues)
-                    entry.state[c.slot] = std::move(v);
+                    entry.state.Set(c.slot, std::move(v));
             }
             break;
         case TColumnRole::Join: {
@@ -670,11 +771,11 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
             } else {
                 a.field->set(object, Value(static_cast<TObject*>(nullptr)));
             }
-            entry.state[c.slot] = std::move(v);
+            entry.state.Set(c.slot, std::move(v));
             break;
         }
         case TColumnRole::ListForeignKey:
-            entry.state[c.slot] = ReadColumnValue(st, c.tableColumn, TypeKind::Guid, false);
+            entry.state.Set(c.slot, ReadColumnValue(st, c.tableColumn, TypeKind::Guid, false));
             break;
         }
     }
@@ -686,8 +787,9 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
             h->PeekList()->Clear();
         h->SetLoader(loaders.lists[i].get());
     }
-    entry.sparseState = entry.hasValues ? CopyStores(cls, object) : nullptr;
-    entry.listState.clear();
+    if (entry.hasValues)
+        CopyStores(cls, object, entry.state);
+    m_listStates.erase(&entry);
     entry.hasState = true;
 }
 
@@ -712,7 +814,7 @@ void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, L
     const Entry* e = EntryOf(owner);
     TObject* target = nullptr;
     if (e && e->hasState) {
-        const Value& id = e->state[e->cls->columns[link.classColumn].slot];
+        const Value id = e->state.Get(e->cls->columns[link.classColumn].slot);
         if (!id.IsNull())
             target = FindInternal(*link.target, id.ToGuid());
     }
@@ -745,7 +847,7 @@ void TObjectManager::FillList(TObject* owner, const TListMapping& list, TObjectL
         if (TObject* child = Materialize(*st, *list.item))
             AddLoadedChild(e, list, items, child, ids);
     if (list.kind == TListKind::ForeignJoinColumn)
-        e->listState.insert(int(&list - e->cls->lists.data()), ids);
+        m_listStates[e].insert(int(&list - e->cls->lists.data()), ids);
 }
 
 // One loaded row of the owner's list: foreign-join lists collect the member
@@ -764,7 +866,7 @@ void TObjectManager::AddLoadedChild(Entry* e, const TListMapping& list, TObjectL
         if (a.field != list.backLink->field)
             continue;
         LazyHolderBase* h = a.HasHolder() ? a.field->holder(child) : nullptr;
-        if (h && !h->IsLoaded() && ce->state[ce->cls->columns[a.classColumn].slot] == Value(e->id))
+        if (h && !h->IsLoaded() && ce->state.Get(ce->cls->columns[a.classColumn].slot) == Value(e->id))
             h->SetObject(e->object.get());
     }
 }
@@ -893,7 +995,7 @@ void TObjectManager::FillListOfMany(Entry* first, const TListMapping& list, TObj
             if (o.holder)
                 o.holder->MarkLoaded();
             if (o.list->kind == TListKind::ForeignJoinColumn)
-                o.entry->listState.insert(int(o.list - o.entry->cls->lists.data()), ids[i]);
+                m_listStates[o.entry].insert(int(o.list - o.entry->cls->lists.data()), ids[i]);
         }
     }
 }
@@ -1040,7 +1142,7 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         auto entry = std::make_unique<Entry>();
         entry->cls = &cls;
         entry->id = id;
-        entry->state = NewSlotState(cls.slotCount);
+        entry->state = SlotState(cls.slotCount, GroupCount(cls));
         entry->hasValues = true;
         e = entry.get();
         Attach(std::move(entry), object);
@@ -1119,7 +1221,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
     // its values only when it reports a change.
     entry->hasValues = !object->TracksChanges();
     const int slotTotal = entry->hasValues ? cls.slotCount : cls.keySlotCount;
-    entry->state = NewSlotState(slotTotal);
+    entry->state = entry->hasValues ? SlotState(slotTotal, GroupCount(cls)) : SlotState(slotTotal, 0, true);
     auto st = m_connection.Prepare(cls.insertSql);
     int param = 1;
     for (const TClassColumn& c : cls.columns) {
@@ -1161,12 +1263,10 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
             BindColumnValue(*st, param, v, tc.kind);
         ++param;
         if (c.slot >= 0 && c.slot < slotTotal)
-            entry->state[c.slot] = std::move(v);
+            entry->state.Set(c.slot, std::move(v));
     }
     // The stores hold only the values that are set, in index order; a column's
     // parameter is its position in the class's columns.
-    if (entry->hasValues && !cls.sparseGroups.empty())
-        entry->sparseState.reset(new SparseValues[cls.sparseGroups.size()]);
     for (std::size_t group = 0; group < cls.sparseGroups.size(); ++group) {
         const TSparseGroup& g = cls.sparseGroups[group];
         const SparseValues& store = *g.Store(object);
@@ -1180,12 +1280,12 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
                 BindColumnValue(*st, column + 1, v, kind);
         });
         if (entry->hasValues)
-            entry->sparseState[group] = store;
+            entry->state.Groups()[group] = store;
     }
     st->Execute();
     for (std::size_t i = 0; i < cls.lists.size(); ++i)
         if (cls.lists[i].kind == TListKind::ForeignJoinColumn)
-            entry->listState.insert(int(i), {}); // a new owner has no members stored yet
+            m_listStates[entry.get()].insert(int(i), {}); // a new owner has no members stored yet
     entry->hasState = true;
     entry->visitMark = op.mark;
     Entry* e = entry.get();
@@ -1211,7 +1311,7 @@ void TObjectManager::ApplyPendingLinks(Operation& op)
         st->BindGuid(2, e->id);
         st->Execute();
         Backup(op, e);
-        e->state[e->cls->columns[a.classColumn].slot] = Value(te->id);
+        e->state.Set(e->cls->columns[a.classColumn].slot, Value(te->id));
     }
     op.pendingLinks.clear();
 }
@@ -1244,17 +1344,20 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
                 continue;
             now << ie->id;
             const int slot = ie->cls->slotOfTableColumn[l.itemTableColumn];
-            if (ie->hasState && ie->state[slot] == ownerId)
+            if (ie->hasState && ie->state.Get(slot) == ownerId)
                 continue;
             auto st = m_connection.Prepare(l.setOwnerSql);
             st->BindGuid(1, entry->id);
             st->BindGuid(2, ie->id);
             st->Execute();
             Backup(op, ie);
-            ie->state[slot] = ownerId;
+            ie->state.Set(slot, ownerId);
         }
-        auto known = entry->listState.constFind(int(i));
-        if (known != entry->listState.constEnd()) {
+        const QList<QUuid>* known = nullptr;
+        if (const auto lists = m_listStates.find(entry); lists != m_listStates.end())
+            if (const auto members = lists->second.constFind(int(i)); members != lists->second.constEnd())
+                known = &*members;
+        if (known) {
             for (const QUuid& old : *known) {
                 if (now.contains(old))
                     continue;
@@ -1264,16 +1367,16 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
                 st->Execute();
                 if (Entry* oe = FindEntry(itemTable, old)) {
                     const int slot = oe->cls->slotOfTableColumn[l.itemTableColumn];
-                    if (oe->state[slot] == ownerId) {
+                    if (oe->state.Get(slot) == ownerId) {
                         Backup(op, oe);
-                        oe->state[slot] = Value();
+                        oe->state.Set(slot, Value());
                     }
                 }
             }
         }
-        if (known == entry->listState.constEnd() || *known != now) {
+        if (!known || *known != now) {
             Backup(op, entry);
-            entry->listState.insert(int(i), now);
+            m_listStates[entry].insert(int(i), now);
         }
     }
 }
@@ -1388,9 +1491,9 @@ void TObjectManager::WriteSharedValue(Operation& op, const TSharedValue& shared)
     }
     // Entries that kept no values have the stored ones in their objects.
     for (Entry* e : entries)
-        if (e->hasValues && !(e->state[c.slot] == stored)) {
-            op.slotBackups.push_back(Operation::SlotBackup{e, c.slot, e->state[c.slot]});
-            e->state[c.slot] = stored;
+        if (e->hasValues && !(e->state.Get(c.slot) == stored)) {
+            op.slotBackups.push_back(Operation::SlotBackup{e, c.slot, e->state.Get(c.slot)});
+            e->state.Set(c.slot, stored);
         }
 }
 
@@ -1433,9 +1536,9 @@ Value TObjectManager::StateValue(const Entry& entry, int classColumn) const
     if (c.role == TColumnRole::Data && !entry.hasValues)
         return CurrentValue(entry.object.get(), *entry.cls, classColumn, false); // unchanged since stored
     if (c.sparseGroup >= 0)
-        return CanonicalColumnValue(entry.sparseState[c.sparseGroup].Get(c.field->sparseIndex),
+        return CanonicalColumnValue(entry.state.Groups()[c.sparseGroup].Get(c.field->sparseIndex),
                                     entry.cls->table->columns[c.tableColumn].kind);
-    return entry.state[c.slot];
+    return entry.state.Get(c.slot);
 }
 
 std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLinks) const
@@ -1449,21 +1552,21 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
             if (!entry.hasValues)
                 continue; // unchanged since stored
             // Most values are unchanged and already in their stored form: one comparison.
-            if (c.field->equals ? c.field->equals(object, entry.state[c.slot])
-                                : c.field->get(object) == entry.state[c.slot])
+            const Value& stored = entry.state.At(c.slot);
+            if (c.field->equals ? c.field->equals(object, stored) : c.field->get(object) == stored)
                 continue;
-            if (!(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
+            if (!(CurrentValue(object, cls, int(i), false) == stored))
                 changed.push_back(int(i));
         } else if (c.role == TColumnRole::Join && withLinks) {
             if (LinkLoaded(object, cls.associations[c.association])
-                && !(CurrentValue(object, cls, int(i), false) == entry.state[c.slot]))
+                && !(CurrentValue(object, cls, int(i), false) == entry.state.Get(c.slot)))
                 changed.push_back(int(i));
         }
     }
     for (std::size_t g = 0; entry.hasValues && g < cls.sparseGroups.size(); ++g) {
         const TSparseGroup& group = cls.sparseGroups[g];
         const SparseValues& now = *group.Store(object);
-        const SparseValues& was = entry.sparseState[g];
+        const SparseValues& was = entry.state.Groups()[g];
         if (now == was)
             continue;
         // The indexes either side holds, then the values compared as the column's type.
@@ -1514,10 +1617,10 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     for (std::size_t k = 0; k < changed.size(); ++k) {
         const TClassColumn& c = cls.columns[changed[k]];
         if (c.slot >= 0)
-            entry->state[c.slot] = values[k];
+            entry->state.Set(c.slot, values[k]);
     }
     if (entry->hasValues)
-        entry->sparseState = CopyStores(cls, object);
+        CopyStores(cls, object, entry->state);
     entry->hasState = true;
 }
 
@@ -1547,9 +1650,9 @@ void TObjectManager::Remove(TObject* object)
                     if (other->cls->table != &itemTable || !other->hasState)
                         continue;
                     const int slot = other->cls->slotOfTableColumn[l.itemTableColumn];
-                    if (slot >= 0 && other->state[slot] == Value(r->id)) {
+                    if (slot >= 0 && other->state.Get(slot) == Value(r->id)) {
                         Backup(op, other.get());
-                        other->state[slot] = Value();
+                        other->state.Set(slot, Value());
                     }
                 }
             }

@@ -288,6 +288,10 @@ private:
     mutable std::recursive_mutex m_mutex;
     std::vector<std::unique_ptr<Entry>> m_entries; // managed and removed, in order of arrival
     std::vector<TIdIndex<Entry>> m_byId; // per table; managed only
+    // Per owner of foreign-join lists, per list: the member ids as stored.
+    // Few entries own such lists, so they are kept here, not in every entry.
+    using ListState = QHash<int, QList<QUuid>>;
+    std::unordered_map<const Entry*, ListState> m_listStates;
     std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
     Operation* m_operation = nullptr;
     quint32 m_visitMark = 0;
