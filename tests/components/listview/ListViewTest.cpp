@@ -232,6 +232,43 @@ TEST(ListView, ButtonClickReportsItsRow)
     EXPECT_EQ(clicked, button);
 }
 
+TEST(ListView, ClickReportsTheObjectUnderThePointerOnEveryRow)
+{
+    FakeTimerService clock;
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "desktop");
+        TQXListViewFeatures features;
+        features.TouchTracking = touch;
+        auto list = MakeList(20, features);
+        list->SetScrollViewPos(30); // rows start part-way up the list
+        Paint(*list);
+        TQXListItemObject* reported = nullptr;
+        int reportedRow = -1;
+        list->OnItemClickEx = [&](TQXCustomListView*, int index, QPointF, TQXListItemObject* object) {
+            reportedRow = index;
+            reported = object;
+        };
+        for (const int row : {3, 5, 8}) {
+            TQXListItemText* text = list->Items()[row]->Objects()->TextObject();
+            ASSERT_NE(text, nullptr);
+            const QPointF point = text->LocalRect.center();
+            list->MouseDown(TMouseButton::Left, {}, point);
+            list->MouseUp(TMouseButton::Left, {}, point);
+            clock.Advance(0.016);
+            EXPECT_EQ(reportedRow, row);
+            EXPECT_EQ(reported, text) << "row " << row;
+        }
+        // Beside the row's objects there is none.
+        const QRectF rowRect = list->GetItemRect(6);
+        const QPointF blank(rowRect.right() - 1, rowRect.top() + 1);
+        list->MouseDown(TMouseButton::Left, {}, blank);
+        list->MouseUp(TMouseButton::Left, {}, blank);
+        clock.Advance(0.016);
+        EXPECT_EQ(reportedRow, 6);
+        EXPECT_EQ(reported, nullptr);
+    }
+}
+
 TEST(ListView, WheelMovesHalfAnItem)
 {
     auto list = MakeList(30);

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -104,6 +105,12 @@ TBuildingInfo::TBuildingInfo(TScreenContext context, QWidget* parent) : QWidget(
     for (const TFuel fuel : {TFuel::Electricity, TFuel::Oil, TFuel::Water, TFuel::Gas})
         sections->addWidget(BuildFuelSection(fuel, Expander1->Content()));
     sections->addStretch(1);
+    // One title column for all fuels, so their edits line up under each other.
+    int titleWidth = 0;
+    for (const auto& [fuel, w] : m_sections)
+        titleWidth = std::max(titleWidth, w.title->sizeHint().width());
+    for (const auto& [fuel, w] : m_sections)
+        w.title->setFixedWidth(titleWidth);
 
     layGeneratedContent = new QWidget(scrollContent);
     layGeneratedContent->setObjectName(QStringLiteral("layGeneratedContent"));
@@ -160,7 +167,6 @@ QWidget* TBuildingInfo::BuildFuelSection(TFuel fuel, QWidget* parent)
     // keeps the width its amount needs at the 768-pixel window.
     auto* providerRow = new QHBoxLayout;
     providerRow->setSpacing(8);
-    w.title->setMinimumWidth(w.title->sizeHint().width());
     providerRow->addWidget(w.title);
     providerRow->addWidget(Caption(QStringLiteral("Provider"), w.layout, kCaptionWidth));
     providerRow->addWidget(w.edtProvider, 3);

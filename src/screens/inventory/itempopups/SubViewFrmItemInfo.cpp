@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -57,12 +58,12 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     if (auto* band = qobject_cast<QHBoxLayout*>(btnDone()->parentWidget()->layout()))
         band->insertWidget(band->indexOf(btnDone()), m_recommendations);
 
-    auto* columns = new QHBoxLayout(Content());
-    columns->setContentsMargins(10, 0, 10, 0);
-    columns->setSpacing(10);
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight, Content());
+    m_columns->setContentsMargins(10, 0, 10, 0);
+    m_columns->setSpacing(10);
 
     // Left: the generated editor over the notes.
-    auto* editorColumn = new QWidget(Content());
+    auto* editorColumn = m_editorColumn = new QWidget(Content());
     auto* editor = new QVBoxLayout(editorColumn);
     editor->setContentsMargins(0, 0, 0, 0);
     editor->setSpacing(6);
@@ -111,7 +112,7 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     // The editors keep their width when the replacement list opens beside
     // them: a name cell and an editor that shows a usual item name whole.
     editorColumn->setMinimumWidth(kEditorColumnMinimum);
-    columns->addWidget(editorColumn, 1);
+    m_columns->addWidget(editorColumn, 1);
 
     // Right: the replacement options.
     m_recommendationsPanel = Named(new QWidget(Content()), QStringLiteral("layRecommendations"));
@@ -130,7 +131,20 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     m_items->SetItemEditHeight(kRowHeight);
     panel->addWidget(m_items, 1);
     m_recommendationsPanel->hide();
-    columns->addWidget(m_recommendationsPanel, 1);
+    m_columns->addWidget(m_recommendationsPanel, 1);
+    Content()->installEventFilter(this);
+}
+
+bool TSubViewFrmItemInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Content() && event->type() == QEvent::Resize) {
+        // Two columns only where both read whole; else the list goes under
+        // the editors and each gets the whole width.
+        const bool sideBySide = static_cast<QResizeEvent*>(event)->size().width() >= kSideBySideMinimum;
+        m_columns->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        m_editorColumn->setMinimumWidth(sideBySide ? kEditorColumnMinimum : 0);
+    }
+    return TPopupFrame::eventFilter(watched, event);
 }
 
 void TSubViewFrmItemInfo::SetNotesFill(bool writing) { m_notesBackground->setStyleSheet(NotesStyle(writing)); }

@@ -5,12 +5,15 @@
 // search glyph, the scroll box that receives the generated editor, and the
 // notes panel under it ("Add Note", "Notes", a read-only memo); on the right
 // the replacement panel (hidden until shown): a search edit over the list of
-// replacement options. It decides nothing: the popup fills it and wires it.
+// replacement options. Where the popup is too narrow for two columns that
+// read whole, the panel goes under the editors instead. It decides nothing:
+// the popup fills it and wires it.
 
 #include "shell/window/PopupFrame.h"
 
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +28,8 @@ public:
     static constexpr int kRowHeight = 80;
     static constexpr int kNotesHeight = 170;
     static constexpr int kEditorColumnMinimum = 400;
+    // Below this content width the replacement panel goes under the editors.
+    static constexpr int kSideBySideMinimum = 2 * kEditorColumnMinimum + 30;
     static constexpr QRgb kNoteEditingFill = 0xFFFFD777;
 
     explicit TSubViewFrmItemInfo(QWidget* parent);
@@ -47,7 +52,12 @@ public:
     // Replaces the list's rows (no selection).
     void ShowReplacementRows(const std::vector<TAddItemsRow>& rows);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QBoxLayout* m_columns;
+    QWidget* m_editorColumn;
     QComboBox* m_inventory;
     QLabel* m_searchIcon;
     QScrollArea* m_scroll;

@@ -432,6 +432,8 @@ void TControllerListViewDisplay::DoAreaNameExit()
     });
 }
 
+void TControllerListViewDisplay::DoAreaNameEscape() { m_view.HideAreaSuggestions(); }
+
 void TControllerListViewDisplay::DoAreaSuggestionClick(int index, const QString& text)
 {
     if (index < 0)

@@ -102,6 +102,8 @@ public:
     void DoAreaNameChangeTracking();
     void DoAreaNameEnter();
     void DoAreaNameExit();
+    // Escape in the edit or the suggestions: they close, the typed name stays.
+    void DoAreaNameEscape();
     // A line of the area suggestions picked (index -1: none).
     void DoAreaSuggestionClick(int index, const QString& text);
     void DoAddAreaMoreClick();

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,6 +154,7 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
         controller->DoAreaSuggestionClick(lbAreas->row(item), item->text());
     });
     edtAddAdrea->installEventFilter(this);
+    lbAreas->installEventFilter(this);
     rectMoreMenu->installEventFilter(this);
     // The overlays follow their page's size, which the stack sets after the frame's.
     taAllItems->installEventFilter(this);
@@ -420,6 +422,11 @@ void TListViewDisplay::PlaceOverlays()
 
 bool TListViewDisplay::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == edtAddAdrea || watched == lbAreas) && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && lbAreas->isVisible()) {
+        m_controller->DoAreaNameEscape();
+        return true;
+    }
     if (watched == edtAddAdrea) {
         if (event->type() == QEvent::FocusIn)
             m_controller->DoAreaNameEnter();

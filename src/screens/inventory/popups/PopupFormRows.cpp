@@ -2,8 +2,11 @@
 
 #include "shell/window/PopupFrame.h"
 
+#include <QDateTimeEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -54,4 +57,32 @@ void SetTouchHeight(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* control : controls)
         control->setMinimumHeight(kPopupControlHeight);
+}
+
+namespace {
+
+// Watches the edit's text line: a plain click (no text dragged over) leaves
+// the cursor in a part, which then becomes the selection.
+class TPartOnClick : public QObject {
+public:
+    explicit TPartOnClick(QDateTimeEdit* edit) : QObject(edit), m_edit(edit) { }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && !static_cast<QLineEdit*>(watched)->hasSelectedText()
+            && m_edit->currentSection() != QDateTimeEdit::NoSection)
+            m_edit->setSelectedSection(m_edit->currentSection());
+        return false;
+    }
+
+private:
+    QDateTimeEdit* m_edit;
+};
+
+} // namespace
+
+void SelectPartOnClick(QDateTimeEdit* edit)
+{
+    if (auto* line = edit->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        line->installEventFilter(new TPartOnClick(edit));
 }

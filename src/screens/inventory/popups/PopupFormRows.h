@@ -8,6 +8,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QDateTimeEdit;
 class QVBoxLayout;
 class QWidget;
 class TPopupFrame;
@@ -33,3 +34,7 @@ void AlignTitleLeading(TPopupFrame* frame);
 // Edits, combo boxes and date/time edits high enough for a finger.
 constexpr int kPopupControlHeight = 34;
 void SetTouchHeight(std::initializer_list<QWidget*> controls);
+// A click into a date or time edit selects the part under it (day, month,
+// hour, ...), so the digits typed next replace it: without this only Tab or
+// the arrow keys select a part, and digits typed into a full one are refused.
+void SelectPartOnClick(QDateTimeEdit* edit);

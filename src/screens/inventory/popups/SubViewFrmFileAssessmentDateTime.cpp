@@ -43,4 +43,6 @@ TSubViewFrmFileAssessmentDateTime::TSubViewFrmFileAssessmentDateTime(QWidget* pa
     layout->addLayout(row);
     layout->addStretch(1);
     SetTouchHeight({m_date, m_time});
+    SelectPartOnClick(m_date);
+    SelectPartOnClick(m_time);
 }

@@ -135,3 +135,51 @@ TEST(InfoFramesTest, ClientInfoShowsTheClientsEditors)
     frame.Controller().AfterLeaveView();
     EXPECT_EQ(DetailLines(*frame.layGeneratedContent), 0);
 }
+
+TEST(InfoFramesTest, BuildingInfoLinesUpEveryFuelsEditsAtTheNarrowWindow)
+{
+    InfoScreensFixture fixture;
+    fixture.program->SetBuildingInfoFlags(
+        QStringLiteral(R"({"useFuelTypeElectricity":true,"useFuelTypeWater":true,"useFuelTypeOil":true,)"
+                       R"("useFuelTypeGas":true})"));
+    // A drop-down list, an editable drop-down and plain edits side by side.
+    fixture.program->SetValueListValues(QStringLiteral(
+        R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["AEP Ohio"]},)"
+        R"({"ValueListTypeName":"IBF_VL_FuelProvider_Gas","Values":["Columbia Gas"]}]})"));
+    fixture.program->SetValueListOverrideManualEntries(
+        QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Gas","value":true}]})"));
+    fixture.kit.application.SaveAnchor();
+
+    TBuildingInfo frame(fixture.kit.Context());
+    Enter(frame);
+    frame.resize(768, 800);
+    QApplication::processEvents();
+    SaveScreenshot(frame, "building-info-768.png");
+
+    const auto left = [&frame](const QWidget* widget) { return widget->mapTo(&frame, QPoint()).x(); };
+    const auto provider = [](const TFuelSectionWidgets& w) -> QWidget* {
+        for (QWidget* control : std::initializer_list<QWidget*>{w.edtProvider, w.cbProvider, w.ceProvider})
+            if (!control->isHidden())
+                return control;
+        return nullptr;
+    };
+    const TFuelSectionWidgets& first = frame.Section(TFuel::Electricity);
+    for (const TFuel fuel : {TFuel::Oil, TFuel::Water, TFuel::Gas}) {
+        const TFuelSectionWidgets& w = frame.Section(fuel);
+        SCOPED_TRACE(FuelName(fuel).toStdString());
+        ASSERT_TRUE(w.layout->isVisible());
+        ASSERT_NE(provider(w), nullptr);
+        EXPECT_EQ(left(provider(w)), left(provider(first)));
+        EXPECT_EQ(provider(w)->width(), provider(first)->width());
+        for (const auto& [edit, firstEdit] : {std::pair{w.edtAccountNumber, first.edtAccountNumber},
+                                              {w.edtUsage, first.edtUsage},
+                                              {w.edtCost, first.edtCost},
+                                              {w.edtUsagePeak, first.edtUsagePeak},
+                                              {w.edtCostPeak, first.edtCostPeak}}) {
+            EXPECT_EQ(left(edit), left(firstEdit)) << edit->objectName().toStdString();
+            EXPECT_EQ(edit->width(), firstEdit->width()) << edit->objectName().toStdString();
+        }
+        // The title still reads whole.
+        EXPECT_GE(w.title->width(), w.title->sizeHint().width());
+    }
+}

@@ -6,10 +6,13 @@
 #include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/TextLayout.h"
+#include "components/listview/items/ListItemText.h"
 #include "model/CatalogItemLoader.h"
 #include "proposal/EngineItems.h"
 #include "proposal_dto/DocumentText.h"
 #include "screens/inventory/itempopups/ItemInfoFixture.h"
+#include "screens/inventory/lists/AddItemsRows.h"
 #include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/AreaItemLookup.h"
 #include "shell/detailview/DefaultViewController.h"
@@ -266,6 +269,58 @@ TEST(ItemInfoReplacements, ScreenshotWithNotesAndTheList)
         f.ShowFor(0);
         EXPECT_GT(f.ListRows(), 0);
         f.Screenshot(QStringLiteral("inventory_item_info.png"));
+    }
+    ResetClassMappingRegistries();
+}
+
+TEST(ItemInfoReplacements, AtTheNarrowWindowTheNameAndEveryReplacementReadWhole)
+{
+    {
+        Replacements f;
+        auto* module = NewMappingModule(QStringLiteral("ItemInfo"));
+        AddClassMapping(module, f.Shared(0)->ClassIdentifier(),
+                        {{QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("string")},
+                         {QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double")}});
+        f.kit.database.ObjectManager()->Save(module);
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+        const QString name = QStringLiteral("Incandescent A19 60W");
+        f.Shared(0)->SetName(name);
+        f.kit.application.UpdateHash(f.Shared(0), true, false);
+        f.parent.resize(768, 800); // the window's default size
+        f.OpenByHash(f.Shared(0)->AreaItemHashID(), QStringList{f.made.areaIDs[0]}, true);
+        f.popup->View()->btnRecommendations()->click();
+        ASSERT_GT(f.ListRows(), 0);
+        f.Screenshot(QStringLiteral("inventory_item_info_768.png"));
+
+        QLineEdit* nameEditor = nullptr;
+        for (QLineEdit* edit : f.popup->View()->layoutGeneratedContent()->findChildren<QLineEdit*>())
+            if (edit->text() == name)
+                nameEditor = edit;
+        ASSERT_NE(nameEditor, nullptr);
+        // Room for the text, the frame and the edit's own margins.
+        EXPECT_LE(nameEditor->fontMetrics().horizontalAdvance(name) + 12, nameEditor->width());
+
+        // The rows the popup made, then catalog names as long as the real
+        // ones, which differ only in their maker.
+        TQXListView* list = f.popup->View()->lvItems();
+        const auto expectWhole = [list] {
+            (void)list->grab(); // the rows in view get their text layouts
+            int laidOut = 0;
+            for (int row = 0; row < list->Items().Count(); ++row)
+                for (TQXListItemObject* object : list->Items()[row]->ItemList())
+                    if (auto* text = dynamic_cast<TQXListItemText*>(object); text && text->TextLayout()) {
+                        ++laidOut;
+                        EXPECT_FALSE(text->TextLayout()->Shortened()) << text->Text().toStdString();
+                    }
+            EXPECT_GT(laidOut, 0);
+        };
+        expectWhole();
+        f.popup->View()->ShowReplacementRows(
+            RecommendSearchRows({}, {QStringLiteral("LED A19 Omnidirectional Lamp 9W 2700K Dimmable Philips"),
+                                     QStringLiteral("LED A19 Omnidirectional Lamp 9W 2700K Dimmable Cree"),
+                                     QStringLiteral("LED Troffer Retrofit Kit 2x4 40W 4000K Lithonia")}));
+        expectWhole();
     }
     ResetClassMappingRegistries();
 }

@@ -33,6 +33,7 @@
 #include "services/FileStates.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -294,6 +295,26 @@ TEST(AddItemsPageFrame, AreaNamesFindOnlyAreasNotDeleted)
     EXPECT_NE(made, deleted);
     EXPECT_TRUE(IsAreaNotDeleted(made));
     EXPECT_EQ(made->Name(), QStringLiteral("Area 2"));
+}
+
+TEST(AddItemsPageFrame, EscapeClosesTheAreaSuggestionsFromTheEditOrTheList)
+{
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "list" : "edit");
+        PageFrame f;
+        f.frame->btnAllItemsAdd->click();
+        f.Controller().DoAreaNameEnter(); // what the edit's focus reports
+        f.frame->edtAddAdrea->setText(QStringLiteral("Area"));
+        f.LayOut();
+        ASSERT_TRUE(f.frame->lbAreas->isVisible());
+        QWidget* target = fromList ? static_cast<QWidget*>(f.frame->lbAreas) : f.frame->edtAddAdrea;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &escape);
+        f.kit.scheduler.RunAll();
+        f.LayOut();
+        EXPECT_FALSE(f.frame->lbAreas->isVisible());
+        EXPECT_EQ(f.frame->edtAddAdrea->text(), QStringLiteral("Area")); // the typed name stays
+    }
 }
 
 TEST(AddItemsPageFrame, AfterTheRecommendedInfoOfAnAddAPickAddsTheRowTapped)

@@ -12,9 +12,13 @@
 #include "screens/inventory/popups/SubViewMaterialList.h"
 #include "services/FileStates.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -138,6 +142,76 @@ TEST(AssessmentDateTimePopup, DoneWritesOnlyTheLastStagesAssessmentDateAndSaves)
                 EXPECT_EQ(stage->AssessmentDateTime.value, 40000 + stage->StageID);
         }
     }
+}
+
+// Clicks into the edit's text at the middle of its n-th run of digits (its
+// n-th part) and types the digits, as the assessor does.
+void ClickPartAndType(QDateTimeEdit* edit, int part, const QString& digits)
+{
+    auto* line = edit->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(line, nullptr);
+    const QString text = line->text();
+    int run = -1;
+    int position = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i].isDigit() && (i == 0 || !text[i - 1].isDigit()) && ++run == part) {
+            position = i + 1;
+            break;
+        }
+    ASSERT_GE(position, 0) << text.toStdString();
+    QPoint at;
+    for (int x = 0; x < line->width(); ++x)
+        if (line->cursorPositionAt(QPoint(x, line->height() / 2)) == position) {
+            at = QPoint(x, line->height() / 2);
+            break;
+        }
+    ASSERT_FALSE(at.isNull()) << text.toStdString();
+    const QPointF global = line->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(line, &release);
+    for (const QChar digit : digits) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+        QApplication::sendEvent(edit, &key);
+    }
+}
+
+TEST(AssessmentDateTimePopup, TypingWhereOneClicksReplacesThatPart)
+{
+    FileOverview f;
+    auto popup = MakePopup<TSubControllerAssessmentDateTime>(f.kit.Context());
+    popup->dto().assessmentDateTime.value = qern::EncodeDateTime({2024, 5, 6, 9, 30, 0, 0});
+    f.Open(*popup);
+    QDateEdit* date = popup->View()->DateEdit1();
+    QTimeEdit* time = popup->View()->TimeEdit1();
+    // Each part of the date, found by what it shows, and the minutes.
+    for (int part = 0; part < date->sectionCount(); ++part) {
+        const QDate before = date->date();
+        const QDateTimeEdit::Section section = date->sectionAt(part);
+        SCOPED_TRACE(date->sectionText(section).toStdString());
+        switch (section) {
+        case QDateTimeEdit::DaySection:
+            ClickPartAndType(date, part, QStringLiteral("20"));
+            EXPECT_EQ(date->date(), QDate(before.year(), before.month(), 20));
+            break;
+        case QDateTimeEdit::MonthSection:
+            ClickPartAndType(date, part, QStringLiteral("11"));
+            EXPECT_EQ(date->date(), QDate(before.year(), 11, before.day()));
+            break;
+        case QDateTimeEdit::YearSection:
+            ClickPartAndType(date, part, QStringLiteral("2031"));
+            EXPECT_EQ(date->date(), QDate(2031, before.month(), before.day()));
+            break;
+        default: ADD_FAILURE() << "a part that cannot be typed";
+        }
+    }
+    EXPECT_EQ(date->date(), QDate(2031, 11, 20));
+    for (int part = 0; part < time->sectionCount(); ++part)
+        if (time->sectionAt(part) == QDateTimeEdit::MinuteSection)
+            ClickPartAndType(time, part, QStringLiteral("45"));
+    EXPECT_EQ(time->time(), QTime(9, 45));
 }
 
 TEST(AssessmentDateTimePopup, TheCoverClosesWithoutWriting)
