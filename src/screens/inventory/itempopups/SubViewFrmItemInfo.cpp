@@ -143,6 +143,9 @@ bool TSubViewFrmItemInfo::eventFilter(QObject* watched, QEvent* event)
         const bool sideBySide = static_cast<QResizeEvent*>(event)->size().width() >= kSideBySideMinimum;
         m_columns->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
         m_editorColumn->setMinimumWidth(sideBySide ? kEditorColumnMinimum : 0);
+        // Stacked, the editors get the larger share: their notes keep 170 of it.
+        m_columns->setStretchFactor(m_editorColumn, sideBySide ? 1 : 3);
+        m_columns->setStretchFactor(m_recommendationsPanel, sideBySide ? 1 : 2);
     }
     return TPopupFrame::eventFilter(watched, event);
 }
