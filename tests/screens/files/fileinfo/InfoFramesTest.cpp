@@ -143,9 +143,9 @@ TEST(InfoFramesTest, BuildingInfoLinesUpEveryFuelsEditsAtTheNarrowWindow)
         QStringLiteral(R"({"useFuelTypeElectricity":true,"useFuelTypeWater":true,"useFuelTypeOil":true,)"
                        R"("useFuelTypeGas":true})"));
     // A drop-down list, an editable drop-down and plain edits side by side.
-    fixture.program->SetValueListValues(QStringLiteral(
-        R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["AEP Ohio"]},)"
-        R"({"ValueListTypeName":"IBF_VL_FuelProvider_Gas","Values":["Columbia Gas"]}]})"));
+    fixture.program->SetValueListValues(
+        QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["AEP Ohio"]},)"
+                       R"({"ValueListTypeName":"IBF_VL_FuelProvider_Gas","Values":["Columbia Gas"]}]})"));
     fixture.program->SetValueListOverrideManualEntries(
         QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Gas","value":true}]})"));
     fixture.kit.application.SaveAnchor();

@@ -317,9 +317,10 @@ TEST(ItemInfoReplacements, AtTheNarrowWindowTheNameAndEveryReplacementReadWhole)
         };
         expectWhole();
         f.popup->View()->ShowReplacementRows(
-            RecommendSearchRows({}, {QStringLiteral("LED A19 Omnidirectional Lamp 9W 2700K Dimmable Philips"),
-                                     QStringLiteral("LED A19 Omnidirectional Lamp 9W 2700K Dimmable Cree"),
-                                     QStringLiteral("LED Troffer Retrofit Kit 2x4 40W 4000K Lithonia")}));
+            RecommendSearchRows({},
+                                {QStringLiteral("LED A19 Omnidirectional Lamp 9W 2700K Dimmable Philips"),
+                                 QStringLiteral("LED A19 Omnidirectional Lamp 9W 2700K Dimmable Cree"),
+                                 QStringLiteral("LED Troffer Retrofit Kit 2x4 40W 4000K Lithonia")}));
         expectWhole();
     }
     ResetClassMappingRegistries();

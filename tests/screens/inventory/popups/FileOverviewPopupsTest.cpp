@@ -144,6 +144,8 @@ TEST(AssessmentDateTimePopup, DoneWritesOnlyTheLastStagesAssessmentDateAndSaves)
     }
 }
 
+namespace {
+
 // Clicks into the edit's text at the middle of its n-th run of digits (its
 // n-th part) and types the digits, as the assessor does.
 void ClickPartAndType(QDateTimeEdit* edit, int part, const QString& digits)
@@ -169,14 +171,15 @@ void ClickPartAndType(QDateTimeEdit* edit, int part, const QString& digits)
     const QPointF global = line->mapToGlobal(QPointF(at));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(line, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(line, &release);
     for (const QChar digit : digits) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
         QApplication::sendEvent(edit, &key);
     }
 }
+
+} // namespace
 
 TEST(AssessmentDateTimePopup, TypingWhereOneClicksReplacesThatPart)
 {
