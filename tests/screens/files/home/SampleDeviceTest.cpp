@@ -25,6 +25,20 @@ const QRegularExpression kMadeUpName(
     QStringLiteral("\\b(Area|Item|Template|Proposal|Collector|Automatic|LED|Sensor|Added) \\d|\\bCatalog \\w+ \\d"
                    "|GEN-\\d|Generated program"));
 
+// The measure documents keep their items as Base64 text: the documents with
+// those items decoded beside them.
+QStringList WithItems(const QString& document)
+{
+    static const QRegularExpression item(QStringLiteral("\"jsonObject\":\"([^\"]*)\""));
+    QStringList texts{document};
+    for (auto it = item.globalMatch(document); it.hasNext();) {
+        QString base64 = it.next().captured(1);
+        base64.remove(QStringLiteral("\\r\\n"));
+        texts << QString::fromUtf8(QByteArray::fromBase64(base64.toLatin1()));
+    }
+    return texts;
+}
+
 QString ReadText(const QString& path)
 {
     QFile in(path);
@@ -57,11 +71,11 @@ TEST(SampleDevice, NamesEverythingAsAnAssessorWould)
             EXPECT_FALSE(company.isEmpty());
             EXPECT_FALSE(file->FileID().isEmpty());
             fileIDs.insert(file->FileID());
-            texts << file->FileID() << file->FileMeasures().value_or(QString())
-                  << file->FileProposals().value_or(QString());
+            texts << file->FileID() << WithItems(file->FileMeasures().value_or(QString()))
+                  << WithItems(file->FileProposals().value_or(QString()));
             if (TIBF_Program* program = file->Program()) {
                 ++withProgram;
-                texts << program->Title() << program->MeasureLibrary().value_or(QString());
+                texts << program->Title() << WithItems(program->MeasureLibrary().value_or(QString()));
             }
             for (int a = 0; a < file->Areas().Count(); ++a) {
                 TIBF_Area* area = file->Areas()[a];
