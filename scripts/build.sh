@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (Ninja, ccache when present).
+# Configures and builds into build/ (Ninja, ccache when present): every
+# target, or only the ones named (scripts/build.sh qern qern_sample_device).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${QERN_BUILD_DIR:-build}"
@@ -27,7 +28,10 @@ cmake_args+=(${QERN_CMAKE_ARGS:-})
 stamp="$BUILD_DIR/qern-configure-args.txt"
 wanted="$(printf '%s\n' "${cmake_args[@]}")"
 if [ ! -f "$BUILD_DIR/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+  echo "build.sh: configuring $BUILD_DIR (CMake looks for Qt and the other packages first)"
   cmake -S . -B "$BUILD_DIR" -G Ninja "${cmake_args[@]}" >/dev/null
   printf '%s\n' "$wanted" >"$stamp"
 fi
-cmake --build "$BUILD_DIR" -j "$JOBS" "$@"
+targets=()
+if [ "$#" -gt 0 ]; then targets=(--target "$@"); fi
+cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"

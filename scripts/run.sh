@@ -1,35 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the application (under Xvfb when
-# there is no display).
-#   --sample  starts it on a sample device instead of the user's own: files
-#             with programs, measures, proposals and a catalog, written into a
-#             fresh folder that serves as the program's home and is removed
-#             when the program ends.
+# Installs what is missing, builds the program and starts it (under Xvfb when
+# there is no display). Arguments other than --sample go to the program.
+#   --sample  (anywhere among the arguments) starts it on a sample device
+#             instead of the user's own: files with programs, measures,
+#             proposals and a catalog, written into a fresh folder that serves
+#             as the program's home and is removed when the program ends.
+# QERN_RUN_DRY=1 prints what would be built and started, and does nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SAMPLE=0
-if [ "${1:-}" = "--sample" ]; then
-  SAMPLE=1
-  shift
+args=()
+for arg in "$@"; do
+  if [ "$arg" = "--sample" ]; then SAMPLE=1; else args+=("$arg"); fi
+done
+# Only what is started: the tests and benchmarks are scripts/test.sh's.
+targets=(qern)
+if [ "$SAMPLE" = 1 ]; then targets+=(qern_sample_device); fi
+if [ -n "${QERN_RUN_DRY:-}" ]; then
+  echo "build: ${targets[*]}"
+  echo "start: qern${args[*]:+ ${args[*]}}"
+  exit 0
 fi
 bash scripts/install-deps.sh
-bash scripts/build.sh
+echo "run.sh: building ${targets[*]} into ${QERN_BUILD_DIR:-build}/ (the first build takes a while; its progress follows)"
+bash scripts/build.sh "${targets[@]}"
 BUILD_DIR="$(cd "${QERN_BUILD_DIR:-build}" && pwd)"
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
 if [ "$SAMPLE" = 1 ]; then
-  # The screens tests' device seed writes the device; the program then finds
-  # it in the Documents folder of its own home.
-  seed="$BUILD_DIR/tests/screens/qern_tests_screens"
-  if [ ! -x "$seed" ]; then
-    echo "run.sh: --sample needs the tests built ($seed is missing)" >&2
-    exit 1
-  fi
+  # The program finds the sample device in the Documents folder of its own home.
   sample_home="$(mktemp -d "$BUILD_DIR/sample-home.XXXXXX")"
   trap 'rm -rf "$sample_home"' EXIT
-  if ! QT_QPA_PLATFORM=offscreen QERN_HOME_SEED_DOCUMENTS="$sample_home/Documents" "$seed" \
-    --gtest_filter='HomeDeviceSeed.*' >"$sample_home/seed.log" 2>&1 \
-    || [ ! -d "$sample_home/Documents/QERN" ]; then
+  if ! QT_QPA_PLATFORM=offscreen "$BUILD_DIR/tests/qern_sample_device" "$sample_home/Documents" \
+    >"$sample_home/seed.log" 2>&1 || [ ! -d "$sample_home/Documents/QERN" ]; then
     cat "$sample_home/seed.log" >&2
     echo "run.sh: the sample device could not be written" >&2
     exit 1
@@ -56,9 +59,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: QERN runs on the virtual display $DISPLAY (Xvfb, 1280x800), not on a screen."
     echo "run.sh: to look at it: DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY import -window root qern.png"
     echo "run.sh: to stop it: Ctrl+C here, or kill $$"
-    exec "$@"' run.sh "$BUILD_DIR/app/qern" "$@" || status=$?
+    exec "$@"' run.sh "$BUILD_DIR/app/qern" "${args[@]}" || status=$?
   exit "$status"
 fi
 status=0
-"$BUILD_DIR/app/qern" "$@" || status=$?
+"$BUILD_DIR/app/qern" "${args[@]}" || status=$?
 exit "$status"

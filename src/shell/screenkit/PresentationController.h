@@ -61,6 +61,8 @@ public:
     bool Home();
     void ResetControlMover();
 
+    // The views that have a controller, in ordinal order.
+    QList<TViewEnum> RegisteredViews() const { return viewControllers.keys(); }
     TViewEnum CurrentView() const { return currentView; }
     TViewControllerBaseImpl* CurrentController() const { return currentController; }
     // The stack, bottom first.

@@ -3,6 +3,11 @@
 #include "components/controls/ComponentFonts.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraExpander.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewItems.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
+#include "components/listview/items/ListItemText.h"
+#include "components/listview/items/ListItemTextButton.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -268,6 +273,66 @@ void AuditHeader(const QHeaderView* header, const QString& scene, QList<TLayoutF
     }
 }
 
+// Why the drawn text does not show the whole text within its room, or empty.
+// A row text may be shortened when the list shows the whole on hover; a
+// button's caption must be whole.
+QString RowTextProblem(TQXCustomListView& list, const TQXTextLayout& drawn, const QString& text, const QRectF& at,
+                       bool mayShorten)
+{
+    if (drawn.TextSize().width() > drawn.MaxSize.width() + 1 || drawn.TextSize().height() > drawn.MaxSize.height() + 1)
+        return QStringLiteral("drawn %1x%2 in %3x%4")
+            .arg(drawn.TextSize().width())
+            .arg(drawn.TextSize().height())
+            .arg(drawn.MaxSize.width())
+            .arg(drawn.MaxSize.height());
+    if (drawn.DisplayText() == text)
+        return {};
+    if (!mayShorten)
+        return QStringLiteral("drawn as \"%1\"").arg(drawn.DisplayText());
+    if (!drawn.DisplayText().endsWith(QChar(0x2026)) || list.ShortenedTextAt(at.center()) != text)
+        return QStringLiteral("drawn as \"%1\" without the whole text on hover").arg(drawn.DisplayText());
+    return {};
+}
+
+// The texts drawn in the rows in view: row texts, text buttons and the
+// captions of action buttons. The caller has just painted the list.
+void AuditListRows(TQXCustomListView& list, const QString& scene, QList<TLayoutFinding>& findings)
+{
+    const QRectF view = list.rect();
+    for (int i = 0; i < list.ItemCount(); ++i) {
+        TQXListViewItem* row = list.ItemAt(i);
+        if (!row || !row->HasObjects() || !list.GetItemRect(i).intersects(view))
+            continue;
+        for (TQXListItemObject* object : row->ItemList()) {
+            if (!object->Visible() || !object->LocalRect.intersects(view))
+                continue;
+            const TQXTextLayout* drawn = nullptr;
+            QString text;
+            bool mayShorten = false;
+            if (const auto* t = dynamic_cast<const TQXListItemText*>(object)) {
+                drawn = t->TextLayout();
+                text = t->Text();
+                mayShorten = true;
+            } else if (const auto* b = dynamic_cast<const TQXListItemTextButton*>(object)) {
+                drawn = b->TextLayout();
+                text = b->Text();
+            } else if (const auto* a = dynamic_cast<const TQXListItemActionButton*>(object)) {
+                if (!a->InstanceData() || !a->InstanceData()->Visible || !a->AppearanceData()
+                    || !a->AppearanceData()->ShowText)
+                    continue;
+                drawn = a->TextLayout();
+                text = a->InstanceData()->Text;
+            }
+            if (!drawn || text.trimmed().isEmpty())
+                continue;
+            if (const QString problem = RowTextProblem(list, *drawn, text, object->LocalRect, mayShorten);
+                !problem.isEmpty())
+                findings.append({scene, Describe(&list) + QStringLiteral(" row %1").arg(i), text,
+                                 QStringLiteral("cut"), problem});
+        }
+    }
+}
+
 } // namespace
 
 double ContrastRatio(QRgb a, QRgb b)
@@ -322,6 +387,11 @@ QList<TLayoutFinding> AuditShownWidgets(QWidget* top, const QString& scene)
             findings.append({scene, Describe(w), t.text, QStringLiteral("contrast"),
                              QStringLiteral("%1 on %2 is %3:1").arg(Hex(ink), Hex(ground)).arg(contrast, 0, 'f', 1)});
     }
+    // Texts drawn inside list rows (the picture above has laid them out).
+    for (QWidget* w : all)
+        if (auto* list = dynamic_cast<TQXCustomListView*>(w); list && list->isVisible()
+                                                              && !ShownRect(list, top).isEmpty())
+            AuditListRows(*list, scene, findings);
     // Custom painted group headers: the text colour on the header's fill.
     for (QWidget* w : all) {
         const auto* expander = dynamic_cast<const TQuendraExpander*>(w);

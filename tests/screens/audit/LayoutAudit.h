@@ -1,9 +1,10 @@
 #pragma once
 
 // Looks at a shown window the way a reader does: every visible label,
-// button, edit, combo box and header section must show its whole text at its
-// font (or shorten it with an ellipsis on purpose, the full text in its
-// tooltip), no two visible siblings among them may overlap, and text must
+// button, edit, combo box and header section, and every text drawn in a list
+// row in view (row texts, row buttons), must show its whole text at its font
+// (or shorten it with an ellipsis on purpose, the full text in its tooltip or,
+// for a row text, on hover), no two visible siblings among them may overlap, and text must
 // stand out from what is behind it at 4.5:1 or more. The colours are read
 // from a picture of the window, so style sheets and custom painting count as
 // the user sees them.

@@ -1,12 +1,13 @@
-// Every registered screen, and the popups people complained about, looked at
-// as the assessor sees them: at the window's default size (768 x 800) and at
-// 1024 x 768, over a seeded file, every visible label, button, edit and
-// header shows its whole text, no two of them lie over each other, and text
-// stands out at 4.5:1. Known exceptions are listed once below with their
-// reason. With QERN_SCREENSHOTS naming a folder, a picture of each scene is
-// saved there.
+// Every screen the presentation controller has registered, and every popup
+// class of the program, looked at as the assessor sees them: at the window's
+// default size (768 x 800) and at 1024 x 768, over a seeded file, every
+// visible label, button, edit, header and list row text shows its whole text,
+// no two of them lie over each other, and text stands out at 4.5:1. Known
+// exceptions are listed once below with their reason. With QERN_SCREENSHOTS
+// naming a folder, a picture of each scene is saved there.
 
 #include "ClassMappingBuilder.h"
+#include "FakeCameraSource.h"
 #include "FakeApplicationContext.h"
 #include "LayoutAudit.h"
 #include "ProposalFileFixture.h"
@@ -20,22 +21,43 @@
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "components/listview/items/ListItemText.h"
 #include "model/ItemTransport.h"
+#include "model/documents/SignableDocuments.h"
+#include "proposal/ItemsAndOptions.h"
+#include "proposal_dto/DocumentText.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/files/FileScreens.h"
+#include "screens/files/account/SubControllerAccount.h"
+#include "screens/files/documents/SubControllerDocument.h"
+#include "screens/files/documents/SubControllerPDF.h"
+#include "screens/files/notes/SubControllerFileNotes.h"
+#include "screens/files/notes/SubControllerPhotoNote.h"
+#include "screens/files/notes/SubControllerTextNote.h"
+#include "screens/files/photos/SubControllerFilePhotos.h"
 #include "screens/files/fileinfo/ClientInfo.h"
 #include "screens/inventory/InventoryScreens.h"
+#include "screens/inventory/checklist/SubControllerExitCheckList.h"
+#include "screens/inventory/checklist/SubControllerMeasureInfo.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingAreas.h"
+#include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
+#include "screens/inventory/itempopups/SubControllerControlledItemsExisting.h"
+#include "screens/inventory/itempopups/SubControllerControlledItemsRecommended.h"
 #include "screens/inventory/itempopups/ItemInfoFixture.h"
 #include "screens/inventory/itempopups/SubControllerRecommendedInfo.h"
 #include "screens/inventory/lists/AddItemsRows.h"
 #include "screens/inventory/popups/InventoryPopups.h"
 #include "screens/inventory/popups/InventoryPopupsFixture.h"
+#include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
 #include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
+#include "screens/inventory/popups/SubControllerInstallationDateTime.h"
+#include "screens/inventory/popups/SubControllerInstallerTimes.h"
+#include "screens/inventory/popups/SubControllerOperatingSchedule.h"
 #include "screens/inventory/popups/SubControllerMaterialList.h"
 #include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
 #include "screens/inventory/popups/SubViewMaterialList.h"
 #include "screens/proposals/ProposalScreens.h"
 #include "screens/proposals/popups/SubControllerProposalFilter.h"
+#include "screens/proposals/popups/SubControllerProposalIncentive.h"
 #include "screens/proposals/popups/SubControllerProposalItemCost.h"
 #include "screens/proposals/popups/SubViewFrmProposalFilter.h"
 #include "screens/sync/SyncScreens.h"
@@ -49,6 +71,9 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -91,10 +116,9 @@ void ExpectReadable(QWidget* top, const QString& scene)
     EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
-const struct {
-    TViewEnum view;
-    const char* name;
-} kViews[] = {
+// Readable names for the scenes; a registered view missing here is audited
+// under its number.
+const QMap<TViewEnum, const char*> kViewNames{
     {TViewEnum::Welcome, "Welcome"},
     {TViewEnum::Home, "Home"},
     {TViewEnum::Account, "Account"},
@@ -120,6 +144,12 @@ const struct {
     {TViewEnum::EditProposalNew, "Proposals"},
     {TViewEnum::Drawings, "Drawings"},
 };
+
+QString ViewName(TViewEnum view)
+{
+    const char* name = kViewNames.value(view, nullptr);
+    return name ? QString::fromLatin1(name) : QStringLiteral("View %1").arg(ViewOrdinal(view));
+}
 
 // A tap as the list sees it: press and release at the same point.
 void Click(QWidget* target, QPoint at)
@@ -269,8 +299,11 @@ TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
     for (const QSize size : kWindowSizes) {
         auto f = std::make_unique<ApplicationWindow>();
         f->window.resize(size);
-        for (const auto& [view, name] : kViews) {
-            const QString scene = QString::fromLatin1(name) + QLatin1Char(' ') + SizeText(size);
+        // The screens as the program registered them, placeholders included.
+        const QList<TViewEnum> views = f->app.presentationController()->RegisteredViews();
+        EXPECT_GE(views.size(), 24);
+        for (const TViewEnum view : views) {
+            const QString scene = ViewName(view) + QLatin1Char(' ') + SizeText(size);
             SCOPED_TRACE(scene.toStdString());
             const auto present = [&] {
                 // Home closes the file; the file's screens are opened on it again.
@@ -484,6 +517,298 @@ TEST(ScreenLayoutAudit, ProposalPopupsAtBothWindowSizes)
         auto filter = MakePopup<TSubControllerProposalFilter>(f.file);
         f.Open(*filter);
         ExpectReadable(&f.parent, QStringLiteral("Class Type Filter") + at);
+    }
+}
+
+namespace {
+
+// Every popup class of the program, read from its headers: the classes that
+// derive from TPopupHost, directly or through a base of their own, without
+// those bases. A new popup shows up here without anyone listing it.
+QStringList PopupClassesInSource()
+{
+    static const QRegularExpression derived(QStringLiteral("class\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(\\w+)"));
+    QMap<QString, QString> baseOf;
+    QDirIterator headers(QStringLiteral(QERN_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (headers.hasNext()) {
+        QFile header(headers.next());
+        if (!header.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(header.readAll());
+        for (auto it = derived.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            baseOf.insert(m.captured(1), m.captured(2));
+        }
+    }
+    const auto isPopup = [&](QString name) {
+        for (int depth = 0; depth < 8 && baseOf.contains(name); ++depth) {
+            name = baseOf.value(name);
+            if (name == QLatin1String("TPopupHost"))
+                return true;
+        }
+        return false;
+    };
+    QStringList popups;
+    const QStringList bases = baseOf.values();
+    for (auto it = baseOf.cbegin(); it != baseOf.cend(); ++it)
+        if (isPopup(it.key()) && !bases.contains(it.key()))
+            popups << it.key();
+    return popups;
+}
+
+// A generated file with areas, shared items with replacement options, a
+// program library and a catalog, over which each popup is opened as its
+// opener in the program fills it.
+struct EveryPopupFile : MappedItemInfo {
+    std::unique_ptr<TFileItemsAndOptionsForProposal> fileOptions;
+    TExistingAndRecommendedDTO existing;
+    TSignableDocument document;
+    std::unique_ptr<TInventoryPopups> popups;
+
+    EveryPopupFile()
+    {
+        LoadComponentFonts();
+        fileOptions = engine.CollectItemsAndReplacementOptionsForFile(false, QString(), false);
+        existing.name = Shared(0)->Name();
+        existing.itemHash = SharedHash();
+        existing.occurenceAreas = made.areaIDs;
+        for (const auto& item : fileOptions->itemsAndOptions)
+            if (item->areaItemHash == existing.itemHash)
+                existing.optionItem = item.get();
+        document.Name = QStringLiteral("Customer Agreement");
+        popups = std::make_unique<TInventoryPopups>(kit.Context(), &app.lookup);
+    }
+
+    // The first exchange of the first collector measure: (measure id, transformation id).
+    std::pair<QString, QString> FirstExchange() const
+    {
+        for (const auto& measure : engine.GetMeasures()->items)
+            for (const auto& transformation : measure->transformations)
+                if (transformation->operation == QStringLiteral("exchange"))
+                    return {measure->id, transformation->id};
+        return {};
+    }
+};
+
+struct TPopupOpener {
+    const char* className;
+    const char* scene;
+    std::function<TPopupPtr<TPopupHost>(EveryPopupFile&)> make;
+};
+
+template <typename T>
+TPopupPtr<TPopupHost> Upcast(TPopupPtr<T> popup)
+{
+    return TPopupPtr<TPopupHost>(popup.release());
+}
+
+// One opener per popup class: the popup in the state its opener gives it.
+const std::vector<TPopupOpener>& PopupOpeners()
+{
+    static const std::vector<TPopupOpener> openers{
+        {"TSubControllerTextNote", "Text Note",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerTextNote>(f.kit.Context());
+             p->dto().text = QStringLiteral("Ballasts hum in the north row; check before replacing.");
+             p->dto().jsonID = QStringLiteral("t1");
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerPhotoNote", "Photo Note",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerPhotoNote>(f.kit.Context());
+             p->dto().text = QStringLiteral("Nameplate of the supply fan");
+             p->dto().photoPath = QStringLiteral("mobile://nameplate.jpg");
+             p->dto().jsonID = QStringLiteral("p1");
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerFileNotes", "File Notes",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerFileNotes>(f.kit.Context());
+             p->dto().title = QStringLiteral("Lakeside Foundry and Machine Works");
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerAccount", "Service Mode",
+         [](EveryPopupFile&) { return Upcast(MakePopup<TSubControllerAccount>(QStringLiteral("service"))); }},
+        {"TSubControllerDocument", "Document",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerDocument>(f.kit.Context());
+             p->dto().document = &f.document;
+             p->dto().isNewDocument = true;
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerPDF", "PDF",
+         [](EveryPopupFile& f) {
+             f.document.IsPDF = true;
+             auto p = MakePopup<TSubControllerPDF>(f.kit.Context());
+             p->dto().document = &f.document;
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerFilePhotos", "File Photos",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerFilePhotos>(f.kit.Context(), std::make_unique<FakeCameraSource>());
+             p->dto().title = QStringLiteral("Lakeside Foundry and Machine Works");
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerAreaItemPhotos", "Item Photos",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerAreaItemPhotos>(f.kit.Context(), std::make_unique<FakeCameraSource>());
+             p->dto().hash = f.SharedHash();
+             p->dto().title = f.Shared(0)->Name();
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerExitCheckList", "Exit Checklist",
+         [](EveryPopupFile& f) { return f.popups->CreateExitCheckList(); }},
+        {"TSubControllerMeasureInfo", "Measure Info",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerMeasureInfo>(f.kit.Context());
+             p->dto().currentMeasureJSON = qern::dto::WriteDocument(*f.engine.GetMeasures()->items.front());
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerLVAreaInfo", "Area Info",
+         [](EveryPopupFile& f) { return f.popups->CreateAreaInfo(f.Area(0), f.Area(0)->Name()); }},
+        {"TSubControllerAssessmentDateTime", "Assessment Date",
+         [](EveryPopupFile& f) { return Upcast(MakePopup<TSubControllerAssessmentDateTime>(f.kit.Context())); }},
+        {"TSubControllerInstallationDateTime", "Installation Date",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerInstallationDateTime>(f.kit.Context());
+             p->dto().installationDateTime = TDateTime{46000.375};
+             p->dto().caption = f.Shared(0)->Name();
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerOperatingSchedule", "Operating Schedule",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerOperatingSchedule>(f.kit.Context());
+             p->dto().operatingHoursPerYear = 4160.0;
+             p->dto().operatingHoursPerYearInPeak = 1250.0;
+             p->dto().caption = f.Shared(0)->Name();
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerInstallerTimes", "Installer Times",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerInstallerTimes>(f.kit.Context());
+             p->dto().currentFile = f.made.file;
+             p->dto().currentAreaItem = f.Shared(0);
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerMaterialList", "Material List",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerMaterialList>(f.kit.Context());
+             p->dto().currentFile = f.made.file;
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerItemInfo", "Item Info",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerItemInfo>(f.kit.Context(), f.app);
+             p->dto().measureEngine = &f.engine;
+             p->dto().areaItemHash = f.SharedHash();
+             p->dto().areaIDs = QStringList{f.made.areaIDs[0]};
+             p->dto().isAllowRecommendation = true;
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerRecommendedInfo", "Recommended Info",
+         [](EveryPopupFile& f) {
+             TAutomationDataRecommended request;
+             request.jsonString = MappedItemText();
+             request.note = QStringLiteral("Mount on the north wall");
+             return f.popups->CreateRecommendedInfo(request);
+         }},
+        {"TSubControllerAllItemsExistingRecommend", "Recommendations",
+         [](EveryPopupFile& f) {
+             TSubControllerAllItemsExistingRecommendDTO request;
+             request.existingItem = &f.existing;
+             request.measureEngine = &f.engine;
+             return f.popups->CreateExistingRecommend(request);
+         }},
+        {"TSubControllerAllItemsExistingAreas", "Item Areas",
+         [](EveryPopupFile& f) {
+             TSubControllerAllItemsExistingAreasDTO request;
+             request.title = f.Shared(0)->Name();
+             request.itemHash = f.SharedHash();
+             request.areaIDs = f.made.areaIDs;
+             for (int a = 0; a < f.made.areaIDs.size(); ++a)
+                 request.areaCounts << 1 + a % 3;
+             return f.popups->CreateExistingAreas(request);
+         }},
+        {"TSubControllerControlledItemsExisting", "Controlled Items",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerControlledItemsExisting>(f.kit.Context());
+             p->dto().currentFile = f.made.file;
+             p->dto().currentControlItem = f.Shared(0);
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerControlledItemsRecommended", "Controlled Items Recommended",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerControlledItemsRecommended>(f.kit.Context());
+             const auto [measureID, transformationID] = f.FirstExchange();
+             auto& dto = p->dto();
+             dto.measureEngine = &f.engine;
+             dto.currentFile = f.made.file;
+             dto.controlname = QStringLiteral("Occupancy sensor, ceiling mount");
+             dto.controlMeasureID = measureID;
+             dto.controlTransformationID = transformationID;
+             dto.controlAreaID = f.made.areaIDs[0];
+             dto.controlAreaName = f.Area(0)->Name();
+             dto.controlClassIdentifier = f.Shared(0)->ClassIdentifier();
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerProposalItemCost", "Cost and Price",
+         [](EveryPopupFile& f) {
+             auto p = MakePopup<TSubControllerProposalItemCost>(f.kit.application);
+             p->Data().title = QStringLiteral("LED Troffer 2x4 40W 4000K");
+             p->Data().priceMaterial = 1234.5;
+             p->Data().priceLabor = 158.75;
+             p->Data().costMaterial = 158.75;
+             p->Data().costLabor = 98765.43;
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerProposalIncentive", "Incentive",
+         [](EveryPopupFile&) {
+             auto p = MakePopup<TSubControllerProposalIncentive>();
+             p->Data().title = QStringLiteral("Utility rebate for LED fixtures");
+             p->Data().cost = 1250.0;
+             p->Data().row = 0;
+             return Upcast(std::move(p));
+         }},
+        {"TSubControllerProposalFilter", "Class Type Filter",
+         [](EveryPopupFile& f) { return Upcast(MakePopup<TSubControllerProposalFilter>(f.made.file)); }},
+    };
+    return openers;
+}
+
+} // namespace
+
+// Every popup class the program has, opened at both window sizes.
+TEST(ScreenLayoutAudit, EveryPopupAtBothWindowSizes)
+{
+    QStringList opened;
+    for (const TPopupOpener& opener : PopupOpeners())
+        opened << QString::fromLatin1(opener.className);
+    const QStringList popups = PopupClassesInSource();
+    EXPECT_GE(popups.size(), 25);
+    for (const QString& popup : popups)
+        EXPECT_TRUE(opened.contains(popup)) << popup.toStdString() << " has no opener in the layout audit";
+
+    for (const QSize size : kWindowSizes) {
+        EveryPopupFile f;
+        f.parent.resize(size);
+        for (const TPopupOpener& opener : PopupOpeners()) {
+            const QString scene = QString::fromLatin1(opener.scene) + QLatin1Char(' ') + SizeText(size);
+            SCOPED_TRACE(scene.toStdString());
+            TPopupPtr<TPopupHost> popup;
+            try {
+                popup = opener.make(f);
+                ASSERT_TRUE(popup != nullptr);
+                popup->OnClose = [](TPopupHost*) { };
+                popup->Present(&f.parent);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "could not be opened: " << e.what();
+                continue;
+            }
+            ExpectReadable(&f.parent, scene);
+            popup.reset();
+            f.kit.scheduler.RunAll();
+        }
     }
 }
 

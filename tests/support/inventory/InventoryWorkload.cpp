@@ -67,20 +67,20 @@ QString ItemHistory(int position)
     return history.ToString();
 }
 
-std::shared_ptr<TMeasures> ProgramLibrary(const TInventoryWorkloadSizes& sizes)
+std::shared_ptr<TMeasures> ProgramLibrary(const TInventoryWorkloadSizes& sizes, const TInventoryWorkloadNames& names)
 {
     auto library = std::make_shared<TMeasures>();
     for (int t = 0; t < sizes.templates; ++t) {
         auto measure = std::make_unique<Measure>();
         measure->id = qern::GuidToString(QUuid::createUuid());
         measure->programID = QStringLiteral("program");
-        measure->title = QStringLiteral("Template %1").arg(t);
+        measure->title = names.measureTemplate(t);
         measure->preConditionScope = ClassOf(t);
         measure->lifeTimeInYears = 10;
         for (int a = 0; a < sizes.autoItemsPerTemplate; ++a) {
             auto entry = std::make_unique<AutomaticAreaItemReplacement>();
             entry->id = qern::GuidToString(QUuid::createUuid());
-            entry->jsonObject = ItemText(QStringLiteral("Automatic %1-%2").arg(t).arg(a), ClassOf(t), 5.0 + a);
+            entry->jsonObject = ItemText(names.automaticItem(t, a), ClassOf(t), 5.0 + a);
             entry->unitItemCost = 10.0 + a;
             entry->unitInstallationCost = 4.0;
             entry->estimatedUnitLifetimeYears = 12;
@@ -104,8 +104,8 @@ AreaTarget* AddTarget(TransformationV1* transformation, const QString& areaID, i
 
 // Collector measures from the first templates with their transformations,
 // then the proposals with their copies; written into the file.
-void AddMeasuresAndProposals(const TInventoryWorkloadSizes& sizes, const TMeasures& library, TIBF_File* file,
-                             TInventoryWorkload& made)
+void AddMeasuresAndProposals(const TInventoryWorkloadSizes& sizes, const TInventoryWorkloadNames& names,
+                             const TMeasures& library, TIBF_File* file, TInventoryWorkload& made)
 {
     TMeasuresEngine engine;
     engine.SetFile(file);
@@ -118,7 +118,7 @@ void AddMeasuresAndProposals(const TInventoryWorkloadSizes& sizes, const TMeasur
         for (int e = 0; e < sizes.exchangesPerMeasure && !made.sharedHashes.isEmpty(); ++e) {
             const int shared = sharedPosition++ % int(made.sharedHashes.size());
             const QString exchangeID = engine.AppendExchangeItem(
-                made.sharedHashes[shared], ItemText(QStringLiteral("LED %1-%2").arg(m).arg(e), ClassOf(shared), 9),
+                made.sharedHashes[shared], ItemText(names.exchangeItem(m, e, shared), ClassOf(shared), 9),
                 measureID);
             TransformationV1* exchange = engine.GetTransformation(measureID, exchangeID);
             exchange->actionV1->unitItemCost = 20 + e;
@@ -127,7 +127,7 @@ void AddMeasuresAndProposals(const TInventoryWorkloadSizes& sizes, const TMeasur
             for (int a = 0; a < made.areaIDs.size(); ++a)
                 AddTarget(exchange, made.areaIDs[a], 1 + (shared + a) % 4);
             const QString associatedID = engine.AppendAssociateItem(
-                exchangeID, ItemText(QStringLiteral("Sensor %1-%2").arg(m).arg(e), ClassOf(shared), 1), measureID);
+                exchangeID, ItemText(names.associatedItem(m, e, shared), ClassOf(shared), 1), measureID);
             TransformationV1* associated = engine.GetTransformation(measureID, associatedID);
             for (int a = 0; a < made.areaIDs.size(); ++a)
                 AddTarget(associated, made.areaIDs[a], 1);
@@ -135,7 +135,7 @@ void AddMeasuresAndProposals(const TInventoryWorkloadSizes& sizes, const TMeasur
         }
         for (int d = 0; d < sizes.addsPerMeasure; ++d) {
             const QString addID = engine.AppendAddItem(
-                ItemText(QStringLiteral("Added %1-%2").arg(m).arg(d), ClassOf(m + d), 30), measureID);
+                ItemText(names.addedItem(m, d), ClassOf(m + d), 30), measureID);
             TransformationV1* add = engine.GetTransformation(measureID, addID);
             add->actionV1->unitItemCost = 50;
             for (int a = 0; a < made.areaIDs.size(); a += 3)
@@ -144,7 +144,7 @@ void AddMeasuresAndProposals(const TInventoryWorkloadSizes& sizes, const TMeasur
         }
     }
     for (int p = 0; p < sizes.proposals; ++p)
-        engine.AddProposal(QStringLiteral("Proposal %1").arg(p + 1), QString());
+        engine.AddProposal(names.proposal(p), QString());
     made.transformationCount = made.collectorTransformationCount * (1 + sizes.proposals);
     engine.UpdateFile();
 }
@@ -167,7 +167,7 @@ void WriteFile(const QString& path, const QByteArray& content)
 
 } // namespace
 
-std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries)
+std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries, const TInventoryWorkloadNames& names)
 {
     const QString folder = GetCSVFolder();
     QDir().mkpath(folder);
@@ -180,7 +180,7 @@ std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries)
         TInventoryCatalogEntry entry;
         entry.id = QUuid::createUuid();
         entry.className = ClassOf(n);
-        entry.caption = QStringLiteral("Catalog %1 %2").arg(entry.className).arg(n);
+        entry.caption = names.catalogEntry(entry.className, n);
         TIBF_AreaItem item;
         item.SetName(entry.caption);
         item.SetClassIdentifier(entry.className);
@@ -238,7 +238,8 @@ void RewriteInventoryCatalogItem(const TInventoryCatalogEntry& entry, const std:
     WriteFile(path, content);
 }
 
-TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& sizes, FakeApplicationContext& app)
+TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& sizes, FakeApplicationContext& app,
+                                             const TInventoryWorkloadNames& names)
 {
     TLocalDatabase* database = LocalDatabase();
     if (!database)
@@ -246,11 +247,11 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
     auto& manager = *database->ObjectManager();
     TInventoryWorkload made;
     made.lastStageID = kLastStageID;
-    made.catalog = WriteInventoryCatalog(sizes.catalogEntries);
+    made.catalog = WriteInventoryCatalog(sizes.catalogEntries, names);
 
-    auto library = ProgramLibrary(sizes);
+    auto library = ProgramLibrary(sizes, names);
     auto* program = manager.Save(std::make_unique<TIBF_Program>());
-    program->SetTitle(QStringLiteral("Generated program"));
+    program->SetTitle(names.programTitle);
     program->SetUsesRecommendations(true);
     program->SetMeasureLibrary(TMeasuresEngine::MeasuresToJSON(library.get()));
     app.measures.insert(program->ID(), library);
@@ -260,7 +261,7 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
     if (!app.AnchorObject())
         app.CheckAnchorObject();
     auto* file = new TIBF_File;
-    file->SetFileID(QStringLiteral("GEN-1"));
+    file->SetFileID(names.fileID);
     file->SetFileType(sizes.fileType);
     file->SetDefault_Operating_Schedule(3000.0);
     file->SetConfiguration(FileConfiguration(sizes.fileType));
@@ -269,7 +270,7 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
     app.AnchorObject()->TransferFiles().Add(file);
     for (int a = 0; a < sizes.areas; ++a) {
         auto* area = new TIBF_Area;
-        area->SetName(QStringLiteral("Area %1").arg(a));
+        area->SetName(names.area(a));
         area->SetCompareID(QUuid::createUuid());
         area->SetAreaCount(1 + a % 3);
         area->SetHistory(AreaHistory());
@@ -280,8 +281,7 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
         for (int i = 0; i < sizes.itemsPerArea; ++i) {
             const bool shared = i < sizes.sharedItemsPerArea;
             auto* item = new TIBF_AreaItem;
-            item->SetName(shared ? QStringLiteral("Item %1").arg(i)
-                                 : QStringLiteral("Item %1 of Area %2").arg(i).arg(group));
+            item->SetName(shared ? names.sharedItem(i) : names.distinctItem(i, group));
             item->SetClassIdentifier(ClassOf(i));
             item->SetEnergyConsumptionRateElectricity(20.0 + i);
             item->SetMaterialCost(5.0 + i);
@@ -313,7 +313,7 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
             made.sharedHashes << firstItems[i]->AreaItemHashID();
     }
 
-    AddMeasuresAndProposals(sizes, *library, file, made);
+    AddMeasuresAndProposals(sizes, names, *library, file, made);
     manager.SaveOrUpdate(file);
     manager.Flush();
     made.file = file;

@@ -62,6 +62,33 @@ struct TInventoryWorkloadSizes {
     int catalogEntries = 1000;
 };
 
+// The names the workload gives; by default the plain generated ones above
+// ("Area <a>", "Template <t>", "LED <m>-<e>", ...), which tests compare with.
+// The sample device gives names an assessor would use.
+struct TInventoryWorkloadNames {
+    QString fileID = QStringLiteral("GEN-1");
+    QString programTitle = QStringLiteral("Generated program");
+    std::function<QString(int a)> area = [](int a) { return QStringLiteral("Area %1").arg(a); };
+    std::function<QString(int i)> sharedItem = [](int i) { return QStringLiteral("Item %1").arg(i); };
+    // Item i of the areas of group g (see distinctAreaGroups).
+    std::function<QString(int i, int g)> distinctItem
+        = [](int i, int g) { return QStringLiteral("Item %1 of Area %2").arg(i).arg(g); };
+    std::function<QString(int t)> measureTemplate = [](int t) { return QStringLiteral("Template %1").arg(t); };
+    std::function<QString(int t, int a)> automaticItem
+        = [](int t, int a) { return QStringLiteral("Automatic %1-%2").arg(t).arg(a); };
+    // The option that exchanges shared item i in measure m's exchange e, and its associated item.
+    std::function<QString(int m, int e, int i)> exchangeItem
+        = [](int m, int e, int) { return QStringLiteral("LED %1-%2").arg(m).arg(e); };
+    std::function<QString(int m, int e, int i)> associatedItem
+        = [](int m, int e, int) { return QStringLiteral("Sensor %1-%2").arg(m).arg(e); };
+    std::function<QString(int m, int d)> addedItem
+        = [](int m, int d) { return QStringLiteral("Added %1-%2").arg(m).arg(d); };
+    std::function<QString(int p)> proposal = [](int p) { return QStringLiteral("Proposal %1").arg(p + 1); };
+    // Catalog entry n of its class.
+    std::function<QString(const QString& className, int n)> catalogEntry
+        = [](const QString& className, int n) { return QStringLiteral("Catalog %1 %2").arg(className).arg(n); };
+};
+
 struct TInventoryCatalogEntry {
     QUuid id;
     QString className;
@@ -90,11 +117,12 @@ struct TInventoryWorkload {
 };
 
 // Builds and saves the file, its program and the catalog folder.
-TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& sizes, FakeApplicationContext& app);
+TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& sizes, FakeApplicationContext& app,
+                                             const TInventoryWorkloadNames& names = {});
 
 // Only the catalog folder: class files and "searchIndex.csv" in the CSV
 // folder of the current documents folder, entries over kInventoryClasses.
-std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries);
+std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries, const TInventoryWorkloadNames& names = {});
 
 // Rewrites the entry's line of its class file with an item of the entry's
 // caption and class as change leaves it; a null change removes the line, so
