@@ -12,6 +12,7 @@
 #include "screens/sync/RunPassword.h"
 #include "screens/sync/SyncScreenApplication.h"
 #include "screens/sync/SyncStageTexts.h"
+#include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 
@@ -74,6 +75,37 @@ QString FailedFilesText(const QStringList& files)
         .arg(files.size())
         .arg(files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
         .arg(files.join(QStringLiteral(", ")));
+}
+
+QString LockedFilesText(const QStringList& files)
+{
+    return QStringLiteral("%1 %2 locked on the server and could not be uploaded: %3. "
+                          "A backup of each is kept on this device.")
+        .arg(files.size())
+        .arg(files.size() == 1 ? QStringLiteral("file is") : QStringLiteral("files are"))
+        .arg(files.join(QStringLiteral(", ")));
+}
+
+QString UnreadableFilesText(const QStringList& files)
+{
+    return QStringLiteral("%1 %2 could not be read and %3 not uploaded: %4. "
+                          "A backup of each is kept on this device.")
+        .arg(files.size())
+        .arg(files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+        .arg(files.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+        .arg(files.join(QStringLiteral(", ")));
+}
+
+QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner)
+{
+    QStringList texts;
+    if (!runner.failedFiles.isEmpty())
+        texts << FailedFilesText(runner.failedFiles);
+    if (!runner.lockedFiles.isEmpty())
+        texts << LockedFilesText(runner.lockedFiles);
+    if (!runner.unreadableFiles.isEmpty())
+        texts << UnreadableFilesText(runner.unreadableFiles);
+    return texts;
 }
 
 const std::vector<TQRXSyncStage>& SynchronizeStages()
@@ -183,9 +215,14 @@ void TControllerSynchronize::StoreProposalResults(TIBF_File* file)
         out.EndObject();
         file->SetProposalResults(out.ToQString());
     } catch (const std::exception& e) {
-        // The file keeps the results it had; the upload goes on without new ones.
-        Log(QStringLiteral("Proposal results of file ") + file->FileID() + QStringLiteral(" could not be computed: ")
-            + qern::ExceptionMessage(e));
+        // The file keeps the results it had; the upload goes on without new
+        // ones. A damaged document is named by its column.
+        const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
+        const QString why = unreadable
+            ? QStringLiteral("column \"%1\" does not read: %2").arg(unreadable->column, unreadable->reason)
+            : qern::ExceptionMessage(e);
+        Log(QStringLiteral("Proposal results of file ") + FileLogName(file) + QStringLiteral(" could not be computed: ")
+            + why);
     }
 }
 
@@ -252,6 +289,10 @@ void TControllerSynchronize::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage,
 
 void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
 {
+    // The files the server does not hold are named in the stored log too.
+    const QStringList notSynced = FilesNotSyncedTexts(*sender);
+    for (const QString& text : notSynced)
+        Log(text);
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();
@@ -267,11 +308,9 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     if (stopped) {
         view.SetIndicators(TSyncIndicators::Failed);
         view.ShowCompletion(QStringLiteral("Sync Failed"), m_lastFailedLine);
-    } else if (!sender->failedFiles.isEmpty()) {
+    } else if (!notSynced.isEmpty()) {
         // The run went through, but these files are not in the server's files.
-        const QString detail = FailedFilesText(sender->failedFiles);
-        Log(detail);
-        view.ShowCompletion(QStringLiteral("Sync Incomplete"), detail);
+        view.ShowCompletion(QStringLiteral("Sync Incomplete"), notSynced.join(kLogLineEnd));
     } else {
         view.ShowCompletion(QStringLiteral("Sync Complete"), QStringLiteral("success"));
     }

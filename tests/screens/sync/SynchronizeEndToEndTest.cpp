@@ -233,3 +233,28 @@ TEST_F(SynchronizeEndToEnd, AReplyThatIsNoJsonObjectSaysSoOnScreenAndInTheLog)
         EXPECT_TRUE(controller->LogText().contains(view.completionDetail));
     }
 }
+
+TEST_F(SynchronizeEndToEnd, ALockedFileIsNamedAtTheEndWithItsBackup)
+{
+    EnterAndRun(); // brings the assigned file
+    TIBF_File* file = DeviceFile();
+    ASSERT_NE(file, nullptr);
+    app.setSynchronizing(false);
+    app.SetCurrentFile(file);
+    file->ClientInfo()->SetCompany(QStringLiteral("Acme Edited"));
+    app.UpdateHash(file, true, true);
+    app.SaveAnchor();
+    app.SetCurrentFile(nullptr);
+    server.Route("POST", "Files/PostOrPutFile",
+                 FakeReply::Json(QString(R"({"ID":"%1"})").arg(serverFileID).toUtf8(), 409));
+
+    EnterAndRun();
+    const QString detail = QStringLiteral("1 file is locked on the server and could not be uploaded: Acme Edited. "
+                                          "A backup of each is kept on this device.");
+    EXPECT_EQ(view.completionTitle, "Sync Incomplete") << view.log.join("\n").toStdString();
+    EXPECT_EQ(view.completionDetail, detail);
+    EXPECT_TRUE(app.Settings()->LastSyncLog().value_or(QString()).contains(detail));
+    const QStringList backups = QDir(GetDataFolder() + "/Backup").entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(backups[0].startsWith(serverFileID)) << backups[0].toStdString();
+}
