@@ -68,32 +68,36 @@ QString SyncLogURL(const QString& url)
     return parsed.toString();
 }
 
+namespace {
+
+// "<count> <what happened>: <names>. A backup of each is kept on this device."
+QString BackedUpFilesText(const QStringList& files, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2: %3. A backup of each is kept on this device.")
+        .arg(files.size())
+        .arg(files.size() == 1 ? one : many)
+        .arg(files.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 QString FailedFilesText(const QStringList& files)
 {
-    return QStringLiteral("%1 %2 could not be uploaded and went to the server's failed-file store: %3. "
-                          "A backup of each is kept on this device.")
-        .arg(files.size())
-        .arg(files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-        .arg(files.join(QStringLiteral(", ")));
+    return BackedUpFilesText(files,
+                             QStringLiteral("file could not be uploaded and went to the server's failed-file store"),
+                             QStringLiteral("files could not be uploaded and went to the server's failed-file store"));
 }
 
 QString LockedFilesText(const QStringList& files)
 {
-    return QStringLiteral("%1 %2 locked on the server and could not be uploaded: %3. "
-                          "A backup of each is kept on this device.")
-        .arg(files.size())
-        .arg(files.size() == 1 ? QStringLiteral("file is") : QStringLiteral("files are"))
-        .arg(files.join(QStringLiteral(", ")));
+    return BackedUpFilesText(files, QStringLiteral("file is locked on the server and could not be uploaded"),
+                             QStringLiteral("files are locked on the server and could not be uploaded"));
 }
 
 QString UnreadableFilesText(const QStringList& files)
 {
-    return QStringLiteral("%1 %2 could not be read and %3 not uploaded: %4. "
-                          "A backup of each is kept on this device.")
-        .arg(files.size())
-        .arg(files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-        .arg(files.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"))
-        .arg(files.join(QStringLiteral(", ")));
+    return BackedUpFilesText(files, QStringLiteral("file could not be read and was not uploaded"),
+                             QStringLiteral("files could not be read and were not uploaded"));
 }
 
 QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner)

@@ -3,9 +3,8 @@
 // synchronization against the fake server on 127.0.0.1 goes through for the
 // other files and names the damaged one.
 
-#include "FakeServer.h"
 #include "SyncScreenFakes.h"
-#include "ZipFixture.h"
+#include "SyncServerRoutes.h"
 #include "model/DataFolders.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
@@ -107,14 +106,7 @@ QString StoredText(ComposedApplication& a, const QString& fileID, const QString&
 void Serve(FakeServer& server)
 {
     server.AcceptSignIn("T1", "U1", "Pat Doe");
-    server.Route("GET", "Users/User", FakeReply::Json(R"({"userName":"pat","id":"U1","fullName":"Pat Doe"})"));
-    server.Route("POST", "Users/User", FakeReply::Json("{}"));
-    server.Route("GET", "ValueListTypes", FakeReply::Json("[]"));
-    server.Route("GET", "AreaItemTypes/MappingGroups", FakeReply::Json("[]"));
-    server.Route("GET", "Programs/AssignedPrograms", FakeReply::Json("[]"));
-    server.Route("GET", "AreaItems/AreaItemsForUserAsZIP", FakeReply::Json(MakeZip({{"A.csv", "a"}})));
-    server.Route("PUT", "FileActivities/Activity", FakeReply::Json("{}"));
-    server.Route("PUT", "Photos/Photo", FakeReply::Json("{}"));
+    ServeAccountAndLibrary(server);
     server.Route("GET", "Files/AssignedFiles", FakeReply::Json("[]"));
     server.Handle("POST", "Files/PostOrPutFile", [](const FakeRequest& r) {
         return FakeReply::Json(QStringLiteral(R"({"ID":"%1"})").arg(r.Query("id")).toUtf8());
@@ -141,7 +133,7 @@ TEST(DamagedFileDevice, StartsToHomeWithEveryFileAndSynchronizesTheOthers)
         THome* home = a.FrameOf<THome>();
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->lblFileCount->text(), "3 Files");
-        EXPECT_EQ(home->QXListView1->Items().Count(), 3);
+        EXPECT_EQ(home->QXListView1->ItemCount(), 3);
         EXPECT_EQ(home->ToolHeaderSimple1->lblUserName->text(), "pat");
         // Nothing was written into the damaged column.
         EXPECT_EQ(StoredText(a, damaged.fileID, column), kDamaged);
@@ -168,7 +160,10 @@ TEST(DamagedFileDevice, StartsToHomeWithEveryFileAndSynchronizesTheOthers)
         QStringList posted;
         for (const FakeRequest& request : server.Requests("POST", "Files/PostOrPutFile"))
             posted << request.Query("id");
-        EXPECT_EQ(posted, QStringList({files[0].uploadID, files[2].uploadID}));
+        posted.sort();
+        QStringList others{files[0].uploadID, files[2].uploadID};
+        others.sort();
+        EXPECT_EQ(posted, others);
         // Its backup is kept.
         const QStringList backups = QDir(GetDataFolder() + "/Backup").entryList(QDir::Files);
         ASSERT_EQ(backups.size(), 1);

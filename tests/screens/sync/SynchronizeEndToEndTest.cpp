@@ -3,6 +3,7 @@
 
 #include "FakeSelection.h"
 #include "FakeServer.h"
+#include "SyncServerRoutes.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "RecordingSecretStore.h"
@@ -70,14 +71,7 @@ protected:
     void ServeEverything()
     {
         server.AcceptSignIn("T1", "U1", "Pat Doe");
-        server.Route("GET", "Users/User", FakeReply::Json(R"({"userName":"pat","id":"U1","fullName":"Pat Doe"})"));
-        server.Route("POST", "Users/User", FakeReply::Json("{}"));
-        server.Route("GET", "ValueListTypes", FakeReply::Json("[]"));
-        server.Route("GET", "AreaItemTypes/MappingGroups", FakeReply::Json("[]"));
-        server.Route("GET", "Programs/AssignedPrograms", FakeReply::Json("[]"));
-        server.Route("GET", "AreaItems/AreaItemsForUserAsZIP", FakeReply::Json(MakeZip({{"A.csv", "a"}})));
-        server.Route("PUT", "FileActivities/Activity", FakeReply::Json("{}"));
-        server.Route("PUT", "Photos/Photo", FakeReply::Json("{}"));
+        ServeAccountAndLibrary(server);
         server.Handle("GET", "Photos/Photo", [](const FakeRequest& r) {
             return r.Query("photoURI") == "portal://" + kServerPhoto ? FakeReply::Json(PhotoReply("SERVER-JPEG"))
                                                                      : FakeReply::Status(404);
