@@ -147,6 +147,7 @@ TEST_F(SyncUploadStages, AFileThatDoesNotReadIsKeptAsABackupAndNotSent)
     damaged->SetFileNotes(QStringLiteral("{"));
     database.context.SaveAnchor();
     const QString damagedID = UploadId(database, damaged);
+    const QString soundID = UploadId(database, sound);
     // Its photos are not collected; the other file's are.
     EXPECT_EQ(TSyncStages::CollectPhotoNames(false), QStringList({"s.jpg"}));
     server.Route("POST", "Files/PostOrPutFile", FakeReply::Json(R"({"ID":"S1"})"));
@@ -155,7 +156,7 @@ TEST_F(SyncUploadStages, AFileThatDoesNotReadIsKeptAsABackupAndNotSent)
     EXPECT_TRUE(runner->isSuccess);
     const auto posted = server.Requests("POST", "Files/PostOrPutFile");
     ASSERT_EQ(posted.size(), 1);
-    EXPECT_EQ(posted[0].Query("id"), UploadId(database, sound));
+    EXPECT_EQ(posted[0].Query("id"), soundID);
     EXPECT_EQ(runner->unreadableFiles, QStringList({"Damaged (FileNotes)"}));
     EXPECT_EQ(ProgressTexts(recorder->Events()),
               QStringList({"Damaged (FileNotes): not uploaded, it does not read", "(1 of 1)"}));
