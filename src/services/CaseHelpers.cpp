@@ -235,6 +235,37 @@ std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file)
     return std::nullopt;
 }
 
+QString FileLogName(TIBF_File* file)
+{
+    if (!file)
+        return QString();
+    return file->FileID().isEmpty() ? qern::GuidToString(file->ID()) : file->FileID();
+}
+
+void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable)
+{
+    LogDebug(QStringLiteral("%1: file \"%2\": column \"%3\" does not read, the file is left as stored: %4")
+                 .arg(walk, FileLogName(file), unreadable.column, unreadable.reason));
+}
+
+std::optional<TUnreadableFileColumn> GuardFileStep(TIBF_File* file, const QString& walk,
+                                                   const std::function<void()>& step)
+{
+    try {
+        step();
+        return std::nullopt;
+    } catch (const std::exception&) {
+        // Only a damaged document is the file's own fault; the column is
+        // looked for once the step failed, so a walk over sound files reads
+        // nothing twice.
+        std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
+        if (!unreadable)
+            throw;
+        LogUnreadableFileColumn(walk, file, *unreadable);
+        return unreadable;
+    }
+}
+
 void SetRecommendedNoteCounter(TRecommendedNoteCounter counter)
 {
     std::lock_guard lock(g_noteCounterMutex);

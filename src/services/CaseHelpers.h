@@ -65,6 +65,21 @@ struct TUnreadableFileColumn {
 // read. Counts that fail call it to say which column is damaged.
 std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file);
 
+// How log lines name a file: its FileID, else its id.
+QString FileLogName(TIBF_File* file);
+// The one log line of a walk that leaves a file as stored because of a damaged column.
+void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable);
+
+// Runs one file's step of a walk over every file of the device (the start-up's
+// rehash, the synchronization's preparation and stages). A step that fails
+// because one of the file's document columns does not read answers that
+// column, after one log line naming the walk, the file and the column: the
+// walk leaves the file as stored and goes on with the next one, so one
+// damaged file never stops the device. Any other failure goes on; a step
+// that ran answers none.
+std::optional<TUnreadableFileColumn> GuardFileStep(TIBF_File* file, const QString& walk,
+                                                   const std::function<void()>& step);
+
 // The measures engine's count of recommended notes of a file. The proposal
 // library installs it at start-up; with none installed the count is 0. An
 // empty function uninstalls.

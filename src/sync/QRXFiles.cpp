@@ -17,7 +17,13 @@ bool IsFileNewAndLocal(TIBF_File* file)
     return state && state->IsNewAndLocal() == true;
 }
 
+// A file made on this device and never edited has no modified mark, yet the
+// server has never seen it.
+bool IsFileChanged(TIBF_File* file) { return IsFileModified(file) || IsFileNewAndLocal(file); }
+
 } // namespace
+
+bool TQRXFiles::IsUploadNeeded(TIBF_File* fileData) { return IsFileDone(fileData) || IsFileChanged(fileData); }
 
 bool TQRXFiles::GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString& errorString)
 {
@@ -63,9 +69,7 @@ bool TQRXFiles::Upload(TIBF_File* fileData, bool failedFileRoute, int& responseC
     const QUuid id = LocalDatabase()->ObjectManager()->IdOf(fileData);
     fileID = qern::GuidToString(id).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
     const bool markAsDone = IsFileDone(fileData);
-    // A file made on this device and never edited has no modified mark, yet
-    // the server has never seen it.
-    const bool isFileChanged = IsFileModified(fileData) || IsFileNewAndLocal(fileData);
+    const bool isFileChanged = IsFileChanged(fileData);
     if (!markAsDone && !isFileChanged)
         return true;
     if (!failedFileRoute)

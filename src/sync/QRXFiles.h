@@ -20,6 +20,9 @@ public:
     bool PostOrPutFile(TIBF_File* fileData, int& responseCode, QString& errorString, QString& fileID);
     // The same upload to the failed-file route, for a file refused twice.
     bool PutFailedFile(TIBF_File* fileData, int& responseCode, QString& errorString, QString& fileID);
+    // Whether an upload sends the file: marked done, changed, or made on
+    // this device.
+    static bool IsUploadNeeded(TIBF_File* fileData);
 
     TQRXList<TQRXModel_FileDescriptor> fileDescriptors;
     QStringList files;

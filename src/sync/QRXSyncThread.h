@@ -102,6 +102,12 @@ public:
     // upload, by client company: gone from the device (a backup stays), so
     // the run's end names them.
     QStringList failedFiles;
+    // The files the server refused as locked (409), by client company: gone
+    // from the device too, a backup kept.
+    QStringList lockedFiles;
+    // The files not uploaded because a document column of theirs does not
+    // read, each as "company (column)": gone from the device, a backup kept.
+    QStringList unreadableFiles;
     bool isConnected = false;
     QStringList fileIDs;
     QStringList fileTypes;

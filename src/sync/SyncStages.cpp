@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/SafePath.h"
 #include "platform/orm/SqliteConnection.h"
+#include "services/CaseHelpers.h"
 #include "services/PhotosEncodeDecode.h"
 
 #include <QScopeGuard>
@@ -207,12 +208,8 @@ void AddPhotoName(const QString& uri, QStringList& names, QSet<QString>& seen)
     names << name;
 }
 
-void AddNotePhotos(const Nullable<QString>& column, QStringList& names, QSet<QString>& seen)
+void AddNotePhotos(TAreaItemNoteHelper& helper, QStringList& names, QSet<QString>& seen)
 {
-    if (!column.has_value())
-        return;
-    TAreaItemNoteHelper helper;
-    helper.FromJson(*column);
     for (TAreaItemPhotoNote* note : helper.GetPhotoNotes())
         AddPhotoName(note->PhotoPath, names, seen);
 }
@@ -226,17 +223,27 @@ QStringList TSyncStages::CollectPhotoNames(bool skipDoneFiles)
     for (TIBF_File* file : LocalDatabase()->ObjectManager()->FindAll<TIBF_File>()) {
         if (skipDoneFiles && file->FileState() == TEnumFileState::Done)
             continue;
-        AddNotePhotos(file->AreaItemNotes(), names, seen);
-        AddNotePhotos(file->FileNotes(), names, seen);
-        AddNotePhotos(file->AreaNotes(), names, seen);
-        if (file->SignableDocuments().has_value()) {
-            TSignableDocuments documents;
-            qern::json::DocumentFromObjectString(documents, *file->SignableDocuments());
-            for (const auto& document : documents.Documents)
-                if (document && (document->IsStoredAsPhotos || document->IsPDF))
-                    for (const QString& page : document->Pages)
-                        AddPhotoName(page, names, seen);
-        }
+        // The documents are read first: a file whose documents do not read
+        // adds none of its photos (it is not uploaded either), and the other
+        // files' photos still go.
+        TAreaItemNoteHelper notes[3];
+        TSignableDocuments documents;
+        const auto unreadable = GuardFileStep(file, QStringLiteral("Photos"), [&] {
+            const Nullable<QString>* columns[] = {&file->AreaItemNotes(), &file->FileNotes(), &file->AreaNotes()};
+            for (int i = 0; i < 3; ++i)
+                if (columns[i]->has_value())
+                    notes[i].FromJson(**columns[i]);
+            if (file->SignableDocuments().has_value())
+                qern::json::DocumentFromObjectString(documents, *file->SignableDocuments());
+        });
+        if (unreadable)
+            continue;
+        for (TAreaItemNoteHelper& helper : notes)
+            AddNotePhotos(helper, names, seen);
+        for (const auto& document : documents.Documents)
+            if (document && (document->IsStoredAsPhotos || document->IsPDF))
+                for (const QString& page : document->Pages)
+                    AddPhotoName(page, names, seen);
     }
     return names;
 }

@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/SafePath.h"
 #include "platform/TextFormats.h"
+#include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "sync/QRXFileActivities.h"
 #include "sync/QRXFiles.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +49,13 @@ QString CompanyOf(TIBF_File* file)
     return client ? client->Company() : QString();
 }
 
+// How the run's end names a file: its client company, else the given id.
+QString EndName(TIBF_File* file, const QString& id)
+{
+    const QString company = CompanyOf(file);
+    return company.isEmpty() ? id : company;
+}
+
 } // namespace
 
 void TSyncStages::PostFiles(TQRXSyncThread& runner)
@@ -57,18 +66,40 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
     runner.fileIDs.clear();
     runner.fileTypes.clear();
     runner.failedFiles.clear();
+    runner.lockedFiles.clear();
+    runner.unreadableFiles.clear();
     IApplicationContext* context = AppContext();
     if (!context->AnchorObject())
         context->CheckAnchorObject();
     TIBF_UserExtension* anchor = context->AnchorObject();
-    const QList<TIBF_File*> transferFiles = anchor->TransferFiles().Items();
+    // A file whose document columns do not read is not sent with them: it
+    // is kept as a backup and leaves the device with the others, and the
+    // run's end names it.
+    QList<TIBF_File*> transferFiles;
+    for (TIBF_File* file : anchor->TransferFiles().Items()) {
+        const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
+        if (!unreadable) {
+            transferFiles << file;
+            continue;
+        }
+        LogUnreadableFileColumn(QStringLiteral("Uploading Files"), file, *unreadable);
+        BackupFile(file);
+        const QString name
+            = EndName(file, FileLogName(file)) + QStringLiteral(" (") + unreadable->column + QLatin1Char(')');
+        runner.unreadableFiles << name;
+        runner.Progress(name + QStringLiteral(": not uploaded, it does not read"), true);
+    }
     {
         TQRXFiles client(runner.Connection());
-        const int n = int(transferFiles.size());
+        // The counter counts the files the server gets.
+        const int n = int(std::count_if(transferFiles.begin(), transferFiles.end(), TQRXFiles::IsUploadNeeded));
+        int k = 0;
         auto record = [&](TIBF_File* file, const QString& id, const QString& typeName, int responseCode) {
             if (!runner.errorString.isEmpty()) {
-                if (responseCode == 409)
+                if (responseCode == 409) {
                     BackupFile(file);
+                    runner.lockedFiles << EndName(file, id);
+                }
                 const QString line = CompanyOf(file) + QStringLiteral(": ") + runner.errorString;
                 runner.notificationMessages << line;
                 runner.Progress(line, true);
@@ -76,9 +107,9 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
             runner.fileIDs << id;
             runner.fileTypes << typeName;
         };
-        for (int k = 1; k <= n; ++k) {
-            TIBF_File* file = transferFiles.at(k - 1);
-            runner.Progress(Counter(k, n), runner.isSuccess);
+        for (TIBF_File* file : transferFiles) {
+            if (TQRXFiles::IsUploadNeeded(file))
+                runner.Progress(Counter(++k, n), runner.isSuccess);
             const QString typeName = EnumInfoFor(TEnumFileType{}).names.value(int(file->FileType()));
             int responseCode = 0;
             QString id;
@@ -114,8 +145,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
             }
             runner.Progress(QStringLiteral("Posting to FailedFile controller was successful"), true);
             BackupFile(file);
-            const QString company = CompanyOf(file);
-            runner.failedFiles << (company.isEmpty() ? id : company);
+            runner.failedFiles << EndName(file, id);
         }
     }
     if (runner.isSuccess) {

@@ -116,10 +116,53 @@ TEST_F(SyncUploadStages, LockedFileIsReportedBackedUpAndRemoved)
     EXPECT_TRUE(runner->isSuccess);
     EXPECT_TRUE(recorder->Events().contains("progress None 1 Acme: File is locked"));
     EXPECT_EQ(runner->notificationMessages, QStringList({"Acme: File is locked"}));
+    EXPECT_EQ(runner->lockedFiles, QStringList({"Acme"}));
     EXPECT_EQ(runner->fileIDs, QStringList({"S1"}));
     QFile backup(GetDataFolder() + "/Backup/" + id + "-20240506070809.json");
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_TRUE(qern::json::ParseJsonObject(QString::fromUtf8(backup.readAll())).contains("$typename"));
+    database.StoredSettings();
+    EXPECT_EQ(FileGraphRows(), 0);
+}
+
+TEST_F(SyncUploadStages, OnlyTheFilesSentAreCounted)
+{
+    AddDeviceFile(database, "Untouched", LocalState::None);
+    AddDeviceFile(database, "Edited", LocalState::Modified);
+    server.Route("POST", "Files/PostOrPutFile", FakeReply::Json(R"({"ID":"S2"})"));
+
+    TSyncStages::PostFiles(*runner);
+    EXPECT_TRUE(runner->isSuccess);
+    EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 1);
+    EXPECT_EQ(ProgressTexts(recorder->Events()), QStringList({"(1 of 1)"}));
+}
+
+TEST_F(SyncUploadStages, AFileThatDoesNotReadIsKeptAsABackupAndNotSent)
+{
+    qern::SetClock([] { return qern::EncodeDateTime({2024, 5, 6, 7, 8, 9, 0}); });
+    TIBF_File* sound = AddDeviceFile(database, "Sound", LocalState::Modified);
+    TIBF_File* damaged = AddDeviceFile(database, "Damaged", LocalState::Modified);
+    AddPhotoNotes(database, sound, {"mobile://s.jpg"});
+    AddPhotoNotes(database, damaged, {"mobile://d.jpg"});
+    damaged->SetFileNotes(QStringLiteral("{"));
+    database.context.SaveAnchor();
+    const QString damagedID = UploadId(database, damaged);
+    const QString soundID = UploadId(database, sound);
+    // Its photos are not collected; the other file's are.
+    EXPECT_EQ(TSyncStages::CollectPhotoNames(false), QStringList({"s.jpg"}));
+    server.Route("POST", "Files/PostOrPutFile", FakeReply::Json(R"({"ID":"S1"})"));
+
+    TSyncStages::PostFiles(*runner);
+    EXPECT_TRUE(runner->isSuccess);
+    const auto posted = server.Requests("POST", "Files/PostOrPutFile");
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].Query("id"), soundID);
+    EXPECT_EQ(runner->unreadableFiles, QStringList({"Damaged (FileNotes)"}));
+    EXPECT_EQ(ProgressTexts(recorder->Events()),
+              QStringList({"Damaged (FileNotes): not uploaded, it does not read", "(1 of 1)"}));
+    QFile backup(GetDataFolder() + "/Backup/" + damagedID + "-20240506070809.json");
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(backup.readAll()).contains("\"Damaged\""));
     database.StoredSettings();
     EXPECT_EQ(FileGraphRows(), 0);
 }

@@ -12,6 +12,7 @@
 #include "screens/sync/RunPassword.h"
 #include "screens/sync/SyncScreenApplication.h"
 #include "screens/sync/SyncStageTexts.h"
+#include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 
@@ -67,13 +68,48 @@ QString SyncLogURL(const QString& url)
     return parsed.toString();
 }
 
+namespace {
+
+// "<count> <what happened>: <names>. A backup of each is kept on this device."
+QString BackedUpFilesText(const QStringList& files, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2: %3. A backup of each is kept on this device.")
+        .arg(files.size())
+        .arg(files.size() == 1 ? one : many)
+        .arg(files.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 QString FailedFilesText(const QStringList& files)
 {
-    return QStringLiteral("%1 %2 could not be uploaded and went to the server's failed-file store: %3. "
-                          "A backup of each is kept on this device.")
-        .arg(files.size())
-        .arg(files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-        .arg(files.join(QStringLiteral(", ")));
+    return BackedUpFilesText(files,
+                             QStringLiteral("file could not be uploaded and went to the server's failed-file store"),
+                             QStringLiteral("files could not be uploaded and went to the server's failed-file store"));
+}
+
+QString LockedFilesText(const QStringList& files)
+{
+    return BackedUpFilesText(files, QStringLiteral("file is locked on the server and could not be uploaded"),
+                             QStringLiteral("files are locked on the server and could not be uploaded"));
+}
+
+QString UnreadableFilesText(const QStringList& files)
+{
+    return BackedUpFilesText(files, QStringLiteral("file could not be read and was not uploaded"),
+                             QStringLiteral("files could not be read and were not uploaded"));
+}
+
+QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner)
+{
+    QStringList texts;
+    if (!runner.failedFiles.isEmpty())
+        texts << FailedFilesText(runner.failedFiles);
+    if (!runner.lockedFiles.isEmpty())
+        texts << LockedFilesText(runner.lockedFiles);
+    if (!runner.unreadableFiles.isEmpty())
+        texts << UnreadableFilesText(runner.unreadableFiles);
+    return texts;
 }
 
 const std::vector<TQRXSyncStage>& SynchronizeStages()
@@ -183,9 +219,14 @@ void TControllerSynchronize::StoreProposalResults(TIBF_File* file)
         out.EndObject();
         file->SetProposalResults(out.ToQString());
     } catch (const std::exception& e) {
-        // The file keeps the results it had; the upload goes on without new ones.
-        Log(QStringLiteral("Proposal results of file ") + file->FileID() + QStringLiteral(" could not be computed: ")
-            + qern::ExceptionMessage(e));
+        // The file keeps the results it had; the upload goes on without new
+        // ones. A damaged document is named by its column.
+        const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
+        const QString why = unreadable
+            ? QStringLiteral("column \"%1\" does not read: %2").arg(unreadable->column, unreadable->reason)
+            : qern::ExceptionMessage(e);
+        Log(QStringLiteral("Proposal results of file ") + FileLogName(file) + QStringLiteral(" could not be computed: ")
+            + why);
     }
 }
 
@@ -252,6 +293,10 @@ void TControllerSynchronize::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage,
 
 void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
 {
+    // The files the server does not hold are named in the stored log too.
+    const QStringList notSynced = FilesNotSyncedTexts(*sender);
+    for (const QString& text : notSynced)
+        Log(text);
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();
@@ -267,11 +312,9 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     if (stopped) {
         view.SetIndicators(TSyncIndicators::Failed);
         view.ShowCompletion(QStringLiteral("Sync Failed"), m_lastFailedLine);
-    } else if (!sender->failedFiles.isEmpty()) {
+    } else if (!notSynced.isEmpty()) {
         // The run went through, but these files are not in the server's files.
-        const QString detail = FailedFilesText(sender->failedFiles);
-        Log(detail);
-        view.ShowCompletion(QStringLiteral("Sync Incomplete"), detail);
+        view.ShowCompletion(QStringLiteral("Sync Incomplete"), notSynced.join(kLogLineEnd));
     } else {
         view.ShowCompletion(QStringLiteral("Sync Complete"), QStringLiteral("success"));
     }

@@ -29,6 +29,13 @@ QStringList SyncIntroductionLines(int doneFiles);
 QString SyncLogURL(const QString& url);
 // The end of a run in which the failed-file store took files (named by client company).
 QString FailedFilesText(const QStringList& files);
+// The end of a run in which the server refused files as locked.
+QString LockedFilesText(const QStringList& files);
+// The end of a run that left out files whose documents do not read.
+QString UnreadableFilesText(const QStringList& files);
+// Every file of the run that the server does not hold now, one text each
+// (failed-file store, locked, not readable); none when it holds them all.
+QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner);
 // The stages of a regular synchronization, in order.
 const std::vector<TQRXSyncStage>& SynchronizeStages();
 

@@ -248,6 +248,8 @@ private:
     // Now, or the moment of the rehash while one stamps.
     TDateTime StampTime() const;
     void RemoveDuplicateUtilities(TIBF_File* file);
+    // Reads the file, its areas and items again as stored.
+    void RestoreStoredFile(TIBF_File* file);
     void RehashFile(TIBF_File* file, const TUniqueFileItems& groups, const TDateTime& moment, TMeasuresEngine& engine,
                     TAreaItemNoteHelper& notes);
     // What a failed removal puts back in memory.

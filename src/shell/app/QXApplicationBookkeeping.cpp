@@ -318,8 +318,13 @@ void TQXApplication::RehashFiles()
         TMeasuresEngine engine;
         TAreaItemNoteHelper notes;
         LogDebug(QStringLiteral("Rehash Files - Start"));
-        // A file's groups depend on nothing the stamps of other files change.
-        std::vector<std::unique_ptr<TUniqueFileItems>> groups;
+        // A file whose documents do not read is left as stored and the walk
+        // goes on: one damaged file must not keep the device from Home or
+        // from the synchronization that could bring a sound copy.
+        const QString walk = QStringLiteral("Rehash Files");
+        // A file's groups depend on nothing the stamps of other files change;
+        // a file without groups (its configuration does not read) is skipped.
+        std::vector<std::unique_ptr<TUniqueFileItems>> groups(files.size());
         std::vector<TObject*> items;
         {
             qern::orm::TObjectManager::TBulkLoad bulk(manager);
@@ -327,9 +332,11 @@ void TQXApplication::RehashFiles()
             for (TIBF_File* file : files)
                 RemoveDuplicateUtilities(file);
             qern::orm::TJoinedTransaction read(manager.Connection());
-            for (TIBF_File* file : files) {
-                groups.push_back(std::make_unique<TUniqueFileItems>(file, true));
-                for (const auto& group : groups.back()->Items)
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (GuardFileStep(files[i], walk,
+                                  [&] { groups[i] = std::make_unique<TUniqueFileItems>(files[i], true); }))
+                    continue;
+                for (const auto& group : groups[i]->Items)
                     items.insert(items.end(), group->areaItems.begin(), group->areaItems.end());
             }
             read.Commit();
@@ -339,13 +346,30 @@ void TQXApplication::RehashFiles()
         {
             qern::orm::TObjectManager::TBulkLoad bulk(manager);
             qern::orm::TJoinedTransaction read(manager.Connection());
-            for (std::size_t i = 0; i < files.size(); ++i)
-                RehashFile(files[i], *groups[i], moment, engine, notes);
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (!groups[i])
+                    continue;
+                if (GuardFileStep(files[i], walk, [&] { RehashFile(files[i], *groups[i], moment, engine, notes); }))
+                    RestoreStoredFile(files[i]);
+            }
             read.Commit();
         }
         SaveAnchor();
         LogDebug(QStringLiteral("Rehash Files - Done"));
     });
+}
+
+// What a rehash that stopped part way changed in memory (stamps, hashes the
+// file's documents never took) goes: the final save writes nothing of the file.
+void TQXApplication::RestoreStoredFile(TIBF_File* file)
+{
+    qern::orm::TObjectManager& manager = Manager();
+    manager.Refresh(file);
+    for (TIBF_Area* area : file->Areas()) {
+        manager.Refresh(area);
+        for (TIBF_AreaItem* item : area->AreaItems())
+            manager.Refresh(item);
+    }
 }
 
 // One utility per fuel type, the first one staying.

@@ -4,6 +4,7 @@
 // records the thread of every call.
 
 #include "FakeServer.h"
+#include "SyncServerRoutes.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "RecordingSecretStore.h"
@@ -124,14 +125,7 @@ protected:
                 : FakeReply::Status(401);
         });
         server.Route("DELETE", "Tokens/Token", FakeReply::Json("{}"));
-        server.Route("GET", "Users/User", FakeReply::Json(R"({"userName":"pat","id":"U1","fullName":"Pat Doe"})"));
-        server.Route("POST", "Users/User", FakeReply::Json("{}"));
-        server.Route("GET", "ValueListTypes", FakeReply::Json("[]"));
-        server.Route("GET", "AreaItemTypes/MappingGroups", FakeReply::Json("[]"));
-        server.Route("GET", "Programs/AssignedPrograms", FakeReply::Json("[]"));
-        server.Route("GET", "AreaItems/AreaItemsForUserAsZIP", FakeReply::Json(MakeZip({{"A.csv", "a"}})));
-        server.Route("PUT", "FileActivities/Activity", FakeReply::Json("{}"));
-        server.Route("PUT", "Photos/Photo", FakeReply::Json("{}"));
+        ServeAccountAndLibrary(server);
         server.Route("GET", "Photos/Photo", FakeReply::Status(404));
     }
 

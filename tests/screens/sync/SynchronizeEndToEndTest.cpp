@@ -3,6 +3,7 @@
 
 #include "FakeSelection.h"
 #include "FakeServer.h"
+#include "SyncServerRoutes.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "RecordingSecretStore.h"
@@ -70,14 +71,7 @@ protected:
     void ServeEverything()
     {
         server.AcceptSignIn("T1", "U1", "Pat Doe");
-        server.Route("GET", "Users/User", FakeReply::Json(R"({"userName":"pat","id":"U1","fullName":"Pat Doe"})"));
-        server.Route("POST", "Users/User", FakeReply::Json("{}"));
-        server.Route("GET", "ValueListTypes", FakeReply::Json("[]"));
-        server.Route("GET", "AreaItemTypes/MappingGroups", FakeReply::Json("[]"));
-        server.Route("GET", "Programs/AssignedPrograms", FakeReply::Json("[]"));
-        server.Route("GET", "AreaItems/AreaItemsForUserAsZIP", FakeReply::Json(MakeZip({{"A.csv", "a"}})));
-        server.Route("PUT", "FileActivities/Activity", FakeReply::Json("{}"));
-        server.Route("PUT", "Photos/Photo", FakeReply::Json("{}"));
+        ServeAccountAndLibrary(server);
         server.Handle("GET", "Photos/Photo", [](const FakeRequest& r) {
             return r.Query("photoURI") == "portal://" + kServerPhoto ? FakeReply::Json(PhotoReply("SERVER-JPEG"))
                                                                      : FakeReply::Status(404);
@@ -232,4 +226,29 @@ TEST_F(SynchronizeEndToEnd, AReplyThatIsNoJsonObjectSaysSoOnScreenAndInTheLog)
         EXPECT_TRUE(view.log.contains(view.completionDetail)) << view.log.join("\n").toStdString();
         EXPECT_TRUE(controller->LogText().contains(view.completionDetail));
     }
+}
+
+TEST_F(SynchronizeEndToEnd, ALockedFileIsNamedAtTheEndWithItsBackup)
+{
+    EnterAndRun(); // brings the assigned file
+    TIBF_File* file = DeviceFile();
+    ASSERT_NE(file, nullptr);
+    app.setSynchronizing(false);
+    app.SetCurrentFile(file);
+    file->ClientInfo()->SetCompany(QStringLiteral("Acme Edited"));
+    app.UpdateHash(file, true, true);
+    app.SaveAnchor();
+    app.SetCurrentFile(nullptr);
+    server.Route("POST", "Files/PostOrPutFile",
+                 FakeReply::Json(QString(R"({"ID":"%1"})").arg(serverFileID).toUtf8(), 409));
+
+    EnterAndRun();
+    const QString detail = QStringLiteral("1 file is locked on the server and could not be uploaded: Acme Edited. "
+                                          "A backup of each is kept on this device.");
+    EXPECT_EQ(view.completionTitle, "Sync Incomplete") << view.log.join("\n").toStdString();
+    EXPECT_EQ(view.completionDetail, detail);
+    EXPECT_TRUE(app.Settings()->LastSyncLog().value_or(QString()).contains(detail));
+    const QStringList backups = QDir(GetDataFolder() + "/Backup").entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(backups[0].startsWith(serverFileID)) << backups[0].toStdString();
 }

@@ -210,7 +210,10 @@ void TControllerWelcome::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage, TQR
 
 void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
 {
+    // Leaving (and closing the window) is refused only while a run is in
+    // progress: a failed run must not keep the user here for good.
     m_running = false;
+    canLeave = true;
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();

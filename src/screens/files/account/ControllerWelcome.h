@@ -8,7 +8,7 @@
 // When the five required parts are there the first synchronization is marked
 // done and Home follows one second later.
 // States: Entry (inputs on, progress hidden), Running (leaving refused),
-// Failed (inputs on, failure text, leaving still refused), Done (Home next).
+// Failed (inputs on, failure text, leaving allowed), Done (Home next).
 
 #include "screens/files/account/WelcomeView.h"
 #include "shell/screenkit/Scheduler.h"

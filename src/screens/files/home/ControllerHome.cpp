@@ -39,7 +39,7 @@ int OpenToDoCount(TIBF_File* file)
 // damaged column and why.
 void LogUnreadableFile(TIBF_File* file, const QString& fault)
 {
-    const QString name = file->FileID().isEmpty() ? qern::GuidToString(file->ID()) : file->FileID();
+    const QString name = FileLogName(file);
     const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
     const QString column = unreadable ? unreadable->column : QStringLiteral("?");
     const QString reason = unreadable ? unreadable->reason : fault;
@@ -139,12 +139,18 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
         return cached->text;
 
     THomeFileSummaryCounts counts;
-    counts.items = m_files.GetAreaItemCount(file);
     counts.areas = m_files.GetAreaCount(file);
     // A document column that does not read (sent so by the server or left by
     // an earlier fault) makes the counts that read it 0; the row, the other
     // rows and every other file stay usable. One log line names the column.
     QString fault;
+    try {
+        // The item count reads the stage from the file's configuration.
+        counts.items = m_files.GetAreaItemCount(file);
+    } catch (const std::exception& e) {
+        counts.items = 0;
+        fault = qern::ExceptionMessage(e);
+    }
     try {
         const TMeasuresEngine::TDocumentCounts documents = TMeasuresEngine::CountDocuments(file);
         counts.measures = documents.measures;
@@ -152,7 +158,8 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
     } catch (const std::exception& e) {
         counts.measures = 0;
         counts.proposals = 0;
-        fault = qern::ExceptionMessage(e);
+        if (fault.isEmpty())
+            fault = qern::ExceptionMessage(e);
     }
     try {
         counts.notes = GetFileNoteCount(file);

@@ -374,7 +374,7 @@ TEST_F(ControllerWelcomeTest, RefusedSignInGivesTheServersTextAndTheInputsBack)
     EXPECT_EQ(view.headerUser, "");
     EXPECT_EQ(view.indicators, TSyncIndicators::Failed);
     EXPECT_TRUE(view.inputsEnabled);
-    EXPECT_FALSE(controller->CanLeaveView()); // kept until an attempt succeeds
+    EXPECT_TRUE(controller->CanLeaveView()); // the run ended: the window can be closed
     EXPECT_EQ(ctx.scheduler.PendingCount(), 0);
 }
 
@@ -386,7 +386,7 @@ TEST_F(ControllerWelcomeTest, PhotosFailThenTheNextAttemptFetchesOnlyThemAndGoes
     Finalize();
     EXPECT_EQ(view.step2, "Failed: Photos not loaded\r\nTry again or contact support.");
     EXPECT_TRUE(view.inputsEnabled);
-    EXPECT_FALSE(controller->CanLeaveView());
+    EXPECT_TRUE(controller->CanLeaveView());
     EXPECT_FALSE(State().IsFirstSyncDone());
     EXPECT_EQ(ctx.application.settings->LastSync().value, kNow);
     // The settings get the log as it stood when the run ended.
@@ -412,7 +412,7 @@ TEST_F(ControllerWelcomeTest, PhotosFailThenTheNextAttemptFetchesOnlyThemAndGoes
     EXPECT_EQ(view.log.mid(0, firstLog.size()), firstLog);
     EXPECT_EQ(view.log[firstLog.size()], "User: pat");
     EXPECT_EQ(StoredLog(), controller->LogText().chopped(QStringLiteral("Done...\r\n").size()));
-    EXPECT_FALSE(controller->CanLeaveView());
+    EXPECT_TRUE(controller->CanLeaveView());
 
     // Home one second later.
     EXPECT_EQ(ctx.scheduler.PendingDelays(), std::vector<int>{1000});

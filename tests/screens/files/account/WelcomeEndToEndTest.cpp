@@ -2,6 +2,8 @@
 // real runner, against the fake server on 127.0.0.1.
 
 #include "FakeServer.h"
+#include "screens/ComposedApplication.h"
+#include "screens/files/account/Welcome.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "ScreenTestContext.h"
@@ -89,7 +91,7 @@ TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
     EXPECT_EQ(view.step2, "Failed: No Connection Username or Password is invalid!\r\nTry again or contact support.")
         << view.log.join("\n").toStdString();
     EXPECT_TRUE(view.inputsEnabled);
-    EXPECT_FALSE(controller.CanLeaveView());
+    EXPECT_TRUE(controller.CanLeaveView());
     EXPECT_EQ(view.headerUser, "");
     EXPECT_EQ(view.indicators, TSyncIndicators::Failed);
     // The sign-in carried what was typed.
@@ -108,4 +110,22 @@ TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
     EXPECT_FALSE(stored.contains("wrong-pw"));
     // A store that keeps passwords for the run only: said once, when the password was stored.
     EXPECT_EQ(prompts.Texts(), QStringList{PasswordKeptForThisRunText()});
+}
+
+TEST(WelcomeEndToEnd, AfterAFailedFirstRunTheWindowCloses)
+{
+    FakeServer server;
+    server.Route("POST", "Tokens/Token", FakeReply::Status(401));
+    ComposedApplication a;
+    a.Start(); // a device never synchronized: Welcome
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Welcome);
+    TWelcome* welcome = a.FrameOf<TWelcome>();
+    ASSERT_NE(welcome, nullptr);
+    welcome->SetCredentials(QStringLiteral("pat"), QStringLiteral("wrong-pw"), server.BaseURL());
+    welcome->Controller().DoFinalizeAccountSetup();
+    ASSERT_TRUE(WaitFor([&] { return !welcome->Controller().IsRunning(); }));
+    EXPECT_TRUE(welcome->lblStep2->text().startsWith("Failed: No Connection")) << welcome->lblStep2->text().toStdString();
+
+    EXPECT_TRUE(a.window.close());
+    EXPECT_FALSE(a.window.isVisible());
 }
