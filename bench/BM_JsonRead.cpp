@@ -44,12 +44,7 @@ double Ms(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e
 
 void BM_JsonRead(benchmark::State& state)
 {
-    TInventoryWorkloadSizes sizes;
-    sizes.areas = int(state.range(0));
-    sizes.itemsPerArea = 20;
-    sizes.collectorMeasures = 30;
-    sizes.proposals = 3;
-    sizes.catalogEntries = 10;
+    const TInventoryWorkloadSizes sizes = InventoryVisitSizes(int(state.range(0)));
     const InventoryBench bench(sizes);
     const QString text = bench.made.file->FileMeasures().value_or(QString());
     const qsizetype idAt = text.indexOf(QLatin1String("\"id\":\"{"));

@@ -56,12 +56,7 @@ void MeasureDocumentCounters(benchmark::State& state, TIBF_File* file)
 
 void BM_InventoryEnterLeave(benchmark::State& state)
 {
-    TInventoryWorkloadSizes sizes;
-    sizes.areas = int(state.range(0));
-    sizes.itemsPerArea = 20;
-    sizes.collectorMeasures = 30; // 30 x 5 collector transformations, 4 copies each with the proposals'
-    sizes.proposals = 3;
-    sizes.catalogEntries = 10;
+    const TInventoryWorkloadSizes sizes = InventoryVisitSizes(int(state.range(0)));
     InventoryBench bench(sizes);
     double enterMs = 0, leaveMs = 0;
     double firstEnterMs = -1, firstLeaveMs = -1;
