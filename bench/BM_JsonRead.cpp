@@ -32,8 +32,8 @@ QString FreshText(const QString& text, qsizetype digitAt, int call)
 std::unique_ptr<TMeasures> ReadStreaming(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const qern::json::Json root = qern::json::ParseJsonStreaming(std::string_view(utf8.constData(), std::size_t(utf8.size())),
-                                                                 qern::json::kDefaultMaxDepth);
+    const qern::json::Json root = qern::json::ParseJsonStreaming(
+        std::string_view(utf8.constData(), std::size_t(utf8.size())), qern::json::kDefaultMaxDepth);
     qern::json::RequireListMembers(root, TMeasures::Fields().Write(TMeasures()));
     auto measures = std::make_unique<TMeasures>();
     TMeasures::Fields().Read(*measures, root);
@@ -86,4 +86,8 @@ void BM_JsonRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_JsonRead)->ArgsProduct({BenchSizes({75, 300})})->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonRead)
+    ->ArgsProduct({BenchSizes({75, 300})})
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -202,7 +202,8 @@ TEST(JsonParse, TextsInTurnReadAsEachAlone)
     for (int i = 0; i < 50000; ++i)
         large += "{\"k\":\"v" + std::to_string(i) + "\",\"n\":" + std::to_string(i) + "},";
     large.back() = ']';
-    const std::vector<std::string> texts = {R"({"a":"x"})", large, R"(["short",1])", "[1,", large, "{}", R"({"b":[true]})"};
+    const std::vector<std::string> texts
+        = {R"({"a":"x"})", large, R"(["short",1])", "[1,", large, "{}", R"({"b":[true]})"};
     for (int round = 0; round < 2; ++round)
         for (const std::string& text : texts) {
             SCOPED_TRACE(text.substr(0, 40));
