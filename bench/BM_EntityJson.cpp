@@ -59,21 +59,41 @@ void BM_EntityJsonWrite(benchmark::State& state)
     state.counters["text_us_per_item"] = textSeconds * 1e6 / double(state.range(0));
 }
 
-// From text to fresh objects: parse, then read.
+// From text to fresh objects: parse, then read, as a synchronization reads a
+// downloaded file. The raw baseline (raw_parse_ms): a plain parse of the same
+// UTF-8 bytes into nlohmann's std::map DOM, the fastest of a few rounds in the
+// same run. Target: ratio_to_raw at most 1.2.
 void BM_EntityJsonRead(benchmark::State& state)
 {
     jsonfile::FixtureFile fx = MakeFile(state.range(0));
     const QString text = TQuendraJsonSerializer().ToJson(fx.file);
+    QElapsedTimer own;
+    qint64 ownNanoseconds = 0;
     for (auto _ : state) {
+        own.start();
         TQuendraJsonDeserializer reader;
         reader.SetOnFindObject(TQuendraJsonDeserializer::FreshInstances());
         benchmark::DoNotOptimize(reader.FromJson(qern::json::ParseJson(text)));
+        ownNanoseconds += own.nsecsElapsed();
     }
+    const std::string utf8 = text.toStdString();
+    double rawSeconds = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer raw;
+        raw.start();
+        benchmark::DoNotOptimize(nlohmann::json::parse(utf8));
+        rawSeconds = std::min(rawSeconds, double(raw.nsecsElapsed()) / 1e9);
+    }
+    const double ownSeconds = double(ownNanoseconds) / 1e9 / double(state.iterations());
+    state.counters["text_MB"] = double(utf8.size()) / 1e6;
+    state.counters["raw_parse_ms"] = rawSeconds * 1e3;
+    state.counters["ratio_to_raw"] = ownSeconds / rawSeconds;
 }
 
+// The full size and a quarter of it.
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    for (long n : BenchSizes({300, 3000}))
+    for (long n : BenchSizes({750, 3000}))
         b->Arg(n);
 }
 

@@ -133,6 +133,19 @@ public:
     TAreaItemLookup lookup;
 };
 
+// The inventory screen's workload: N areas x 20 items, 30 x 5 collector
+// transformations with 4 copies each with the proposals'.
+inline TInventoryWorkloadSizes InventoryVisitSizes(int areas)
+{
+    TInventoryWorkloadSizes sizes;
+    sizes.areas = areas;
+    sizes.itemsPerArea = 20;
+    sizes.collectorMeasures = 30;
+    sizes.proposals = 3;
+    sizes.catalogEntries = 10;
+    return sizes;
+}
+
 struct InventoryBench {
     FakeApplicationContext application;
     TempDocuments docs;

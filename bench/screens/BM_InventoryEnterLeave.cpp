@@ -11,10 +11,13 @@
 // binds the engine and the funding sources, parses the configuration and
 // groups the file's items; leaving brings the proposals in step, writes the
 // engine back, stamps the file and saves. Targets at 300 areas: enter under
-// 300 ms, leave under 1 s. Counters: enter_ms and leave_ms per visit; the
-// measures document's size, the engine's writing and reading of it, and the
-// raw limits measured in the same run: nlohmann's plain dump of the same
-// document and its parse of the same text (the fastest of a few rounds each).
+// 300 ms, leave under 1 s; the first visit of the file, whose documents no
+// visit has read yet, enter under 500 ms and leave under 1 s. Counters:
+// first_enter_ms and first_leave_ms of that first visit, enter_ms and
+// leave_ms the mean of all visits; the measures document's size, the
+// engine's writing and reading of it, and the raw limits measured in the same
+// run: nlohmann's plain dump of the same document and its parse of the same
+// text (the fastest of a few rounds each).
 
 namespace {
 
@@ -53,26 +56,30 @@ void MeasureDocumentCounters(benchmark::State& state, TIBF_File* file)
 
 void BM_InventoryEnterLeave(benchmark::State& state)
 {
-    TInventoryWorkloadSizes sizes;
-    sizes.areas = int(state.range(0));
-    sizes.itemsPerArea = 20;
-    sizes.collectorMeasures = 30; // 30 x 5 collector transformations, 4 copies each with the proposals'
-    sizes.proposals = 3;
-    sizes.catalogEntries = 10;
+    const TInventoryWorkloadSizes sizes = InventoryVisitSizes(int(state.range(0)));
     InventoryBench bench(sizes);
     double enterMs = 0, leaveMs = 0;
+    double firstEnterMs = -1, firstLeaveMs = -1;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
         bench.controller->BeforeEnterView();
         bench.controller->AfterEnterView();
-        enterMs += double(timer.nsecsElapsed()) / 1e6;
+        const double enter = double(timer.nsecsElapsed()) / 1e6;
         timer.start();
         bench.controller->BeforeLeaveView();
         bench.controller->AfterLeaveView();
-        leaveMs += double(timer.nsecsElapsed()) / 1e6;
+        const double leave = double(timer.nsecsElapsed()) / 1e6;
+        if (firstEnterMs < 0) {
+            firstEnterMs = enter;
+            firstLeaveMs = leave;
+        }
+        enterMs += enter;
+        leaveMs += leave;
     }
     const double visits = double(state.iterations());
+    state.counters["first_enter_ms"] = firstEnterMs;
+    state.counters["first_leave_ms"] = firstLeaveMs;
     state.counters["enter_ms"] = enterMs / visits;
     state.counters["leave_ms"] = leaveMs / visits;
     state.counters["areas"] = double(state.range(0));
@@ -81,6 +88,7 @@ void BM_InventoryEnterLeave(benchmark::State& state)
 
 } // namespace
 
-// Three visits: the first leave writes the document the engine made of the
-// generated one, the later ones write what they read.
+// Three visits: the first reads the generated file's documents and its leave
+// writes the document the engine made of them; the later ones take the
+// documents the visit before left and write what they hold.
 BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({75, 300})})->Iterations(3)->Unit(benchmark::kMillisecond);

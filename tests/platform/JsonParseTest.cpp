@@ -168,3 +168,51 @@ TEST(JsonParse, FastParserBuildsTheStreamingParsersDomOrLeavesTheText)
             EXPECT_EQ(JsonDomDifference(ParseJson(text, c.maxDepth), reference), "");
     }
 }
+
+// ParseJson reads a QString as the bytes toUtf8 gives it, lone surrogates
+// ('?') and all, whichever parser takes the text.
+TEST(JsonParse, TextIsReadAsItsUtf8Bytes)
+{
+    const char16_t loneHigh[] = u"[\"a\xD800z\"]";
+    const char16_t loneLow[] = u"[\"\xDC00\"]";
+    const char16_t pair[] = u"{\"\xD83D\xDE00\":\"\xE9\x20AC\"}";
+    const char16_t highAtEnd[] = u"[\"a\xD83D";
+    const char16_t byteOrderMark[] = u"\xFEFF{}";
+    for (const QString& text :
+         {QString::fromUtf16(loneHigh), QString::fromUtf16(loneLow), QString::fromUtf16(pair),
+          QString::fromUtf16(highAtEnd), QString::fromUtf16(byteOrderMark), QString(), QStringLiteral("[-0]")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray utf8 = text.toUtf8();
+        const std::string_view bytes(utf8.constData(), std::size_t(utf8.size()));
+        const QString error = ThrownMessage([&] { ParseJsonStreaming(bytes, kDefaultMaxDepth); });
+        if (error != QLatin1String("<no error>")) {
+            EXPECT_EQ(ThrownMessage([&] { ParseJson(text); }), error);
+            continue;
+        }
+        EXPECT_EQ(JsonDomDifference(ParseJson(text), ParseJsonStreaming(bytes, kDefaultMaxDepth)), "");
+    }
+}
+
+// The parser and buffers a thread keeps between texts leave nothing of one
+// text in the next: larger and smaller texts in turn, and a text after one
+// that was refused.
+TEST(JsonParse, TextsInTurnReadAsEachAlone)
+{
+    std::string large = "[";
+    for (int i = 0; i < 50000; ++i)
+        large += "{\"k\":\"v" + std::to_string(i) + "\",\"n\":" + std::to_string(i) + "},";
+    large.back() = ']';
+    const std::vector<std::string> texts
+        = {R"({"a":"x"})", large, R"(["short",1])", "[1,", large, "{}", R"({"b":[true]})"};
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text.substr(0, 40));
+            const QString error = ThrownMessage([&] { ParseJsonStreaming(text, kDefaultMaxDepth); });
+            if (error != QLatin1String("<no error>"))
+                EXPECT_EQ(ThrownMessage([&] { ParseJson(QString::fromStdString(text)); }), error);
+            else
+                EXPECT_EQ(JsonDomDifference(ParseJson(QString::fromStdString(text)),
+                                            ParseJsonStreaming(text, kDefaultMaxDepth)),
+                          "");
+        }
+}

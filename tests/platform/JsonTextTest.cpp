@@ -152,6 +152,40 @@ TEST(JsonText, TokenWriterMatchesTheDomWriter)
     }
 }
 
+// Writers share the buffer a thread's last writer left: each still writes
+// only its own text, after a longer one, inside another, and after handing
+// its bytes over.
+TEST(JsonText, WritersInTurnAndNestedWriteOnlyTheirOwnText)
+{
+    {
+        TextWriter large;
+        large.BeginArray();
+        for (int i = 0; i < 10000; ++i)
+            large.String(std::string_view("a longer text"));
+        large.EndArray();
+        EXPECT_EQ(large.ToQString().size(), 10000 * 16 + 1);
+    }
+    TextWriter outer;
+    outer.BeginObject();
+    outer.Key("a");
+    {
+        TextWriter inner;
+        inner.BeginArray();
+        inner.Integer(1);
+        inner.EndArray();
+        EXPECT_EQ(inner.ToQString(), QStringLiteral("[1]"));
+        EXPECT_EQ(inner.TakeUtf8(), QByteArray("[1]"));
+        inner.Bool(true);
+        EXPECT_EQ(inner.ToQString(), QStringLiteral("true"));
+    }
+    outer.String(std::string_view("x"));
+    outer.EndObject();
+    EXPECT_EQ(outer.ToQString(), QStringLiteral(R"({"a":"x"})"));
+    TextWriter after;
+    after.Null();
+    EXPECT_EQ(after.ToQString(), QStringLiteral("null"));
+}
+
 TEST(JsonText, ParseKeepsOrderAndRejectsDeepNesting)
 {
     const QString text = QStringLiteral("{\"z\":1,\"a\":[1.5,2],\"m\":null}");

@@ -1,5 +1,9 @@
 #include "platform/json/JsonParse.h"
 
+#include <QStringEncoder>
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <simdjson.h>
 #include <string>
 #include <unordered_set>
@@ -230,12 +234,77 @@ bool HasNegativeIntegerZero(const simdjson::dom::parser& parser, std::string_vie
     return false;
 }
 
-} // namespace
+// Each thread keeps its simdjson parser, and the buffer a text is converted
+// to UTF-8 in, from one text to the next: made afresh for a large text, their
+// buffers are new pages the kernel must map and clear, which costs more than
+// the parse. They grow with some room (a document read again is often a little
+// longer) and are freed after a text past kKeptTextSize, so a huge one-off
+// text does not hold its memory for the rest of the run.
+constexpr std::size_t kKeptTextSize = 128u << 20;
+// UTF-8 takes up to three bytes for each UTF-16 unit.
+constexpr std::size_t kKeptUtf8Capacity = 3 * kKeptTextSize + simdjson::SIMDJSON_PADDING;
 
-std::optional<Json> ParseJsonFast(std::string_view utf8, std::size_t allocationSize, int maxDepth)
-{
+struct ThreadParser {
     simdjson::dom::parser parser;
-    const bool needsCopy = allocationSize < utf8.size() + simdjson::SIMDJSON_PADDING;
+    std::unique_ptr<char[]> utf8;
+    std::size_t utf8Capacity = 0;
+
+    void ReleaseOversized()
+    {
+        if (parser.capacity() > kKeptTextSize || parser.doc.capacity() > kKeptTextSize)
+            parser = simdjson::dom::parser();
+        if (utf8Capacity > kKeptUtf8Capacity) {
+            utf8.reset();
+            utf8Capacity = 0;
+        }
+    }
+};
+
+ThreadParser& ThisThreadsParser()
+{
+    thread_local ThreadParser parser;
+    return parser;
+}
+
+// Releases what the text made the thread's buffers grow past the kept size,
+// however the parse ends.
+class ThreadParserUse {
+public:
+    ThreadParserUse() : m_state(ThisThreadsParser()) { }
+    ~ThreadParserUse() { m_state.ReleaseOversized(); }
+    ThreadParserUse(const ThreadParserUse&) = delete;
+    ThreadParserUse& operator=(const ThreadParserUse&) = delete;
+    ThreadParser& operator*() const { return m_state; }
+    ThreadParser* operator->() const { return &m_state; }
+
+private:
+    ThreadParser& m_state;
+};
+
+// Room to grow, up to the kept size (a larger need is met exactly).
+std::size_t WithRoom(std::size_t size, std::size_t kept)
+{
+    constexpr std::size_t step = 64u << 10;
+    const std::size_t roomy = (size + size / 4 + step - 1) / step * step;
+    return std::max(size, std::min(roomy, kept));
+}
+
+// The parser's own buffers ready for a text of `size` bytes.
+void Reserve(simdjson::dom::parser& parser, std::size_t size)
+{
+    if (parser.capacity() >= size && parser.doc.capacity() >= size)
+        return;
+    const std::size_t capacity = WithRoom(size, kKeptTextSize);
+    // After a failed allocation the parse allocates what it needs itself, or
+    // reports the failure (the text then goes to the streaming parser).
+    if (parser.allocate(capacity, parser.max_depth()) != simdjson::SUCCESS
+        || parser.doc.allocate(capacity) != simdjson::SUCCESS)
+        parser = simdjson::dom::parser();
+}
+
+std::optional<Json> ParseWith(simdjson::dom::parser& parser, std::string_view utf8, bool needsCopy, int maxDepth)
+{
+    Reserve(parser, utf8.size());
     simdjson::dom::element root;
     if (parser.parse(utf8.data(), utf8.size(), needsCopy).get(root) != simdjson::SUCCESS)
         return std::nullopt;
@@ -247,6 +316,37 @@ std::optional<Json> ParseJsonFast(std::string_view utf8, std::size_t allocationS
     if (builder.sawIntegerZero && HasNegativeIntegerZero(parser, utf8))
         return std::nullopt;
     return dom;
+}
+
+// The text's UTF-8 bytes in the thread's buffer, with simdjson's padding
+// behind them. Nothing when the text is not valid UTF-16 (toUtf8 writes '?'
+// for a lone surrogate, the encoder would not) or no buffer could be had:
+// such a text is converted the usual way.
+std::optional<std::string_view> ToThreadUtf8(ThreadParser& state, const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const std::size_t needed = std::size_t(encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
+    if (state.utf8Capacity < needed) {
+        state.utf8.reset();
+        state.utf8Capacity = 0;
+        const std::size_t capacity = WithRoom(needed, kKeptUtf8Capacity);
+        state.utf8.reset(new (std::nothrow) char[capacity]);
+        if (!state.utf8)
+            return std::nullopt;
+        state.utf8Capacity = capacity;
+    }
+    char* const end = encoder.appendToBuffer(state.utf8.get(), text);
+    if (encoder.hasError() || (!text.isEmpty() && text.back().isHighSurrogate()))
+        return std::nullopt;
+    return std::string_view(state.utf8.get(), std::size_t(end - state.utf8.get()));
+}
+
+} // namespace
+
+std::optional<Json> ParseJsonFast(std::string_view utf8, std::size_t allocationSize, int maxDepth)
+{
+    const ThreadParserUse state;
+    return ParseWith(state->parser, utf8, allocationSize < utf8.size() + simdjson::SIMDJSON_PADDING, maxDepth);
 }
 
 Json ParseJsonStreaming(std::string_view utf8, int maxDepth)
@@ -265,11 +365,19 @@ Json ParseJsonStreaming(std::string_view utf8, int maxDepth)
 
 Json ParseJson(const QString& text, int maxDepth)
 {
+    {
+        const ThreadParserUse state;
+        if (const std::optional<std::string_view> utf8 = ToThreadUtf8(*state, text)) {
+            if (std::optional<Json> dom = ParseWith(state->parser, *utf8, false, maxDepth))
+                return std::move(*dom);
+            return ParseJsonStreaming(*utf8, maxDepth);
+        }
+    }
     // toUtf8 leaves room behind the text (three bytes for each character)
     // that usually covers simdjson's padding without a copy.
-    const QByteArray utf8 = text.toUtf8();
-    const std::string_view view(utf8.constData(), std::size_t(utf8.size()));
-    if (std::optional<Json> dom = ParseJsonFast(view, std::size_t(utf8.capacity()), maxDepth))
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    if (std::optional<Json> dom = ParseJsonFast(view, std::size_t(bytes.capacity()), maxDepth))
         return std::move(*dom);
     return ParseJsonStreaming(view, maxDepth);
 }

@@ -194,11 +194,28 @@ void Write(std::string& out, const Json& v, const WriteOptions& options)
     }
 }
 
+// The output buffer the thread's last writer left. A large document's text
+// grown in a new buffer on every write lands on new pages the kernel must map
+// and clear each time, which costs more than the writing; a buffer past
+// kKeptOutput (a huge one-off text) is freed with its writer.
+constexpr std::size_t kKeptOutput = 128u << 20;
+thread_local std::string spareOutput;
+
 } // namespace
 
 TextWriter::TextWriter(const WriteOptions& options, std::size_t reserve) : m_options(options)
 {
+    // A writer inside another (a field written through a text of its own)
+    // finds no spare and starts its own buffer.
+    m_out.swap(spareOutput);
+    m_out.clear();
     m_out.reserve(reserve);
+}
+
+TextWriter::~TextWriter()
+{
+    if (m_out.capacity() <= kKeptOutput && m_out.capacity() > spareOutput.capacity())
+        m_out.swap(spareOutput);
 }
 
 void TextWriter::Separate()
@@ -313,7 +330,7 @@ QString TextWriter::ToQString() const { return QString::fromUtf8(m_out.data(), q
 QByteArray TextWriter::TakeUtf8()
 {
     QByteArray bytes(m_out.data(), qsizetype(m_out.size()));
-    std::string().swap(m_out);
+    m_out.clear();
     m_needComma = false;
     return bytes;
 }

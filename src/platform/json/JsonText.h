@@ -44,10 +44,14 @@ QString EscapeJsonString(const QString& text);
 // Writes the same compact text as WriteJson token by token, straight into one
 // UTF-8 buffer, for writers that walk their own data and need no DOM. Commas
 // are placed by the writer: a value or key that follows another value in the
-// same container gets one.
+// same container gets one. The buffer is the one the thread's last writer
+// left, when there is one.
 class TextWriter {
 public:
     explicit TextWriter(const WriteOptions& options = {}, std::size_t reserve = 4096);
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
 
     void BeginObject();
     void EndObject();
@@ -69,7 +73,7 @@ public:
 
     // The text so far, converted once.
     QString ToQString() const;
-    // The UTF-8 bytes, handed over without a copy; the writer is empty after.
+    // The UTF-8 bytes; the writer is empty after.
     QByteArray TakeUtf8();
 
 private:
