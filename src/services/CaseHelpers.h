@@ -70,3 +70,5 @@ std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file);
 // empty function uninstalls.
 using TRecommendedNoteCounter = std::function<int(TIBF_File*)>;
 void SetRecommendedNoteCounter(TRecommendedNoteCounter counter);
+// Whether one is installed (counts kept between runs depend on it).
+bool HasRecommendedNoteCounter();
