@@ -66,8 +66,11 @@ struct KeptCountsHome : HomeFixture {
         const QString kept = files.countsFileName;
         if (!keptCounts)
             files.countsFileName.clear();
-        home = std::make_unique<TControllerHome>(view, context.Context(), files);
-        context.presentation.RegisterViewController(TViewEnum::Home, home.get());
+        if (context.presentation.CurrentView() == TViewEnum::Home)
+            context.presentation.PresentView(TViewEnum::Account);
+        auto next = std::make_unique<TControllerHome>(view, context.Context(), files);
+        context.presentation.ReplaceViewController(TViewEnum::Home, next.get());
+        home = std::move(next);
         Enter();
         files.countsFileName = kept;
         QStringList summaries;
@@ -112,7 +115,7 @@ TEST(HomeDocumentCounts, AStartWithKeptCountsShowsWhatCountingShows)
             if (c.column != std::string("Configuration") || damage)
                 EXPECT_NE(kept, first);
             if (damage)
-                EXPECT_TRUE(kept.filter(QStringLiteral("File 2:")).first().contains(QStringLiteral("0 Measures")));
+                EXPECT_TRUE(kept.filter(QStringLiteral("File 2:")).first().contains(QStringLiteral(" 0 Notes")));
             EXPECT_EQ(f.Start(true), counted);
         }
 }
