@@ -19,9 +19,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <memory>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -204,10 +204,10 @@ std::unique_ptr<TFreshDevice> MakeFreshDevice(int files, const TDeviceShape& sha
         FillDevice(filler, files, shape);
         auto& connection = filler.Database()->ObjectManager()->Connection();
         device->databasePath = connection.Path();
-        auto sizes = connection.Prepare(QStringLiteral(
-            R"(SELECT AVG(LENGTH(IFNULL("FileMeasures", '')) + LENGTH(IFNULL("FileProposals", '')) )"
-            R"(+ LENGTH(IFNULL("AreaItemNotes", '')) + LENGTH(IFNULL("FileNotes", '')) )"
-            R"(+ LENGTH(IFNULL("AreaNotes", ''))) FROM "IBF_File")"));
+        auto sizes = connection.Prepare(
+            QStringLiteral(R"(SELECT AVG(LENGTH(IFNULL("FileMeasures", '')) + LENGTH(IFNULL("FileProposals", '')) )"
+                           R"(+ LENGTH(IFNULL("AreaItemNotes", '')) + LENGTH(IFNULL("FileNotes", '')) )"
+                           R"(+ LENGTH(IFNULL("AreaNotes", ''))) FROM "IBF_File")"));
         if (sizes->Step())
             device->documentKiB = sizes->ColumnDouble(0) / 1024;
     }
