@@ -128,5 +128,5 @@ TEST(QuendraNumberBox, TheRefusalStandsBelowTheBoxUntilItLosesTheFocus)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
     EXPECT_EQ(box->RefusalText(), QString());
-    EXPECT_EQ(box->cleanText(), "12");
+    EXPECT_EQ(box->value(), 12); // what was typed, without the comma
 }
