@@ -2,12 +2,12 @@
 # A session bus with an unlocked keyring for QERN where no desktop session
 # runs one (scripts/run.sh under its own Xvfb). It stays up between starts of
 # the program, so a password stored in it survives a restart of QERN, until
-# `stop` or the end of the login (it lives in the login's runtime folder).
+# `stop` or, where it lives in the login's runtime folder, the end of the login.
 #
 # The keyring is made anew whenever its daemon is not running, and unlocked
 # with a random password that is kept nowhere: only the running daemon can
-# open it. The keyring file lies in a private runtime folder (in memory where
-# the system gives one), never in the home folder.
+# open it. The keyring file lies in a private folder (the login's runtime
+# folder, else one in the user's cache folder), never in a shared one.
 #
 # Usage: eval "$(bash scripts/keyring-session.sh start)"  # exports DBUS_SESSION_BUS_ADDRESS
 #        bash scripts/keyring-session.sh stop
@@ -18,12 +18,29 @@ fail() {
   exit 1
 }
 
+# The state lies in the login's own runtime folder, else in the user's cache
+# folder: never in a shared one (/tmp, /dev/shm), where another user could
+# make the folder first and hand the program a bus of theirs.
 runtime="${XDG_RUNTIME_DIR:-}"
-if [ -z "$runtime" ] || [ ! -w "$runtime" ]; then
-  if [ -w /dev/shm ]; then runtime=/dev/shm; else runtime=/tmp; fi
+if [ -z "$runtime" ] || [ ! -d "$runtime" ] || [ ! -w "$runtime" ]; then
+  runtime="${XDG_CACHE_HOME:-${HOME:?neither XDG_RUNTIME_DIR nor HOME is set}/.cache}"
 fi
 STATE="$runtime/qern-keyring-$(id -u)"
 BUS="unix:path=$STATE/bus"
+
+# A state folder that is there already is used only when it is a folder of
+# this user's that no one else can write to.
+check_state() {
+  [ -e "$STATE" ] || [ -L "$STATE" ] || return 0
+  [ ! -L "$STATE" ] || fail "$STATE is a symbolic link; remove it or set XDG_RUNTIME_DIR to a private folder"
+  [ -d "$STATE" ] || fail "$STATE is not a folder; remove it or set XDG_RUNTIME_DIR to a private folder"
+  [ "$(stat -c %u "$STATE")" = "$(id -u)" ] \
+    || fail "$STATE belongs to another user; it is not used (set XDG_RUNTIME_DIR to a private folder)"
+  local mode
+  mode="$(stat -c %a "$STATE")"
+  (((8#$mode & 8#022) == 0)) \
+    || fail "$STATE can be written by other users (mode $mode); it is not used (remove it, or chmod 700 it)"
+}
 
 # The secret service answers on the session's bus.
 answers() {
@@ -32,6 +49,7 @@ answers() {
 }
 
 stop() {
+  check_state
   [ -d "$STATE" ] || return 0
   # The keyring daemon ends with its bus; each is ended by the id it recorded.
   for pid_file in "$STATE/keyring.pid" "$STATE/bus.pid"; do
@@ -44,10 +62,12 @@ start() {
   for tool in dbus-daemon dbus-send gnome-keyring-daemon; do
     command -v "$tool" >/dev/null || fail "$tool missing"
   done
+  check_state
   if ! answers; then
     stop
-    mkdir -p "$STATE"
-    chmod 700 "$STATE"
+    mkdir -p "$runtime"
+    mkdir -m 700 "$STATE"
+    check_state
     mkdir -p "$STATE/data" "$STATE/run"
     chmod 700 "$STATE/run"
     dbus-daemon --session --fork --address="$BUS" --print-pid=1 >"$STATE/bus.pid" \

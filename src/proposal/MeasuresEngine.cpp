@@ -2,7 +2,6 @@
 
 #include "model/documents/JSONModelHistory.h"
 #include "platform/TextFormats.h"
-#include "platform/json/ListMembers.h"
 #include "proposal/OptionItemCache.h"
 #include "proposal/ProposalEngineErrors.h"
 
@@ -185,8 +184,8 @@ QString TMeasuresEngine::GetAreaNameForGUID(const QString& theGUID) const
 
 namespace {
 
-// As ParseDocument, and a list member of another kind ({"items":{}}) is
-// refused like malformed text rather than read as an empty list.
+// As ParseDocument: a list member of another kind at any depth
+// ({"items":{}}) is refused like malformed text rather than read as an empty list.
 template <typename D>
 std::unique_ptr<D> ParseListDocument(const QString& text)
 {
@@ -194,7 +193,7 @@ std::unique_ptr<D> ParseListDocument(const QString& text)
     if (qern::json::IsEmptyDocumentText(text))
         return d;
     const qern::json::Json root = qern::json::ParseJsonObject(text);
-    qern::json::RequireListMembers(root, D::Fields().Write(D()));
+    D::Fields().RequireLists(root);
     D::Fields().Read(*d, root);
     return d;
 }

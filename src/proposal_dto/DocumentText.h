@@ -40,14 +40,17 @@ QString WriteDocument(const D& d, NonFiniteNumbers form = NonFiniteNumbers::Null
     return out.ToQString();
 }
 
-// Reads text into d. "", blanks and "null" leave d as it is; malformed text
-// and text that is not a JSON object raise EJsonParseError.
+// Reads text into d. "", blanks and "null" leave d as it is; malformed text,
+// text that is not a JSON object and a list member of another kind at any
+// depth raise EJsonParseError.
 template <typename D>
 void ReadDocument(D& d, const QString& text)
 {
     if (json::IsEmptyDocumentText(text))
         return;
-    D::Fields().Read(d, json::ParseJsonObject(text));
+    const json::Json root = json::ParseJsonObject(text);
+    D::Fields().RequireLists(root);
+    D::Fields().Read(d, root);
 }
 
 // A new document from text (an empty one for "", blanks and "null").

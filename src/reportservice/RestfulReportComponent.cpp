@@ -20,8 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -74,14 +74,31 @@ TSignableDocument* FindReplacedDocument(TSignableDocuments& documents, const QSt
 }
 
 // The service address without a user name and password in it: the page
-// needs only where the service is.
+// needs only where the service is. Cut from the text, so that an address no
+// URL parser takes loses them too: the authority runs from after "//" (or
+// the start) to the first '/', '?' or '#', and its user info to its last '@'.
 QString WithoutUserInfo(const QString& url)
 {
-    QUrl parsed(url);
-    if (!parsed.isValid() || parsed.userInfo().isEmpty())
+    const auto endOfAuthority = [&url](qsizetype from) {
+        qsizetype end = url.size();
+        for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+            const qsizetype at = url.indexOf(c, from);
+            if (at >= 0)
+                end = std::min(end, at);
+        }
+        return end;
+    };
+    qsizetype start = 0;
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    if (scheme >= 0 && endOfAuthority(0) >= scheme)
+        start = scheme + 3;
+    else if (url.startsWith(QLatin1String("//")))
+        start = 2;
+    const qsizetype end = endOfAuthority(start);
+    const qsizetype at = end > start ? url.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
+    if (at < start)
         return url;
-    parsed.setUserInfo(QString());
-    return parsed.toString();
+    return url.left(start) + url.mid(at + 1);
 }
 
 // Writes the whole file or leaves the old one: never half a PDF.

@@ -127,6 +127,10 @@ TEST_F(JSONModelHistoryTest, TextThatIsNoObjectRaises)
     const QString deep = QStringLiteral("{\"stages\":") + QString(300, QLatin1Char('['))
         + QString(300, QLatin1Char(']')) + QStringLiteral("}");
     EXPECT_THROW(JSONModel_AreaHistoryItems::FromString(deep), EJsonParseError);
+    // Lists of another kind, at the top and below it, are refused rather than read (and written back) empty.
+    for (const char* text : {"{\"stages\":{}}", "{\"stages\":[{\"stageID\":1,\"installerIDs\":{\"items\":\"I-1\"}}]}",
+                             "{\"stages\":[{\"stageID\":1,\"additionalMaterials\":{\"items\":{\"a\":1}}}]}"})
+        EXPECT_THROW(JSONModel_FileConfigItems::FromString(QString::fromLatin1(text)), EJsonParseError) << text;
     // A stage number far outside the integer range reads as 0 instead of overflowing.
     EXPECT_EQ(JSONModel_AreaConfigItems::FromString(QStringLiteral("{\"stages\":[{\"stageID\":1e300}]}"))
                   ->Stages.at(0)

@@ -231,6 +231,56 @@ TEST(EngineBinding, AListOfTheWrongKindIsRefusedAndKept)
     EXPECT_TRUE(engine.GetMeasures()->items.empty());
 }
 
+// Below the top level too: a nested list of another kind is refused with
+// its path, and neither document of the file is changed.
+TEST(EngineBinding, ANestedListOfTheWrongKindIsRefusedAndKept)
+{
+    struct NestedCase {
+        QString measures;
+        QString proposals;
+        QString path;
+    };
+    const NestedCase cases[] = {
+        {R"({"items":[{"id":"M","transformations":{"a":1}}]})", "", "items[0].transformations"},
+        {R"({"items":[{"id":"M"},{"id":"N","scopeMeasureID":"M"}]})", "", "items[1].scopeMeasureID"},
+        {R"({"items":[{"id":"M","transformations":[{"id":"T","actionV1":{"targets":{"x":1}}}]}]})", "",
+         "items[0].transformations[0].actionV1.targets"},
+        {R"({"items":[{"id":"M","transformations":[{"id":"T","actionV1":{"targets":[{"controlTargets":5}]}}]}]})", "",
+         "items[0].transformations[0].actionV1.targets[0].controlTargets"},
+        {R"({"items":[{"id":"M","transformations":[{"id":"T","filter":{"propertiesV1":{"items":"x"}}}]}]})", "",
+         "items[0].transformations[0].filter.propertiesV1.items"},
+        {"", R"({"items":[{"id":"P","measureIDs":"M"}]})", "items[0].measureIDs"},
+        {"", R"({"items":[{"id":"P","additionalCosts":{}}]})", "items[0].additionalCosts"},
+    };
+    for (const NestedCase& c : cases) {
+        SCOPED_TRACE((c.measures + " | " + c.proposals).toStdString());
+        EngineFile good;
+        good.file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"m1"}]})"));
+        EngineFile bad;
+        bad.file.SetFileMeasures(c.measures);
+        bad.file.SetFileProposals(c.proposals);
+        TMeasuresEngine engine;
+        engine.SetFile(&good.file);
+        try {
+            engine.SetFile(&bad.file);
+            ADD_FAILURE() << "read without an error";
+        } catch (const qern::json::EJsonParseError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Member \"%1\" is not a list").arg(c.path));
+        }
+        EXPECT_EQ(engine.FileRef(), &good.file);
+        EXPECT_EQ(bad.file.FileMeasures().value_or(QString()), c.measures);
+        EXPECT_EQ(bad.file.FileProposals().value_or(QString()), c.proposals);
+    }
+    // Null stands for no list at any depth.
+    EngineFile nulls;
+    nulls.file.SetFileMeasures(
+        QStringLiteral(R"({"items":[{"id":"M","transformations":null,"scopeMeasureID":null}]})"));
+    TMeasuresEngine engine;
+    engine.SetFile(&nulls.file);
+    ASSERT_EQ(engine.GetMeasures()->items.size(), 1u);
+    EXPECT_TRUE(engine.GetMeasures()->items[0]->transformations.empty());
+}
+
 TEST(EngineBinding, ConfigurationStages)
 {
     EngineFile none;

@@ -303,9 +303,25 @@ TEST_F(ReportRoutes, ConfigXMLAnswersTheServiceAddressWithoutModel)
     EXPECT_EQ(CharsetOf(reply), "UTF-8");
     EXPECT_EQ(reply.Header("Cache-Control"), "no-store");
 
-    // A user name and password in the stored address stay on the device.
-    context.portalURL = QStringLiteral("https://ann:s3cret@portal.example/qern/");
-    EXPECT_EQ(Send("GET", "/report/configXML").body, R"({"url":"https:\/\/portal.example\/qern\/"})");
+    // A user name and password in the stored address stay on the device,
+    // also where no URL parser takes the address.
+    const struct {
+        QString stored;
+        QByteArray answered;
+    } cases[] = {
+        {"https://ann:s3cret@portal.example/qern/", R"({"url":"https:\/\/portal.example\/qern\/"})"},
+        {"https://ann:s3cret@portal.example:99999/qern/", R"({"url":"https:\/\/portal.example:99999\/qern\/"})"},
+        {"https://ann:s3cret@portal example/q", R"({"url":"https:\/\/portal example\/q"})"},
+        {"https://ann:p@ss@portal.example?x=a@b", R"({"url":"https:\/\/portal.example?x=a@b"})"},
+        {"//ann:s3cret@portal.example", R"({"url":"\/\/portal.example"})"},
+        {"ann:s3cret@portal.example/qern", R"({"url":"portal.example\/qern"})"},
+        {"https://portal.example/a@b/", R"({"url":"https:\/\/portal.example\/a@b\/"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        context.portalURL = c.stored;
+        EXPECT_EQ(Send("GET", "/report/configXML").body, c.answered);
+    }
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "components/drawing/DrawingDTOs.h"
 
-#include "platform/json/ListMembers.h"
-
 #include <cfloat>
 #include <cmath>
 
@@ -193,7 +191,7 @@ std::unique_ptr<TDrawingDTOs> TDrawingDTOs::FromJSON(const QString& text)
         return result;
     // A document of another shape is refused, not read as no drawings.
     const Json root = ParseJsonObject(text);
-    RequireListMembers(root, Fields().Write(TDrawingDTOs()));
+    Fields().RequireLists(root);
     Fields().Read(*result, root);
     return result;
 }

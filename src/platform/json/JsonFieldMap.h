@@ -46,6 +46,9 @@ public:
         std::function<Json(const D&)> write;
         std::function<void(TextWriter&, const D&)> writeText;
         std::function<void(D&, const Json&)> read;
+        // Checks the member's value (named by its path) at every depth; empty
+        // for fields that hold no list.
+        std::function<void(const Json&, const std::string&)> requireLists;
         // A later field with the same key writes in this one's place (as
         // assigning the key twice in a DOM object would); that one is skipped.
         bool written = true;
@@ -130,7 +133,8 @@ public:
                 if (v.is_array())
                     for (const auto& item : v)
                         (d.*m) << ReadString(item);
-            });
+            },
+            RequireList);
     }
     JsonFieldMap& DoubleList(const char* key, std::vector<double> D::*m)
     {
@@ -153,7 +157,8 @@ public:
                 if (v.is_array())
                     for (const auto& item : v)
                         (d.*m).push_back(ReadDouble(item));
-            });
+            },
+            RequireList);
     }
     // A nested document (S has `static const JsonFieldMap<S>& Fields()`); null when absent.
     template <typename S>
@@ -175,7 +180,8 @@ public:
                 } else {
                     (d.*m).reset();
                 }
-            });
+            },
+            [](const Json& v, const std::string& path) { S::Fields().RequireLists(v, path); });
     }
     // An array of nested documents (the member may belong to a base of D).
     template <typename S, typename B>
@@ -213,6 +219,13 @@ public:
                     S::Fields().Read(*sub, item);
                     (d.*m).push_back(std::move(sub));
                 }
+            },
+            [](const Json& v, const std::string& path) {
+                RequireList(v, path);
+                if (!v.is_array())
+                    return;
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    S::Fields().RequireLists(v[i], path + '[' + std::to_string(i) + ']');
             });
     }
 
@@ -259,6 +272,23 @@ public:
             next = std::next(it);
         }
     }
+    // Raises EJsonParseError naming the first member, at any depth of o,
+    // that this class writes as a list and o holds as anything but a list or
+    // null (a path such as "items[0].transformations"). Members of other
+    // kinds are left to Read.
+    void RequireLists(const Json& o, const std::string& path = {}) const
+    {
+        if (!o.is_object())
+            return;
+        const auto& members = o.get_ref<const Json::object_t&>();
+        for (const auto& f : m_fields) {
+            if (!f.requireLists)
+                continue;
+            const auto it = members.find(f.key);
+            if (it != members.end())
+                f.requireLists(it->second, path.empty() ? f.key : path + '.' + f.key);
+        }
+    }
     QStringList Keys() const
     {
         QStringList keys;
@@ -268,14 +298,28 @@ public:
     }
 
 private:
-    JsonFieldMap& Add(const char* key, std::function<Json(const D&)> write,
-                      std::function<void(TextWriter&, const D&)> writeText, std::function<void(D&, const Json&)> read)
+    static void RequireList(const Json& v, const std::string& path)
     {
-        Field field{key, TextWriter::KeyText(key), std::move(write), std::move(writeText), std::move(read)};
+        if (!v.is_array() && !v.is_null())
+            throw EJsonParseError(QStringLiteral("Member \"%1\" is not a list").arg(QString::fromStdString(path)));
+    }
+
+    JsonFieldMap& Add(const char* key, std::function<Json(const D&)> write,
+                      std::function<void(TextWriter&, const D&)> writeText, std::function<void(D&, const Json&)> read,
+                      std::function<void(const Json&, const std::string&)> requireLists = {})
+    {
+        Field field{key,
+                    TextWriter::KeyText(key),
+                    std::move(write),
+                    std::move(writeText),
+                    std::move(read),
+                    std::move(requireLists)};
         for (auto& earlier : m_fields)
             if (earlier.written && earlier.key == field.key) {
                 earlier.write = field.write;
                 earlier.writeText = field.writeText;
+                earlier.requireLists = std::move(field.requireLists);
+                field.requireLists = {};
                 field.written = false;
                 break;
             }
@@ -306,14 +350,16 @@ void DocumentFromString(D& d, const QString& text)
     D::Fields().Read(d, ParseJson(text));
 }
 // As DocumentFromString, and also raises EJsonParseError when the text holds
-// a JSON value that is not an object, so a caller can tell a wrong column
-// text from an empty one.
+// a JSON value that is not an object or a list member of another kind, so a
+// caller can tell a wrong column text from an empty one.
 template <typename D>
 void DocumentFromObjectString(D& d, const QString& text)
 {
     if (IsEmptyDocumentText(text))
         return;
-    D::Fields().Read(d, ParseJsonObject(text));
+    const Json root = ParseJsonObject(text);
+    D::Fields().RequireLists(root);
+    D::Fields().Read(d, root);
 }
 
 } // namespace qern::json

@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QEventLoop>
 #include <QThread>
 #include <qt6keychain/keychain.h>
@@ -18,6 +20,21 @@ QKeychain::Error RunJob(QKeychain::Job& job)
     job.start();
     loop.exec();
     return job.error();
+}
+
+// Whether a secret service answers on the session bus. QtKeychain reports
+// "none runs" and "it refused" (a locked keyring, a cancelled dialog) with
+// the same error code, and the user must be told which.
+bool SecretServiceRuns()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+    if (!names)
+        return false;
+    for (const char* service : {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"})
+        if (names->isServiceRegistered(QLatin1String(service)).value())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -75,8 +92,11 @@ bool TKeychainSecretStore::WriteSecret(const QString& key, const QString& value)
     job.setTextData(value);
     const QKeychain::Error error = RunJob(job);
     m_lastReachedService = error == QKeychain::NoError;
+    m_lastWriteRefusal.reset();
     if (error != QKeychain::NoError) {
         LogDebug(QStringLiteral("Secret store: password kept for this run only, ") + job.errorString());
+        if (error == QKeychain::AccessDenied || error == QKeychain::AccessDeniedByUser || SecretServiceRuns())
+            m_lastWriteRefusal = job.errorString();
         m_fallback.WriteSecret(key, value);
         return false;
     }

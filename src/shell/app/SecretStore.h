@@ -20,6 +20,10 @@ public:
     // True when the secret outlives this run.
     virtual bool WriteSecret(const QString& key, const QString& value) = 0;
     virtual void DeleteSecret(const QString& key) = 0;
+    // After a write that was not kept beyond this run: nullopt when no secret
+    // service runs here, else the reason the running service gave for
+    // refusing it (empty when it gave none).
+    virtual std::optional<QString> LastWriteRefusal() const { return std::nullopt; }
 };
 
 class TInMemorySecretStore : public ISecretStore {
@@ -42,6 +46,7 @@ public:
     std::optional<QString> ReadSecret(const QString& key) override;
     bool WriteSecret(const QString& key, const QString& value) override;
     void DeleteSecret(const QString& key) override;
+    std::optional<QString> LastWriteRefusal() const override { return m_lastWriteRefusal; }
     // Whether the last operation reached the secret service.
     bool LastReachedService() const { return m_lastReachedService; }
 
@@ -51,4 +56,5 @@ private:
 
     TInMemorySecretStore m_fallback;
     bool m_lastReachedService = false;
+    std::optional<QString> m_lastWriteRefusal;
 };

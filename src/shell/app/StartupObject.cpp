@@ -47,6 +47,14 @@ QString PasswordKeptForThisRunText()
                           "is closed. QERN will ask for it again when it next needs to synchronize.");
 }
 
+QString PasswordNotKeptByKeyringText(const QString& reason)
+{
+    const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
+    return QStringLiteral("The system keyring did not keep your password%1, so it is kept only until QERN is closed. "
+                          "QERN will ask for it again when it next needs to synchronize.")
+        .arg(why);
+}
+
 TStartupObject::TStartupObject(TQXApplication& application, ISecretStore& secrets)
     : m_application(application), m_secrets(secrets)
 { }
@@ -245,10 +253,16 @@ void TStartupObject::LoadSecrets()
     // Each secret is read once a run; later reloads take it from memory.
     const auto load = [this](const QString& key, std::optional<std::pair<QString, QString>>& known) {
         if (known && known->first == key)
-            return;
+            return false;
         known = std::make_pair(key, m_secrets.ReadSecret(key).value_or(QString()));
+        return true;
     };
-    load(SecretKey(QStringLiteral("password")), m_storedPassword);
+    // A signed-in device without its password: an earlier run could not keep
+    // it and said so. The password prompt of this run asks for it again, and
+    // keeping the answer for the run only is not news to be told twice.
+    if (load(SecretKey(QStringLiteral("password")), m_storedPassword) && m_storedPassword->second.isEmpty()
+        && settingsObject->IsUserAndPasswordCorrect())
+        m_toldPasswordKeptForRun = true;
     if (settingsObject->UserData())
         load(SecretKey(QStringLiteral("externalSystemPassword")), m_storedExternalPassword);
     ApplyKnownSecrets();
@@ -292,11 +306,12 @@ void TStartupObject::StoreSecrets()
           };
     const bool passwordKept
         = store(SecretKey(QStringLiteral("password")), settingsObject->Password(), m_storedPassword);
+    const std::optional<QString> refusal = passwordKept ? std::nullopt : m_secrets.LastWriteRefusal();
     if (TQXUserData* userData = settingsObject->UserData())
         store(SecretKey(QStringLiteral("externalSystemPassword")),
               userData->externalSystemUserPWD().value_or(QString()), m_storedExternalPassword);
     if (!passwordKept && !m_toldPasswordKeptForRun) {
         m_toldPasswordKeptForRun = true;
-        m_application.ShowMessage(PasswordKeptForThisRunText());
+        m_application.ShowMessage(refusal ? PasswordNotKeptByKeyringText(*refusal) : PasswordKeptForThisRunText());
     }
 }

@@ -33,8 +33,10 @@ inline const QString kDefaultServiceAddressKey = QStringLiteral("Service/Default
 // program's settings file's, and empty when it names none (no address is
 // built in, so nothing is sent anywhere until someone names the server).
 QString DefaultServiceAddress();
-// Said once a run when the secret store could not keep a new password.
+// Said once a run when the secret store could not keep a new password: no
+// keyring runs, or one runs and refused it (with its reason where it gave one).
 QString PasswordKeptForThisRunText();
+QString PasswordNotKeptByKeyringText(const QString& reason);
 
 class TStartupObject {
 public:
@@ -58,7 +60,8 @@ public:
     void ClearForAccountChange();
     // Writes changed passwords to the secret store; called when the settings
     // are saved. Says once a run when the store keeps the password only until
-    // the program closes. Does nothing off the UI thread.
+    // the program closes, and not when the password was asked for because an
+    // earlier run could not keep it. Does nothing off the UI thread.
     void StoreSecrets();
     // Sub-records attached in memory that a save has taken over are let go.
     void ReleaseSavedParts();

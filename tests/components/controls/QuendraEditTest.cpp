@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -65,29 +66,67 @@ TEST(QuendraNumberBox, ReadsWhatIsTypedAsADouble)
     EXPECT_EQ(box.value(), 3);
 }
 
+// A comma is refused, and never without a word: "12,5" from a comma-decimal
+// habit must not pass unnoticed as 125.
 TEST(QuendraNumberBox, TakesOnlyWhatTheNumberReaderTakes)
 {
     struct TypedCase {
         QString typed;
         QString shown;
         double read;
+        bool refused;
     };
     const QList<TypedCase> cases = {
-        {"1,000", "1000", 1000},
-        {"12,5", "125", 125},
-        {"1,234.50", "1234.50", 1234.5},
-        {"7.25", "7.25", 7.25},
+        {"1,000", "1000", 1000, true},
+        {"12,5", "125", 125, true},
+        {"1,234.50", "1234.50", 1234.5, true},
+        {"7.25", "7.25", 7.25, false},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        TQuendraNumberBox box;
-        box.setRange(0, 100000000);
-        box.setDecimals(2);
-        box.selectAll();
-        Type(box, c.typed);
-        EXPECT_EQ(box.cleanText(), c.shown);
+        QWidget window;
+        window.resize(400, 200);
+        auto* box = new TQuendraNumberBox(&window);
+        box->setGeometry(20, 20, 120, 32);
+        box->setRange(0, 100000000);
+        box->setDecimals(2);
+        window.show();
+        box->selectAll();
+        Type(*box, c.typed);
+        EXPECT_EQ(box->cleanText(), c.shown);
         double read = 0;
-        EXPECT_TRUE(qern::TryStrToFloat(box.cleanText(), read));
+        EXPECT_TRUE(qern::TryStrToFloat(box->cleanText(), read));
         EXPECT_EQ(read, c.read);
+        EXPECT_EQ(box->RefusalText(), c.refused ? NumberBoxSeparatorText() : QString());
     }
+}
+
+TEST(QuendraNumberBox, TheRefusalStandsBelowTheBoxUntilItLosesTheFocus)
+{
+    QWidget window;
+    window.resize(360, 160);
+    window.setStyleSheet(QStringLiteral("background: white;"));
+    auto* box = new TQuendraNumberBox(&window);
+    box->setGeometry(20, 20, 140, 32);
+    box->setDecimals(2);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(200, 20, 140, 32);
+    window.show();
+    box->setFocus();
+    box->selectAll();
+    Type(*box, QStringLiteral("12,"));
+    EXPECT_EQ(NumberBoxSeparatorText(), "Use \".\" as the decimal mark (12.5). Thousands separators are not taken.");
+    ASSERT_EQ(box->RefusalText(), NumberBoxSeparatorText());
+    const QLabel* refusal = window.findChild<QLabel*>(QStringLiteral("NumberBoxRefusal"));
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_GE(refusal->y(), box->geometry().bottom());
+    EXPECT_LE(refusal->geometry().bottom(), window.height());
+    EXPECT_FALSE(refusal->geometry().intersects(box->geometry()));
+    if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty())
+        window.grab().save(folder + QStringLiteral("/number-box-refusal.png"));
+
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(box->RefusalText(), QString());
+    EXPECT_EQ(box->value(), 12); // what was typed, without the comma
 }

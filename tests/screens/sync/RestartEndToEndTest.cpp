@@ -19,6 +19,7 @@
 #include "shell/app/SecretStore.h"
 
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +177,8 @@ protected:
         return companies;
     }
 
+    void PasswordKeptForTheRunOnly(const std::function<std::unique_ptr<ISecretStore>()>& newStore, const QString& told);
+
     TempDocuments docs;
     TRecordingPromptService prompts;
     FakeServer server;
@@ -218,25 +221,28 @@ TEST_F(RestartEndToEnd, KeyringKeepsThePasswordOverEachRestart)
     keyring.DeleteSecret(account + QStringLiteral("/externalSystemPassword"));
 }
 
-// Without a keyring the password is kept for the run only: the assessor is
-// told once, and after a restart asked for it before the first run.
-TEST_F(RestartEndToEnd, WithoutAKeyringThePasswordIsAskedForAfterTheRestart)
+// Where no keyring keeps the password (none runs, or it refuses), it is kept
+// for the run only: the assessor is told once, when the device is set up;
+// after a restart the run asks for it first, and the answer is not followed
+// by the same message again.
+void RestartEndToEnd::PasswordKeptForTheRunOnly(const std::function<std::unique_ptr<ISecretStore>()>& newStore,
+                                                const QString& told)
 {
     Serve();
     {
-        TInMemorySecretStore memoryOnly;
-        ProgramStart program(memoryOnly, prompts);
+        const std::unique_ptr<ISecretStore> memoryOnly = newStore();
+        ProgramStart program(*memoryOnly, prompts);
         SetUpDevice(program);
         program.Synchronize();
         EXPECT_EQ(program.view.completionTitle, "Sync Complete") << program.view.log.join("\n").toStdString();
         program.Edit(QStringLiteral("Acme Edit 1"));
-        EXPECT_EQ(prompts.Texts(), QStringList{PasswordKeptForThisRunText()});
+        EXPECT_EQ(prompts.Texts(), QStringList{told});
         EXPECT_EQ(program.CallsOffUiThread(), std::vector<std::string>{});
     }
     prompts.Clear();
 
-    TInMemorySecretStore memoryOnly; // the first start's memory is gone
-    ProgramStart program(memoryOnly, prompts);
+    const std::unique_ptr<ISecretStore> memoryOnly = newStore(); // the first start's memory is gone
+    ProgramStart program(*memoryOnly, prompts);
     // Still the assessor's device: no way back to Welcome.
     ASSERT_EQ(program.app->presentationController()->CurrentView(), TViewEnum::Home);
     EXPECT_TRUE(program.app->Settings()->IsUserAndPasswordCorrect());
@@ -262,17 +268,34 @@ TEST_F(RestartEndToEnd, WithoutAKeyringThePasswordIsAskedForAfterTheRestart)
     EXPECT_EQ(Uploaded(), QStringList{"Acme Edit 1"});
     EXPECT_TRUE(program.app->Settings()->IsUserAndPasswordCorrect());
     const std::vector<TRecordedPrompt> asked = {{TPromptKind::Password, RunPasswordPromptText("pat")},
-                                                {TPromptKind::Password, RunPasswordPromptText("pat")},
-                                                {TPromptKind::Message, PasswordKeptForThisRunText()}};
+                                                {TPromptKind::Password, RunPasswordPromptText("pat")}};
     EXPECT_EQ(prompts.Prompts(), asked);
 
     // Known for the rest of the run: the next synchronization does not ask.
     program.Synchronize();
     EXPECT_EQ(program.view.completionTitle, "Sync Complete");
-    EXPECT_EQ(prompts.Prompts().size(), asked.size());
+    EXPECT_EQ(prompts.Prompts(), asked);
     EXPECT_EQ(program.CallsOffUiThread(), std::vector<std::string>{});
     // Each secret was read once, at the start, however often the stages reloaded the settings.
     EXPECT_EQ(program.Reads(), 2);
+}
+
+TEST_F(RestartEndToEnd, WithoutAKeyringThePasswordIsAskedForAfterTheRestart)
+{
+    PasswordKeptForTheRunOnly([] { return std::make_unique<TInMemorySecretStore>(); }, PasswordKeptForThisRunText());
+}
+
+// A keyring that runs but will not keep the password is not called missing.
+TEST_F(RestartEndToEnd, AKeyringThatRefusesIsNamedAndThePasswordAskedForAfterTheRestart)
+{
+    const QString reason = QStringLiteral("The collection is locked");
+    PasswordKeptForTheRunOnly([reason] { return std::make_unique<TRefusingSecretStore>(reason); },
+                              PasswordNotKeptByKeyringText(reason));
+    EXPECT_EQ(PasswordNotKeptByKeyringText(reason),
+              "The system keyring did not keep your password (The collection is locked), so it is kept only until "
+              "QERN is closed. QERN will ask for it again when it next needs to synchronize.");
+    EXPECT_TRUE(
+        PasswordNotKeptByKeyringText(QString()).startsWith("The system keyring did not keep your password, so"));
 }
 
 } // namespace

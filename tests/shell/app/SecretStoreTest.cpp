@@ -51,6 +51,8 @@ TEST(SecretStore, WithoutASecretServiceThePasswordStaysInMemory)
             GTEST_SKIP() << "the secret service stayed reachable";
         }
         EXPECT_FALSE(store.LastReachedService());
+        // No keyring runs: that is no refusal of one.
+        EXPECT_EQ(store.LastWriteRefusal(), std::nullopt);
         EXPECT_EQ(store.ReadSecret(key), std::optional(QStringLiteral("kept")));
     }
     if (bus.isEmpty())

@@ -21,6 +21,17 @@ public:
     }
 };
 
+// Stands for a keyring that runs but will not keep a password (locked, its
+// dialog cancelled): each write is kept in memory for the run only.
+class TRefusingSecretStore : public TInMemorySecretStore {
+public:
+    explicit TRefusingSecretStore(QString reason) : m_reason(std::move(reason)) { }
+    std::optional<QString> LastWriteRefusal() const override { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 struct TSecretStoreCall {
     QString operation; // "read", "write" or "delete"
     QString key;
@@ -46,6 +57,7 @@ public:
         Record(QStringLiteral("delete"), key);
         m_store.DeleteSecret(key);
     }
+    std::optional<QString> LastWriteRefusal() const override { return m_store.LastWriteRefusal(); }
 
     std::vector<TSecretStoreCall> Calls() const
     {

@@ -385,8 +385,12 @@ void TControllerListViewDisplay::DoAddMeasureClick()
 
 void TControllerListViewDisplay::DoCatalogSearchChangeTracking(const QString& text)
 {
-    if (!m_catalogSearchTracked)
-        return;
+    if (m_catalogSearchTracked)
+        FilterAddItemsSearch(text);
+}
+
+void TControllerListViewDisplay::FilterAddItemsSearch(const QString& text)
+{
     if (m_vmAddItem)
         m_vmAddItem->addItemSearchLookup->Filter(text);
     switch (m_addItemModeData.mode) {

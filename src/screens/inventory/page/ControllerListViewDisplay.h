@@ -45,6 +45,12 @@ struct Measure;
 struct TSubControllerOperatingScheduleDTO;
 class TUniqueFileItems;
 
+// Said when a tapped add-items search row names what is no longer listed.
+inline const QString kItemNoLongerListedText
+    = QStringLiteral("This item is no longer listed. The list has been refreshed.");
+inline const QString kOptionNoLongerListedText
+    = QStringLiteral("This option is no longer listed. The list has been refreshed.");
+
 class TControllerListViewDisplay : public TViewControllerBaseImpl {
 public:
     // The wait text of the way back.
@@ -153,6 +159,8 @@ public:
     void FillAreaSuggestions(const QString& text);
     // The add-existing search refresh that ends every add, remove and recommend.
     void RefreshAddExistingSearch();
+    // The add-items search list filtered anew by text, in the page's mode.
+    void FilterAddItemsSearch(const QString& text);
     TAreaItemsAndOptions* areaItemCollection() const { return m_areaItemCollection.get(); }
     const std::vector<std::unique_ptr<TFlattenedAreaItemsAndOptions>>& flattenedAreaItemCollection() const
     {
@@ -296,6 +304,9 @@ private:
 
     // ---- the item count dialog and adding existing items
     void PickForAddExisting(int row);
+    // A tapped search row whose item or option went since the list was
+    // filled: the list is filled anew and the user told why nothing opened.
+    void RefillAfterUnlistedPick(const QString& text);
     // The first item of the file's group with that hash, as the groups are now; null when none.
     TIBF_AreaItem* GroupReference(const QString& hash) const;
     TIBF_Area* FindOrCreateAreaForAdd(TIBF_File* file, const QString& typedName, double schedule);

@@ -74,10 +74,21 @@ TIBF_AreaItem* TControllerListViewDisplay::GroupReference(const QString& hash) c
     return nullptr;
 }
 
+void TControllerListViewDisplay::RefillAfterUnlistedPick(const QString& text)
+{
+    if (m_addItemModeData.mode == TAddItemMode::aiModeAddExisting)
+        RefreshAddExistingSearch();
+    else
+        FilterAddItemsSearch(m_view.CatalogSearchText());
+    m_context.prompts.ShowMessage(text);
+}
+
 void TControllerListViewDisplay::PickForAddExisting(int row)
 {
-    if (size_t(row) >= m_searchRowPicks.size())
+    if (size_t(row) >= m_searchRowPicks.size()) {
+        RefillAfterUnlistedPick(kItemNoLongerListedText);
         return;
+    }
     const TSearchRowPick& pick = m_searchRowPicks[size_t(row)];
     auto origin = std::make_unique<TViewModelNewItemOriginal>();
     if (pick.catalogEntry) {
@@ -87,8 +98,10 @@ void TControllerListViewDisplay::PickForAddExisting(int row)
     } else {
         // The groups may have been built anew since the fill: the row's is found by its hash.
         TIBF_AreaItem* reference = pick.groupHash.isEmpty() ? nullptr : GroupReference(pick.groupHash);
-        if (!reference)
+        if (!reference) {
+            RefillAfterUnlistedPick(kItemNoLongerListedText);
             return;
+        }
         origin->itemType = TViewModelNewItemOriginalType::newItemOriginalFromFile;
         origin->reference = reference;
     }

@@ -54,14 +54,17 @@ void TControllerListViewDisplay::ReleaseItemReplacement()
 void TControllerListViewDisplay::PickForRecommend(int row)
 {
     ReleaseItemReplacement();
-    if (size_t(row) >= m_searchRowPicks.size())
+    if (size_t(row) >= m_searchRowPicks.size()) {
+        RefillAfterUnlistedPick(kOptionNoLongerListedText);
         return;
+    }
     const TSearchRowPick& pick = m_searchRowPicks[size_t(row)];
     if (!pick.catalogEntry) {
         // The row's option, while the screen's lookup still holds it.
         m_itemReplacement = pick.option;
         if (!PickedOptionStillListed()) {
             m_itemReplacement = nullptr;
+            RefillAfterUnlistedPick(kOptionNoLongerListedText);
             return;
         }
     } else {

@@ -282,6 +282,32 @@ TEST(ControllerAddExisting, TheSameCatalogEntryTwiceIsRenamedAndAsksForItemInfo)
     EXPECT_EQ(kitchen->AreaItems()[2]->Name(), entry.caption + QStringLiteral(" - 2"));
 }
 
+// A row tapped after its items went (the file's groups built anew under the
+// shown list) opens nothing: the list is filled anew, and the user is told.
+TEST(ControllerAddExisting, ARowNoLongerListedIsSaidAndTheListRefilled)
+{
+    Fixture f;
+    f.TypeAreaName(QStringLiteral("Kitchen"));
+    TIBF_AreaItem* gone = f.made.file->Areas()[0]->AreaItems()[3]; // in no other area
+    const QString hash = gone->AreaItemHashID();
+    const int row = f.FileRow(hash);
+    ASSERT_GE(row, 0);
+    MarkItemDeleted(gone);
+    for (const auto& group : f.controller->uniqueFileItems()->Items)
+        if (group->hash == hash)
+            group->areaItems.clear();
+    f.kit.prompts.Clear();
+    f.view.searchRows.clear();
+    const int shown = f.view.countDialog.shown;
+
+    f.controller->DoAddItemsSearchButtonClick(row, kAdd);
+    EXPECT_EQ(f.view.countDialog.shown, shown);
+    EXPECT_EQ(f.kit.prompts.Texts(), QStringList{kItemNoLongerListedText});
+    // Shown anew, without the item.
+    EXPECT_FALSE(f.view.searchRows.empty());
+    EXPECT_EQ(f.FileRow(hash), -1);
+}
+
 TEST(ControllerAddExisting, AFileItemCopiedBesideItsTwinGetsTheDoubleSuffix)
 {
     Fixture f;

@@ -214,6 +214,26 @@ TEST(ControllerRecommend, ReplacingAnItemWithACatalogOption)
     EXPECT_EQ(f.controller->automationDataRecommended(), nullptr);
 }
 
+// An option row tapped after the options were built anew under the shown
+// list opens nothing: the list is filled from what is listed now, and the
+// user is told.
+TEST(ControllerRecommend, AnOptionNoLongerListedIsSaidAndTheListRefilled)
+{
+    Fixture f;
+    f.StartReplacingWithCatalog(0);
+    const qsizetype options = f.controller->vmAddItem()->addItemSearchLookup->FilterCount();
+    ASSERT_GT(options, 0);
+    const size_t rowsBefore = f.view.searchRows.size();
+    f.controller->vmAddItem()->SetReplacementOptions({});
+    f.kit.prompts.Clear();
+    const int shown = f.view.countDialog.shown;
+
+    f.controller->DoAddItemsSearchButtonClick(0, kAdd);
+    EXPECT_EQ(f.view.countDialog.shown, shown);
+    EXPECT_EQ(f.kit.prompts.Texts(), QStringList{kOptionNoLongerListedText});
+    EXPECT_EQ(f.view.searchRows.size(), rowsBefore - size_t(options));
+}
+
 TEST(ControllerRecommend, ASameHashOptionReusesItsTransformationAndKeepsItsTaxes)
 {
     Fixture f;
