@@ -1,7 +1,6 @@
 #include "BenchSizes.h"
 #include "InventoryBench.h"
 #include "platform/json/JsonParse.h"
-#include "platform/json/ListMembers.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 
@@ -34,7 +33,7 @@ std::unique_ptr<TMeasures> ReadStreaming(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     const qern::json::Json root = qern::json::ParseJsonStreaming(
         std::string_view(utf8.constData(), std::size_t(utf8.size())), qern::json::kDefaultMaxDepth);
-    qern::json::RequireListMembers(root, TMeasures::Fields().Write(TMeasures()));
+    TMeasures::Fields().RequireLists(root);
     auto measures = std::make_unique<TMeasures>();
     TMeasures::Fields().Read(*measures, root);
     return measures;
