@@ -5,7 +5,6 @@
 #include "screens/files/overview/CaseComplete.h"
 #include "screens/files/overview/CaseData.h"
 
-#include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -28,7 +27,6 @@
 #include "shell/app/QXApplication.h"
 #include "shell/window/PopOverPlacement.h"
 
-#include <QDir>
 #include <QObject>
 #include <QSettings>
 #include <QThread>
@@ -114,10 +112,6 @@ public:
         return names;
     }
 
-    QString HomeCountsFileName() const override
-    {
-        return QDir(GetDataFolder()).filePath(QStringLiteral("HomeCounts.dat"));
-    }
     QString ServicePassword() const override
     {
         // The program's own settings file: QERN/QERN.ini in the user's configuration folder.
