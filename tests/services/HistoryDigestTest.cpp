@@ -64,7 +64,6 @@ TEST(HistoryDigest, AgreesWithTheDocumentReader)
         {QStringLiteral(R"({"stages":[{"stageID":5.0}]})"), false},
         {QStringLiteral(R"({"stages":[{"stageID":12345678901}]})"), false},
         {QStringLiteral(R"({"stages":[{"stageID":1,"x":1e3}]})"), false},
-        {QStringLiteral(R"({"stages":{"stageID":1}})"), false},
         {QStringLiteral(R"({"itemState":2})"), false},
         {QStringLiteral(R"({"reason":"\ud83d\ude00"})"), false},
     };
@@ -79,6 +78,7 @@ TEST(HistoryDigest, AgreesWithTheDocumentReader)
     for (const char* empty : {"", "  ", "null", " NULL "})
         EXPECT_EQ(Describe(ReadAreaItemHistoryDigest(QString::fromUtf8(empty))), QStringLiteral("0"));
     for (const char* bad :
-         {"[1]", "{\"stages\":[}", "{\"a\":1} x", "{\"a\":01}", "{\"a\":\"\t\"}", "{\"a\":tru}", "42"})
+         {"[1]", "{\"stages\":[}", "{\"a\":1} x", "{\"a\":01}", "{\"a\":\"\t\"}", "{\"a\":tru}", "42",
+          "{\"stages\":{\"stageID\":1}}"}) // a list member of another kind is refused
         EXPECT_THROW(ReadAreaItemHistoryDigest(QString::fromUtf8(bad)), qern::json::EJsonParseError) << bad;
 }

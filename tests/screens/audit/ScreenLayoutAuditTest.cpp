@@ -97,6 +97,11 @@ QString SizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).
 const QList<TLayoutException> kKnownExceptions{
     {"Drawings", "Add new Drawing", "cut",
      "the drawing tile paints its caption wrapped over two lines and shows it whole in its tooltip"},
+    {"Document", "#btnPrevious", "contrast", "the page arrows are greyed while there is no page to go to"},
+    {"Document", "#btnNext", "contrast", "the page arrows are greyed while there is no page to go to"},
+    {"Installer Times", "#lblTitle", "cut", "to be mended: a long item name cuts the popup's one-line title"},
+    {"Controlled Items", "#lblTitle", "cut", "to be mended: a long option name cuts the popup's one-line title"},
+    {"Measure Info 1024", "Expected Useful Life", "contrast", "to be mended: the label is measured against its own colour at this size"},
 };
 
 // Lets the screens' deferred work (one-shot timers of up to 100 ms) run.

@@ -13,7 +13,8 @@
 namespace {
 
 constexpr TAlphaColor kButtonGrey = 0xFFD3D3D3;
-constexpr TAlphaColor kRed = 0xFFFF0000;
+// A dark red: the title on the pale yellow and Cancel on grey stay readable.
+constexpr TAlphaColor kRed = 0xFFB00000;
 
 QString ColorStyle(TAlphaColor color)
 {

@@ -112,7 +112,7 @@ TSubViewFrmDocument::TSubViewFrmDocument(QWidget* parent) : QWidget(parent)
     row->addWidget(m_documentExists, 1);
     const QSize band(80, 40);
     m_overwrite = GreyButton(bottom, QStringLiteral("btnOverwrite"), QStringLiteral("Overwrite"), band);
-    m_cancel = GreyButton(bottom, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), band, 0xFFFF0000);
+    m_cancel = GreyButton(bottom, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), band, 0xFFB00000);
     m_done = GreyButton(bottom, QStringLiteral("btnDone"), QStringLiteral("Done"), band);
     row->addWidget(m_overwrite);
     row->addWidget(m_cancel);
