@@ -49,10 +49,15 @@ struct ComposedApplication {
     qern::orm::TObjectManager& Om() { return *app.Database()->ObjectManager(); }
     // The start-up tick: every screen prepared, the first one shown.
     void Start() { window.Timer1Timer(); }
+    // By dynamic_cast: the frames declare no Q_OBJECT, so findChild<Frame*>
+    // would take any widget for one.
     template <typename Frame>
     Frame* FrameOf() const
     {
-        return window.findChild<Frame*>();
+        for (QWidget* widget : window.findChildren<QWidget*>())
+            if (auto* frame = dynamic_cast<Frame*>(widget))
+                return frame;
+        return nullptr;
     }
     // A picture of the window when QERN_SCREENSHOTS names a folder.
     void Picture(const QString& name)

@@ -115,9 +115,7 @@ void Serve(FakeServer& server)
 
 } // namespace
 
-// Disabled: in the composed application it reads a label of a frame whose
-// widgets are not there yet and crashes; to be mended with the composed fixture.
-TEST(DamagedFileDevice, DISABLED_StartsToHomeWithEveryFileAndSynchronizesTheOthers)
+TEST(DamagedFileDevice, StartsToHomeWithEveryFileAndSynchronizesTheOthers)
 {
     for (const QString column : {"FileMeasures", "FileProposals", "Configuration", "AreaItemNotes", "FileNotes",
                                  "AreaNotes", "SignableDocuments"}) {

@@ -112,9 +112,7 @@ TEST(WelcomeEndToEnd, WrongPasswordGivesTheServersTextAndTheInputsBack)
     EXPECT_EQ(prompts.Texts(), QStringList{PasswordKeptForThisRunText()});
 }
 
-// Disabled: in the composed application it reaches a frame whose widgets are
-// not there yet and crashes; to be mended with the composed fixture.
-TEST(WelcomeEndToEnd, DISABLED_AfterAFailedFirstRunTheWindowCloses)
+TEST(WelcomeEndToEnd, AfterAFailedFirstRunTheWindowCloses)
 {
     FakeServer server;
     server.Route("POST", "Tokens/Token", FakeReply::Status(401));
