@@ -77,8 +77,7 @@ TEST(HistoryDigest, AgreesWithTheDocumentReader)
 
     for (const char* empty : {"", "  ", "null", " NULL "})
         EXPECT_EQ(Describe(ReadAreaItemHistoryDigest(QString::fromUtf8(empty))), QStringLiteral("0"));
-    for (const char* bad :
-         {"[1]", "{\"stages\":[}", "{\"a\":1} x", "{\"a\":01}", "{\"a\":\"\t\"}", "{\"a\":tru}", "42",
-          "{\"stages\":{\"stageID\":1}}"}) // a list member of another kind is refused
+    for (const char* bad : {"[1]", "{\"stages\":[}", "{\"a\":1} x", "{\"a\":01}", "{\"a\":\"\t\"}", "{\"a\":tru}", "42",
+                            "{\"stages\":{\"stageID\":1}}"}) // a list member of another kind is refused
         EXPECT_THROW(ReadAreaItemHistoryDigest(QString::fromUtf8(bad)), qern::json::EJsonParseError) << bad;
 }

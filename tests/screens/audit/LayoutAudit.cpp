@@ -327,8 +327,8 @@ void AuditListRows(TQXCustomListView& list, const QString& scene, QList<TLayoutF
                 continue;
             if (const QString problem = RowTextProblem(list, *drawn, text, object->LocalRect, mayShorten);
                 !problem.isEmpty())
-                findings.append({scene, Describe(&list) + QStringLiteral(" row %1").arg(i), text,
-                                 QStringLiteral("cut"), problem});
+                findings.append(
+                    {scene, Describe(&list) + QStringLiteral(" row %1").arg(i), text, QStringLiteral("cut"), problem});
         }
     }
 }
@@ -389,8 +389,8 @@ QList<TLayoutFinding> AuditShownWidgets(QWidget* top, const QString& scene)
     }
     // Texts drawn inside list rows (the picture above has laid them out).
     for (QWidget* w : all)
-        if (auto* list = dynamic_cast<TQXCustomListView*>(w); list && list->isVisible()
-                                                              && !ShownRect(list, top).isEmpty())
+        if (auto* list = dynamic_cast<TQXCustomListView*>(w);
+            list && list->isVisible() && !ShownRect(list, top).isEmpty())
             AuditListRows(*list, scene, findings);
     // Custom painted group headers: the text colour on the header's fill.
     for (QWidget* w : all) {

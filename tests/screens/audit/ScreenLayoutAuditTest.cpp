@@ -7,8 +7,8 @@
 // naming a folder, a picture of each scene is saved there.
 
 #include "ClassMappingBuilder.h"
-#include "FakeCameraSource.h"
 #include "FakeApplicationContext.h"
+#include "FakeCameraSource.h"
 #include "LayoutAudit.h"
 #include "ProposalFileFixture.h"
 #include "RecordingPromptService.h"
@@ -22,37 +22,37 @@
 #include "components/listview/items/ListItemText.h"
 #include "model/ItemTransport.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal_dto/DocumentText.h"
-#include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/files/FileScreens.h"
 #include "screens/files/account/SubControllerAccount.h"
 #include "screens/files/documents/SubControllerDocument.h"
 #include "screens/files/documents/SubControllerPDF.h"
+#include "screens/files/fileinfo/ClientInfo.h"
 #include "screens/files/notes/SubControllerFileNotes.h"
 #include "screens/files/notes/SubControllerPhotoNote.h"
 #include "screens/files/notes/SubControllerTextNote.h"
 #include "screens/files/photos/SubControllerFilePhotos.h"
-#include "screens/files/fileinfo/ClientInfo.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/inventory/checklist/SubControllerExitCheckList.h"
 #include "screens/inventory/checklist/SubControllerMeasureInfo.h"
+#include "screens/inventory/itempopups/ItemInfoFixture.h"
 #include "screens/inventory/itempopups/SubControllerAllItemsExistingAreas.h"
 #include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/itempopups/SubControllerControlledItemsExisting.h"
 #include "screens/inventory/itempopups/SubControllerControlledItemsRecommended.h"
-#include "screens/inventory/itempopups/ItemInfoFixture.h"
 #include "screens/inventory/itempopups/SubControllerRecommendedInfo.h"
 #include "screens/inventory/lists/AddItemsRows.h"
+#include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
 #include "screens/inventory/popups/InventoryPopups.h"
 #include "screens/inventory/popups/InventoryPopupsFixture.h"
-#include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
 #include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
 #include "screens/inventory/popups/SubControllerInstallationDateTime.h"
 #include "screens/inventory/popups/SubControllerInstallerTimes.h"
-#include "screens/inventory/popups/SubControllerOperatingSchedule.h"
 #include "screens/inventory/popups/SubControllerMaterialList.h"
+#include "screens/inventory/popups/SubControllerOperatingSchedule.h"
 #include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
 #include "screens/inventory/popups/SubViewMaterialList.h"
 #include "screens/proposals/ProposalScreens.h"
@@ -72,14 +72,14 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -101,7 +101,8 @@ const QList<TLayoutException> kKnownExceptions{
     {"Document", "#btnNext", "contrast", "the page arrows are greyed while there is no page to go to"},
     {"Installer Times", "#lblTitle", "cut", "to be mended: a long item name cuts the popup's one-line title"},
     {"Controlled Items", "#lblTitle", "cut", "to be mended: a long option name cuts the popup's one-line title"},
-    {"Measure Info 1024", "Expected Useful Life", "contrast", "to be mended: the label is measured against its own colour at this size"},
+    {"Measure Info 1024", "Expected Useful Life", "contrast",
+     "to be mended: the label is measured against its own colour at this size"},
 };
 
 // Lets the screens' deferred work (one-shot timers of up to 100 ms) run.
@@ -804,7 +805,7 @@ TEST(ScreenLayoutAudit, EveryPopupAtBothWindowSizes)
             try {
                 popup = opener.make(f);
                 ASSERT_TRUE(popup != nullptr);
-                popup->OnClose = [](TPopupHost*) { };
+                popup->OnClose = [](TPopupHost*) {};
                 popup->Present(&f.parent);
             } catch (const std::exception& e) {
                 ADD_FAILURE() << "could not be opened: " << e.what();

@@ -5,6 +5,8 @@
 
 #include "SyncScreenFakes.h"
 #include "SyncServerRoutes.h"
+#include "components/headers/ToolHeaderSimple.h"
+#include "components/listview/ListView.h"
 #include "model/DataFolders.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
@@ -12,8 +14,6 @@
 #include "screens/ComposedApplication.h"
 #include "screens/files/home/Home.h"
 #include "screens/sync/Synchronize.h"
-#include "components/headers/ToolHeaderSimple.h"
-#include "components/listview/ListView.h"
 
 #include <QDir>
 #include <QLabel>

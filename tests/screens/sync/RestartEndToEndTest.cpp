@@ -4,12 +4,12 @@
 // records the thread of every call.
 
 #include "FakeServer.h"
-#include "SyncServerRoutes.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "RecordingSecretStore.h"
 #include "ScreenTestContext.h"
 #include "SyncScreenFakes.h"
+#include "SyncServerRoutes.h"
 #include "TempDocuments.h"
 #include "ZipFixture.h"
 #include "model/json/QuendraJSONSerializer.h"

@@ -3,12 +3,12 @@
 
 #include "FakeSelection.h"
 #include "FakeServer.h"
-#include "SyncServerRoutes.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "RecordingSecretStore.h"
 #include "ScreenTestContext.h"
 #include "SyncScreenFakes.h"
+#include "SyncServerRoutes.h"
 #include "TempDocuments.h"
 #include "ZipFixture.h"
 #include "model/DataFolders.h"

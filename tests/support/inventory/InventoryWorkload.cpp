@@ -118,8 +118,7 @@ void AddMeasuresAndProposals(const TInventoryWorkloadSizes& sizes, const TInvent
         for (int e = 0; e < sizes.exchangesPerMeasure && !made.sharedHashes.isEmpty(); ++e) {
             const int shared = sharedPosition++ % int(made.sharedHashes.size());
             const QString exchangeID = engine.AppendExchangeItem(
-                made.sharedHashes[shared], ItemText(names.exchangeItem(m, e, shared), ClassOf(shared), 9),
-                measureID);
+                made.sharedHashes[shared], ItemText(names.exchangeItem(m, e, shared), ClassOf(shared), 9), measureID);
             TransformationV1* exchange = engine.GetTransformation(measureID, exchangeID);
             exchange->actionV1->unitItemCost = 20 + e;
             exchange->actionV1->unitInstallationCost = 8;
@@ -134,8 +133,7 @@ void AddMeasuresAndProposals(const TInventoryWorkloadSizes& sizes, const TInvent
             made.collectorTransformationCount += 2;
         }
         for (int d = 0; d < sizes.addsPerMeasure; ++d) {
-            const QString addID = engine.AppendAddItem(
-                ItemText(names.addedItem(m, d), ClassOf(m + d), 30), measureID);
+            const QString addID = engine.AppendAddItem(ItemText(names.addedItem(m, d), ClassOf(m + d), 30), measureID);
             TransformationV1* add = engine.GetTransformation(measureID, addID);
             add->actionV1->unitItemCost = 50;
             for (int a = 0; a < made.areaIDs.size(); a += 3)

@@ -189,9 +189,9 @@ TInventoryWorkloadNames GeneratedNames(const QString& fileID, const QStringList&
               QStringLiteral("Storefront glazing 6x8 ft"), QStringLiteral("Skylight 2x4 ft"),
               QStringLiteral("Insulated overhead door window"), QStringLiteral("Glass block panel 2x2 ft")}},
         };
-        static const QStringList horsepower{QStringLiteral("1"),   QStringLiteral("2"),  QStringLiteral("3"),
-                                            QStringLiteral("5"),   QStringLiteral("7.5"), QStringLiteral("10"),
-                                            QStringLiteral("15"),  QStringLiteral("20"), QStringLiteral("25"),
+        static const QStringList horsepower{QStringLiteral("1"),  QStringLiteral("2"),   QStringLiteral("3"),
+                                            QStringLiteral("5"),  QStringLiteral("7.5"), QStringLiteral("10"),
+                                            QStringLiteral("15"), QStringLiteral("20"),  QStringLiteral("25"),
                                             QStringLiteral("30")};
         const int k = n / 4; // the classes take turns
         const QString suffix = k < horsepower.size() ? QString() : QStringLiteral(" (%1)").arg(k + 1);
@@ -260,16 +260,28 @@ void WriteSampleDevice(const QString& documentsFolder)
         const char* zip;
         QStringList areas;
     } generatedFiles[] = {
-        {TEnumFileType::SiteAssessmentData, "SBES-2026-0412", "Lakeside Foundry", "5 Harbour Street", "Lakeside",
+        {TEnumFileType::SiteAssessmentData,
+         "SBES-2026-0412",
+         "Lakeside Foundry",
+         "5 Harbour Street",
+         "Lakeside",
          "04404",
          {QStringLiteral("Melt Shop"), QStringLiteral("Pattern Shop"), QStringLiteral("Offices"),
           QStringLiteral("Warehouse")}},
-        {TEnumFileType::InstallationData, "SBES-2026-0387", "Quarry Lane Works", "9 Quarry Lane", "Stonefield",
+        {TEnumFileType::InstallationData,
+         "SBES-2026-0387",
+         "Quarry Lane Works",
+         "9 Quarry Lane",
+         "Stonefield",
          "04405",
          {QStringLiteral("Crusher House"), QStringLiteral("Maintenance Garage"), QStringLiteral("Scale House"),
           QStringLiteral("Loading Yard")}},
-        {TEnumFileType::InstallationDataNoTransformations, "SBES-2026-0391", "Mill Pond Press", "2 Pond Road",
-         "Millbrook", "04406",
+        {TEnumFileType::InstallationDataNoTransformations,
+         "SBES-2026-0391",
+         "Mill Pond Press",
+         "2 Pond Road",
+         "Millbrook",
+         "04406",
          {QStringLiteral("Press Room"), QStringLiteral("Bindery"), QStringLiteral("Paper Store"),
           QStringLiteral("Front Office")}},
     };

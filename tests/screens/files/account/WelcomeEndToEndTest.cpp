@@ -2,14 +2,14 @@
 // real runner, against the fake server on 127.0.0.1.
 
 #include "FakeServer.h"
-#include "screens/ComposedApplication.h"
-#include "screens/files/account/Welcome.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "ScreenTestContext.h"
 #include "TempDocuments.h"
+#include "screens/ComposedApplication.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/account/ControllerWelcome.h"
+#include "screens/files/account/Welcome.h"
 #include "screens/files/account/WelcomeFakes.h"
 #include "screens/sync/SyncScreenFakes.h"
 #include "shell/app/QXApplication.h"
@@ -124,7 +124,8 @@ TEST(WelcomeEndToEnd, AfterAFailedFirstRunTheWindowCloses)
     welcome->SetCredentials(QStringLiteral("pat"), QStringLiteral("wrong-pw"), server.BaseURL());
     welcome->Controller().DoFinalizeAccountSetup();
     ASSERT_TRUE(WaitFor([&] { return !welcome->Controller().IsRunning(); }));
-    EXPECT_TRUE(welcome->lblStep2->text().startsWith("Failed: No Connection")) << welcome->lblStep2->text().toStdString();
+    EXPECT_TRUE(welcome->lblStep2->text().startsWith("Failed: No Connection"))
+        << welcome->lblStep2->text().toStdString();
 
     EXPECT_TRUE(a.window.close());
     EXPECT_FALSE(a.window.isVisible());

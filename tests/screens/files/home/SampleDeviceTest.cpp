@@ -2,8 +2,8 @@
 // device: every file has its own number, and areas, items, measures,
 // templates, proposals and catalog entries carry names an assessor gives.
 
-#include "FakeApplicationContext.h"
 #include "SampleDevice.h"
+#include "FakeApplicationContext.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
