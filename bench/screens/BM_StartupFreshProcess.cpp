@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,7 @@
 // window, the screen kit with every screen, the start-up (settings, the
 // anchor's whole-graph load, the rehash and its save, Home) and one paint.
 // Left out: the splash's fixed one-second wait. Target: under 2 s at 50 files.
+// With documents, see below.
 //
 // The raw baseline (raw_ms), timed in the same run on the same database: a
 // fresh process of the same executable that does the same reads and writes
@@ -180,32 +182,69 @@ bool RunFreshStartupChild()
     return !folder.isEmpty() && RunFreshStartup(folder) == 0;
 }
 
-static void BM_StartupFreshProcess(benchmark::State& state)
-{
+namespace {
+
+// A device in a temporary documents folder, started once: the first start
+// gives every object its hashes and stage documents, as the device's first
+// start did.
+struct TFreshDevice {
     QTemporaryDir dir;
     QString databasePath;
-    SetDocumentsFolder(dir.path());
+    double documentKiB = 0; // the documents' text of one file
+    bool started = false;
+};
+
+std::unique_ptr<TFreshDevice> MakeFreshDevice(int files, const TDeviceShape& shape)
+{
+    auto device = std::make_unique<TFreshDevice>();
+    SetDocumentsFolder(device->dir.path());
     {
         TQXApplication filler(nullptr, std::make_unique<TInMemorySecretStore>());
         filler.InitializeMainView(nullptr);
-        FillDevice(filler, int(state.range(0)));
-        databasePath = filler.Database()->ObjectManager()->Connection().Path();
+        FillDevice(filler, files, shape);
+        auto& connection = filler.Database()->ObjectManager()->Connection();
+        device->databasePath = connection.Path();
+        auto sizes = connection.Prepare(
+            QStringLiteral(R"(SELECT AVG(LENGTH(IFNULL("FileMeasures", '')) + LENGTH(IFNULL("FileProposals", '')) )"
+                           R"(+ LENGTH(IFNULL("AreaItemNotes", '')) + LENGTH(IFNULL("FileNotes", '')) )"
+                           R"(+ LENGTH(IFNULL("AreaNotes", ''))) FROM "IBF_File")"));
+        if (sizes->Step())
+            device->documentKiB = sizes->ColumnDouble(0) / 1024;
     }
     TWorkerThreads::FinishAll();
     SetDocumentsFolder(QString());
-    bool succeeded = false;
-    // The first start gives every object its hashes and stage documents, as
-    // the device's first start did.
-    TimeChild(kStartupVariable, dir.path(), succeeded);
-    if (!succeeded) {
+    TimeChild(kStartupVariable, device->dir.path(), device->started);
+    return device;
+}
+
+} // namespace
+
+// documents:1 is a device of 20 areas x 20 items a file whose files carry
+// measures, proposals and notes (AddDeviceDocuments); its start is also set
+// against the same device without documents, started in turns with it in the
+// same run (ratio_to_no_documents). Targets at 50 files: 1.3x its bare-SQLite
+// baseline and 1.25x the start without documents.
+static void BM_StartupFreshProcess(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    const bool documents = state.range(1) != 0;
+    const TDeviceShape shape = documents ? kDocumentsDeviceShape : TDeviceShape{};
+    const std::unique_ptr<TFreshDevice> device = MakeFreshDevice(files, shape);
+    const std::unique_ptr<TFreshDevice> without
+        = documents ? MakeFreshDevice(files, kDocumentsDeviceShapeWithout) : nullptr;
+    if (!device->started || (without && !without->started)) {
         state.SkipWithError("the start-up did not reach the Home screen");
         return;
     }
+    bool succeeded = false;
     double total = 0;
+    double totalWithout = 0;
     for (auto _ : state) {
-        const double ms = TimeChild(kStartupVariable, dir.path(), succeeded);
+        const double ms = TimeChild(kStartupVariable, device->dir.path(), succeeded);
         total += ms;
         state.SetIterationTime(ms / 1e3);
+        if (succeeded && without)
+            totalWithout += TimeChild(kStartupVariable, without->dir.path(), succeeded);
         if (!succeeded) {
             state.SkipWithError("the start-up did not reach the Home screen");
             return;
@@ -213,7 +252,7 @@ static void BM_StartupFreshProcess(benchmark::State& state)
     }
     double raw = 1e12;
     for (int round = 0; round < 3; ++round) {
-        raw = std::min(raw, TimeChild(kRawVariable, databasePath, succeeded));
+        raw = std::min(raw, TimeChild(kRawVariable, device->databasePath, succeeded));
         if (!succeeded) {
             state.SkipWithError("the raw pass failed");
             return;
@@ -221,10 +260,16 @@ static void BM_StartupFreshProcess(benchmark::State& state)
     }
     state.counters["raw_ms"] = raw;
     state.counters["ratio_to_raw"] = total / double(state.iterations()) / raw;
-    state.counters["items"] = double(state.range(0) * kDeviceAreasPerFile * kDeviceItemsPerArea);
+    if (without) {
+        state.counters["no_documents_ms"] = totalWithout / double(state.iterations());
+        state.counters["ratio_to_no_documents"] = total / totalWithout;
+        state.counters["document_KiB_per_file"] = device->documentKiB;
+    }
+    state.counters["items"] = double(files * shape.areasPerFile * shape.itemsPerArea);
 }
 BENCHMARK(BM_StartupFreshProcess)
-    ->ArgsProduct({BenchSizes({12, 50})})
+    ->ArgsProduct({BenchSizes({12, 50}), {0, 1}})
+    ->ArgNames({"files", "documents"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

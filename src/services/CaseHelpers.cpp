@@ -271,3 +271,9 @@ void SetRecommendedNoteCounter(TRecommendedNoteCounter counter)
     std::lock_guard lock(g_noteCounterMutex);
     g_noteCounter = std::move(counter);
 }
+
+bool HasRecommendedNoteCounter()
+{
+    std::lock_guard lock(g_noteCounterMutex);
+    return bool(g_noteCounter);
+}

@@ -85,3 +85,5 @@ std::optional<TUnreadableFileColumn> GuardFileStep(TIBF_File* file, const QStrin
 // empty function uninstalls.
 using TRecommendedNoteCounter = std::function<int(TIBF_File*)>;
 void SetRecommendedNoteCounter(TRecommendedNoteCounter counter);
+// Whether one is installed (counts kept between runs depend on it).
+bool HasRecommendedNoteCounter();

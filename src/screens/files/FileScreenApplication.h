@@ -56,6 +56,9 @@ public:
     // The password that opens service mode on the account screen: a setting
     // of the program's own settings file (see kDefaultServicePassword).
     virtual QString ServicePassword() const = 0;
+    // Where Home keeps the counts of the files' documents between runs
+    // (THomeDocumentCountsStore); empty keeps them for this run only.
+    virtual QString HomeCountsFileName() const { return QString(); }
     // Which notes the notes screens show (the application's currentNoteTarget).
     virtual TNoteTarget CurrentNoteTarget() const = 0;
     // Re-reads the anchor row and its files from the database.

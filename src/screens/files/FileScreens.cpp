@@ -5,6 +5,7 @@
 #include "screens/files/overview/CaseComplete.h"
 #include "screens/files/overview/CaseData.h"
 
+#include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -27,6 +28,7 @@
 #include "shell/app/QXApplication.h"
 #include "shell/window/PopOverPlacement.h"
 
+#include <QDir>
 #include <QObject>
 #include <QSettings>
 #include <QThread>
@@ -112,6 +114,10 @@ public:
         return names;
     }
 
+    QString HomeCountsFileName() const override
+    {
+        return QDir(GetDataFolder()).filePath(QStringLiteral("HomeCounts.dat"));
+    }
     QString ServicePassword() const override
     {
         // The program's own settings file: QERN/QERN.ini in the user's configuration folder.

@@ -392,11 +392,12 @@ void TQXApplication::RemoveDuplicateUtilities(TIBF_File* file)
 
 // Every item of the file's groups, then every area and the file stamped; a
 // group whose hash changed carries the new hash into the file's
-// transformations and item notes.
+// transformations and item notes. The engine is bound to the file only at its
+// first changed hash: binding parses the measures and proposals and groups the
+// areas, and at a start hardly any file has a hash that changes.
 void TQXApplication::RehashFile(TIBF_File* file, const TUniqueFileItems& groups, const TDateTime& moment,
                                 TMeasuresEngine& engine, TAreaItemNoteHelper& notes)
 {
-    engine.SetFile(file);
     m_stampBatch = std::make_shared<TStampBatch>();
     m_stampBatch->now = moment;
     // The changed hashes are carried into the engine's documents and the
@@ -419,8 +420,10 @@ void TQXApplication::RehashFile(TIBF_File* file, const TUniqueFileItems& groups,
             const QString newHash = group->areaItems.last()->AreaItemHashID();
             if (newHash == oldHash)
                 continue;
-            if (!hashesChanged)
+            if (!hashesChanged) {
+                engine.SetFile(file);
                 notes.FromJson(TextOf(file->AreaItemNotes()));
+            }
             hashesChanged = true;
             engine.ChangeHashInAllTransformations(oldHash, newHash);
             notes.ChangeNotesHash(oldHash, newHash);

@@ -72,9 +72,10 @@ void ReferenceRehash(TQXApplication& app)
 // Two files: duplicate utilities, an area without a compare id, items whose
 // stored hashes are stale (one named by a measure's exchange and a note), and
 // items that already carry their hash. With a deleted area, its items are
-// not stamped: the others are, not the whole table.
+// not stamped: the others are, not the whole table. The stale hashes lie in
+// both files or in the one named.
 struct Device : ShellFixture {
-    explicit Device(bool withDeletedArea = false)
+    explicit Device(bool withDeletedArea = false, const QString& staleFileID = QString())
     {
         Open();
         auto* settings = new TQXSettings;
@@ -152,9 +153,14 @@ struct Device : ShellFixture {
         app.Database()->ClearObjectManager();
         app.StartupObject()->ReloadSettings();
         app.StartupObject()->CheckAnchorObject();
-        auto st = Om().Connection().Prepare(QStringLiteral(
-            "UPDATE \"IBF_AreaItem\" SET \"AreaItemHashID\" = 'stale-' || (rowid % 3) WHERE rowid % 2 = 1"));
-        st->Execute();
+        QString stale = QStringLiteral(
+            "UPDATE \"IBF_AreaItem\" SET \"AreaItemHashID\" = 'stale-' || (rowid % 3) WHERE rowid % 2 = 1");
+        if (!staleFileID.isEmpty())
+            stale += QStringLiteral(" AND \"IBF_AreaItem_Area_ID\" IN (SELECT \"IBF_Area_ID\" FROM \"IBF_Area\" WHERE "
+                                    "\"IBF_Area_File_ID\" IN (SELECT \"IBF_File_ID\" FROM \"IBF_File\" WHERE "
+                                    "\"FileID\" = '%1'))")
+                         .arg(staleFileID);
+        Om().Connection().Prepare(stale)->Execute();
         app.Database()->ClearObjectManager();
         app.StartupObject()->ReloadSettings();
         app.StartupObject()->CheckAnchorObject();
@@ -187,7 +193,7 @@ struct Outcome {
     QStringList log;
 };
 
-Outcome RehashDevice(bool reference, bool withDeletedArea = false)
+Outcome RehashDevice(bool reference, bool withDeletedArea = false, const QString& staleFileID = QString())
 {
     int next = 0;
     qern::SetClock([] { return 46000.25; });
@@ -196,7 +202,7 @@ Outcome RehashDevice(bool reference, bool withDeletedArea = false)
     });
     Outcome outcome;
     {
-        Device device(withDeletedArea);
+        Device device(withDeletedArea, staleFileID);
         LogCapture log;
         if (reference)
             ReferenceRehash(device.app);
@@ -240,6 +246,25 @@ TEST(RehashEquivalence, SameDatabaseWhenSomeItemsAreNotStamped)
     ASSERT_EQ(after.rows.size(), before.rows.size());
     for (int i = 0; i < before.rows.size(); ++i)
         EXPECT_EQ(after.rows[i].toStdString(), before.rows[i].toStdString()) << "row " << i;
+}
+
+// A file none of whose hashes changed is not bound to the engine: its
+// documents stay as stored, and the file whose hashes changed, before or
+// after it, still has its documents carried to the new hashes.
+TEST(RehashEquivalence, SameDatabaseWhenOnlyOneFileHasChangedHashes)
+{
+    for (const QString staleFileID : {QStringLiteral("F0"), QStringLiteral("F1")}) {
+        SCOPED_TRACE(staleFileID.toStdString());
+        const Outcome before = RehashDevice(true, false, staleFileID);
+        const Outcome after = RehashDevice(false, false, staleFileID);
+        EXPECT_EQ(after.log, before.log);
+        ASSERT_EQ(after.rows.size(), before.rows.size());
+        for (int i = 0; i < before.rows.size(); ++i)
+            EXPECT_EQ(after.rows[i].toStdString(), before.rows[i].toStdString()) << "row " << i;
+        EXPECT_FALSE(before.log.filter(QStringLiteral("Hash Changed from stale-1")).isEmpty());
+        // The other file's notes still name the stale hashes: nothing carried them.
+        EXPECT_EQ(before.rows.filter(QStringLiteral("stale-1")).size(), 1);
+    }
 }
 
 // Every stamped item takes the moment through the statements over many rows

@@ -50,7 +50,8 @@ void LogUnreadableFile(TIBF_File* file, const QString& fault)
 } // namespace
 
 TControllerHome::TControllerHome(IHomeView& view, TScreenContext context, IFileScreenApplication& files)
-    : m_view(view), m_context(context), m_files(files), m_posted(context.scheduler)
+    : m_view(view), m_context(context), m_files(files), m_documentCounts(files.HomeCountsFileName()),
+      m_posted(context.scheduler)
 {
     m_itemLookup.OnItemLookupObjectToString
         = [this](const TIBF_File* file) { return GetFileLookupText(const_cast<TIBF_File*>(file)); };
@@ -140,6 +141,14 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
 
     THomeFileSummaryCounts counts;
     counts.areas = m_files.GetAreaCount(file);
+    // Counts kept from an earlier run whose texts are still the same.
+    const QByteArray digest = THomeDocumentCountsStore::Digest(*file);
+    if (const std::optional<THomeDocumentCounts> kept = m_documentCounts.Find(file->ID(), digest)) {
+        counts.measures = kept->measures;
+        counts.proposals = kept->proposals;
+        counts.notes = kept->notes;
+        return Summarized(file, counts, lastModified);
+    }
     // A document column that does not read (sent so by the server or left by
     // an earlier fault) makes the counts that read it 0; the row, the other
     // rows and every other file stay usable. One log line names the column.
@@ -168,8 +177,15 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
         if (fault.isEmpty())
             fault = qern::ExceptionMessage(e);
     }
-    if (!fault.isEmpty())
+    if (fault.isEmpty())
+        m_documentCounts.Keep(file->ID(), digest, {counts.measures, counts.proposals, counts.notes});
+    else
         LogUnreadableFile(file, fault);
+    return Summarized(file, counts, lastModified);
+}
+
+QString TControllerHome::Summarized(TIBF_File* file, THomeFileSummaryCounts& counts, double lastModified)
+{
     counts.openToDos = OpenToDoCount(file);
     const QString text = FileSummaryText(counts);
     m_summaries.insert(file->ID(), TCachedSummary{lastModified, text});
@@ -194,6 +210,7 @@ void TControllerHome::UpdateListView()
         }
         read.Commit();
     }
+    m_documentCounts.Save();
     m_view.ShowFiles(rows);
     const TQXSettings* settings = m_context.application.Settings();
     const double lastSync = settings ? settings->LastSync().value : 0;

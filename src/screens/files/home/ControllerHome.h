@@ -6,6 +6,7 @@
 // account and synchronization screens and counts the files marked done.
 
 #include "screens/files/FileScreenApplication.h"
+#include "screens/files/home/HomeDocumentCounts.h"
 #include "screens/files/home/HomeView.h"
 #include "services/ItemLookup.h"
 #include "shell/screenkit/Scheduler.h"
@@ -54,6 +55,8 @@ private:
     void UpdateBadge();
     QString GetFileLookupText(TIBF_File* file);
     QString GetFileSummary(TIBF_File* file);
+    // The row's text from its counts (the open to-dos added), kept for the file.
+    QString Summarized(TIBF_File* file, THomeFileSummaryCounts& counts, double lastModified);
     void DoDeleteFile(const QUuid& fileId);
     void DoShowFileOverview();
     void DoShowClientInfo();
@@ -70,6 +73,7 @@ private:
         QString text;
     };
     QHash<QUuid, TCachedSummary> m_summaries;
+    THomeDocumentCountsStore m_documentCounts;
     int m_summariesComputed = 0;
     TPostedWork m_posted; // last member: dropped first, so no posted work outlives the rest
 };

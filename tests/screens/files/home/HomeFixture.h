@@ -77,6 +77,7 @@ public:
     int GetAreaItemCount(TIBF_File* file) const override { return items.value(file->ID()); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { mapsOpened << client.City(); }
     QString ServicePassword() const override { return kDefaultServicePassword; }
+    QString HomeCountsFileName() const override { return countsFileName; }
     TNoteTarget CurrentNoteTarget() const override { return noteTarget; }
     void RefreshAnchor() override { ++anchorRefreshes; }
     void InitializeClassMappings() override { ++classMappingInitializations; }
@@ -127,6 +128,7 @@ public:
     TIBF_Utility* utility = nullptr;
     TIBF_TieredCost* tieredCost = nullptr;
     QHash<QUuid, QStringList> fundingSourceNames;
+    QString countsFileName; // none: Home keeps its counts for the run only
 
 private:
     TScreenTestContext& m_context;
