@@ -9,6 +9,8 @@
 #include "services/UniqueAreas.h"
 #include "shell/ShellFixture.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -193,6 +195,32 @@ struct Outcome {
     QStringList log;
 };
 
+// The test's GUIDs renamed in the order they first appear in the rows. A
+// rehash binds the measures engine only to a file whose hashes changed, and
+// binding takes a GUID for the configuration stage it makes sure of, which
+// is dropped unless the file's documents are written back: the rows must
+// hold the same GUIDs in the same places, not the same numbers.
+QStringList WithGuidsInOrder(const QStringList& rows)
+{
+    static const QRegularExpression guid(QStringLiteral("00000000-0000-0000-0000-[0-9]{12}"));
+    QHash<QString, QString> names;
+    QStringList renamed;
+    for (const QString& row : rows) {
+        QString text;
+        qsizetype from = 0;
+        for (auto match = guid.globalMatch(row); match.hasNext();) {
+            const auto found = match.next();
+            const QString name = names.contains(found.captured()) ? names.value(found.captured())
+                                                                  : QStringLiteral("guid-%1").arg(names.size() + 1);
+            names.insert(found.captured(), name);
+            text += row.mid(from, found.capturedStart() - from) + name;
+            from = found.capturedEnd();
+        }
+        renamed << text + row.mid(from);
+    }
+    return renamed;
+}
+
 Outcome RehashDevice(bool reference, bool withDeletedArea = false, const QString& staleFileID = QString())
 {
     int next = 0;
@@ -211,7 +239,7 @@ Outcome RehashDevice(bool reference, bool withDeletedArea = false, const QString
         outcome.log = log.Lines();
         // Nothing is left unsaved in memory either.
         device.app.Database()->ClearObjectManager();
-        outcome.rows = device.Dump();
+        outcome.rows = WithGuidsInOrder(device.Dump());
     }
     qern::SetClock(nullptr);
     qern::SetGuidGenerator(nullptr);

@@ -141,24 +141,27 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
 
     THomeFileSummaryCounts counts;
     counts.areas = m_files.GetAreaCount(file);
-    // Counts kept from an earlier run whose texts are still the same.
-    const QByteArray digest = THomeDocumentCountsStore::Digest(*file);
-    if (const std::optional<THomeDocumentCounts> kept = m_documentCounts.Find(file->ID(), digest)) {
-        counts.measures = kept->measures;
-        counts.proposals = kept->proposals;
-        counts.notes = kept->notes;
-        return Summarized(file, counts, lastModified);
-    }
     // A document column that does not read (sent so by the server or left by
     // an earlier fault) makes the counts that read it 0; the row, the other
     // rows and every other file stay usable. One log line names the column.
     QString fault;
     try {
-        // The item count reads the stage from the file's configuration.
+        // The item count reads the stage from the file's configuration, and
+        // the items themselves: it is never kept between runs.
         counts.items = m_files.GetAreaItemCount(file);
     } catch (const std::exception& e) {
         counts.items = 0;
         fault = qern::ExceptionMessage(e);
+    }
+    // Counts kept from an earlier run whose texts are still the same.
+    const QByteArray digest = THomeDocumentCountsStore::Digest(*file);
+    if (fault.isEmpty()) {
+        if (const std::optional<THomeDocumentCounts> kept = m_documentCounts.Find(file->ID(), digest)) {
+            counts.measures = kept->measures;
+            counts.proposals = kept->proposals;
+            counts.notes = kept->notes;
+            return Summarized(file, counts, lastModified);
+        }
     }
     try {
         const TMeasuresEngine::TDocumentCounts documents = TMeasuresEngine::CountDocuments(file);

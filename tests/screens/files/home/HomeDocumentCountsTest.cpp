@@ -56,6 +56,8 @@ struct KeptCountsHome : HomeFixture {
             file->SetAreaItemNotes(QStringLiteral(R"({"textNotes":[{"id":"1"}]})"));
             file->SetFileNotes(QStringLiteral(R"({"textNotes":[{"id":"2"}],"photoNotes":[{"id":"3"}]})"));
             file->SetAreaNotes(QStringLiteral(R"({"textNotes":[{"id":"4"}]})"));
+            // Items are counted from the database at every start, never kept.
+            files.items[file->ID()] = 10 * i;
             all.push_back(file);
         }
         context.application.SaveAnchor();
