@@ -6,8 +6,9 @@
 # the test that met it, and so the run. Of the screens' tests only the
 # proposals controllers' run here: they bring in every screens library, and
 # the screens' other tests would not fit CI's time on two cores.
-# QERN_SANITIZERS=thread builds under ThreadSanitizer instead (run by hand,
-# not in CI; into build-tsan).
+# QERN_SANITIZERS=thread builds the shell's and the synchronization's tests
+# under ThreadSanitizer instead (run by hand, not in CI; into build-tsan):
+# theirs are the tests where the worker threads meet the database.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -21,9 +22,6 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 LAYERS=(platform model services proposal proposal_dto sync reportservice screens)
 # Of the screens' tests, the controllers of the proposals screen.
 SCREENS_TESTS="proposals/*Controller*Test.cpp"
-targets=()
-for layer in "${LAYERS[@]}"; do targets+=("qern_tests_$layer"); done
-label_regex="^($(IFS='|'; echo "${LAYERS[*]}"))\$"
 
 case "$KIND" in
 address)
@@ -35,12 +33,17 @@ address)
 thread)
   BUILD_DIR="${QERN_SANITIZE_BUILD_DIR:-build-tsan}"
   flags="-fsanitize=thread"
+  LAYERS=(sync shell)
   ;;
 *)
   echo "sanitize.sh: QERN_SANITIZERS is 'address' or 'thread', not '$KIND'" >&2
   exit 2
   ;;
 esac
+
+targets=()
+for layer in "${LAYERS[@]}"; do targets+=("qern_tests_$layer"); done
+label_regex="^($(IFS='|'; echo "${LAYERS[*]}"))\$"
 
 # Unoptimised, which halves the compile time of this second build on a small
 # machine (the checks find the same faults), with line tables only, so the
