@@ -4,6 +4,7 @@
 #include "platform/TextFormats.h"
 #include "proposal/OptionItemCache.h"
 #include "proposal/ProposalEngineErrors.h"
+#include "proposal_dto/DocumentText.h"
 
 #include <mutex>
 #include <utility>
@@ -182,32 +183,14 @@ QString TMeasuresEngine::GetAreaNameForGUID(const QString& theGUID) const
 
 // ---------------------------------------------------------------- document text
 
-namespace {
-
-// As ParseDocument: a list member of another kind at any depth
-// ({"items":{}}) is refused like malformed text rather than read as an empty list.
-template <typename D>
-std::unique_ptr<D> ParseListDocument(const QString& text)
-{
-    auto d = std::make_unique<D>();
-    if (qern::json::IsEmptyDocumentText(text))
-        return d;
-    const qern::json::Json root = qern::json::ParseJsonObject(text);
-    D::Fields().RequireLists(root);
-    D::Fields().Read(*d, root);
-    return d;
-}
-
-} // namespace
-
 std::unique_ptr<TMeasures> TMeasuresEngine::MeasuresFromJSON(const QString& text)
 {
-    return ParseListDocument<TMeasures>(text);
+    return qern::dto::ParseDocument<TMeasures>(text);
 }
 
 std::unique_ptr<Proposals> TMeasuresEngine::ProposalsFromJSON(const QString& text)
 {
-    return ParseListDocument<Proposals>(text);
+    return qern::dto::ParseDocument<Proposals>(text);
 }
 
 QString TMeasuresEngine::MeasuresToJSON(const TMeasures* measures)

@@ -58,6 +58,17 @@ template <typename D>
 std::unique_ptr<D> ParseDocument(const QString& text)
 {
     auto d = std::make_unique<D>();
+    if (json::IsEmptyDocumentText(text))
+        return d;
+    // Read where the parse lies, with no DOM built first; a text only the
+    // DOM reads exactly (see ReadObjectView) starts again on a fresh document.
+    const bool read = json::ReadObjectView(text, [&d](const json::JsonView& root) {
+        D::Fields().RequireLists(root);
+        D::Fields().Read(*d, root);
+    });
+    if (read)
+        return d;
+    d = std::make_unique<D>();
     ReadDocument(*d, text);
     return d;
 }

@@ -1,10 +1,13 @@
 #include "platform/json/JsonParse.h"
 #include "JsonDomDifference.h"
 #include "ThrownMessage.h"
+#include "platform/json/JsonView.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace qern::json;
 
@@ -215,4 +218,42 @@ TEST(JsonParse, TextsInTurnReadAsEachAlone)
                                             ParseJsonStreaming(text, kDefaultMaxDepth)),
                           "");
         }
+}
+
+// A view reads a text only where it reads it as the DOM does; what it reads
+// is the DOM's very value, and a parse inside a read takes a parser of its
+// own, leaving the text being read alone.
+TEST(JsonParse, AViewReadsOnlyWhatItReadsAsTheDom)
+{
+    const std::vector<std::pair<std::string, bool>> cases{
+        {R"({"a":[1,"x\u00e9",{"b":null}],"n":-2,"u":18446744073709551615,"d":-0.5})", true},
+        {R"({"a":{"b":1,"b":2}})", false},
+        {R"({"a":-0})", false},
+        {R"([1])", false},
+        {R"({"a":)", false},
+        {"{\"a\":" + Nested("[", "", "]", 254) + "}", true},
+        {"{\"a\":" + Nested("[", "", "]", 300) + "}", false},
+    };
+    for (const auto& [text, viewed] : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        Json seen;
+        const bool read = ReadObjectView(QString::fromStdString(text), [&seen](const JsonView& root) {
+            // Every object's names, as a field reader asks for them.
+            std::function<void(const JsonView&)> walk = [&walk](const JsonView& v) {
+                std::vector<JsonView::Member> members;
+                v.Members(members);
+                for (const auto& member : members)
+                    walk(member.second);
+                for (const JsonView& item : v)
+                    walk(item);
+            };
+            walk(root);
+            // A parse in the middle of the read.
+            EXPECT_EQ(ParseJson(QStringLiteral("{\"inner\":[2]}"))["inner"][0], 2);
+            seen = root.ToJson();
+        });
+        EXPECT_EQ(read, viewed);
+        if (read)
+            EXPECT_EQ(JsonDomDifference(seen, ParseJsonStreaming(text, kDefaultMaxDepth)), "");
+    }
 }

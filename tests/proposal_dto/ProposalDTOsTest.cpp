@@ -1,8 +1,10 @@
 #include "DtoTestSupport.h"
 
+#include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/OverrideEnergyReductionDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -458,4 +460,92 @@ TEST(ProposalDTOs, WriteReadWriteIsByteIdentical)
     q.level1Qualified = q.level2Qualified = true;
     q.measureID = QStringLiteral("M");
     ExpectRoundTrip(q, "TMeasureQualificationResult");
+}
+
+namespace {
+
+// A document read the way ParseDocument reads it (from the parse, with no
+// DOM, where it may) and the way the DOM reads it, each written back; a text
+// that raises gives the error's text.
+template <typename D>
+std::pair<QString, QString> ReadBothWays(const QString& text)
+{
+    const auto outcome = [](const std::function<QString()>& read) {
+        try {
+            return read();
+        } catch (const EJsonParseError& e) {
+            return QStringLiteral("raises: ") + e.Message();
+        }
+    };
+    const QString fromParse = outcome([&] { return WriteDocument(*ParseDocument<D>(text)); });
+    const QString fromDom = outcome([&] {
+        D d;
+        ReadDocument(d, text);
+        return WriteDocument(d);
+    });
+    return {fromParse, fromDom};
+}
+
+} // namespace
+
+// Reading a document without building the DOM reads every text as the DOM
+// does: names given twice (last value), "-0", numbers as text or past 64
+// bits, escapes, a lone surrogate, nesting near and past the limit, members
+// of the wrong kind, and a member read by a reader of its own.
+TEST(ProposalDTOs, ReadingWithoutTheDomReadsAsTheDom)
+{
+    TMeasures measures;
+    measures.items.push_back(MakeMeasure());
+    const QString written = WriteDocument(measures);
+    const QString title = QStringLiteral("\"title\":\"LED retrofit\"");
+    const QRegularExpression cost(QStringLiteral("\"unitItemCost\":[^,}]+"));
+    ASSERT_TRUE(written.contains(title));
+    ASSERT_TRUE(written.contains(cost));
+    const auto withCost = [&](const char* value) {
+        return QString(written).replace(cost, QStringLiteral("\"unitItemCost\":") + QLatin1String(value));
+    };
+    const auto nested = [&](int depth) {
+        return QString(written).replace(QLatin1String("{\"items\":"),
+                                        QStringLiteral("{\"extra\":%1%2,\"items\":")
+                                            .arg(QString(depth, QLatin1Char('[')), QString(depth, QLatin1Char(']'))));
+    };
+    QString loneSurrogate = written;
+    loneSurrogate.replace(QLatin1String("LED retrofit"), QStringLiteral("LED ") + QChar(0xD800));
+
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"as written", written},
+        {"a name twice, the written value last",
+         QString(written).replace(title, QStringLiteral("\"title\":\"first\",") + title)},
+        {"a name twice, the written value first",
+         QString(written).replace(title, title + QStringLiteral(",\"title\":\"last\""))},
+        {"-0", withCost("-0")},
+        {"-0.0", withCost("-0.0")},
+        {"a number as text", withCost("\"12.5\"")},
+        {"past 64 bits", withCost("18446744073709551616")},
+        {"past a double", withCost("1e400")},
+        {"escapes",
+         QString(written).replace(QLatin1String("LED retrofit"),
+                                  QStringLiteral("LED \\u00e9 \\ud83d\\ude00 \\\"q\\\" \\n\\/"))},
+        {"a lone surrogate", loneSurrogate},
+        {"nesting below the limit", nested(250)},
+        {"nesting past the limit", nested(300)},
+        {"a list that is an object",
+         QString(written).replace(QLatin1String("\"scopeMeasureID\":[\"M0\",\"M9\"]"),
+                                  QStringLiteral("\"scopeMeasureID\":{\"a\":1}"))},
+        {"no object", QStringLiteral("[1]")},
+        {"malformed", written.left(written.size() - 2)},
+    };
+    for (const auto& [name, text] : cases) {
+        const auto [fromParse, fromDom] = ReadBothWays<TMeasures>(text);
+        EXPECT_EQ(fromParse, fromDom) << name;
+    }
+    EXPECT_TRUE(ReadBothWays<TMeasures>(cases[1].second).first.contains(title));
+    EXPECT_TRUE(ReadBothWays<TMeasures>(cases[11].second).first.startsWith(QLatin1String("raises:")));
+
+    // A member read by its own reader from the DOM of that member alone.
+    for (const char* text : {R"({"proposalID":"P","userData":{"ExternalSystemUserPWD":"x","Name":"Pat"}})",
+                             R"({"proposalID":"P","userData":5})"}) {
+        const auto [fromParse, fromDom] = ReadBothWays<ProposalResultProjections>(QString::fromUtf8(text));
+        EXPECT_EQ(fromParse, fromDom) << text;
+    }
 }

@@ -13,16 +13,21 @@
 // Write emits every field in that order; Read takes the keys it finds (exact
 // names) and leaves a missing key at the member's initial value. A value of
 // the wrong JSON kind reads as the member type's empty value. Custom() adds
-// any other field with its own writer and reader.
+// any other field with its own writer and reader. Read and RequireLists take
+// the DOM or a view of simdjson's parse (JsonView.h); one generic reader per
+// field kind serves both, so both read a text alike.
 
 #include "platform/TextFormats.h"
 #include "platform/json/JsonText.h"
+#include "platform/json/JsonView.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/Types.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace qern::json {
@@ -46,9 +51,11 @@ public:
         std::function<Json(const D&)> write;
         std::function<void(TextWriter&, const D&)> writeText;
         std::function<void(D&, const Json&)> read;
+        std::function<void(D&, const JsonView&)> readView;
         // Checks the member's value (named by its path) at every depth; empty
         // for fields that hold no list.
         std::function<void(const Json&, const std::string&)> requireLists;
+        std::function<void(const JsonView&, const std::string&)> requireListsView;
         // A later field with the same key writes in this one's place (as
         // assigning the key twice in a DOM object would); that one is skipped.
         bool written = true;
@@ -58,46 +65,48 @@ public:
                          std::function<void(D&, const Json&)> read)
     {
         auto writeText = [write](TextWriter& out, const D& d) { out.Value(write(d)); };
-        return Add(key, std::move(write), std::move(writeText), std::move(read));
+        // The reader takes the DOM: a view builds it for this member alone.
+        auto readView = [read](D& d, const JsonView& v) { read(d, v.ToJson()); };
+        return AddField(key, std::move(write), std::move(writeText), std::move(read), std::move(readView));
     }
 
     JsonFieldMap& String(const char* key, QString D::*m)
     {
         return Add(
             key, [m](const D& d) { return FromQString(d.*m); }, [m](TextWriter& out, const D& d) { out.String(d.*m); },
-            [m](D& d, const Json& v) { d.*m = ReadString(v); });
+            [m](D& d, const auto& v) { d.*m = ReadString(v); });
     }
     JsonFieldMap& Bool(const char* key, bool D::*m)
     {
         return Add(
             key, [m](const D& d) { return Json(d.*m); }, [m](TextWriter& out, const D& d) { out.Bool(d.*m); },
-            [m](D& d, const Json& v) { d.*m = ReadBool(v); });
+            [m](D& d, const auto& v) { d.*m = ReadBool(v); });
     }
     JsonFieldMap& Int(const char* key, int D::*m)
     {
         return Add(
             key, [m](const D& d) { return Json(d.*m); }, [m](TextWriter& out, const D& d) { out.Integer(d.*m); },
-            [m](D& d, const Json& v) { d.*m = int(ReadInt(v)); });
+            [m](D& d, const auto& v) { d.*m = int(ReadInt(v)); });
     }
     JsonFieldMap& Int64(const char* key, qint64 D::*m)
     {
         return Add(
             key, [m](const D& d) { return Json(std::int64_t(d.*m)); },
             [m](TextWriter& out, const D& d) { out.Integer(std::int64_t(d.*m)); },
-            [m](D& d, const Json& v) { d.*m = ReadInt(v); });
+            [m](D& d, const auto& v) { d.*m = ReadInt(v); });
     }
     JsonFieldMap& Double(const char* key, double D::*m)
     {
         return Add(
             key, [m](const D& d) { return Json(d.*m); }, [m](TextWriter& out, const D& d) { out.Double(d.*m); },
-            [m](D& d, const Json& v) { d.*m = ReadDouble(v); });
+            [m](D& d, const auto& v) { d.*m = ReadDouble(v); });
     }
     JsonFieldMap& DateTime(const char* key, TDateTime D::*m)
     {
         return Add(
             key, [m](const D& d) { return WriteDateTime((d.*m).value); },
             [m](TextWriter& out, const D& d) { out.String(FormatDateTimeISO((d.*m).value)); },
-            [m](D& d, const Json& v) { (d.*m).value = ReadDateTime(v); });
+            [m](D& d, const auto& v) { (d.*m).value = ReadDateTime(v); });
     }
     // Enumerations by member name (EnumInfoFor(E) beside the enum); an unknown name keeps the value.
     template <typename E>
@@ -106,7 +115,7 @@ public:
         return Add(
             key, [m](const D& d) { return FromQString(EnumInfoFor(E{}).names.value(int(d.*m))); },
             [m](TextWriter& out, const D& d) { out.String(EnumInfoFor(E{}).names.value(int(d.*m))); },
-            [m](D& d, const Json& v) {
+            [m](D& d, const auto& v) {
                 const int ordinal = EnumInfoFor(E{}).OrdinalOf(ReadString(v));
                 if (ordinal >= 0)
                     d.*m = E(ordinal);
@@ -128,13 +137,13 @@ public:
                     out.String(s);
                 out.EndArray();
             },
-            [m](D& d, const Json& v) {
+            [m](D& d, const auto& v) {
                 (d.*m).clear();
                 if (v.is_array())
                     for (const auto& item : v)
                         (d.*m) << ReadString(item);
             },
-            RequireList);
+            RequireListOf);
     }
     JsonFieldMap& DoubleList(const char* key, std::vector<double> D::*m)
     {
@@ -152,13 +161,13 @@ public:
                     out.Double(x);
                 out.EndArray();
             },
-            [m](D& d, const Json& v) {
+            [m](D& d, const auto& v) {
                 (d.*m).clear();
                 if (v.is_array())
                     for (const auto& item : v)
                         (d.*m).push_back(ReadDouble(item));
             },
-            RequireList);
+            RequireListOf);
     }
     // A nested document (S has `static const JsonFieldMap<S>& Fields()`); null when absent.
     template <typename S>
@@ -172,7 +181,7 @@ public:
                 else
                     out.Null();
             },
-            [m](D& d, const Json& v) {
+            [m](D& d, const auto& v) {
                 if (v.is_object()) {
                     auto sub = std::make_unique<S>();
                     S::Fields().Read(*sub, v);
@@ -181,7 +190,7 @@ public:
                     (d.*m).reset();
                 }
             },
-            [](const Json& v, const std::string& path) { S::Fields().RequireLists(v, path); });
+            [](const auto& v, const std::string& path) { S::Fields().RequireLists(v, path); });
     }
     // An array of nested documents (the member may belong to a base of D).
     template <typename S, typename B>
@@ -208,7 +217,7 @@ public:
                 }
                 out.EndArray();
             },
-            [m](D& d, const Json& v) {
+            [m](D& d, const auto& v) {
                 (d.*m).clear();
                 if (!v.is_array())
                     return;
@@ -220,12 +229,13 @@ public:
                     (d.*m).push_back(std::move(sub));
                 }
             },
-            [](const Json& v, const std::string& path) {
-                RequireList(v, path);
+            [](const auto& v, const std::string& path) {
+                RequireListOf(v, path);
                 if (!v.is_array())
                     return;
-                for (std::size_t i = 0; i < v.size(); ++i)
-                    S::Fields().RequireLists(v[i], path + '[' + std::to_string(i) + ']');
+                std::size_t i = 0;
+                for (const auto& item : v)
+                    S::Fields().RequireLists(item, path + '[' + std::to_string(i++) + ']');
             });
     }
 
@@ -272,6 +282,23 @@ public:
             next = std::next(it);
         }
     }
+    // The same read from a view; its members' names are unique too (a name
+    // given twice leaves the text to the DOM).
+    void Read(D& d, const JsonView& o) const
+    {
+        if (!o.is_object())
+            return;
+        std::vector<JsonView::Member> members;
+        o.Members(members);
+        auto next = members.cbegin();
+        for (const auto& f : m_fields) {
+            const auto it = next != members.cend() && next->first == f.key ? next : FindMember(members, f.key);
+            if (it == members.cend())
+                continue;
+            f.readView(d, it->second);
+            next = std::next(it);
+        }
+    }
     // Raises EJsonParseError naming the first member, at any depth of o,
     // that this class writes as a list and o holds as anything but a list or
     // null (a path such as "items[0].transformations"). Members of other
@@ -289,6 +316,20 @@ public:
                 f.requireLists(it->second, path.empty() ? f.key : path + '.' + f.key);
         }
     }
+    void RequireLists(const JsonView& o, const std::string& path = {}) const
+    {
+        if (!o.is_object())
+            return;
+        std::vector<JsonView::Member> members;
+        o.Members(members);
+        for (const auto& f : m_fields) {
+            if (!f.requireListsView)
+                continue;
+            const auto it = FindMember(members, f.key);
+            if (it != members.end())
+                f.requireListsView(it->second, path.empty() ? f.key : path + '.' + f.key);
+        }
+    }
     QStringList Keys() const
     {
         QStringList keys;
@@ -298,28 +339,55 @@ public:
     }
 
 private:
-    static void RequireList(const Json& v, const std::string& path)
-    {
+    static constexpr auto RequireListOf = [](const auto& v, const std::string& path) {
         if (!v.is_array() && !v.is_null())
             throw EJsonParseError(QStringLiteral("Member \"%1\" is not a list").arg(QString::fromStdString(path)));
+    };
+
+    static std::vector<JsonView::Member>::const_iterator FindMember(const std::vector<JsonView::Member>& members,
+                                                                    const std::string& key)
+    {
+        return std::find_if(members.begin(), members.end(),
+                            [&key](const JsonView::Member& m) { return m.first == key; });
     }
 
+    // read and requireLists take the DOM or a view alike (generic lambdas).
+    template <typename R, typename L = std::nullptr_t>
     JsonFieldMap& Add(const char* key, std::function<Json(const D&)> write,
-                      std::function<void(TextWriter&, const D&)> writeText, std::function<void(D&, const Json&)> read,
-                      std::function<void(const Json&, const std::string&)> requireLists = {})
+                      std::function<void(TextWriter&, const D&)> writeText, R read, L requireLists = nullptr)
+    {
+        std::function<void(const Json&, const std::string&)> listsOfDom;
+        std::function<void(const JsonView&, const std::string&)> listsOfView;
+        if constexpr (!std::is_same_v<L, std::nullptr_t>) {
+            listsOfDom = requireLists;
+            listsOfView = requireLists;
+        }
+        return AddField(key, std::move(write), std::move(writeText), std::function<void(D&, const Json&)>(read),
+                        std::function<void(D&, const JsonView&)>(read), std::move(listsOfDom), std::move(listsOfView));
+    }
+
+    JsonFieldMap& AddField(const char* key, std::function<Json(const D&)> write,
+                           std::function<void(TextWriter&, const D&)> writeText,
+                           std::function<void(D&, const Json&)> read, std::function<void(D&, const JsonView&)> readView,
+                           std::function<void(const Json&, const std::string&)> requireLists = {},
+                           std::function<void(const JsonView&, const std::string&)> requireListsView = {})
     {
         Field field{key,
                     TextWriter::KeyText(key),
                     std::move(write),
                     std::move(writeText),
                     std::move(read),
-                    std::move(requireLists)};
+                    std::move(readView),
+                    std::move(requireLists),
+                    std::move(requireListsView)};
         for (auto& earlier : m_fields)
             if (earlier.written && earlier.key == field.key) {
                 earlier.write = field.write;
                 earlier.writeText = field.writeText;
                 earlier.requireLists = std::move(field.requireLists);
+                earlier.requireListsView = std::move(field.requireListsView);
                 field.requireLists = {};
+                field.requireListsView = {};
                 field.written = false;
                 break;
             }

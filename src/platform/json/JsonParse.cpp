@@ -1,5 +1,7 @@
 #include "platform/json/JsonParse.h"
 
+#include "platform/json/JsonViewAccess.h"
+
 #include <QStringEncoder>
 #include <algorithm>
 #include <memory>
@@ -248,6 +250,9 @@ struct ThreadParser {
     simdjson::dom::parser parser;
     std::unique_ptr<char[]> utf8;
     std::size_t utf8Capacity = 0;
+    // A view of its document is being read: a parse meanwhile (a field
+    // reader's own) takes a parser of its own.
+    bool busy = false;
 
     void ReleaseOversized()
     {
@@ -270,7 +275,10 @@ ThreadParser& ThisThreadsParser()
 // however the parse ends.
 class ThreadParserUse {
 public:
-    ThreadParserUse() : m_state(ThisThreadsParser()) { }
+    ThreadParserUse()
+        : m_own(ThisThreadsParser().busy ? std::make_unique<ThreadParser>() : nullptr),
+          m_state(m_own ? *m_own : ThisThreadsParser())
+    { }
     ~ThreadParserUse() { m_state.ReleaseOversized(); }
     ThreadParserUse(const ThreadParserUse&) = delete;
     ThreadParserUse& operator=(const ThreadParserUse&) = delete;
@@ -278,6 +286,7 @@ public:
     ThreadParser* operator->() const { return &m_state; }
 
 private:
+    std::unique_ptr<ThreadParser> m_own;
     ThreadParser& m_state;
 };
 
@@ -388,6 +397,81 @@ Json ParseJsonObject(const QString& text, int maxDepth)
     if (!value.is_object())
         throw EJsonParseError(QStringLiteral("JSON text is not an object"));
     return value;
+}
+
+Json DomOfElement(simdjson::dom::element element)
+{
+    Json dom;
+    SimdDomBuilder builder(kDefaultMaxDepth);
+    builder.Build(element, 0, dom);
+    return dom;
+}
+
+namespace {
+
+// Whether a view may read the parsed text as the DOM would: it nests less
+// deep than the limit (the DOM builder decides near it) and holds no "-0"
+// (the DOM keeps it apart from 0). One pass over the structural positions.
+bool ViewMayRead(const simdjson::dom::parser& parser, std::string_view text, int maxDepth)
+{
+    const auto& stage1 = *parser.implementation;
+    int depth = 0;
+    for (std::uint32_t i = 0; i < stage1.n_structural_indexes; ++i) {
+        const std::size_t at = stage1.structural_indexes[i];
+        if (at >= text.size())
+            continue;
+        switch (text[at]) {
+        case '{':
+        case '[':
+            if (++depth >= maxDepth)
+                return false;
+            break;
+        case '}':
+        case ']': --depth; break;
+        case '-': {
+            const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+            if (at + 1 < text.size() && text[at + 1] == '0' && next != '.' && next != 'e' && next != 'E')
+                return false;
+            break;
+        }
+        default: break;
+        }
+    }
+    return true;
+}
+
+// Marks the thread's parser busy while a view of its document is read.
+class BusyWhileRead {
+public:
+    explicit BusyWhileRead(ThreadParser& state) : m_state(state) { m_state.busy = true; }
+    ~BusyWhileRead() { m_state.busy = false; }
+    BusyWhileRead(const BusyWhileRead&) = delete;
+    BusyWhileRead& operator=(const BusyWhileRead&) = delete;
+
+private:
+    ThreadParser& m_state;
+};
+
+} // namespace
+
+bool ReadObjectView(const QString& text, const std::function<void(const JsonView&)>& read, int maxDepth)
+{
+    const ThreadParserUse state;
+    const std::optional<std::string_view> utf8 = ToThreadUtf8(*state, text);
+    if (!utf8)
+        return false;
+    Reserve(state->parser, utf8->size());
+    simdjson::dom::element root;
+    if (state->parser.parse(utf8->data(), utf8->size(), false).get(root) != simdjson::SUCCESS
+        || root.type() != simdjson::dom::element_type::OBJECT || !ViewMayRead(state->parser, *utf8, maxDepth))
+        return false;
+    const BusyWhileRead busy(*state);
+    try {
+        read(JsonViewAccess::Make(root));
+    } catch (const TJsonViewFallback&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace qern::json
