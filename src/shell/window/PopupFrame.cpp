@@ -32,7 +32,11 @@ TPopupFrame::TPopupFrame(QWidget* parent, const QString& title, TPopupButtons bu
 
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("lblTitle"));
-    m_title->setFixedHeight(kTitleHeight);
+    // A long title (an item or company name in it) wraps and the band grows
+    // with it, so no part of the name is cut off.
+    m_title->setWordWrap(true);
+    m_title->setMinimumHeight(kTitleHeight);
+    m_title->setContentsMargins(0, kTitleWrapPadding, 0, kTitleWrapPadding);
     m_title->setAlignment(Qt::AlignCenter);
     QFont titleFont = m_title->font();
     titleFont.setPointSize(18);

@@ -1,10 +1,11 @@
 #pragma once
 
 // The look the item detail popups share: a light yellow panel with a white
-// stroke, a 50-unit title band with 18 pt text, the popup's own content in
-// the middle, and a 60-unit bottom band with 64 x 40 light grey buttons at
-// the right ("Done", and "Cancel" in red where the popup has one). A popup's
-// frame builds its content into Content().
+// stroke, a 50-unit title band with 18 pt text (a long title wraps and the
+// band grows with it), the popup's own content in the middle, and a 60-unit
+// bottom band with 64 x 40 light grey buttons at the right ("Done", and
+// "Cancel" in red where the popup has one). A popup's frame builds its
+// content into Content().
 
 #include <QRgb>
 #include <QWidget>
@@ -21,6 +22,8 @@ public:
     static constexpr QRgb kButtonFill = 0xFFD3D3D3;
     static constexpr QRgb kCancelText = 0xFFB00000; // 4.9:1 on the button fill
     static constexpr int kTitleHeight = 50;
+    // Above and below a title of more than one line.
+    static constexpr int kTitleWrapPadding = 6;
     static constexpr int kBottomHeight = 60;
     static constexpr int kButtonWidth = 64;
     static constexpr int kButtonHeight = 40;

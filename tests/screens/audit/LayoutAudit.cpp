@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -32,6 +34,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -100,6 +103,19 @@ bool Covered(const QWidget* w, const QWidget* top, const QRect& shown)
         }
     }
     return false;
+}
+
+// The nearest scroll area around w when its view shows only part of w.
+QScrollArea* PartlyScrolledOut(const QWidget* w)
+{
+    for (QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(a);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(w))
+            continue;
+        const QRect inView(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        return area->viewport()->rect().contains(inView) ? nullptr : area;
+    }
+    return nullptr;
 }
 
 struct TTextWidget {
@@ -247,6 +263,39 @@ double MeasuredContrast(const QImage& shot, const QRect& area, QRgb* ground, QRg
     return best;
 }
 
+QImage Picture(QWidget* top) { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The contrast of w's text as shown (rectangle in top's coordinates, shot
+// the picture of top), or nothing when a sibling lies over it.
+std::optional<double> ShownContrast(QWidget* w, QWidget* top, const QImage& shot, QRect shown, QRgb* ground, QRgb* ink)
+{
+    // The strip of a widget at the edge of a scroll area's view may hold
+    // none of its text: it is measured as shown once scrolled to.
+    QScrollArea* scroll = PartlyScrolledOut(w);
+    const QPoint scrolledFrom
+        = scroll ? QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value()) : QPoint();
+    QImage scrolledShot;
+    if (scroll) {
+        scroll->ensureWidgetVisible(w, 0, 0);
+        scrolledShot = Picture(top);
+        shown = ShownRect(w, top);
+    }
+    std::optional<double> contrast;
+    if (!Covered(w, top, shown)) {
+        QRect area = shown;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+            area.adjust(3, 3, -3, -3); // inside the frame
+        const double ratio = shot.devicePixelRatio();
+        const QRect pixels(QPointF(area.topLeft()).toPoint() * ratio, area.size() * ratio);
+        contrast = MeasuredContrast(scroll ? scrolledShot : shot, pixels, ground, ink);
+    }
+    if (scroll) {
+        scroll->horizontalScrollBar()->setValue(scrolledFrom.x());
+        scroll->verticalScrollBar()->setValue(scrolledFrom.y());
+    }
+    return contrast;
+}
+
 QString Hex(QRgb c) { return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); }
 
 void AuditHeader(const QHeaderView* header, const QString& scene, QList<TLayoutFinding>& findings)
@@ -350,8 +399,7 @@ QString TLayoutFinding::ToString() const
 QList<TLayoutFinding> AuditShownWidgets(QWidget* top, const QString& scene)
 {
     QList<TLayoutFinding> findings;
-    const QImage shot = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const double ratio = shot.devicePixelRatio();
+    const QImage shot = Picture(top);
     const QList<QWidget*> all = top->findChildren<QWidget*>();
     QList<QWidget*> shown;
     for (QWidget* w : all) {
@@ -375,17 +423,13 @@ QList<TLayoutFinding> AuditShownWidgets(QWidget* top, const QString& scene)
         shown << w;
         if (const QString problem = FitProblem(w, t.text); !problem.isEmpty())
             findings.append({scene, Describe(w), t.text, QStringLiteral("cut"), problem});
-        if (!t.needsContrast || !w->isEnabled() || Covered(w, top, rect))
+        if (!t.needsContrast || !w->isEnabled())
             continue;
         QRgb ground = 0, ink = 0;
-        QRect area = rect;
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
-            area.adjust(3, 3, -3, -3); // inside the frame
-        const QRect pixels(QPointF(area.topLeft()).toPoint() * ratio, area.size() * ratio);
-        const double contrast = MeasuredContrast(shot, pixels, &ground, &ink);
-        if (contrast < kMinimumContrast)
+        const std::optional<double> contrast = ShownContrast(w, top, shot, rect, &ground, &ink);
+        if (contrast && *contrast < kMinimumContrast)
             findings.append({scene, Describe(w), t.text, QStringLiteral("contrast"),
-                             QStringLiteral("%1 on %2 is %3:1").arg(Hex(ink), Hex(ground)).arg(contrast, 0, 'f', 1)});
+                             QStringLiteral("%1 on %2 is %3:1").arg(Hex(ink), Hex(ground)).arg(*contrast, 0, 'f', 1)});
     }
     // Texts drawn inside list rows (the picture above has laid them out).
     for (QWidget* w : all)

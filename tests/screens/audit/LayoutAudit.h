@@ -7,7 +7,8 @@
 // for a row text, on hover), no two visible siblings among them may overlap, and text must
 // stand out from what is behind it at 4.5:1 or more. The colours are read
 // from a picture of the window, so style sheets and custom painting count as
-// the user sees them.
+// the user sees them; a widget a scroll area shows only in part is measured
+// scrolled into view (and the view put back).
 
 #include <QRgb>
 #include <QString>

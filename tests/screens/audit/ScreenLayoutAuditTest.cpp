@@ -74,16 +74,19 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,10 +102,6 @@ const QList<TLayoutException> kKnownExceptions{
      "the drawing tile paints its caption wrapped over two lines and shows it whole in its tooltip"},
     {"Document", "#btnPrevious", "contrast", "the page arrows are greyed while there is no page to go to"},
     {"Document", "#btnNext", "contrast", "the page arrows are greyed while there is no page to go to"},
-    {"Installer Times", "#lblTitle", "cut", "to be mended: a long item name cuts the popup's one-line title"},
-    {"Controlled Items", "#lblTitle", "cut", "to be mended: a long option name cuts the popup's one-line title"},
-    {"Measure Info 1024", "Expected Useful Life", "contrast",
-     "to be mended: the label is measured against its own colour at this size"},
 };
 
 // Lets the screens' deferred work (one-shot timers of up to 100 ms) run.
@@ -815,6 +814,75 @@ TEST(ScreenLayoutAudit, EveryPopupAtBothWindowSizes)
             popup.reset();
             f.kit.scheduler.RunAll();
         }
+    }
+}
+
+// A long item or area name wraps the popup's title over as many lines as it
+// needs, at the narrow window too: the whole name shows.
+TEST(ScreenLayoutAudit, LongNamesInPopupTitlesShowWhole)
+{
+    const QString item = QStringLiteral("LED troffer 2x4, 40 W, 4000 K, with integrated occupancy sensor and "
+                                        "daylight dimming");
+    const QString area = QStringLiteral("North warehouse mezzanine above the loading docks");
+    EveryPopupFile f;
+    f.parent.resize(kWindowSizes.front());
+    f.Shared(0)->SetName(item);
+    f.Area(0)->SetName(area);
+    auto* client = new TIBF_ClientInfo;
+    client->SetCompany(QStringLiteral("Lakeside Foundry and Machine Works"));
+    client->SetFile(f.made.file);
+    f.made.file->SetClientInfo(client);
+    for (const char* wanted : {"Installer Times", "Controlled Items", "Controlled Items Recommended"}) {
+        SCOPED_TRACE(wanted);
+        const auto opener = std::find_if(PopupOpeners().begin(), PopupOpeners().end(),
+                                         [&](const TPopupOpener& o) { return qstrcmp(o.scene, wanted) == 0; });
+        ASSERT_NE(opener, PopupOpeners().end());
+        TPopupPtr<TPopupHost> popup = opener->make(f);
+        popup->OnClose = [](TPopupHost*) {};
+        popup->Present(&f.parent);
+        Settle();
+        const QString scene = QString::fromLatin1(wanted) + QStringLiteral(" long names");
+        SaveAuditScreenshot(&f.parent, scene);
+        auto* title = f.parent.findChild<QLabel*>(QStringLiteral("lblTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->text().contains(qstrcmp(wanted, "Installer Times") == 0 ? item : area))
+            << title->text().toStdString();
+        EXPECT_GE(title->height(), 2 * QFontMetrics(title->font()).height());
+        for (const TLayoutFinding& finding : AuditShownWidgets(&f.parent, scene))
+            EXPECT_FALSE(finding.widget.contains(QLatin1String("#lblTitle"))) << finding.ToString().toStdString();
+        popup.reset();
+        f.kit.scheduler.RunAll();
+    }
+}
+
+// A widget at the edge of a scroll area's view, of which only a strip of
+// ground shows, is measured as the reader sees it once scrolled to: a
+// readable one passes, a faint one is still found, and the view stays where
+// it was.
+TEST(LayoutAudit, ContrastOfAWidgetAtTheEdgeOfAScrollAreaIsMeasuredScrolledTo)
+{
+    for (const auto& [colour, findings] : {std::pair{"#000000", 0}, {"#F4F4F4", 1}}) {
+        SCOPED_TRACE(colour);
+        QWidget top;
+        top.resize(300, 200);
+        auto* scroll = new QScrollArea(&top);
+        scroll->setGeometry(top.rect());
+        auto* body = new QWidget;
+        body->setFixedSize(260, 600);
+        auto* label = new QLabel(QStringLiteral("Expected Useful Life (yrs)"), body);
+        label->setStyleSheet(QStringLiteral("color: %1; background: white;").arg(QLatin1String(colour)));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        scroll->setWidget(body);
+        top.show();
+        QApplication::processEvents();
+        // Four rows of its pixels in view, all of them ground.
+        label->setGeometry(10, scroll->viewport()->height() - 4, 240, 30);
+        QList<TLayoutFinding> contrast;
+        for (const TLayoutFinding& finding : AuditShownWidgets(&top, QStringLiteral("strip")))
+            if (finding.problem == QLatin1String("contrast"))
+                contrast << finding;
+        EXPECT_EQ(contrast.size(), findings) << (contrast.isEmpty() ? "" : contrast[0].ToString().toStdString());
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
     }
 }
 
