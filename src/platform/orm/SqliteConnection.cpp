@@ -190,11 +190,11 @@ TSqliteConnection::TSqliteConnection(const QString& path)
     : m_path(path), m_textSlots(std::make_unique<TStatementTextSlots>())
 {
     const QByteArray utf8 = path.toUtf8();
-    // A connection serves one thread at a time (its statement cache is not
-    // shared either): SQLite's lock around every call, a column read
-    // included, is left out. It cost a sixth of a whole-graph load.
+    // SQLite's own lock stays on: the device's connection serves the
+    // interface and, during a synchronization, the sync worker, whose
+    // transactions and rehash reach it without the object manager's lock.
     const int rc = sqlite3_open_v2(utf8.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
