@@ -4,6 +4,7 @@
 #include "model/ModelReflection.h"
 #include "model/WorkerThread.h"
 #include "platform/Exception.h"
+#include "platform/LargeBlocks.h"
 #include "proposal/ProposalServices.h"
 #include "screens/files/FileScreens.h"
 #include "screens/inventory/InventoryScreens.h"
@@ -23,6 +24,7 @@
 
 int main(int argc, char* argv[])
 {
+    qern::KeepLargeBlocksInTheHeap();
     // The report page's embedded browser shares the application's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQernApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "model/ModelReflection.h"
+#include "platform/LargeBlocks.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@ bool RunFreshStartupChild();
 
 int main(int argc, char** argv)
 {
+    // The program's own allocator settings, in every role of this process.
+    qern::KeepLargeBlocksInTheHeap();
     // Widget benchmarks need a GUI application; they never need a screen.
     if (RunFreshRawChild())
         return 0;
