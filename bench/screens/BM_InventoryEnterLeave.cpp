@@ -49,7 +49,7 @@ void MeasureDocumentCounters(benchmark::State& state, TIBF_File* file)
     state.counters["raw_parse_ms"] = rawParse;
     state.counters["measures_write_ms"] = write;
     state.counters["measures_read_ms"] = read;
-    // Target: at most 2.
+    // Target: writing within 1.2x of the dump, reading well under the parse.
     state.counters["write_ratio_to_raw"] = write / rawDump;
     state.counters["read_ratio_to_raw"] = read / rawParse;
 }
