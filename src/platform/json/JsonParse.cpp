@@ -8,7 +8,6 @@
 #include <new>
 #include <simdjson.h>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace qern::json {
@@ -28,23 +27,7 @@ void FoldDuplicates(Json& object)
     PairVector& pairs = Pairs(object);
     if (pairs.size() < 2)
         return;
-    bool duplicates = false;
-    // Most objects are small enough that comparing every pair (names of
-    // other lengths differ at once) is cheaper than a set.
-    if (pairs.size() <= 32) {
-        for (size_t i = 0; i < pairs.size() && !duplicates; ++i)
-            for (size_t j = i + 1; j < pairs.size() && !duplicates; ++j)
-                duplicates = pairs[i].first == pairs[j].first;
-    } else {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(pairs.size());
-        for (const auto& p : pairs)
-            if (!seen.insert(p.first).second) {
-                duplicates = true;
-                break;
-            }
-    }
-    if (!duplicates)
+    if (!NameGivenTwice(pairs))
         return;
     Json::object_t folded;
     for (auto& p : pairs)

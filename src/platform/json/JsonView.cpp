@@ -3,8 +3,6 @@
 #include "platform/json/JsonFieldMap.h"
 #include "platform/json/JsonViewAccess.h"
 
-#include <unordered_set>
-
 namespace qern::json {
 
 using simdjson::dom::element_type;
@@ -53,23 +51,8 @@ void JsonView::Members(std::vector<Member>& out) const
     for (const simdjson::dom::key_value_pair member : object)
         out.emplace_back(member.key, JsonViewAccess::Make(member.value));
     // The DOM folds a name given twice (first place, last value): leave such
-    // a text to it. Small objects compare every pair, names of other lengths
-    // differ at once.
-    bool twice = false;
-    if (out.size() <= 32) {
-        for (std::size_t i = 0; i < out.size() && !twice; ++i)
-            for (std::size_t j = i + 1; j < out.size() && !twice; ++j)
-                twice = out[i].first == out[j].first;
-    } else {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(out.size());
-        for (const Member& m : out)
-            if (!seen.insert(m.first).second) {
-                twice = true;
-                break;
-            }
-    }
-    if (twice)
+    // a text to it.
+    if (NameGivenTwice(out))
         throw TJsonViewFallback();
 }
 

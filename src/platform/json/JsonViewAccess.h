@@ -6,9 +6,12 @@
 
 #include "platform/json/JsonView.h"
 
+#include <cstddef>
 #include <cstring>
 #include <simdjson.h>
+#include <string_view>
 #include <type_traits>
+#include <unordered_set>
 
 namespace qern::json {
 
@@ -43,6 +46,27 @@ struct JsonViewAccess {
         return at;
     }
 };
+
+// Whether two of an object's members (pairs whose first is the name) share a
+// name. Most objects are small enough that comparing every pair (names of
+// other lengths differ at once) is cheaper than a set.
+template <typename Pairs>
+bool NameGivenTwice(const Pairs& pairs)
+{
+    if (pairs.size() <= 32) {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            for (std::size_t j = i + 1; j < pairs.size(); ++j)
+                if (pairs[i].first == pairs[j].first)
+                    return true;
+        return false;
+    }
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(pairs.size());
+    for (const auto& p : pairs)
+        if (!seen.insert(std::string_view(p.first)).second)
+            return true;
+    return false;
+}
 
 // The DOM of one parsed value, kinds as the streaming parser gives them
 // (JsonParse.cpp). The text it comes from was checked for what the DOM
