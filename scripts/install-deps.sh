@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qtkeychain-qt6-dev gnome-keyring dbus
-  libsqlite3-dev zlib1g-dev libzip-dev nlohmann-json3-dev libsimdjson-dev
+  libsqlite3-dev zlib1g-dev libzip-dev nlohmann-json3-dev libsimdjson-dev libxxhash-dev
   libgl-dev
   xvfb xauth fonts-liberation2 imagemagick
 )

@@ -4,23 +4,29 @@
 #include "platform/Log.h"
 #include "services/CaseHelpers.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <memory>
+#include <new>
+#include <xxhash.h>
 
 namespace {
 
 // Changes whenever what a count reads or how it counts changes: counts kept
 // by another version are then read again.
-constexpr quint32 kFormat = 0x51484331; // "QHC1"
+constexpr quint32 kFormat = 0x51484332; // "QHC2"
 
-void AddText(QCryptographicHash& hash, const Nullable<QString>& text)
+struct TFreeState {
+    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+};
+
+void AddText(XXH3_state_t& hash, const Nullable<QString>& text)
 {
     const QString& value = text ? *text : QString();
     const qint64 length = value.size();
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(value.constData()), value.size() * 2));
+    XXH3_128bits_update(&hash, &length, sizeof length);
+    XXH3_128bits_update(&hash, value.constData(), std::size_t(value.size()) * sizeof(QChar));
 }
 
 } // namespace
@@ -29,13 +35,21 @@ THomeDocumentCountsStore::THomeDocumentCountsStore(QString fileName) : m_fileNam
 
 QByteArray THomeDocumentCountsStore::Digest(const TIBF_File& file)
 {
-    QCryptographicHash hash(QCryptographicHash::Md5);
+    // A fast 128-bit hash, not a cryptographic one: the digest only tells a
+    // changed text from the one counted, and the texts are tens of megabytes
+    // read at every start.
+    const std::unique_ptr<XXH3_state_t, TFreeState> hash(XXH3_createState());
+    if (!hash)
+        throw std::bad_alloc();
+    XXH3_128bits_reset(hash.get());
     for (const Nullable<QString>* text : {&file.FileMeasures(), &file.FileProposals(), &file.Configuration(),
                                           &file.AreaItemNotes(), &file.FileNotes(), &file.AreaNotes()})
-        AddText(hash, *text);
+        AddText(*hash, *text);
     const char counted = HasRecommendedNoteCounter() ? 1 : 0;
-    hash.addData(QByteArrayView(&counted, 1));
-    return hash.result();
+    XXH3_128bits_update(hash.get(), &counted, 1);
+    XXH128_canonical_t digest;
+    XXH128_canonicalFromHash(&digest, XXH3_128bits_digest(hash.get()));
+    return QByteArray(reinterpret_cast<const char*>(digest.digest), sizeof digest.digest);
 }
 
 std::optional<THomeDocumentCounts> THomeDocumentCountsStore::Find(const QUuid& fileID, const QByteArray& digest)
