@@ -223,7 +223,10 @@ std::unique_ptr<TFreshDevice> MakeFreshDevice(int files, const TDeviceShape& sha
 // measures, proposals and notes (AddDeviceDocuments); its start is also set
 // against the same device without documents, started in turns with it in the
 // same run (ratio_to_no_documents). Targets at 50 files: 1.3x its bare-SQLite
-// baseline and 1.25x the start without documents.
+// baseline and 1.25x the start without documents. The bare-SQLite pass also
+// runs over the device without documents (raw_no_documents_ms), so what the
+// documents cost bare SQLite (raw_ratio_to_no_documents) stands beside what
+// they cost the start.
 static void BM_StartupFreshProcess(benchmark::State& state)
 {
     const int files = int(state.range(0));
@@ -250,13 +253,18 @@ static void BM_StartupFreshProcess(benchmark::State& state)
             return;
         }
     }
-    double raw = 1e12;
-    for (int round = 0; round < 3; ++round) {
-        raw = std::min(raw, TimeChild(kRawVariable, device->databasePath, succeeded));
-        if (!succeeded) {
-            state.SkipWithError("the raw pass failed");
-            return;
-        }
+    // The fastest of three raw passes over a database.
+    const auto fastestRaw = [&](const QString& databasePath) {
+        double fastest = 1e12;
+        for (int round = 0; round < 3 && succeeded; ++round)
+            fastest = std::min(fastest, TimeChild(kRawVariable, databasePath, succeeded));
+        return fastest;
+    };
+    const double raw = fastestRaw(device->databasePath);
+    const double rawWithout = without && succeeded ? fastestRaw(without->databasePath) : 0;
+    if (!succeeded) {
+        state.SkipWithError("the raw pass failed");
+        return;
     }
     state.counters["raw_ms"] = raw;
     state.counters["ratio_to_raw"] = total / double(state.iterations()) / raw;
@@ -264,6 +272,10 @@ static void BM_StartupFreshProcess(benchmark::State& state)
         state.counters["no_documents_ms"] = totalWithout / double(state.iterations());
         state.counters["ratio_to_no_documents"] = total / totalWithout;
         state.counters["document_KiB_per_file"] = device->documentKiB;
+        // What the documents cost bare SQLite itself: its pass over the same
+        // device without them, in the same run.
+        state.counters["raw_no_documents_ms"] = rawWithout;
+        state.counters["raw_ratio_to_no_documents"] = raw / rawWithout;
     }
     state.counters["items"] = double(files * shape.areasPerFile * shape.itemsPerArea);
 }

@@ -7,6 +7,9 @@
 // a virtual machine cost more than the parse or the writing itself. Kept in
 // the heap instead, a freed block serves the next one: the process keeps up
 // to kKeptFreeBytes of freed memory rather than handing it back at once.
+// The heap's first stretch (448 MB of address space) is backed by huge pages,
+// so memory written for the first time, as at a start that loads every
+// file's documents, faults once per 2 MB instead of once per 4 KB.
 // Called first thing by the program (and by the benchmarks, which time what
 // the program does); a no-op where the allocator is not glibc's.
 

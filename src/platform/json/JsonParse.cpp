@@ -202,20 +202,25 @@ private:
     int m_maxDepth;
 };
 
+// Whether the number starting at a structural index is "-0" (not "-0.5"
+// nor "-0e1").
+bool IsNegativeIntegerZeroAt(std::string_view text, std::size_t at)
+{
+    if (at + 1 >= text.size() || text[at] != '-' || text[at + 1] != '0')
+        return false;
+    const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+    return next != '.' && next != 'e' && next != 'E';
+}
+
 // Whether the text holds the number "-0" (not "-0.0" or "-0e0"). Every token
 // of a valid text starts at one of simdjson's structural positions, and a
 // token that starts with '-' is a number.
 bool HasNegativeIntegerZero(const simdjson::dom::parser& parser, std::string_view text)
 {
     const auto& stage1 = *parser.implementation;
-    for (std::uint32_t i = 0; i < stage1.n_structural_indexes; ++i) {
-        const std::size_t at = stage1.structural_indexes[i];
-        if (at + 1 >= text.size() || text[at] != '-' || text[at + 1] != '0')
-            continue;
-        const char next = at + 2 < text.size() ? text[at + 2] : ' ';
-        if (next != '.' && next != 'e' && next != 'E')
+    for (std::uint32_t i = 0; i < stage1.n_structural_indexes; ++i)
+        if (IsNegativeIntegerZeroAt(text, stage1.structural_indexes[i]))
             return true;
-    }
     return false;
 }
 
@@ -411,12 +416,10 @@ bool ViewMayRead(const simdjson::dom::parser& parser, std::string_view text, int
             break;
         case '}':
         case ']': --depth; break;
-        case '-': {
-            const char next = at + 2 < text.size() ? text[at + 2] : ' ';
-            if (at + 1 < text.size() && text[at + 1] == '0' && next != '.' && next != 'e' && next != 'E')
+        case '-':
+            if (IsNegativeIntegerZeroAt(text, at))
                 return false;
             break;
-        }
         default: break;
         }
     }

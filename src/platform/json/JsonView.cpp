@@ -11,9 +11,11 @@ namespace {
 
 element_type TypeOf(const JsonView& v) { return JsonViewAccess::Element(v).type(); }
 
-// A scalar's value rules are the DOM's: a string is handed over as its text,
-// any other kind as the DOM's scalar.
-QString StringOf(const JsonView& v) { return QString::fromUtf8(v.Utf8().data(), qsizetype(v.Utf8().size())); }
+QString StringOf(const JsonView& v)
+{
+    const std::string_view text = v.Utf8();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 } // namespace
 
@@ -87,6 +89,8 @@ JsonView::Iterator JsonView::end() const
     return JsonViewAccess::MakeIterator(array.end());
 }
 
+// A scalar's value rules are the DOM's: a string is handed over as its text,
+// any other kind as the DOM's scalar.
 QString ReadString(const JsonView& v) { return v.is_string() ? StringOf(v) : ReadString(v.Scalar()); }
 
 bool ReadBool(const JsonView& v) { return ReadBool(v.Scalar()); }
