@@ -14,6 +14,7 @@
 
 namespace qern::orm {
 
+using rtti::DeferredText;
 using rtti::LazyHolderBase;
 using rtti::SparseValues;
 using rtti::TObjectListBase;
@@ -48,6 +49,13 @@ bool ListLoaded(const TObject* owner, const TListMapping& list)
 }
 
 TObjectListBase* ListOf(TObject* owner, const TListMapping& list) { return list.field->list(owner); }
+
+// A text column read on first use that has not been read yet: it cannot have
+// changed, and its stored value is not in the state.
+bool IsUnreadText(const TObject* object, const TClassColumn& c)
+{
+    return c.field && c.field->deferredText && !c.field->deferredText(const_cast<TObject*>(object))->IsLoaded();
+}
 
 QString Describe(const TObject* object, const QUuid& id)
 {
@@ -301,6 +309,26 @@ private:
     const TListMapping* m_list;
 };
 
+class TObjectManager::TextLoader final : public rtti::IDeferredTextLoader {
+public:
+    TextLoader(TObjectManager& manager, const TClassMapping& cls, int classColumn)
+        : m_manager(manager), m_cls(cls), m_classColumn(classColumn)
+    { }
+    void Load(TObject* owner, LazyHolderBase* holder) override
+    {
+        m_manager.LoadText(owner, m_cls, m_classColumn, static_cast<DeferredText*>(holder));
+    }
+    void VisitStored(const TObject* owner, const std::function<void(QByteArrayView)>& visit) override
+    {
+        m_manager.VisitStoredText(owner, m_cls, m_classColumn, visit);
+    }
+
+private:
+    TObjectManager& m_manager;
+    const TClassMapping& m_cls;
+    int m_classColumn;
+};
+
 // ---- Construction
 
 TObjectManager::TObjectManager(TSqliteConnection& connection, std::shared_ptr<const TTableMapping> mapping)
@@ -313,6 +341,10 @@ TObjectManager::TObjectManager(TSqliteConnection& connection, std::shared_ptr<co
             loaders.links.push_back(std::make_unique<Loader>(*this, &a, nullptr));
         for (const auto& l : cls->lists)
             loaders.lists.push_back(std::make_unique<Loader>(*this, nullptr, &l));
+        loaders.texts.resize(cls->columns.size());
+        for (std::size_t i = 0; i < cls->columns.size(); ++i)
+            if (!cls->columns[i].selectDeferredSql.isEmpty())
+                loaders.texts[i] = std::make_unique<TextLoader>(*this, *cls, int(i));
     }
 }
 
@@ -420,7 +452,7 @@ void TObjectManager::KeepValues(Entry& entry) const
     entry.state = std::move(all);
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
-        if (c.role == TColumnRole::Data && c.sparseGroup < 0)
+        if (c.role == TColumnRole::Data && c.sparseGroup < 0 && !IsUnreadText(object, c))
             entry.state.Set(c.slot, CurrentValue(object, cls, int(i), false));
     }
     CopyStores(cls, object, entry.state);
@@ -738,13 +770,17 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
     for (std::size_t g = 0; g < cls.sparseGroups.size(); ++g)
         storeDirty[g] = !fresh || cls.sparseGroups[g].Store(object)->Count() > 0;
 
-    for (const TClassColumn& c : cls.columns) {
+    for (std::size_t i = 0; i < cls.columns.size(); ++i) {
+        const TClassColumn& c = cls.columns[i];
         const TTableColumn& tc = table.columns[c.tableColumn];
         switch (c.role) {
         case TColumnRole::Id:
         case TColumnRole::Discriminator: break;
         case TColumnRole::Data:
-            if (c.sparseGroup >= 0) {
+            if (tc.deferred) {
+                // Read on first use; its state is taken then.
+                c.field->deferredText(object)->Defer(loaders.texts[i].get());
+            } else if (c.sparseGroup >= 0) {
                 if (st.IsNull(c.tableColumn)) {
                     if (storeDirty[c.sparseGroup])
                         c.field->set(object, Value());
@@ -804,6 +840,40 @@ void TObjectManager::EnsureLoaded(TObject* owner, LazyHolderBase* holder)
     } catch (...) {
         holder->SetLoader(loader);
         throw;
+    }
+}
+
+void TObjectManager::LoadText(TObject* owner, const TClassMapping& cls, int classColumn, DeferredText* holder)
+{
+    std::lock_guard lock(m_mutex);
+    MarkSuppression loading(*this);
+    Nullable<QString> text;
+    VisitStoredText(owner, cls, classColumn, [&](QByteArrayView utf8) {
+        if (utf8.data())
+            text = QString::fromUtf8(utf8);
+    });
+    holder->SetStored(text);
+    // An object whose values are kept compares the text with this state from now on.
+    if (Entry* e = EntryOf(owner); e && e->hasValues)
+        e->state.Set(cls.columns[classColumn].slot, text ? Value(*text) : Value());
+}
+
+void TObjectManager::VisitStoredText(const TObject* owner, const TClassMapping& cls, int classColumn,
+                                     const std::function<void(QByteArrayView)>& visit)
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* e = EntryOf(owner);
+    if (!e)
+        throw EObjectNotPersistent(
+            QStringLiteral("Cannot read %1.%2: the object is a copy that the object manager does not hold")
+                .arg(cls.classInfo->name, cls.columns[classColumn].field->name));
+    auto st = m_connection.Prepare(cls.columns[classColumn].selectDeferredSql);
+    st->BindGuid(1, e->id);
+    if (st->Step() && !st->IsNull(0)) {
+        const QByteArrayView utf8 = st->ColumnUtf8(0);
+        visit(utf8.data() ? utf8 : QByteArrayView("", 0));
+    } else {
+        visit(QByteArrayView());
     }
 }
 
@@ -1549,7 +1619,7 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
         if (c.role == TColumnRole::Data && c.sparseGroup < 0) {
-            if (!entry.hasValues)
+            if (!entry.hasValues || IsUnreadText(object, c))
                 continue; // unchanged since stored
             // Most values are unchanged and already in their stored form: one comparison.
             const Value& stored = entry.state.At(c.slot);
@@ -1656,6 +1726,10 @@ void TObjectManager::Remove(TObject* object)
                     }
                 }
             }
+            // A removed object stays readable: its unread texts are read while the row is there.
+            for (const TClassColumn& c : cls.columns)
+                if (IsUnreadText(r->object.get(), c))
+                    (void)c.field->deferredText(r->object.get())->Get(r->object.get());
             auto st = m_connection.Prepare(cls.deleteSql);
             st->BindGuid(1, r->id);
             st->Execute();

@@ -24,7 +24,10 @@
 //   which every writer does before it stores. Others keep every value as read.
 // - Remove deletes at once, cascading to owned parts. A removed object stays
 //   readable until Clear (or the manager's end) frees it.
-// - Lazy links and lists load on first read through the holders' loader.
+// - Lazy links and lists load on first read through the holders' loader, and
+//   so do deferred texts (DeferredText): a row's load leaves them out, a
+//   text not read yet counts as unchanged and is never written, and a
+//   removed object's texts are read before its row goes.
 // - Whole-graph walks open a TBulkLoad: within it, one lazy list load fills
 //   the same list of every managed owner that has not loaded it yet.
 // - A child put into a mapped-by list whose link to its owner is empty gets
@@ -229,10 +232,12 @@ private:
     struct Operation;
     struct ListVia;
     class Loader;
+    class TextLoader;
     class MarkSuppression;
     struct ClassLoaders {
         std::vector<std::unique_ptr<Loader>> links; // by association
         std::vector<std::unique_ptr<Loader>> lists; // by list
+        std::vector<std::unique_ptr<TextLoader>> texts; // by class column; deferred texts only
     };
     enum class SaveMode { Save, SaveWithId };
 
@@ -258,6 +263,9 @@ private:
     TObject* Materialize(TSqliteStatement& st, const TClassMapping& queried);
     void LoadColumns(Entry& entry, TObject* object, TSqliteStatement& st, bool fresh);
     void LoadLink(TObject* owner, const TAssociationMapping& link, rtti::LazyHolderBase* holder);
+    void LoadText(TObject* owner, const TClassMapping& cls, int classColumn, rtti::DeferredText* holder);
+    void VisitStoredText(const TObject* owner, const TClassMapping& cls, int classColumn,
+                         const std::function<void(QByteArrayView)>& visit);
     void LoadList(TObject* owner, const TListMapping& list, rtti::LazyHolderBase* holder);
     void FillList(TObject* owner, const TListMapping& list, rtti::TObjectListBase* items);
     void AddLoadedChild(Entry* owner, const TListMapping& list, rtti::TObjectListBase* items, TObject* child,

@@ -70,7 +70,7 @@ int AddColumn(TTableInfo& table, TTableColumn column, const QString& owner)
         return int(table.columns.size() - 1);
     }
     const TTableColumn& other = table.columns[existing];
-    if (other.role != column.role || other.kind != column.kind)
+    if (other.role != column.role || other.kind != column.kind || other.deferred != column.deferred)
         throw EMappingError(QStringLiteral("Column %1 of table %2 is mapped twice with different types (%3)")
                                 .arg(column.name, table.name, owner));
     return existing;
@@ -160,7 +160,7 @@ QString TTableInfo::SelectList() const
 {
     QStringList names;
     for (const auto& c : columns)
-        names << QuoteName(c.name);
+        names << (c.deferred ? QStringLiteral("NULL") : QuoteName(c.name));
     return names.join(QStringLiteral(", "));
 }
 
@@ -377,6 +377,7 @@ void TTableMapping::MapColumns()
                     column.kind = f->type.kind;
                     column.length = attr ? attr->Length : 0;
                     column.notNull = !f->type.nullable || (attr && attr->Properties.count(TColumnProp::Required));
+                    column.deferred = bool(f->deferredText);
                 }
                 classColumn.role = column.role;
                 const int index = AddColumn(table, column, m.classInfo->name + QLatin1Char('.') + f->name);
@@ -538,6 +539,10 @@ void TTableMapping::PrepareStatesAndStatements()
             m.updateSets.push_back(QuoteName(table.columns[c.tableColumn].name) + QStringLiteral(" = ?"));
         for (auto& a : m.associations)
             a.updateSql = m.updateHead + m.updateSets[a.classColumn] + m.updateTail;
+        for (TClassColumn& c : m.columns)
+            if (table.columns[c.tableColumn].deferred)
+                c.selectDeferredSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                          .arg(QuoteName(table.columns[c.tableColumn].name), tableName, idName);
     }
     for (auto& mp : m_classes)
         for (auto& l : mp->lists) {

@@ -47,6 +47,8 @@ struct TTableColumn {
     bool notNull = false;
     int length = 0; // strings: width (0 = default 100, -1 = unlimited)
     const TTableInfo* references = nullptr; // join and list columns: the table whose id they hold
+    // A text read on first use (DeferredText): row selects leave it out (NULL in its place).
+    bool deferred = false;
 
     QString SqlType() const; // "VARCHAR(100)", "TEXT", "INTEGER", "FLOAT", "DATETIME", "CHAR(38)", ...
     QString SqlDefault() const; // "''", "0", ... for NOT NULL columns; empty otherwise
@@ -65,7 +67,7 @@ struct TTableInfo {
     int ColumnIndex(const QString& columnName) const; // case-insensitive; -1 when none
     QString IndexName(int column) const; // index on a join or list column
     bool IsIndexed(int column) const;
-    QString SelectList() const; // every column, quoted, in table order
+    QString SelectList() const; // every column, quoted, in table order (NULL for a deferred one)
     QString CreateSql() const;
 };
 
@@ -77,6 +79,7 @@ struct TClassColumn {
     int association = -1; // Join: index into TClassMapping::associations
     int slot = -1; // position in the loaded state (Join and ListForeignKey first, then Data)
     int sparseGroup = -1; // Data kept in a SparseValues store: its group
+    QString selectDeferredSql; // a deferred text: its value in one row (the id)
 };
 
 // A to-one link (Proxy<T> holder or plain object field).

@@ -40,7 +40,7 @@ public:
         return *this;
     }
 
-    // A stored field: plain values, Nullable<...>, Proxy<T> or ProxyList<T>.
+    // A stored field: plain values, Nullable<...>, DeferredText, Proxy<T> or ProxyList<T>.
     // Writes through the descriptor mark the object changed.
     template <typename T>
     ClassBuilder& Field(const QString& name, T C::*member, AttributeList attributes = {})
@@ -61,6 +61,18 @@ public:
                 (static_cast<C*>(o)->*member).Set(target);
             };
             f->holder = [member](TObject* o) -> LazyHolderBase* { return &(static_cast<C*>(o)->*member); };
+        } else if constexpr (std::is_same_v<T, DeferredText>) {
+            // Typed as the nullable text it holds: stored files and peers see a text.
+            f->type = ValueTraits<Nullable<QString>>::Type();
+            f->get = [member](const TObject* o) {
+                return ValueTraits<Nullable<QString>>::To((static_cast<const C*>(o)->*member).Get(o));
+            };
+            f->set = [member](TObject* o, const Value& v) {
+                Nullable<QString> value = ValueTraits<Nullable<QString>>::From(v);
+                o->MarkChanged();
+                (static_cast<C*>(o)->*member).Set(value);
+            };
+            f->deferredText = [member](TObject* o) { return &(static_cast<C*>(o)->*member); };
         } else if constexpr (IsProxyList<T>::value) {
             using Item = typename IsProxyList<T>::Item;
             f->type = ListTypeOf<Item>();

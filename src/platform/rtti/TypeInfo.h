@@ -4,6 +4,7 @@
 // properties, methods and attributes in declaration order.
 
 #include "platform/rtti/Attributes.h"
+#include "platform/rtti/DeferredText.h"
 #include "platform/rtti/Lazy.h"
 #include "platform/rtti/SparseValues.h"
 #include "platform/rtti/TObject.h"
@@ -104,6 +105,8 @@ struct FieldInfo : MemberInfo {
     std::function<bool(const TObject*, const Value&)> equals;
     std::function<void(TObject*, const Value&)> set; // links: store (counts as loaded)
     std::function<LazyHolderBase*(TObject*)> holder; // lazy holders only
+    // Texts read on first use (DeferredText): get reads the text, set stores it.
+    std::function<DeferredText*(TObject*)> deferredText;
     std::function<TObjectListBase*(TObject*)> list; // list fields only (not loading)
     // Members of a generic column family (SparseMember): the store that holds
     // them, which store of the class it is, and the member's index in it.

@@ -15,18 +15,18 @@ namespace {
 
 // Changes whenever what a count reads or how it counts changes: counts kept
 // by another version are then read again.
-constexpr quint32 kFormat = 0x51484332; // "QHC2"
+constexpr quint32 kFormat = 0x51484333; // "QHC3"
 
 struct TFreeState {
     void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
 };
 
-void AddText(XXH3_state_t& hash, const Nullable<QString>& text)
+// A text's UTF-8 with its length in front (a null text hashes as length -1).
+void AddUtf8(XXH3_state_t& hash, QByteArrayView utf8)
 {
-    const QString& value = text ? *text : QString();
-    const qint64 length = value.size();
+    const qint64 length = utf8.data() ? utf8.size() : -1;
     XXH3_128bits_update(&hash, &length, sizeof length);
-    XXH3_128bits_update(&hash, value.constData(), std::size_t(value.size()) * sizeof(QChar));
+    XXH3_128bits_update(&hash, utf8.data(), std::size_t(utf8.size()));
 }
 
 } // namespace
@@ -42,9 +42,16 @@ QByteArray THomeDocumentCountsStore::Digest(const TIBF_File& file)
     if (!hash)
         throw std::bad_alloc();
     XXH3_128bits_reset(hash.get());
-    for (const Nullable<QString>* text : {&file.FileMeasures(), &file.FileProposals(), &file.Configuration(),
-                                          &file.AreaItemNotes(), &file.FileNotes(), &file.AreaNotes()})
-        AddText(*hash, *text);
+    // The documents are hashed as stored, without reading them into the file.
+    const auto add = [&hash](QByteArrayView utf8) { AddUtf8(*hash, utf8); };
+    file.FileMeasuresHolder().VisitUtf8(&file, add);
+    file.FileProposalsHolder().VisitUtf8(&file, add);
+    const QByteArray configuration = file.Configuration() ? file.Configuration()->toUtf8() : QByteArray();
+    AddUtf8(*hash, file.Configuration() ? QByteArrayView(configuration.constData(), configuration.size())
+                                        : QByteArrayView());
+    file.AreaItemNotesHolder().VisitUtf8(&file, add);
+    file.FileNotesHolder().VisitUtf8(&file, add);
+    file.AreaNotesHolder().VisitUtf8(&file, add);
     const char counted = HasRecommendedNoteCounter() ? 1 : 0;
     XXH3_128bits_update(hash.get(), &counted, 1);
     XXH128_canonical_t digest;

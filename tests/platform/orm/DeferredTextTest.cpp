@@ -1,0 +1,218 @@
+// Texts read on first use: a row's load leaves them out, an unread text is
+// never compared nor written, and what is read, edited, refreshed or removed
+// is what loading the whole row would give.
+
+#include "platform/orm/DatabaseManager.h"
+#include "platform/orm/ObjectManager.h"
+#include "platform/orm/OrmExceptions.h"
+#include "platform/rtti/ClassBuilder.h"
+#include "platform/rtti/DescribedClass.h"
+
+#include <gtest/gtest.h>
+
+using namespace qern::orm;
+using namespace qern::rtti;
+
+namespace {
+
+// The same document twice: one tracks its changes (as the model's entities
+// do), the other is compared with its stored state at every flush.
+#define QERN_TEST_DOCUMENT(Class, Tracks)                                    \
+    class Class : public TObject {                                           \
+    public:                                                                  \
+        QERN_DESCRIBED_CLASS                                                 \
+        bool TracksChanges() const override { return Tracks; }               \
+        const Nullable<QString>& Body() const { return FBody.Get(this); }    \
+        void SetBody(const Nullable<QString>& value)                         \
+        {                                                                    \
+            (void)FBody.Get(this);                                           \
+            MarkChanged();                                                   \
+            FBody.Set(value);                                                \
+        }                                                                    \
+        void SetTitle(const QString& value)                                  \
+        {                                                                    \
+            MarkChanged();                                                   \
+            FTitle = value;                                                  \
+        }                                                                    \
+        QUuid ID;                                                            \
+        QString FTitle;                                                      \
+        DeferredText FBody;                                                  \
+    };
+QERN_TEST_DOCUMENT(TTD_Tracked, true)
+QERN_TEST_DOCUMENT(TTD_Compared, false)
+#undef QERN_TEST_DOCUMENT
+
+template <typename C>
+const ClassInfo& DescribeDocument(const QString& name)
+{
+    static const ClassInfo& info
+        = ClassBuilder<C>(name, QStringLiteral("DeferredTextTest"), nullptr)
+              .ClassAttributes({Attr<Entity>(), Attr<Automapping>(), Attr<Id>(QStringLiteral("ID"), TIdGenerator::Guid)})
+              .Field(QStringLiteral("ID"), &C::ID, {Attr<Column>(name.mid(1) + QStringLiteral("_ID"), TColumnProps{TColumnProp::Required})})
+              .Field(QStringLiteral("FTitle"), &C::FTitle)
+              .Field(QStringLiteral("FBody"), &C::FBody, {Attr<Column>(QStringLiteral("Body"), TColumnProps{}, -1)})
+              .Finish();
+    return info;
+}
+
+} // namespace
+
+const ClassInfo& TTD_Tracked::StaticClassInfo() { return DescribeDocument<TTD_Tracked>(QStringLiteral("TTD_Tracked")); }
+const ClassInfo& TTD_Compared::StaticClassInfo()
+{
+    return DescribeDocument<TTD_Compared>(QStringLiteral("TTD_Compared"));
+}
+
+namespace {
+
+template <typename C>
+class DeferredTextTest : public ::testing::Test {
+protected:
+    DeferredTextTest() : connection(QStringLiteral(":memory:"))
+    {
+        mapping = std::make_shared<const TTableMapping>(std::vector<const ClassInfo*>{&C::StaticClassInfo()});
+        TDatabaseManager(connection, mapping).BuildDatabase();
+        manager = std::make_unique<TObjectManager>(connection, mapping);
+        connection.SetStatementObserver([this](const QString& sql) { statements << sql; });
+    }
+
+    // A stored document, then a manager that has read nothing.
+    C* Stored(const Nullable<QString>& body)
+    {
+        auto document = std::make_unique<C>();
+        document->FTitle = QStringLiteral("title");
+        document->SetBody(body);
+        const QUuid id = manager->Save(std::move(document))->ID;
+        manager = std::make_unique<TObjectManager>(connection, mapping);
+        statements.clear();
+        return manager->template Find<C>(id);
+    }
+    int Count(const QString& prefix) const
+    {
+        int n = 0;
+        for (const QString& sql : statements)
+            n += sql.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    Nullable<QString> StoredBody(const QUuid& id)
+    {
+        auto st = connection.Prepare(QStringLiteral("SELECT \"Body\" FROM \"%1\" WHERE \"%1_ID\" = ?")
+                                         .arg(C::StaticClassInfo().name.mid(1)));
+        st->BindGuid(1, id);
+        if (!st->Step() || st->IsNull(0))
+            return std::nullopt;
+        return st->ColumnText(0);
+    }
+
+    TSqliteConnection connection;
+    std::shared_ptr<const TTableMapping> mapping;
+    std::unique_ptr<TObjectManager> manager;
+    QStringList statements;
+};
+
+using Documents = ::testing::Types<TTD_Tracked, TTD_Compared>;
+TYPED_TEST_SUITE(DeferredTextTest, Documents);
+
+TYPED_TEST(DeferredTextTest, AnUnreadTextIsNeitherReadNorWrittenByAnEditOfItsRow)
+{
+    const QString body = QString(5000, QLatin1Char('x')) + QStringLiteral("é");
+    TypeParam* document = this->Stored(body);
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->FBody.IsLoaded());
+
+    document->SetTitle(QStringLiteral("renamed"));
+    EXPECT_TRUE(this->manager->IsObjectChanged(document));
+    ASSERT_EQ(this->manager->GetChanges(document).size(), 1u);
+    this->manager->Flush();
+    EXPECT_FALSE(document->FBody.IsLoaded());
+    EXPECT_EQ(this->Count(QStringLiteral("SELECT \"Body\"")), 0);
+    for (const QString& sql : this->statements)
+        EXPECT_FALSE(sql.startsWith(QStringLiteral("UPDATE")) && sql.contains(QStringLiteral("\"Body\""))) << qPrintable(sql);
+    EXPECT_EQ(this->StoredBody(document->ID), body);
+
+    // The first read takes the stored text, once; it is no change.
+    this->statements.clear();
+    EXPECT_EQ(document->Body(), body);
+    EXPECT_EQ(document->Body(), body);
+    EXPECT_EQ(this->Count(QStringLiteral("SELECT \"Body\"")), 1);
+    EXPECT_FALSE(this->manager->IsObjectChanged(document));
+}
+
+TYPED_TEST(DeferredTextTest, AnEditedTextIsComparedWithTheStoredOneAndWritten)
+{
+    struct Case {
+        const char* name;
+        Nullable<QString> stored;
+        Nullable<QString> edited;
+        bool written;
+    };
+    const Case cases[] = {
+        {"changed", QStringLiteral("old"), QStringLiteral("new"), true},
+        {"set again to the stored text", QStringLiteral("same"), QStringLiteral("same"), false},
+        {"cleared", QStringLiteral("old"), std::nullopt, true},
+        {"null to empty", std::nullopt, QString(""), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeParam* document = this->Stored(c.stored);
+        document->SetBody(c.edited);
+        EXPECT_EQ(this->manager->IsObjectChanged(document), c.written);
+        this->manager->Flush();
+        EXPECT_EQ(this->Count(QStringLiteral("UPDATE")), c.written ? 1 : 0);
+        EXPECT_EQ(this->StoredBody(document->ID), c.edited);
+        EXPECT_FALSE(this->manager->IsObjectChanged(document));
+    }
+}
+
+TYPED_TEST(DeferredTextTest, RefreshForgetsAnEditAndRemovalKeepsTheTextReadable)
+{
+    TypeParam* document = this->Stored(QStringLiteral("stored"));
+    document->SetBody(QStringLiteral("edited, not saved"));
+    this->manager->Refresh(document);
+    EXPECT_FALSE(document->FBody.IsLoaded());
+    EXPECT_EQ(document->Body(), QStringLiteral("stored"));
+    EXPECT_FALSE(this->manager->IsObjectChanged(document));
+
+    TypeParam* removed = this->Stored(QStringLiteral("kept in memory"));
+    this->manager->Remove(removed);
+    EXPECT_EQ(removed->Body(), QStringLiteral("kept in memory"));
+}
+
+TYPED_TEST(DeferredTextTest, TheStoredUtf8IsVisitedWithoutReadingTheText)
+{
+    struct Case {
+        const char* name;
+        Nullable<QString> stored;
+    };
+    const Case cases[] = {{"text", QStringLiteral("Grüße")}, {"empty", QString("")}, {"null", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeParam* document = this->Stored(c.stored);
+        const auto visited = [&] {
+            Nullable<QByteArray> utf8;
+            document->FBody.VisitUtf8(document, [&](QByteArrayView view) {
+                if (view.data())
+                    utf8 = view.toByteArray();
+            });
+            return utf8;
+        };
+        const Nullable<QByteArray> expected = c.stored ? Nullable<QByteArray>(c.stored->toUtf8()) : std::nullopt;
+        EXPECT_EQ(visited(), expected);
+        EXPECT_FALSE(document->FBody.IsLoaded());
+        // Read, the text gives the same bytes; edited, the edit's.
+        (void)document->Body();
+        EXPECT_EQ(visited(), expected);
+        document->SetBody(QStringLiteral("edit"));
+        EXPECT_EQ(visited(), QByteArray("edit"));
+    }
+}
+
+TYPED_TEST(DeferredTextTest, ACopyOfAnUnreadObjectRefusesToGuessItsText)
+{
+    TypeParam* document = this->Stored(QStringLiteral("stored"));
+    TypeParam copy(*document);
+    EXPECT_THROW((void)copy.Body(), EObjectNotPersistent);
+    EXPECT_EQ(document->Body(), QStringLiteral("stored"));
+}
+
+} // namespace
