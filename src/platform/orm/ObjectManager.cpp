@@ -309,7 +309,7 @@ private:
     const TListMapping* m_list;
 };
 
-class TObjectManager::TextLoader final : public rtti::IDeferredTextLoader {
+class TObjectManager::TextLoader final : public rtti::ILazyLoader {
 public:
     TextLoader(TObjectManager& manager, const TClassMapping& cls, int classColumn)
         : m_manager(manager), m_cls(cls), m_classColumn(classColumn)
@@ -317,10 +317,6 @@ public:
     void Load(TObject* owner, LazyHolderBase* holder) override
     {
         m_manager.LoadText(owner, m_cls, m_classColumn, static_cast<DeferredText*>(holder));
-    }
-    void VisitStored(const TObject* owner, const std::function<void(QByteArrayView)>& visit) override
-    {
-        m_manager.VisitStoredText(owner, m_cls, m_classColumn, visit);
     }
 
 private:
@@ -779,7 +775,13 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
         case TColumnRole::Data:
             if (tc.deferred) {
                 // Read on first use; its state is taken then.
-                c.field->deferredText(object)->Defer(loaders.texts[i].get());
+                QByteArrayView stored;
+                if (!st.IsNull(c.tableColumn)) {
+                    stored = st.ColumnUtf8(c.tableColumn);
+                    if (!stored.data())
+                        stored = QByteArrayView("", 0); // an empty text is not a null one
+                }
+                c.field->deferredText(object)->Defer(loaders.texts[i].get(), stored);
             } else if (c.sparseGroup >= 0) {
                 if (st.IsNull(c.tableColumn)) {
                     if (storeDirty[c.sparseGroup])
@@ -847,34 +849,21 @@ void TObjectManager::LoadText(TObject* owner, const TClassMapping& cls, int clas
 {
     std::lock_guard lock(m_mutex);
     MarkSuppression loading(*this);
-    Nullable<QString> text;
-    VisitStoredText(owner, cls, classColumn, [&](QByteArrayView utf8) {
-        if (utf8.data())
-            text = QString::fromUtf8(utf8);
-    });
-    holder->SetStored(text);
-    // An object whose values are kept compares the text with this state from now on.
-    if (Entry* e = EntryOf(owner); e && e->hasValues)
-        e->state.Set(cls.columns[classColumn].slot, text ? Value(*text) : Value());
-}
-
-void TObjectManager::VisitStoredText(const TObject* owner, const TClassMapping& cls, int classColumn,
-                                     const std::function<void(QByteArrayView)>& visit)
-{
-    std::lock_guard lock(m_mutex);
-    const Entry* e = EntryOf(owner);
+    const TClassColumn& c = cls.columns[classColumn];
+    Entry* e = EntryOf(owner);
     if (!e)
         throw EObjectNotPersistent(
             QStringLiteral("Cannot read %1.%2: the object is a copy that the object manager does not hold")
-                .arg(cls.classInfo->name, cls.columns[classColumn].field->name));
-    auto st = m_connection.Prepare(cls.columns[classColumn].selectDeferredSql);
+                .arg(cls.classInfo->name, c.field->name));
+    auto st = m_connection.Prepare(c.selectDeferredSql);
     st->BindGuid(1, e->id);
-    if (st->Step() && !st->IsNull(0)) {
-        const QByteArrayView utf8 = st->ColumnUtf8(0);
-        visit(utf8.data() ? utf8 : QByteArrayView("", 0));
-    } else {
-        visit(QByteArrayView());
-    }
+    Nullable<QString> text;
+    if (st->Step() && !st->IsNull(0))
+        text = QString::fromUtf8(st->ColumnUtf8(0));
+    holder->SetStored(text);
+    // An object whose values are kept compares the text with this state from now on.
+    if (e->hasValues)
+        e->state.Set(c.slot, text ? Value(*text) : Value());
 }
 
 void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, LazyHolderBase* holder)

@@ -25,9 +25,9 @@
 // - Remove deletes at once, cascading to owned parts. A removed object stays
 //   readable until Clear (or the manager's end) frees it.
 // - Lazy links and lists load on first read through the holders' loader, and
-//   so do deferred texts (DeferredText): a row's load leaves them out, a
-//   text not read yet counts as unchanged and is never written, and a
-//   removed object's texts are read before its row goes.
+//   so do deferred texts (DeferredText): a row's load keeps only their
+//   fingerprint, a text not read yet counts as unchanged and is never
+//   written, and a removed object's texts are read before its row goes.
 // - Whole-graph walks open a TBulkLoad: within it, one lazy list load fills
 //   the same list of every managed owner that has not loaded it yet.
 // - A child put into a mapped-by list whose link to its owner is empty gets
@@ -264,8 +264,6 @@ private:
     void LoadColumns(Entry& entry, TObject* object, TSqliteStatement& st, bool fresh);
     void LoadLink(TObject* owner, const TAssociationMapping& link, rtti::LazyHolderBase* holder);
     void LoadText(TObject* owner, const TClassMapping& cls, int classColumn, rtti::DeferredText* holder);
-    void VisitStoredText(const TObject* owner, const TClassMapping& cls, int classColumn,
-                         const std::function<void(QByteArrayView)>& visit);
     void LoadList(TObject* owner, const TListMapping& list, rtti::LazyHolderBase* holder);
     void FillList(TObject* owner, const TListMapping& list, rtti::TObjectListBase* items);
     void AddLoadedChild(Entry* owner, const TListMapping& list, rtti::TObjectListBase* items, TObject* child,

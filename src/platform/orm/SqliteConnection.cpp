@@ -203,6 +203,10 @@ TSqliteConnection::TSqliteConnection(const QString& path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
+    // Pages are read through a memory map: a file's documents span thousands
+    // of overflow pages, each otherwise a read call and a copy at every start.
+    // Where the map is refused SQLite reads as before.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 
 TSqliteConnection::~TSqliteConnection()

@@ -160,7 +160,7 @@ QString TTableInfo::SelectList() const
 {
     QStringList names;
     for (const auto& c : columns)
-        names << (c.deferred ? QStringLiteral("NULL") : QuoteName(c.name));
+        names << QuoteName(c.name);
     return names.join(QStringLiteral(", "));
 }
 

@@ -47,7 +47,7 @@ struct TTableColumn {
     bool notNull = false;
     int length = 0; // strings: width (0 = default 100, -1 = unlimited)
     const TTableInfo* references = nullptr; // join and list columns: the table whose id they hold
-    // A text read on first use (DeferredText): row selects leave it out (NULL in its place).
+    // A text read on first use (DeferredText): a row's load takes only its fingerprint.
     bool deferred = false;
 
     QString SqlType() const; // "VARCHAR(100)", "TEXT", "INTEGER", "FLOAT", "DATETIME", "CHAR(38)", ...
@@ -67,7 +67,7 @@ struct TTableInfo {
     int ColumnIndex(const QString& columnName) const; // case-insensitive; -1 when none
     QString IndexName(int column) const; // index on a join or list column
     bool IsIndexed(int column) const;
-    QString SelectList() const; // every column, quoted, in table order (NULL for a deferred one)
+    QString SelectList() const; // every column, quoted, in table order
     QString CreateSql() const;
 };
 

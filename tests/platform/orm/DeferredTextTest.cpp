@@ -1,6 +1,6 @@
-// Texts read on first use: a row's load leaves them out, an unread text is
-// never compared nor written, and what is read, edited, refreshed or removed
-// is what loading the whole row would give.
+// Texts read on first use: a row's load keeps only their fingerprint, an
+// unread text is never compared nor written, and what is read, edited,
+// refreshed or removed is what loading the whole row would give.
 
 #include "platform/orm/DatabaseManager.h"
 #include "platform/orm/ObjectManager.h"
@@ -8,6 +8,7 @@
 #include "platform/rtti/ClassBuilder.h"
 #include "platform/rtti/DescribedClass.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace qern::orm;
@@ -178,33 +179,31 @@ TYPED_TEST(DeferredTextTest, RefreshForgetsAnEditAndRemovalKeepsTheTextReadable)
     EXPECT_EQ(removed->Body(), QStringLiteral("kept in memory"));
 }
 
-TYPED_TEST(DeferredTextTest, TheStoredUtf8IsVisitedWithoutReadingTheText)
+TYPED_TEST(DeferredTextTest, TheFingerprintTellsAChangedTextWithoutReadingIt)
 {
     struct Case {
         const char* name;
         Nullable<QString> stored;
     };
     const Case cases[] = {{"text", QStringLiteral("Grüße")}, {"empty", QString("")}, {"null", std::nullopt}};
+    QSet<QByteArray> seen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TypeParam* document = this->Stored(c.stored);
-        const auto visited = [&] {
-            Nullable<QByteArray> utf8;
-            document->FBody.VisitUtf8(document, [&](QByteArrayView view) {
-                if (view.data())
-                    utf8 = view.toByteArray();
-            });
-            return utf8;
-        };
-        const Nullable<QByteArray> expected = c.stored ? Nullable<QByteArray>(c.stored->toUtf8()) : std::nullopt;
-        EXPECT_EQ(visited(), expected);
+        const QByteArray stored = document->FBody.Fingerprint();
         EXPECT_FALSE(document->FBody.IsLoaded());
-        // Read, the text gives the same bytes; edited, the edit's.
+        EXPECT_EQ(stored.size(), 16);
+        seen.insert(stored);
+        // Read, the text gives the same fingerprint; edited, another.
         (void)document->Body();
-        EXPECT_EQ(visited(), expected);
+        EXPECT_EQ(document->FBody.Fingerprint(), stored);
         document->SetBody(QStringLiteral("edit"));
-        EXPECT_EQ(visited(), QByteArray("edit"));
+        EXPECT_NE(document->FBody.Fingerprint(), stored);
+        // Refreshed, the stored one again.
+        this->manager->Refresh(document);
+        EXPECT_EQ(document->FBody.Fingerprint(), stored);
     }
+    EXPECT_EQ(seen.size(), 3); // a null text, an empty one and a text all differ
 }
 
 TYPED_TEST(DeferredTextTest, ACopyOfAnUnreadObjectRefusesToGuessItsText)

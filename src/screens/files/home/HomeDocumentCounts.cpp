@@ -7,9 +7,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
-#include <memory>
-#include <new>
-#include <xxhash.h>
 
 namespace {
 
@@ -17,46 +14,25 @@ namespace {
 // by another version are then read again.
 constexpr quint32 kFormat = 0x51484333; // "QHC3"
 
-struct TFreeState {
-    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
-};
-
-// A text's UTF-8 with its length in front (a null text hashes as length -1).
-void AddUtf8(XXH3_state_t& hash, QByteArrayView utf8)
-{
-    const qint64 length = utf8.data() ? utf8.size() : -1;
-    XXH3_128bits_update(&hash, &length, sizeof length);
-    XXH3_128bits_update(&hash, utf8.data(), std::size_t(utf8.size()));
-}
-
 } // namespace
 
 THomeDocumentCountsStore::THomeDocumentCountsStore(QString fileName) : m_fileName(std::move(fileName)) { }
 
 QByteArray THomeDocumentCountsStore::Digest(const TIBF_File& file)
 {
-    // A fast 128-bit hash, not a cryptographic one: the digest only tells a
-    // changed text from the one counted, and the texts are tens of megabytes
-    // read at every start.
-    const std::unique_ptr<XXH3_state_t, TFreeState> hash(XXH3_createState());
-    if (!hash)
-        throw std::bad_alloc();
-    XXH3_128bits_reset(hash.get());
-    // The documents are hashed as stored, without reading them into the file.
-    const auto add = [&hash](QByteArrayView utf8) { AddUtf8(*hash, utf8); };
-    file.FileMeasuresHolder().VisitUtf8(&file, add);
-    file.FileProposalsHolder().VisitUtf8(&file, add);
+    // The documents by their fingerprints: a document not read yet is not
+    // read for its digest. The configuration is short and always read.
+    using qern::rtti::DeferredText;
+    QByteArray fingerprints;
+    for (const DeferredText* document : {&file.FileMeasuresHolder(), &file.FileProposalsHolder(),
+                                         &file.AreaItemNotesHolder(), &file.FileNotesHolder(),
+                                         &file.AreaNotesHolder()})
+        fingerprints += document->Fingerprint();
     const QByteArray configuration = file.Configuration() ? file.Configuration()->toUtf8() : QByteArray();
-    AddUtf8(*hash, file.Configuration() ? QByteArrayView(configuration.constData(), configuration.size())
-                                        : QByteArrayView());
-    file.AreaItemNotesHolder().VisitUtf8(&file, add);
-    file.FileNotesHolder().VisitUtf8(&file, add);
-    file.AreaNotesHolder().VisitUtf8(&file, add);
-    const char counted = HasRecommendedNoteCounter() ? 1 : 0;
-    XXH3_128bits_update(hash.get(), &counted, 1);
-    XXH128_canonical_t digest;
-    XXH128_canonicalFromHash(&digest, XXH3_128bits_digest(hash.get()));
-    return QByteArray(reinterpret_cast<const char*>(digest.digest), sizeof digest.digest);
+    fingerprints += DeferredText::FingerprintOf(
+        file.Configuration() ? QByteArrayView(configuration.constData(), configuration.size()) : QByteArrayView());
+    fingerprints += HasRecommendedNoteCounter() ? '\1' : '\0';
+    return DeferredText::FingerprintOf(fingerprints);
 }
 
 std::optional<THomeDocumentCounts> THomeDocumentCountsStore::Find(const QUuid& fileID, const QByteArray& digest)

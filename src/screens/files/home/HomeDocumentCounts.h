@@ -32,7 +32,8 @@ public:
 
     // The digest of every text the counts read (measures, proposals,
     // configuration and the three notes documents) and of whether the
-    // recommended notes are counted.
+    // recommended notes are counted; documents not read yet are taken by
+    // the fingerprints their load kept, not read.
     static QByteArray Digest(const TIBF_File& file);
 
     // The counts kept for the file under this digest.
