@@ -758,6 +758,7 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
     const TClassMapping& cls = *entry.cls;
     const TTableInfo& table = *cls.table;
     const ClassLoaders& loaders = LoadersOf(cls);
+    const TConnectionLock row(st);
     entry.hasValues = !object->TracksChanges();
     entry.state = entry.hasValues ? SlotState(cls.slotCount, GroupCount(cls)) : SlotState(cls.keySlotCount, 0, true);
     // A store that already holds values (set by a constructor, or a refresh)

@@ -184,6 +184,16 @@ TStatementHandle::~TStatementHandle()
         m_statement->m_connection.Release(m_statement);
 }
 
+// ---- TConnectionLock
+
+TConnectionLock::TConnectionLock(const TSqliteStatement& statement)
+    : m_mutex(sqlite3_db_mutex(sqlite3_db_handle(statement.m_stmt)))
+{
+    sqlite3_mutex_enter(m_mutex); // none (a no-op) where the connection has no lock
+}
+
+TConnectionLock::~TConnectionLock() { sqlite3_mutex_leave(m_mutex); }
+
 // ---- TSqliteConnection
 
 TSqliteConnection::TSqliteConnection(const QString& path)

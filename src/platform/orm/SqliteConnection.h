@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 namespace qern::orm {
@@ -61,6 +62,7 @@ public:
 private:
     friend class TSqliteConnection;
     friend class TStatementHandle;
+    friend class TConnectionLock;
     TSqliteStatement(TSqliteConnection& connection, sqlite3_stmt* statement, QString sql);
     void Check(int rc) const;
 
@@ -69,6 +71,21 @@ private:
     QString m_sql;
     bool m_busy = false;
     bool m_started = false;
+};
+
+// Holds the connection's own lock for a scope, as while one row's columns
+// are read: each column call otherwise takes the lock and gives it back
+// (hundreds of times on a row with sparse columns), and taken again by the
+// thread that holds it, it costs no atomic operation.
+class TConnectionLock {
+public:
+    explicit TConnectionLock(const TSqliteStatement& statement);
+    ~TConnectionLock();
+    TConnectionLock(const TConnectionLock&) = delete;
+    TConnectionLock& operator=(const TConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* m_mutex;
 };
 
 // A statement lent from the connection's cache; it goes back, reset, when the
