@@ -22,19 +22,19 @@ private:                                                                        
 // A long text read on first use (a file's documents): a nullable text
 // property with a notifying setter, whose field is a DeferredText. Reading it
 // (or setting it: the old text is compared) reads the stored text once.
-#define QERN_DEFERRED_TEXT_N(Name)                                                       \
-public:                                                                                  \
-    const Nullable<QString>& Name() const { return F##Name.Get(this); }                  \
-    void Set##Name(const Nullable<QString>& value)                                       \
-    {                                                                                    \
-        NotifyPropertyChanged(QStringLiteral(#Name), !(F##Name.Get(this) == value));     \
-        MarkChanged();                                                                   \
-        F##Name.Set(value);                                                              \
-    }                                                                                    \
-    /* The text's holder: its stored UTF-8 without reading it into the object. */        \
-    const qern::rtti::DeferredText& Name##Holder() const { return F##Name; }             \
-                                                                                         \
-private:                                                                                 \
+#define QERN_DEFERRED_TEXT_N(Name)                                                   \
+public:                                                                              \
+    const Nullable<QString>& Name() const { return F##Name.Get(this); }              \
+    void Set##Name(const Nullable<QString>& value)                                   \
+    {                                                                                \
+        NotifyPropertyChanged(QStringLiteral(#Name), !(F##Name.Get(this) == value)); \
+        MarkChanged();                                                               \
+        F##Name.Set(value);                                                          \
+    }                                                                                \
+    /* The text's holder: its stored UTF-8 without reading it into the object. */    \
+    const qern::rtti::DeferredText& Name##Holder() const { return F##Name; }         \
+                                                                                     \
+private:                                                                             \
     qern::rtti::DeferredText F##Name;
 
 // A value property with a plain setter: store only (and mark the object changed).

@@ -13,11 +13,16 @@ void DeferredText::Defer(ILazyLoader* loader, QByteArrayView storedUtf8)
 
 QByteArray DeferredText::Fingerprint() const
 {
-    if (!IsLoaded())
-        return m_storedFingerprint;
-    if (!m_value)
+    // A text read but not set since is the stored one: its megabytes are not
+    // converted again.
+    return m_storedFingerprint.isEmpty() ? FingerprintOfText(m_value) : m_storedFingerprint;
+}
+
+QByteArray DeferredText::FingerprintOfText(const Nullable<QString>& text)
+{
+    if (!text)
         return FingerprintOf(QByteArrayView());
-    const QByteArray utf8 = m_value->toUtf8();
+    const QByteArray utf8 = text->toUtf8();
     return FingerprintOf(QByteArrayView(utf8.constData(), utf8.size()));
 }
 

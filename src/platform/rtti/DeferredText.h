@@ -27,25 +27,28 @@ public:
     void Set(const Nullable<QString>& value)
     {
         m_value = value;
+        m_storedFingerprint.clear(); // no longer the stored text's
         MarkLoaded();
     }
-    // The loader's store of the text as read: not loaded any more, not a change.
+    // The loader's store of the text as read: not loaded any more, not a
+    // change, and still the text the fingerprint was taken of.
     void SetStored(Nullable<QString> value) { m_value = std::move(value); }
     // Forgets the text until the next read, keeping the fingerprint of its
     // stored UTF-8 (a null view for a null text).
     void Defer(ILazyLoader* loader, QByteArrayView storedUtf8);
 
     // 16 bytes that differ for texts that differ (XXH3-128 of the UTF-8, a
-    // null text apart): of the stored text while it is unread, else of the
-    // text held. The same text gives the same fingerprint either way.
+    // null text apart): of the stored text while it is unread or as read,
+    // else of the text held. The same text gives the same fingerprint either way.
     QByteArray Fingerprint() const;
     static QByteArray FingerprintOf(QByteArrayView utf8);
+    static QByteArray FingerprintOfText(const Nullable<QString>& text);
 
     bool IsList() const override { return false; }
 
 private:
     Nullable<QString> m_value;
-    QByteArray m_storedFingerprint;
+    QByteArray m_storedFingerprint; // empty once the text is set
 };
 
 } // namespace qern::rtti

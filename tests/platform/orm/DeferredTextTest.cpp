@@ -18,26 +18,26 @@ namespace {
 
 // The same document twice: one tracks its changes (as the model's entities
 // do), the other is compared with its stored state at every flush.
-#define QERN_TEST_DOCUMENT(Class, Tracks)                                    \
-    class Class : public TObject {                                           \
-    public:                                                                  \
-        QERN_DESCRIBED_CLASS                                                 \
-        bool TracksChanges() const override { return Tracks; }               \
-        const Nullable<QString>& Body() const { return FBody.Get(this); }    \
-        void SetBody(const Nullable<QString>& value)                         \
-        {                                                                    \
-            (void)FBody.Get(this);                                           \
-            MarkChanged();                                                   \
-            FBody.Set(value);                                                \
-        }                                                                    \
-        void SetTitle(const QString& value)                                  \
-        {                                                                    \
-            MarkChanged();                                                   \
-            FTitle = value;                                                  \
-        }                                                                    \
-        QUuid ID;                                                            \
-        QString FTitle;                                                      \
-        DeferredText FBody;                                                  \
+#define QERN_TEST_DOCUMENT(Class, Tracks)                                 \
+    class Class : public TObject {                                        \
+    public:                                                               \
+        QERN_DESCRIBED_CLASS                                              \
+        bool TracksChanges() const override { return Tracks; }            \
+        const Nullable<QString>& Body() const { return FBody.Get(this); } \
+        void SetBody(const Nullable<QString>& value)                      \
+        {                                                                 \
+            (void)FBody.Get(this);                                        \
+            MarkChanged();                                                \
+            FBody.Set(value);                                             \
+        }                                                                 \
+        void SetTitle(const QString& value)                               \
+        {                                                                 \
+            MarkChanged();                                                \
+            FTitle = value;                                               \
+        }                                                                 \
+        QUuid ID;                                                         \
+        QString FTitle;                                                   \
+        DeferredText FBody;                                               \
     };
 QERN_TEST_DOCUMENT(TTD_Tracked, true)
 QERN_TEST_DOCUMENT(TTD_Compared, false)
@@ -48,8 +48,10 @@ const ClassInfo& DescribeDocument(const QString& name)
 {
     static const ClassInfo& info
         = ClassBuilder<C>(name, QStringLiteral("DeferredTextTest"), nullptr)
-              .ClassAttributes({Attr<Entity>(), Attr<Automapping>(), Attr<Id>(QStringLiteral("ID"), TIdGenerator::Guid)})
-              .Field(QStringLiteral("ID"), &C::ID, {Attr<Column>(name.mid(1) + QStringLiteral("_ID"), TColumnProps{TColumnProp::Required})})
+              .ClassAttributes(
+                  {Attr<Entity>(), Attr<Automapping>(), Attr<Id>(QStringLiteral("ID"), TIdGenerator::Guid)})
+              .Field(QStringLiteral("ID"), &C::ID,
+                     {Attr<Column>(name.mid(1) + QStringLiteral("_ID"), TColumnProps{TColumnProp::Required})})
               .Field(QStringLiteral("FTitle"), &C::FTitle)
               .Field(QStringLiteral("FBody"), &C::FBody, {Attr<Column>(QStringLiteral("Body"), TColumnProps{}, -1)})
               .Finish();
@@ -97,8 +99,8 @@ protected:
     }
     Nullable<QString> StoredBody(const QUuid& id)
     {
-        auto st = connection.Prepare(QStringLiteral("SELECT \"Body\" FROM \"%1\" WHERE \"%1_ID\" = ?")
-                                         .arg(C::StaticClassInfo().name.mid(1)));
+        auto st = connection.Prepare(
+            QStringLiteral("SELECT \"Body\" FROM \"%1\" WHERE \"%1_ID\" = ?").arg(C::StaticClassInfo().name.mid(1)));
         st->BindGuid(1, id);
         if (!st->Step() || st->IsNull(0))
             return std::nullopt;
@@ -128,7 +130,8 @@ TYPED_TEST(DeferredTextTest, AnUnreadTextIsNeitherReadNorWrittenByAnEditOfItsRow
     EXPECT_FALSE(document->FBody.IsLoaded());
     EXPECT_EQ(this->Count(QStringLiteral("SELECT \"Body\"")), 0);
     for (const QString& sql : this->statements)
-        EXPECT_FALSE(sql.startsWith(QStringLiteral("UPDATE")) && sql.contains(QStringLiteral("\"Body\""))) << qPrintable(sql);
+        EXPECT_FALSE(sql.startsWith(QStringLiteral("UPDATE")) && sql.contains(QStringLiteral("\"Body\"")))
+            << qPrintable(sql);
     EXPECT_EQ(this->StoredBody(document->ID), body);
 
     // The first read takes the stored text, once; it is no change.
@@ -199,6 +202,9 @@ TYPED_TEST(DeferredTextTest, TheFingerprintTellsAChangedTextWithoutReadingIt)
         EXPECT_EQ(document->FBody.Fingerprint(), stored);
         document->SetBody(QStringLiteral("edit"));
         EXPECT_NE(document->FBody.Fingerprint(), stored);
+        // Set back, the text held gives the stored text's fingerprint.
+        document->SetBody(c.stored);
+        EXPECT_EQ(document->FBody.Fingerprint(), stored);
         // Refreshed, the stored one again.
         this->manager->Refresh(document);
         EXPECT_EQ(document->FBody.Fingerprint(), stored);

@@ -25,12 +25,9 @@ QByteArray THomeDocumentCountsStore::Digest(const TIBF_File& file)
     using qern::rtti::DeferredText;
     QByteArray fingerprints;
     for (const DeferredText* document : {&file.FileMeasuresHolder(), &file.FileProposalsHolder(),
-                                         &file.AreaItemNotesHolder(), &file.FileNotesHolder(),
-                                         &file.AreaNotesHolder()})
+                                         &file.AreaItemNotesHolder(), &file.FileNotesHolder(), &file.AreaNotesHolder()})
         fingerprints += document->Fingerprint();
-    const QByteArray configuration = file.Configuration() ? file.Configuration()->toUtf8() : QByteArray();
-    fingerprints += DeferredText::FingerprintOf(
-        file.Configuration() ? QByteArrayView(configuration.constData(), configuration.size()) : QByteArrayView());
+    fingerprints += DeferredText::FingerprintOfText(file.Configuration());
     fingerprints += HasRecommendedNoteCounter() ? '\1' : '\0';
     return DeferredText::FingerprintOf(fingerprints);
 }
