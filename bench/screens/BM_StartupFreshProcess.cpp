@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -221,12 +222,14 @@ std::unique_ptr<TFreshDevice> MakeFreshDevice(int files, const TDeviceShape& sha
 
 // documents:1 is a device of 20 areas x 20 items a file whose files carry
 // measures, proposals and notes (AddDeviceDocuments); its start is also set
-// against the same device without documents, started in turns with it in the
-// same run (ratio_to_no_documents). Targets at 50 files: 1.3x its bare-SQLite
-// baseline and 1.25x the start without documents. The bare-SQLite pass also
-// runs over the device without documents (raw_no_documents_ms), so what the
-// documents cost bare SQLite (raw_ratio_to_no_documents) stands beside what
-// they cost the start.
+// against the same device without documents (ratio_to_no_documents). Every
+// device is also passed over by bare SQLite, and an empty device (signed in,
+// no files) is started and passed over too: what a device's rows cost the
+// start, beyond the fixed start, is set against what they cost bare SQLite
+// (ratio_beyond_empty). Each pass is timed as often as each start, one after
+// the other, and medians are compared with medians. Targets: at 50 files
+// with documents 1.3x bare SQLite and 1.1x the start without documents; at
+// 12 files ratio_beyond_empty 1.3.
 static void BM_StartupFreshProcess(benchmark::State& state)
 {
     const int files = int(state.range(0));
@@ -235,45 +238,54 @@ static void BM_StartupFreshProcess(benchmark::State& state)
     const std::unique_ptr<TFreshDevice> device = MakeFreshDevice(files, shape);
     const std::unique_ptr<TFreshDevice> without
         = documents ? MakeFreshDevice(files, kDocumentsDeviceShapeWithout) : nullptr;
-    if (!device->started || (without && !without->started)) {
+    const std::unique_ptr<TFreshDevice> empty = MakeFreshDevice(0, shape);
+    if (!device->started || (without && !without->started) || !empty->started) {
         state.SkipWithError("the start-up did not reach the Home screen");
         return;
     }
-    bool succeeded = false;
-    double total = 0;
-    double totalWithout = 0;
+    bool succeeded = true;
+    std::vector<double> starts, startsWithout, startsEmpty, raws, rawsWithout, rawsEmpty;
+    // A start and a bare pass over a device, in turns.
+    const auto round = [&](const TFreshDevice& d, std::vector<double>& startTimes, std::vector<double>& rawTimes) {
+        if (succeeded)
+            startTimes.push_back(TimeChild(kStartupVariable, d.dir.path(), succeeded));
+        if (succeeded)
+            rawTimes.push_back(TimeChild(kRawVariable, d.databasePath, succeeded));
+    };
     for (auto _ : state) {
-        const double ms = TimeChild(kStartupVariable, device->dir.path(), succeeded);
-        total += ms;
-        state.SetIterationTime(ms / 1e3);
-        if (succeeded && without)
-            totalWithout += TimeChild(kStartupVariable, without->dir.path(), succeeded);
+        round(*device, starts, raws);
+        if (succeeded)
+            state.SetIterationTime(starts.back() / 1e3);
+        if (without)
+            round(*without, startsWithout, rawsWithout);
+        round(*empty, startsEmpty, rawsEmpty);
         if (!succeeded) {
-            state.SkipWithError("the start-up did not reach the Home screen");
+            state.SkipWithError("a start-up or a bare pass did not finish");
             return;
         }
     }
-    // The fastest of three raw passes over a database.
-    const auto fastestRaw = [&](const QString& databasePath) {
-        double fastest = 1e12;
-        for (int round = 0; round < 3 && succeeded; ++round)
-            fastest = std::min(fastest, TimeChild(kRawVariable, databasePath, succeeded));
-        return fastest;
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n == 0 ? 0.0 : n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
     };
-    const double raw = fastestRaw(device->databasePath);
-    const double rawWithout = without && succeeded ? fastestRaw(without->databasePath) : 0;
-    if (!succeeded) {
-        state.SkipWithError("the raw pass failed");
-        return;
-    }
+    const double start = median(starts);
+    const double raw = median(raws);
+    state.counters["start_ms"] = start;
     state.counters["raw_ms"] = raw;
-    state.counters["ratio_to_raw"] = total / double(state.iterations()) / raw;
+    state.counters["ratio_to_raw"] = start / raw;
+    const double emptyStart = median(startsEmpty);
+    const double emptyRaw = median(rawsEmpty);
+    state.counters["empty_ms"] = emptyStart;
+    state.counters["raw_empty_ms"] = emptyRaw;
+    state.counters["ratio_beyond_empty"] = (start - emptyStart) / std::max(raw - emptyRaw, 1e-3);
     if (without) {
-        state.counters["no_documents_ms"] = totalWithout / double(state.iterations());
-        state.counters["ratio_to_no_documents"] = total / totalWithout;
+        const double startWithout = median(startsWithout);
+        const double rawWithout = median(rawsWithout);
+        state.counters["no_documents_ms"] = startWithout;
+        state.counters["ratio_to_no_documents"] = start / startWithout;
         state.counters["document_KiB_per_file"] = device->documentKiB;
-        // What the documents cost bare SQLite itself: its pass over the same
-        // device without them, in the same run.
+        // What the documents cost bare SQLite itself.
         state.counters["raw_no_documents_ms"] = rawWithout;
         state.counters["raw_ratio_to_no_documents"] = raw / rawWithout;
     }
@@ -284,4 +296,4 @@ BENCHMARK(BM_StartupFreshProcess)
     ->ArgNames({"files", "documents"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(std::getenv("QERN_BENCH_SMOKE") ? 1 : 5);
