@@ -1,6 +1,7 @@
 #include "platform/orm/DatabaseManager.h"
 
 #include "platform/orm/OrmExceptions.h"
+#include "platform/rtti/DeferredText.h"
 
 #include <QSet>
 #include <optional>
@@ -57,6 +58,120 @@ QString CreateIndexSql(const TTableInfo& table, int column)
 {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
         .arg(QuoteName(table.IndexName(column)), QuoteName(table.name), QuoteName(table.columns[column].name));
+}
+
+const TTableColumn* MappedColumn(const TTableInfo& table, const QString& name)
+{
+    const int index = table.ColumnIndex(name);
+    return index < 0 ? nullptr : &table.columns[index];
+}
+
+// Whether the table's deferred texts are stored before a column a load reads
+// (or one to be added, which goes last): SQLite would walk their pages to
+// reach it.
+bool TextsNeedMoving(const TTableInfo& table, const std::vector<TDbColumn>& dbColumns)
+{
+    bool textSeen = false;
+    for (const TDbColumn& dc : dbColumns) {
+        const TTableColumn* mc = MappedColumn(table, dc.name);
+        if (mc && mc->deferred)
+            textSeen = true;
+        else if (mc && textSeen)
+            return true;
+    }
+    if (!textSeen)
+        return false;
+    for (const TTableColumn& mc : table.columns) {
+        const bool present = std::any_of(dbColumns.begin(), dbColumns.end(), [&](const TDbColumn& c) {
+            return c.name.compare(mc.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!present && !mc.deferred)
+            return true;
+    }
+    return false;
+}
+
+// Moves the table's deferred texts after its other columns: the texts are
+// kept aside, their columns dropped (emptied first, so that the drops copy
+// small rows) and added again at the end, and the texts put back, each in
+// its row. Returns the columns it dropped.
+QSet<QString> DropTextsToMove(TSqliteConnection& connection, const TTableInfo& table,
+                              const std::vector<TDbColumn>& dbColumns)
+{
+    QStringList names, empties;
+    QSet<QString> dropped;
+    for (const TDbColumn& dc : dbColumns) {
+        const TTableColumn* mc = MappedColumn(table, dc.name);
+        if (!mc || !mc->deferred)
+            continue;
+        names << QuoteName(mc->name);
+        empties << QStringLiteral("%1 = %2").arg(QuoteName(mc->name),
+                                                 mc->notNull ? mc->SqlDefault() : QStringLiteral("NULL"));
+        dropped.insert(mc->name.toUpper());
+    }
+    const QString tableName = QuoteName(table.name);
+    connection.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.\"QERN_MovedTexts\""));
+    connection.Execute(
+        QStringLiteral("CREATE TEMP TABLE \"QERN_MovedTexts\" AS SELECT rowid AS \"QERN_Row\", %1 FROM %2")
+            .arg(names.join(QStringLiteral(", ")), tableName));
+    connection.Execute(QStringLiteral("UPDATE %1 SET %2").arg(tableName, empties.join(QStringLiteral(", "))));
+    for (const QString& name : names)
+        connection.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tableName, name));
+    return dropped;
+}
+
+void PutMovedTextsBack(TSqliteConnection& connection, const TTableInfo& table)
+{
+    // The texts the table had (a text column it did not have stays NULL).
+    QSet<QString> kept;
+    {
+        auto st = connection.Prepare(QStringLiteral("SELECT name FROM temp.pragma_table_info('QERN_MovedTexts')"));
+        while (st->Step())
+            kept.insert(st->ColumnText(0).toUpper());
+    }
+    QStringList sets;
+    for (const TTableColumn& mc : table.columns)
+        if (mc.deferred && kept.contains(mc.name.toUpper()))
+            sets << QStringLiteral("%1 = m.%1").arg(QuoteName(mc.name));
+    const QString tableName = QuoteName(table.name);
+    connection.Execute(
+        QStringLiteral("UPDATE %1 SET %2 FROM temp.\"QERN_MovedTexts\" AS m WHERE m.\"QERN_Row\" = %1.rowid")
+            .arg(tableName, sets.join(QStringLiteral(", "))));
+    connection.Execute(QStringLiteral("DROP TABLE temp.\"QERN_MovedTexts\""));
+}
+
+// Rows without a text's fingerprint (a column just added, a row written
+// outside the object manager) get the fingerprint of their stored text.
+void FillFingerprints(TSqliteConnection& connection, const TTableInfo& table)
+{
+    const QString tableName = QuoteName(table.name);
+    for (const TTableColumn& mc : table.columns) {
+        if (!mc.deferred || mc.fingerprintColumn < 0)
+            continue;
+        const QString fingerprintName = QuoteName(table.columns[mc.fingerprintColumn].name);
+        std::vector<std::pair<qint64, QByteArray>> found;
+        {
+            auto rows = connection.Prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 IS NULL")
+                                               .arg(QuoteName(mc.name), tableName, fingerprintName));
+            while (rows->Step()) {
+                QByteArrayView text;
+                if (!rows->IsNull(1)) {
+                    text = rows->ColumnUtf8(1);
+                    if (!text.data())
+                        text = QByteArrayView("", 0); // an empty text is not a null one
+                }
+                found.emplace_back(rows->ColumnInt64(0), rtti::DeferredText::FingerprintOf(text));
+            }
+        }
+        auto set = connection.Prepare(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(tableName, fingerprintName));
+        for (const auto& [row, fingerprint] : found) {
+            set->BindBlob(1, fingerprint);
+            set->BindInt64(2, row);
+            set->Execute();
+            set->Reset();
+        }
+    }
 }
 
 // Runs body in a transaction of its own unless one is open.
@@ -136,6 +251,8 @@ TSchemaValidation TDatabaseManager::ValidateDatabase() const
             if (t->IsIndexed(i) && !indexes.contains(t->IndexName(i).toUpper()))
                 result.actions << QStringLiteral("Create index %1").arg(t->IndexName(i));
         }
+        if (TextsNeedMoving(*t, dbColumns))
+            result.actions << QStringLiteral("Store the texts of table %1 after its other columns").arg(t->name);
         // Columns the mapping no longer knows are harmless unless they refuse the rows we insert.
         for (const auto& dc : dbColumns)
             if (t->ColumnIndex(dc.name) < 0 && dc.notNull && !dc.hasDefault)
@@ -156,14 +273,24 @@ void TDatabaseManager::UpdateDatabase()
                 m_connection.Execute(t->CreateSql());
             } else {
                 const auto dbColumns = TableColumns(m_connection, t->name);
-                for (const auto& mc : t->columns) {
-                    const bool present = std::any_of(dbColumns.begin(), dbColumns.end(), [&](const TDbColumn& c) {
-                        return c.name.compare(mc.name, Qt::CaseInsensitive) == 0;
-                    });
-                    if (!present)
-                        m_connection.Execute(
-                            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteName(t->name), mc.Definition()));
-                }
+                const bool moveTexts = TextsNeedMoving(*t, dbColumns);
+                const QSet<QString> dropped
+                    = moveTexts ? DropTextsToMove(m_connection, *t, dbColumns) : QSet<QString>();
+                // Columns are added at the end: the other columns first, the texts last.
+                for (const bool deferred : {false, true})
+                    for (const auto& mc : t->columns) {
+                        if (mc.deferred != deferred)
+                            continue;
+                        const bool present = std::any_of(dbColumns.begin(), dbColumns.end(), [&](const TDbColumn& c) {
+                            return c.name.compare(mc.name, Qt::CaseInsensitive) == 0;
+                        });
+                        if (!present || dropped.contains(mc.name.toUpper()))
+                            m_connection.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                                     .arg(QuoteName(t->name), mc.Definition()));
+                    }
+                if (moveTexts)
+                    PutMovedTextsBack(m_connection, *t);
+                FillFingerprints(m_connection, *t);
             }
             for (int c = 0; c < int(t->columns.size()); ++c)
                 if (t->IsIndexed(c))

@@ -57,6 +57,31 @@ bool IsUnreadText(const TObject* object, const TClassColumn& c)
     return c.field && c.field->deferredText && !c.field->deferredText(const_cast<TObject*>(object))->IsLoaded();
 }
 
+// A deferred text as written: its UTF-8, bound without a copy, and the
+// fingerprint stored beside it.
+struct TWrittenText {
+    bool null = true;
+    QByteArray utf8;
+    QByteArray fingerprint;
+
+    explicit TWrittenText(const Value& v)
+    {
+        null = v.IsNull();
+        if (!null)
+            utf8 = v.ToString().toUtf8();
+        fingerprint
+            = DeferredText::FingerprintOf(null ? QByteArrayView() : QByteArrayView(utf8.constData(), utf8.size()));
+    }
+    void Bind(TSqliteStatement& st, int textParam, int fingerprintParam) const
+    {
+        if (null)
+            st.BindNull(textParam);
+        else
+            st.BindUtf8(textParam, QByteArrayView(utf8.constData(), utf8.size()));
+        st.BindBlob(fingerprintParam, fingerprint);
+    }
+};
+
 QString Describe(const TObject* object, const QUuid& id)
 {
     return id.isNull() ? object->ClassName() : QStringLiteral("%1 %2").arg(object->ClassName(), GuidColumnText(id));
@@ -772,17 +797,19 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
         const TTableColumn& tc = table.columns[c.tableColumn];
         switch (c.role) {
         case TColumnRole::Id:
-        case TColumnRole::Discriminator: break;
+        case TColumnRole::Discriminator:
+        case TColumnRole::Fingerprint: break; // not a class column
         case TColumnRole::Data:
             if (tc.deferred) {
-                // Read on first use; its state is taken then.
-                QByteArrayView stored;
-                if (!st.IsNull(c.tableColumn)) {
-                    stored = st.ColumnUtf8(c.tableColumn);
-                    if (!stored.data())
-                        stored = QByteArrayView("", 0); // an empty text is not a null one
-                }
-                c.field->deferredText(object)->Defer(loaders.texts[i].get(), stored);
+                // Read on first use; its state is taken then. The row gives
+                // the fingerprint stored beside it; a row written without one
+                // (outside this layer) has it taken of the stored text.
+                QByteArray fingerprint;
+                if (!st.IsNull(tc.fingerprintColumn))
+                    fingerprint = st.ColumnBlob(tc.fingerprintColumn);
+                if (fingerprint.size() != DeferredText::kFingerprintSize)
+                    fingerprint = StoredFingerprint(cls, int(i), entry.id);
+                c.field->deferredText(object)->Defer(loaders.texts[i].get(), std::move(fingerprint));
             } else if (c.sparseGroup >= 0) {
                 if (st.IsNull(c.tableColumn)) {
                     if (storeDirty[c.sparseGroup])
@@ -865,6 +892,16 @@ void TObjectManager::LoadText(TObject* owner, const TClassMapping& cls, int clas
     // An object whose values are kept compares the text with this state from now on.
     if (e->hasValues)
         e->state.Set(c.slot, text ? Value(*text) : Value());
+}
+
+QByteArray TObjectManager::StoredFingerprint(const TClassMapping& cls, int classColumn, const QUuid& id)
+{
+    auto st = m_connection.Prepare(cls.columns[classColumn].selectDeferredSql);
+    st->BindGuid(1, id);
+    if (!st->Step() || st->IsNull(0))
+        return DeferredText::FingerprintOf(QByteArrayView());
+    const QByteArrayView stored = st->ColumnUtf8(0);
+    return DeferredText::FingerprintOf(stored.data() ? stored : QByteArrayView("", 0)); // empty, not null
 }
 
 void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, LazyHolderBase* holder)
@@ -1284,6 +1321,8 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
     entry->state = entry->hasValues ? SlotState(slotTotal, GroupCount(cls)) : SlotState(slotTotal, 0, true);
     auto st = m_connection.Prepare(cls.insertSql);
     int param = 1;
+    std::vector<TWrittenText> texts; // kept until the statement has run
+    texts.reserve(cls.columns.size());
     for (const TClassColumn& c : cls.columns) {
         const TTableColumn& tc = table.columns[c.tableColumn];
         if (c.sparseGroup >= 0) {
@@ -1316,10 +1355,15 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
             if (via && via->list->kind == TListKind::ForeignJoinColumn && via->list->itemTableColumn == c.tableColumn)
                 v = Value(via->owner->id);
             break;
+        case TColumnRole::Fingerprint: break; // not a class column
         }
         // A lent statement comes back reset with its parameters cleared, a new
-        // one has none bound: NULL needs no bind.
-        if (!v.IsNull())
+        // one has none bound: NULL needs no bind. A deferred text's
+        // fingerprint follows the class columns.
+        if (tc.deferred) {
+            const int fingerprintParam = int(cls.columns.size() + texts.size()) + 1;
+            texts.emplace_back(v).Bind(*st, param, fingerprintParam);
+        } else if (!v.IsNull())
             BindColumnValue(*st, param, v, tc.kind);
         ++param;
         if (c.slot >= 0 && c.slot < slotTotal)
@@ -1668,8 +1712,17 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
         values.push_back(CurrentValue(object, cls, i, true));
     auto st = m_connection.Prepare(cls.UpdateSql(changed));
     int param = 1;
-    for (std::size_t k = 0; k < changed.size(); ++k)
-        BindColumnValue(*st, param++, values[k], table.columns[cls.columns[changed[k]].tableColumn].kind);
+    std::vector<TWrittenText> texts; // kept until the statement has run
+    texts.reserve(changed.size());
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        const TTableColumn& tc = table.columns[cls.columns[changed[k]].tableColumn];
+        if (tc.deferred) {
+            texts.emplace_back(values[k]).Bind(*st, param, param + 1);
+            param += 2;
+        } else {
+            BindColumnValue(*st, param++, values[k], tc.kind);
+        }
+    }
     st->BindGuid(param, entry->id);
     st->Execute();
 

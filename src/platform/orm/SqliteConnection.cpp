@@ -126,6 +126,15 @@ void TSqliteStatement::BindBlob(int index, const QByteArray& data)
     Check(sqlite3_bind_blob(m_stmt, index, data.constData(), int(data.size()), SQLITE_TRANSIENT));
 }
 
+void TSqliteStatement::BindUtf8(int index, QByteArrayView utf8)
+{
+    if (!utf8.data()) {
+        BindNull(index);
+        return;
+    }
+    Check(sqlite3_bind_text64(m_stmt, index, utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8));
+}
+
 bool TSqliteStatement::Step()
 {
     if (!m_started) {
@@ -213,10 +222,11 @@ TSqliteConnection::TSqliteConnection(const QString& path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
-    // Pages are read through a memory map: a file's documents span thousands
-    // of overflow pages, each otherwise a read call and a copy at every start.
-    // Where the map is refused SQLite reads as before.
-    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // No memory map: a file shortened under the program (a backup or sync
+    // tool, a failing disk) would end it with a bus error in the middle of a
+    // read, where reading with read calls gives an error it reports. A row's
+    // load reads none of a document's pages, so the map saves little.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
 }
 
 TSqliteConnection::~TSqliteConnection()

@@ -156,19 +156,21 @@ bool TTableInfo::IsIndexed(int column) const
 
 QString TTableInfo::IndexName(int column) const { return QStringLiteral("IDX_%1_%2").arg(name, columns[column].name); }
 
-QString TTableInfo::SelectList() const
+QString TTableInfo::LoadList() const
 {
     QStringList names;
     for (const auto& c : columns)
-        names << QuoteName(c.name);
+        names << (c.deferred ? QStringLiteral("NULL") : QuoteName(c.name));
     return names.join(QStringLiteral(", "));
 }
 
 QString TTableInfo::CreateSql() const
 {
     QStringList defs;
-    for (const auto& c : columns)
-        defs << c.Definition();
+    for (const bool deferred : {false, true})
+        for (const auto& c : columns)
+            if (c.deferred == deferred)
+                defs << c.Definition();
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(name), defs.join(QStringLiteral(", ")));
 }
 
@@ -387,6 +389,14 @@ void TTableMapping::MapColumns()
                 usedByClass.insert(index);
                 classColumn.tableColumn = index;
                 m.columns.push_back(classColumn);
+                if (column.deferred && table.columns[index].fingerprintColumn < 0) {
+                    TTableColumn fingerprint;
+                    fingerprint.name = column.name + QStringLiteral("_Fingerprint");
+                    fingerprint.role = TColumnRole::Fingerprint;
+                    fingerprint.kind = TypeKind::Bytes;
+                    const int at = AddColumn(table, fingerprint, m.classInfo->name + QLatin1Char('.') + f->name);
+                    table.columns[index].fingerprintColumn = at;
+                }
             }
         }
     }
@@ -520,9 +530,14 @@ void TTableMapping::PrepareStatesAndStatements()
             names << QuoteName(table.columns[c.tableColumn].name);
             marks << QStringLiteral("?");
         }
+        for (const TClassColumn& c : m.columns)
+            if (const int fingerprint = table.columns[c.tableColumn].fingerprintColumn; fingerprint >= 0) {
+                names << QuoteName(table.columns[fingerprint].name);
+                marks << QStringLiteral("?");
+            }
         const QString tableName = QuoteName(table.name);
         const QString idName = QuoteName(table.columns[table.idColumn].name);
-        const QString select = QStringLiteral("SELECT %1 FROM %2").arg(table.SelectList(), tableName);
+        const QString select = QStringLiteral("SELECT %1 FROM %2").arg(table.LoadList(), tableName);
         m.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(tableName, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         const QString andFilter
@@ -535,8 +550,13 @@ void TTableMapping::PrepareStatesAndStatements()
         m.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tableName, idName);
         m.updateHead = QStringLiteral("UPDATE %1 SET ").arg(tableName);
         m.updateTail = QStringLiteral(" WHERE %1 = ?").arg(idName);
-        for (const TClassColumn& c : m.columns)
-            m.updateSets.push_back(QuoteName(table.columns[c.tableColumn].name) + QStringLiteral(" = ?"));
+        for (const TClassColumn& c : m.columns) {
+            const TTableColumn& tc = table.columns[c.tableColumn];
+            QString set = QuoteName(tc.name) + QStringLiteral(" = ?");
+            if (tc.fingerprintColumn >= 0)
+                set += QStringLiteral(", %1 = ?").arg(QuoteName(table.columns[tc.fingerprintColumn].name));
+            m.updateSets.push_back(set);
+        }
         for (auto& a : m.associations)
             a.updateSql = m.updateHead + m.updateSets[a.classColumn] + m.updateTail;
         for (TClassColumn& c : m.columns)
@@ -551,7 +571,7 @@ void TTableMapping::PrepareStatesAndStatements()
                 ? QString()
                 : QStringLiteral(" AND ") + l.item->discriminatorFilter;
             l.selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 ORDER BY rowid")
-                              .arg(itemTable.SelectList(), QuoteName(itemTable.name),
+                              .arg(itemTable.LoadList(), QuoteName(itemTable.name),
                                    QuoteName(itemTable.columns[l.itemTableColumn].name), andFilter);
             for (std::size_t k = 0; k < l.selectManySql.size(); ++k) {
                 QStringList marks;
@@ -560,7 +580,7 @@ void TTableMapping::PrepareStatesAndStatements()
                 // Ordered as the index on the column gives the rows: no sort of whole rows.
                 const QString column = QuoteName(itemTable.columns[l.itemTableColumn].name);
                 l.selectManySql[k] = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)%5 ORDER BY %3, rowid")
-                                         .arg(itemTable.SelectList(), QuoteName(itemTable.name), column,
+                                         .arg(itemTable.LoadList(), QuoteName(itemTable.name), column,
                                               marks.join(QStringLiteral(", ")), andFilter);
             }
             const QString itemTableName = QuoteName(itemTable.name);

@@ -20,6 +20,12 @@
 // - Plain (non-Nullable) value fields are NOT NULL with the type's empty
 //   value as default, so columns can be added to tables that hold rows.
 // - Join and list columns reference the id of their table and are indexed.
+// - A text read on first use (DeferredText) has a column of its own beside
+//   it, "<column>_Fingerprint", with the fingerprint of its stored UTF-8,
+//   written with the text: a row's load takes that instead of the text. The
+//   texts are stored after every other column of the row, so a load that
+//   leaves them out reads none of their pages (SQLite walks a long value's
+//   pages to reach a column stored after it).
 
 #include "platform/orm/Mapping.h"
 #include "platform/rtti/TypeInfo.h"
@@ -38,7 +44,7 @@ using rtti::TypeKind;
 struct TClassMapping;
 struct TTableInfo;
 
-enum class TColumnRole { Id, Data, Join, ListForeignKey, Discriminator };
+enum class TColumnRole { Id, Data, Join, ListForeignKey, Discriminator, Fingerprint };
 
 struct TTableColumn {
     QString name;
@@ -47,8 +53,10 @@ struct TTableColumn {
     bool notNull = false;
     int length = 0; // strings: width (0 = default 100, -1 = unlimited)
     const TTableInfo* references = nullptr; // join and list columns: the table whose id they hold
-    // A text read on first use (DeferredText): a row's load takes only its fingerprint.
+    // A text read on first use (DeferredText): a row's load takes only its
+    // fingerprint, from the column named here.
     bool deferred = false;
+    int fingerprintColumn = -1;
 
     QString SqlType() const; // "VARCHAR(100)", "TEXT", "INTEGER", "FLOAT", "DATETIME", "CHAR(38)", ...
     QString SqlDefault() const; // "''", "0", ... for NOT NULL columns; empty otherwise
@@ -67,8 +75,10 @@ struct TTableInfo {
     int ColumnIndex(const QString& columnName) const; // case-insensitive; -1 when none
     QString IndexName(int column) const; // index on a join or list column
     bool IsIndexed(int column) const;
-    QString SelectList() const; // every column, quoted, in table order
-    QString CreateSql() const;
+    // Every column, quoted, in table order; the deferred texts as NULL (they
+    // are read on first use), so the statement reads none of their pages.
+    QString LoadList() const;
+    QString CreateSql() const; // the deferred texts stored last
 };
 
 // One column as a class reads and writes it.
@@ -146,13 +156,14 @@ struct TClassMapping {
     std::vector<const TClassMapping*> selfAndDescendants;
 
     // SQL texts, made once.
-    QString insertSql;
+    QString insertSql; // the class columns, then the fingerprint of each deferred text, in class order
     QString selectByIdSql;
     QString selectAllSql; // in insertion order
     QString selectFirstSql;
     QString deleteSql;
     // The UPDATE of changed columns is put together from these: head, the
-    // "column = ?" of each class column (joined by ", "), tail (the id).
+    // "column = ?" of each class column (joined by ", "; a deferred text's
+    // sets its fingerprint too: "column = ?, fingerprint = ?"), tail (the id).
     QString updateHead;
     std::vector<QString> updateSets;
     QString updateTail;

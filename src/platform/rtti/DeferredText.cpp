@@ -4,10 +4,10 @@
 
 namespace qern::rtti {
 
-void DeferredText::Defer(ILazyLoader* loader, QByteArrayView storedUtf8)
+void DeferredText::Defer(ILazyLoader* loader, QByteArray storedFingerprint)
 {
     m_value.reset();
-    m_storedFingerprint = FingerprintOf(storedUtf8);
+    m_storedFingerprint = std::move(storedFingerprint);
     SetLoader(loader);
 }
 

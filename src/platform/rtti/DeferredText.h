@@ -4,7 +4,7 @@
 // each, and most of a start reads none of them. The holder is a lazy holder
 // like a link's: while the object manager has set a loader it holds nothing
 // and the first read asks the loader for the stored text. The row's load
-// leaves it a fingerprint of the stored bytes, so that whether a text
+// leaves it the fingerprint stored with the text, so that whether a text
 // changed can be told without reading it.
 
 #include "platform/rtti/Lazy.h"
@@ -34,14 +34,15 @@ public:
     // change, and still the text the fingerprint was taken of.
     void SetStored(Nullable<QString> value) { m_value = std::move(value); }
     // Forgets the text until the next read, keeping the fingerprint of its
-    // stored UTF-8 (a null view for a null text).
-    void Defer(ILazyLoader* loader, QByteArrayView storedUtf8);
+    // stored UTF-8 (FingerprintOf).
+    void Defer(ILazyLoader* loader, QByteArray storedFingerprint);
 
     // 16 bytes that differ for texts that differ (XXH3-128 of the UTF-8, a
     // null text apart): of the stored text while it is unread or as read,
     // else of the text held. The same text gives the same fingerprint either way.
     QByteArray Fingerprint() const;
     static QByteArray FingerprintOf(QByteArrayView utf8);
+    static constexpr qsizetype kFingerprintSize = 16;
     static QByteArray FingerprintOfText(const Nullable<QString>& text);
 
     bool IsList() const override { return false; }

@@ -8,7 +8,9 @@
 #include "platform/rtti/ClassBuilder.h"
 #include "platform/rtti/DescribedClass.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qern::orm;
@@ -67,6 +69,15 @@ const ClassInfo& TTD_Compared::StaticClassInfo()
 }
 
 namespace {
+
+// The fingerprint of a text as stored (an empty text is not a null one).
+QByteArray FingerprintOf(const Nullable<QString>& text)
+{
+    if (!text)
+        return DeferredText::FingerprintOf(QByteArrayView());
+    const QByteArray utf8 = text->toUtf8();
+    return DeferredText::FingerprintOf(QByteArrayView(utf8.constData(), utf8.size()));
+}
 
 template <typename C>
 class DeferredTextTest : public ::testing::Test {
@@ -212,6 +223,40 @@ TYPED_TEST(DeferredTextTest, TheFingerprintTellsAChangedTextWithoutReadingIt)
     EXPECT_EQ(seen.size(), 3); // a null text, an empty one and a text all differ
 }
 
+TYPED_TEST(DeferredTextTest, TheFingerprintIsStoredWithTheTextAndALoadReadsOnlyIt)
+{
+    const QString table = TypeParam::StaticClassInfo().name.mid(1);
+    const auto storedFingerprint = [&](const QUuid& id) {
+        auto st = this->connection.Prepare(
+            QStringLiteral("SELECT \"Body_Fingerprint\" FROM \"%1\" WHERE \"%1_ID\" = ?").arg(table));
+        st->BindGuid(1, id);
+        return st->Step() && !st->IsNull(0) ? st->ColumnBlob(0) : QByteArray();
+    };
+    TypeParam* document = this->Stored(QStringLiteral("Grüße"));
+    // The load's statement leaves the text out.
+    for (const QString& sql : this->statements)
+        EXPECT_FALSE(sql.contains(QStringLiteral("\"Body\""))) << qPrintable(sql);
+    EXPECT_FALSE(document->FBody.IsLoaded());
+    EXPECT_EQ(storedFingerprint(document->ID), FingerprintOf(QStringLiteral("Grüße")));
+    EXPECT_EQ(document->FBody.Fingerprint(), storedFingerprint(document->ID));
+    // Every write of the text writes its fingerprint.
+    for (const Nullable<QString>& edited :
+         {Nullable<QString>(QStringLiteral("edited")), Nullable<QString>(QString("")), Nullable<QString>()}) {
+        document->SetBody(edited);
+        this->manager->Flush();
+        EXPECT_EQ(this->StoredBody(document->ID), edited);
+        EXPECT_EQ(storedFingerprint(document->ID), FingerprintOf(edited));
+    }
+    // A row written outside the object manager, without a fingerprint, has
+    // it taken of its stored text.
+    this->connection.Execute(
+        QStringLiteral("UPDATE \"%1\" SET \"Body\" = 'outside', \"Body_Fingerprint\" = NULL").arg(table));
+    this->manager = std::make_unique<TObjectManager>(this->connection, this->mapping);
+    TypeParam* reloaded = this->manager->template Find<TypeParam>(document->ID);
+    EXPECT_FALSE(reloaded->FBody.IsLoaded());
+    EXPECT_EQ(reloaded->FBody.Fingerprint(), FingerprintOf(QStringLiteral("outside")));
+}
+
 TYPED_TEST(DeferredTextTest, ACopyOfAnUnreadObjectRefusesToGuessItsText)
 {
     TypeParam* document = this->Stored(QStringLiteral("stored"));
@@ -221,3 +266,93 @@ TYPED_TEST(DeferredTextTest, ACopyOfAnUnreadObjectRefusesToGuessItsText)
 }
 
 } // namespace
+
+namespace {
+
+QStringList StoredColumns(TSqliteConnection& connection, const QString& table)
+{
+    QStringList names;
+    auto st = connection.Prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+    st->BindText(1, table);
+    while (st->Step())
+        names << st->ColumnText(0);
+    return names;
+}
+
+// Bytes this process has read from files so far.
+qint64 BytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// A device written before the fingerprints were stored: its texts stand
+// before other columns and it has no fingerprint columns. Opening it adds
+// them, fills them and stores the texts last, each row keeping its place and
+// its values; a load then reads none of the texts' pages.
+TEST(DeferredTextStorage, AnOlderDeviceGetsItsFingerprintsAndItsTextsStoredLast)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("device.db"));
+    const QString big = QString(1500000, QLatin1Char('x')) + QStringLiteral("ü");
+    const std::vector<std::pair<QUuid, Nullable<QString>>> rows{{QUuid::createUuid(), big},
+                                                                {QUuid::createUuid(), std::nullopt},
+                                                                {QUuid::createUuid(), QString("")},
+                                                                {QUuid::createUuid(), QStringLiteral("Grüße")}};
+    {
+        TSqliteConnection c(path);
+        c.Execute(QStringLiteral("CREATE TABLE \"TD_Tracked\" (\"TD_Tracked_ID\" CHAR(38) NOT NULL PRIMARY KEY, "
+                                 "\"Body\" TEXT, \"Title\" VARCHAR(100) NOT NULL DEFAULT '')"));
+        auto insert = c.Prepare(QStringLiteral("INSERT INTO \"TD_Tracked\" VALUES (?, ?, ?)"));
+        int n = 0;
+        for (const auto& [id, body] : rows) {
+            insert->BindGuid(1, id);
+            if (body)
+                insert->BindText(2, *body);
+            insert->BindText(3, QStringLiteral("title %1").arg(n++));
+            insert->Execute();
+            insert->Reset();
+        }
+    }
+    const auto mapping
+        = std::make_shared<const TTableMapping>(std::vector<const ClassInfo*>{&TTD_Tracked::StaticClassInfo()});
+    {
+        TSqliteConnection c(path);
+        TDatabaseManager database(c, mapping);
+        const TSchemaValidation validation = database.ValidateDatabase();
+        EXPECT_TRUE(validation.errors.isEmpty()) << qPrintable(validation.errors.join(QLatin1Char('\n')));
+        EXPECT_TRUE(validation.actions.contains(QStringLiteral("Create column TD_Tracked.Body_Fingerprint")));
+        EXPECT_TRUE(
+            validation.actions.contains(QStringLiteral("Store the texts of table TD_Tracked after its other columns")));
+        database.UpdateDatabase();
+        EXPECT_TRUE(database.ValidateDatabase().IsValid());
+        EXPECT_EQ(StoredColumns(c, QStringLiteral("TD_Tracked")),
+                  QStringList({"TD_Tracked_ID", "Title", "Body_Fingerprint", "Body"}));
+    }
+    // A fresh connection: nothing of the file in SQLite's cache.
+    TSqliteConnection c(path);
+    TObjectManager manager(c, mapping);
+    const qint64 before = BytesRead();
+    const std::vector<TTD_Tracked*> loaded = manager.FindAll<TTD_Tracked>();
+    const qint64 read = BytesRead() - before;
+    ASSERT_EQ(loaded.size(), rows.size());
+    EXPECT_LT(read, 256 * 1024) << "of a text of " << big.size() << " characters";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        TTD_Tracked* document = loaded[i]; // in the order the rows were written
+        EXPECT_EQ(document->ID, rows[i].first);
+        EXPECT_EQ(document->FTitle, QStringLiteral("title %1").arg(i));
+        EXPECT_FALSE(document->FBody.IsLoaded());
+        const QByteArray fingerprint = document->FBody.Fingerprint();
+        EXPECT_EQ(fingerprint, FingerprintOf(rows[i].second));
+        EXPECT_EQ(document->Body(), rows[i].second);
+    }
+}

@@ -2,6 +2,9 @@
 #include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -216,4 +219,46 @@ TEST(OrmSqliteConnection, ForeignKeysGuardSwitchesBackAlsoOnFailure)
         TForeignKeysOff off(c);
     }
     EXPECT_FALSE(c.ForeignKeysEnabled());
+}
+
+// A database file shortened under the program (a backup or sync tool
+// rewriting the folder, a failing disk) while a read is under way: the read
+// fails with the database's error, which the program reports. Run in a child
+// process, so that a bus error ends only the child.
+TEST(OrmSqliteConnectionDeathTest, AFileShortenedDuringAReadIsAnErrorNotACrash)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shortened.db"));
+    {
+        TSqliteConnection c(path);
+        c.Execute(QStringLiteral("CREATE TABLE t (k INTEGER, v TEXT)"));
+        TTransaction transaction(c);
+        auto insert = c.Prepare(QStringLiteral("INSERT INTO t VALUES (?, ?)"));
+        for (int k = 0; k < 400; ++k) {
+            insert->BindInt64(1, k);
+            insert->BindText(2, QString(6000, QLatin1Char('a' + k % 26)));
+            insert->Execute();
+            insert->Reset();
+        }
+        transaction.Commit();
+    }
+    const auto readShortened = [&path] {
+        TSqliteConnection c(path);
+        auto st = c.Prepare(QStringLiteral("SELECT k, v FROM t ORDER BY rowid"));
+        if (!st->Step())
+            std::_Exit(4);
+        QFile file(path);
+        if (!file.resize(file.size() / 4))
+            std::_Exit(5);
+        try {
+            while (st->Step())
+                (void)st->ColumnUtf8(1);
+        } catch (const EDatabaseError& e) {
+            std::_Exit(e.IsUnreadableFile() ? 0 : 3);
+        }
+        std::_Exit(2); // read on as though nothing were missing
+    };
+    EXPECT_EXIT(readShortened(), ::testing::ExitedWithCode(0), "");
 }
