@@ -89,7 +89,6 @@ void TControllerProposalNew::PrepareView()
     view.SelectTab(IProposalView::tabProposedItemCost);
     view.SetMarginText(QStringLiteral("15"));
     SetupGrids();
-    webCostAndSavings = &view.CreateReportBrowser();
     // Only the page the screen loads reads from the service.
     embeddedReportRESTServer
         = std::make_unique<TReportRESTServer>(m_port, QStringList{QStringLiteral("file://")}, m_proposalContext);
@@ -172,7 +171,8 @@ void TControllerProposalNew::AfterEnterView()
 void TControllerProposalNew::BeforeLeaveView()
 {
     TViewControllerBaseImpl::BeforeLeaveView();
-    webCostAndSavings->Stop();
+    if (webCostAndSavings)
+        webCostAndSavings->Stop();
     if (embeddedReportRESTServer)
         embeddedReportRESTServer->StopServer();
     if (TQXSettings* settings = m_application.Settings())
@@ -435,6 +435,10 @@ void TControllerProposalNew::LoadReport()
         m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
         return;
     }
+    // The browser (and its helper processes) starts with the first report
+    // shown, not with the program.
+    if (!webCostAndSavings)
+        webCostAndSavings = &view.CreateReportBrowser();
     webCostAndSavings->LoadFile(path);
 }
 
@@ -458,7 +462,8 @@ void TControllerProposalNew::SignableDocumentReceived()
     popup->TakeDocument(std::move(document));
     popup->dto().isUnique = false;
     popup->dto().isNewDocument = true;
-    webCostAndSavings->SetVisible(false); // it would cover the popup
+    if (webCostAndSavings)
+        webCostAndSavings->SetVisible(false); // it would cover the popup
     try {
         PresentSubController(std::move(popup), [this](TPopupHost*) { DocumentClosed(); });
     } catch (const std::exception& e) {
@@ -467,12 +472,16 @@ void TControllerProposalNew::SignableDocumentReceived()
         m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
         if (tempSubController && !tempSubController->IsPresented()) {
             tempSubController.reset();
-            webCostAndSavings->SetVisible(true);
+            DocumentClosed();
         }
     }
 }
 
-void TControllerProposalNew::DocumentClosed() { webCostAndSavings->SetVisible(true); }
+void TControllerProposalNew::DocumentClosed()
+{
+    if (webCostAndSavings)
+        webCostAndSavings->SetVisible(true);
+}
 
 void TControllerProposalNew::StoreSignedPDF(const TSignableDocument& document)
 {

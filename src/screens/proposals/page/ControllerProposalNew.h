@@ -198,7 +198,7 @@ private:
     // What the proposed-item rows were built from; they point into it.
     std::unique_ptr<TFileItemsAndOptionsForProposal> proposalOptionItems;
     std::unique_ptr<TProposalDTOs> proposalDTOs;
-    IReportBrowser* webCostAndSavings = nullptr; // the frame's
+    IReportBrowser* webCostAndSavings = nullptr; // the frame's; made with the first report loaded
     std::unique_ptr<TReportHelper> reportHelper;
     std::unique_ptr<TReportRESTServer> embeddedReportRESTServer;
     // The model published in the application; owned here.

@@ -124,8 +124,10 @@ struct ReportScreen {
 TEST(ReportPage, EnteringListsTheReportsAndLoadsTheFirstAfterPublishing)
 {
     ReportScreen screen;
-    EXPECT_EQ(screen.view.browsersMade, 1);
+    // The browser (its helper processes) starts with the first report shown, not with the program.
+    EXPECT_EQ(screen.view.browsersMade, 0);
     screen.Enter();
+    EXPECT_EQ(screen.view.browsersMade, 1);
 
     EXPECT_EQ(screen.view.reportTitles, QStringList({"Report 1", "Report 2"}));
     EXPECT_EQ(screen.view.reportIndex, 0);
@@ -228,6 +230,7 @@ TEST(ReportPage, TakenPortWarnsOncePerVisitAndTheNextVisitServes)
     screen.Leave();
     blocker.reset();
     screen.Enter();
+    EXPECT_EQ(screen.view.browsersMade, 1); // one browser for the screen's life
     EXPECT_EQ(screen.ctx.prompts.Texts().size(), 1);
     EXPECT_TRUE(screen.controller->IsWebservicePortAvailable());
     ASSERT_NE(screen.proposals.currentRESTData, nullptr);
