@@ -57,30 +57,45 @@ bool IsUnreadText(const TObject* object, const TClassColumn& c)
     return c.field && c.field->deferredText && !c.field->deferredText(const_cast<TObject*>(object))->IsLoaded();
 }
 
-// A deferred text as written: its UTF-8, bound without a copy, and the
-// fingerprint stored beside it.
+// What a deferred text's column beside it holds: the fingerprint of its
+// stored UTF-8 (DeferredText::FingerprintOf; of a null view for a null text).
+constexpr qsizetype kFingerprintSize = 16;
+
+// A deferred text as written, with the fingerprint stored beside it.
 struct TWrittenText {
-    bool null = true;
-    QByteArray utf8;
+    Value text;
     QByteArray fingerprint;
 
-    explicit TWrittenText(const Value& v)
+    explicit TWrittenText(const Value& v) : text(v)
     {
-        null = v.IsNull();
-        if (!null)
-            utf8 = v.ToString().toUtf8();
-        fingerprint
-            = DeferredText::FingerprintOf(null ? QByteArrayView() : QByteArrayView(utf8.constData(), utf8.size()));
+        if (v.IsNull()) {
+            fingerprint = DeferredText::FingerprintOf(QByteArrayView());
+            return;
+        }
+        const QByteArray utf8 = v.ToString().toUtf8();
+        fingerprint = DeferredText::FingerprintOf(QByteArrayView(utf8.constData(), utf8.size()));
     }
     void Bind(TSqliteStatement& st, int textParam, int fingerprintParam) const
     {
-        if (null)
+        if (text.IsNull())
             st.BindNull(textParam);
         else
-            st.BindUtf8(textParam, QByteArrayView(utf8.constData(), utf8.size()));
+            st.BindText(textParam, text.ToString());
         st.BindBlob(fingerprintParam, fingerprint);
     }
 };
+
+// The fingerprint of a deferred text taken of the text itself, for a row
+// written without one (outside the object manager).
+QByteArray ReadStoredFingerprint(TSqliteConnection& connection, const TClassColumn& c, const QUuid& id)
+{
+    auto st = connection.Prepare(c.selectDeferredSql);
+    st->BindGuid(1, id);
+    if (!st->Step() || st->IsNull(0))
+        return DeferredText::FingerprintOf(QByteArrayView());
+    const QByteArrayView stored = st->ColumnUtf8(0);
+    return DeferredText::FingerprintOf(stored.data() ? stored : QByteArrayView("", 0)); // empty, not null
+}
 
 QString Describe(const TObject* object, const QUuid& id)
 {
@@ -807,9 +822,9 @@ void TObjectManager::LoadColumns(Entry& entry, TObject* object, TSqliteStatement
                 QByteArray fingerprint;
                 if (!st.IsNull(tc.fingerprintColumn))
                     fingerprint = st.ColumnBlob(tc.fingerprintColumn);
-                if (fingerprint.size() != DeferredText::kFingerprintSize)
-                    fingerprint = StoredFingerprint(cls, int(i), entry.id);
-                c.field->deferredText(object)->Defer(loaders.texts[i].get(), std::move(fingerprint));
+                if (fingerprint.size() != kFingerprintSize)
+                    fingerprint = ReadStoredFingerprint(m_connection, c, entry.id);
+                c.field->deferredText(object)->Defer(loaders.texts[i].get(), fingerprint);
             } else if (c.sparseGroup >= 0) {
                 if (st.IsNull(c.tableColumn)) {
                     if (storeDirty[c.sparseGroup])
@@ -892,16 +907,6 @@ void TObjectManager::LoadText(TObject* owner, const TClassMapping& cls, int clas
     // An object whose values are kept compares the text with this state from now on.
     if (e->hasValues)
         e->state.Set(c.slot, text ? Value(*text) : Value());
-}
-
-QByteArray TObjectManager::StoredFingerprint(const TClassMapping& cls, int classColumn, const QUuid& id)
-{
-    auto st = m_connection.Prepare(cls.columns[classColumn].selectDeferredSql);
-    st->BindGuid(1, id);
-    if (!st->Step() || st->IsNull(0))
-        return DeferredText::FingerprintOf(QByteArrayView());
-    const QByteArrayView stored = st->ColumnUtf8(0);
-    return DeferredText::FingerprintOf(stored.data() ? stored : QByteArrayView("", 0)); // empty, not null
 }
 
 void TObjectManager::LoadLink(TObject* owner, const TAssociationMapping& link, LazyHolderBase* holder)

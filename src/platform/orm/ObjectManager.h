@@ -25,8 +25,8 @@
 // - Remove deletes at once, cascading to owned parts. A removed object stays
 //   readable until Clear (or the manager's end) frees it.
 // - Lazy links and lists load on first read through the holders' loader, and
-//   so do deferred texts (DeferredText): a row's load reads only the
-//   fingerprint stored beside each, a text not read yet counts as unchanged and is never
+//   so do deferred texts (DeferredText): a row's load keeps only their
+//   fingerprint, a text not read yet counts as unchanged and is never
 //   written, and a removed object's texts are read before its row goes.
 // - Whole-graph walks open a TBulkLoad: within it, one lazy list load fills
 //   the same list of every managed owner that has not loaded it yet.
@@ -264,8 +264,6 @@ private:
     void LoadColumns(Entry& entry, TObject* object, TSqliteStatement& st, bool fresh);
     void LoadLink(TObject* owner, const TAssociationMapping& link, rtti::LazyHolderBase* holder);
     void LoadText(TObject* owner, const TClassMapping& cls, int classColumn, rtti::DeferredText* holder);
-    // The fingerprint of a deferred text as stored, taken of the text.
-    QByteArray StoredFingerprint(const TClassMapping& cls, int classColumn, const QUuid& id);
     void LoadList(TObject* owner, const TListMapping& list, rtti::LazyHolderBase* holder);
     void FillList(TObject* owner, const TListMapping& list, rtti::TObjectListBase* items);
     void AddLoadedChild(Entry* owner, const TListMapping& list, rtti::TObjectListBase* items, TObject* child,

@@ -126,15 +126,6 @@ void TSqliteStatement::BindBlob(int index, const QByteArray& data)
     Check(sqlite3_bind_blob(m_stmt, index, data.constData(), int(data.size()), SQLITE_TRANSIENT));
 }
 
-void TSqliteStatement::BindUtf8(int index, QByteArrayView utf8)
-{
-    if (!utf8.data()) {
-        BindNull(index);
-        return;
-    }
-    Check(sqlite3_bind_text64(m_stmt, index, utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8));
-}
-
 bool TSqliteStatement::Step()
 {
     if (!m_started) {

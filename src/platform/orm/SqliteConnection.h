@@ -41,9 +41,6 @@ public:
     // An id as stored: braced upper-case text.
     void BindGuid(int index, const QUuid& id);
     void BindBlob(int index, const QByteArray& data);
-    // Text already in UTF-8, bound without a copy: the bytes must stay as they
-    // are until the statement has run (a null view binds NULL).
-    void BindUtf8(int index, QByteArrayView utf8);
 
     // Advances to the next result row; false when there is none. Raises EDatabaseError.
     bool Step();

@@ -4,10 +4,10 @@
 
 namespace qern::rtti {
 
-void DeferredText::Defer(ILazyLoader* loader, QByteArray storedFingerprint)
+void DeferredText::Defer(ILazyLoader* loader, QByteArrayView storedUtf8)
 {
     m_value.reset();
-    m_storedFingerprint = std::move(storedFingerprint);
+    m_storedFingerprint = FingerprintOf(storedUtf8);
     SetLoader(loader);
 }
 
@@ -18,12 +18,15 @@ QByteArray DeferredText::Fingerprint() const
     return m_storedFingerprint.isEmpty() ? FingerprintOfText(m_value) : m_storedFingerprint;
 }
 
+// Taken of the fingerprint the object manager stores with the text (of its
+// UTF-8), as Defer takes an unread text's: a text gives the same fingerprint
+// read or unread, and an unread one is never read for it.
 QByteArray DeferredText::FingerprintOfText(const Nullable<QString>& text)
 {
     if (!text)
-        return FingerprintOf(QByteArrayView());
+        return FingerprintOf(FingerprintOf(QByteArrayView()));
     const QByteArray utf8 = text->toUtf8();
-    return FingerprintOf(QByteArrayView(utf8.constData(), utf8.size()));
+    return FingerprintOf(FingerprintOf(QByteArrayView(utf8.constData(), utf8.size())));
 }
 
 QByteArray DeferredText::FingerprintOf(QByteArrayView utf8)

@@ -33,16 +33,15 @@ public:
     // The loader's store of the text as read: not loaded any more, not a
     // change, and still the text the fingerprint was taken of.
     void SetStored(Nullable<QString> value) { m_value = std::move(value); }
-    // Forgets the text until the next read, keeping the fingerprint of its
-    // stored UTF-8 (FingerprintOf).
-    void Defer(ILazyLoader* loader, QByteArray storedFingerprint);
+    // Forgets the text until the next read; storedUtf8 is the fingerprint
+    // stored with the text (FingerprintOf its UTF-8, or of a null view).
+    void Defer(ILazyLoader* loader, QByteArrayView storedUtf8);
 
-    // 16 bytes that differ for texts that differ (XXH3-128 of the UTF-8, a
-    // null text apart): of the stored text while it is unread or as read,
+    // 16 bytes that differ for texts that differ (XXH3-128 of the fingerprint
+    // stored with the text): of the stored text while it is unread or as read,
     // else of the text held. The same text gives the same fingerprint either way.
     QByteArray Fingerprint() const;
     static QByteArray FingerprintOf(QByteArrayView utf8);
-    static constexpr qsizetype kFingerprintSize = 16;
     static QByteArray FingerprintOfText(const Nullable<QString>& text);
 
     bool IsList() const override { return false; }

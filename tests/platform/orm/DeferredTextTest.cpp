@@ -70,7 +70,7 @@ const ClassInfo& TTD_Compared::StaticClassInfo()
 
 namespace {
 
-// The fingerprint of a text as stored (an empty text is not a null one).
+// The fingerprint stored with a text (an empty text is not a null one).
 QByteArray FingerprintOf(const Nullable<QString>& text)
 {
     if (!text)
@@ -238,7 +238,7 @@ TYPED_TEST(DeferredTextTest, TheFingerprintIsStoredWithTheTextAndALoadReadsOnlyI
         EXPECT_FALSE(sql.contains(QStringLiteral("\"Body\""))) << qPrintable(sql);
     EXPECT_FALSE(document->FBody.IsLoaded());
     EXPECT_EQ(storedFingerprint(document->ID), FingerprintOf(QStringLiteral("Grüße")));
-    EXPECT_EQ(document->FBody.Fingerprint(), storedFingerprint(document->ID));
+    EXPECT_EQ(document->FBody.Fingerprint(), DeferredText::FingerprintOfText(QStringLiteral("Grüße")));
     // Every write of the text writes its fingerprint.
     for (const Nullable<QString>& edited :
          {Nullable<QString>(QStringLiteral("edited")), Nullable<QString>(QString("")), Nullable<QString>()}) {
@@ -254,7 +254,7 @@ TYPED_TEST(DeferredTextTest, TheFingerprintIsStoredWithTheTextAndALoadReadsOnlyI
     this->manager = std::make_unique<TObjectManager>(this->connection, this->mapping);
     TypeParam* reloaded = this->manager->template Find<TypeParam>(document->ID);
     EXPECT_FALSE(reloaded->FBody.IsLoaded());
-    EXPECT_EQ(reloaded->FBody.Fingerprint(), FingerprintOf(QStringLiteral("outside")));
+    EXPECT_EQ(reloaded->FBody.Fingerprint(), DeferredText::FingerprintOfText(QStringLiteral("outside")));
 }
 
 TYPED_TEST(DeferredTextTest, ACopyOfAnUnreadObjectRefusesToGuessItsText)
@@ -352,7 +352,7 @@ TEST(DeferredTextStorage, AnOlderDeviceGetsItsFingerprintsAndItsTextsStoredLast)
         EXPECT_EQ(document->FTitle, QStringLiteral("title %1").arg(i));
         EXPECT_FALSE(document->FBody.IsLoaded());
         const QByteArray fingerprint = document->FBody.Fingerprint();
-        EXPECT_EQ(fingerprint, FingerprintOf(rows[i].second));
+        EXPECT_EQ(fingerprint, DeferredText::FingerprintOfText(rows[i].second));
         EXPECT_EQ(document->Body(), rows[i].second);
     }
 }
