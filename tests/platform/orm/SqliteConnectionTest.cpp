@@ -2,6 +2,7 @@
 #include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -244,21 +245,26 @@ TEST(OrmSqliteConnectionDeathTest, AFileShortenedDuringAReadIsAnErrorNotACrash)
         }
         transaction.Commit();
     }
-    const auto readShortened = [&path] {
+    // The child's answer: 0 for the database's error, else how it went wrong.
+    const auto readShortened = [&dir, &path] {
+        const auto leave = [&dir](int code) {
+            QDir(dir.path()).removeRecursively(); // the child's copy of the folder
+            std::_Exit(code);
+        };
         TSqliteConnection c(path);
         auto st = c.Prepare(QStringLiteral("SELECT k, v FROM t ORDER BY rowid"));
         if (!st->Step())
-            std::_Exit(4);
+            leave(4);
         QFile file(path);
         if (!file.resize(file.size() / 4))
-            std::_Exit(5);
+            leave(5);
         try {
             while (st->Step())
                 (void)st->ColumnUtf8(1);
         } catch (const EDatabaseError& e) {
-            std::_Exit(e.IsUnreadableFile() ? 0 : 3);
+            leave(e.IsUnreadableFile() ? 0 : 3);
         }
-        std::_Exit(2); // read on as though nothing were missing
+        leave(2); // read on as though nothing were missing
     };
     EXPECT_EXIT(readShortened(), ::testing::ExitedWithCode(0), "");
 }
