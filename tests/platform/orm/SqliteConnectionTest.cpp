@@ -256,7 +256,7 @@ TEST(OrmSqliteConnectionDeathTest, AFileShortenedDuringAReadIsAnErrorNotACrash)
         if (!st->Step())
             leave(4);
         QFile file(path);
-        if (!file.resize(file.size() / 4))
+        if (!file.resize(file.size() / 2))
             leave(5);
         try {
             while (st->Step())
