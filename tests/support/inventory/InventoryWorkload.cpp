@@ -191,7 +191,7 @@ std::vector<TInventoryCatalogEntry> WriteCatalogItems(const std::vector<std::uni
     QByteArray index;
     TQuendraJsonSerializer writer;
     for (int n = 0; n < int(items.size()); ++n) {
-        const TIBF_AreaItem& item = *items[size_t(n)];
+        TIBF_AreaItem& item = *items[size_t(n)];
         TInventoryCatalogEntry entry;
         entry.id = QUuid::createUuid();
         entry.className = item.ClassIdentifier();

@@ -107,9 +107,9 @@ const std::vector<TTemplate> kTemplates{
 };
 enum { kLighting, kMotors, kPumps, kWindows };
 
-const QStringList kFixtureTypes{QStringLiteral("Troffer"),      QStringLiteral("Strip"),
-                                QStringLiteral("High bay"),     QStringLiteral("Vapor-tight"),
-                                QStringLiteral("Wall pack"),    QStringLiteral("Exit sign"),
+const QStringList kFixtureTypes{QStringLiteral("Troffer"),       QStringLiteral("Strip"),
+                                QStringLiteral("High bay"),      QStringLiteral("Vapor-tight"),
+                                QStringLiteral("Wall pack"),     QStringLiteral("Exit sign"),
                                 QStringLiteral("Screw-in lamp"), QStringLiteral("Track light")};
 const QStringList kMotorTypes{QStringLiteral("Standard efficiency"), QStringLiteral("High efficiency"),
                               QStringLiteral("NEMA premium")};
@@ -224,7 +224,10 @@ const std::vector<TSampleFile> kFiles{
        {{"Vacuum pump motor 10 hp", "NEMA premium motor 10 hp"},
         {"Bulk tank compressor motor 7.5 hp", "NEMA premium motor 7.5 hp"}}},
       {kPumps, {{"Milk transfer pump 2 hp", "Variable frequency drive 2 hp"}}}},
-     {{"Parlor and milk room upgrades", "Prices as quoted to the co-op board.", {0, 1, 2}, kStandardSource,
+     {{"Parlor and milk room upgrades",
+       "Prices as quoted to the co-op board.",
+       {0, 1, 2},
+       kStandardSource,
        kStandardIncentive}}},
     {"BBES-2026-0405",
      "Hilltop Bakery",
@@ -275,7 +278,10 @@ const std::vector<TSampleFile> kFiles{
         {"Metal halide high bay 400 W", "LED high bay 150 W"},
         {"Incandescent A19 100 W", "LED A19 lamp 9 W 2700K"}}},
       {kPumps, {{"Heating hot water pump 5 hp", "Variable frequency drive 5 hp"}}}},
-     {{"Lighting and heating pumps", "Summer installation while the school is closed.", {0, 1}, kSchoolsSource,
+     {{"Lighting and heating pumps",
+       "Summer installation while the school is closed.",
+       {0, 1},
+       kSchoolsSource,
        kSchoolsIncentive}}},
     {"BBES-2026-0412",
      "Lakeside Foundry",
@@ -321,10 +327,16 @@ const std::vector<TSampleFile> kFiles{
         {"Band saw motor 3 hp", "NEMA premium motor 3 hp"}}},
       {kPumps, {{"Cooling tower pump 15 hp", "Variable frequency drive 15 hp"}}},
       {kWindows, {{"Office window, single pane 3x5 ft", "Double-pane low-e window 3x5 ft"}}}},
-     {{"Phase 1: lighting and motors", "Lighting and motors this year, within the plant's budget.", {0, 1},
-       kStandardSource, kStandardIncentive},
-      {"Phase 2: full retrofit", "Everything recommended, drives and windows included.", {0, 1, 2, 3},
-       kStandardSource, kStandardIncentive}}},
+     {{"Phase 1: lighting and motors",
+       "Lighting and motors this year, within the plant's budget.",
+       {0, 1},
+       kStandardSource,
+       kStandardIncentive},
+      {"Phase 2: full retrofit",
+       "Everything recommended, drives and windows included.",
+       {0, 1, 2, 3},
+       kStandardSource,
+       kStandardIncentive}}},
     {"BBES-2026-0387",
      "Quarry Lane Works",
      "9 Quarry Lane",
@@ -354,8 +366,7 @@ const std::vector<TSampleFile> kFiles{
          "Occupancy sensor, ceiling mount"}}},
       {kMotors, {{"Conveyor motor 7.5 hp", "NEMA premium motor 7.5 hp"}}},
       {kPumps, {{"Wash water pump 10 hp", "Variable frequency drive 10 hp"}}}},
-     {{"Approved scope", "As approved by the program on 2 December.", {0, 1, 2}, kStandardSource,
-       kStandardIncentive}}},
+     {{"Approved scope", "As approved by the program on 2 December.", {0, 1, 2}, kStandardSource, kStandardIncentive}}},
     {"BBES-2026-0391",
      "Mill Pond Press",
      "2 Pond Road",
@@ -428,12 +439,16 @@ void SaveClassMappings(TLocalDatabase& database)
     const QString general = QStringLiteral("General");
     const QString details = QStringLiteral("Details");
     const QString cost = QStringLiteral("Cost");
-    const auto row = [](const char* name, const char* column, const char* type, const QString& group,
-                        const char* valueList = "") {
-        return TMappingPropertyRow{QString::fromUtf8(name),   QString::fromUtf8(column),
-                                   QString::fromUtf8(type),   group,
-                                   QString::fromUtf8(valueList), true, {}};
-    };
+    const auto row
+        = [](const char* name, const char* column, const char* type, const QString& group, const char* valueList = "") {
+              return TMappingPropertyRow{QString::fromUtf8(name),
+                                         QString::fromUtf8(column),
+                                         QString::fromUtf8(type),
+                                         group,
+                                         QString::fromUtf8(valueList),
+                                         true,
+                                         {}};
+          };
     auto* module = NewMappingModule(QStringLiteral("Small commercial"));
     const QString groups = QStringLiteral("General,Details,Cost");
     const auto common = [&](const char* typeName, const char* valueList, std::vector<TMappingPropertyRow> extra) {
@@ -450,13 +465,12 @@ void SaveClassMappings(TLocalDatabase& database)
         return rows;
     };
     AddClassMapping(module, QStringLiteral("Lighting"),
-                    common("Fixture Type", "BBES_VL_FixtureType",
-                           {row("Lamps per Fixture", "I1", "int32", details)}))
+                    common("Fixture Type", "BBES_VL_FixtureType", {row("Lamps per Fixture", "I1", "int32", details)}))
         ->SetDisplayGroups(groups);
-    AddClassMapping(module, QStringLiteral("Motors"),
-                    common("Motor Type", "BBES_VL_MotorType",
-                           {row("Horsepower", "F1", "double", details),
-                            row("Efficiency [%]", "F2", "double", details)}))
+    AddClassMapping(
+        module, QStringLiteral("Motors"),
+        common("Motor Type", "BBES_VL_MotorType",
+               {row("Horsepower", "F1", "double", details), row("Efficiency [%]", "F2", "double", details)}))
         ->SetDisplayGroups(groups);
     AddClassMapping(module, QStringLiteral("Pumps"),
                     common("Pump Type", "BBES_VL_PumpType", {row("Horsepower", "F1", "double", details)}))
@@ -573,6 +587,7 @@ tr.total td { font-weight: bold; border-top: 2px solid #287D25; }
 <h2>Costs and incentives</h2><table id="totals"></table>
 <h2>Yearly savings</h2><table id="savings"></table>
 <h2>Proposed items</h2><table id="items"></table>
+<h2>Utility rates used</h2><table id="rates"></table>
 <script>
 const service = "http://127.0.0.1:@PORT@/report/";
 const money = v => "$" + Number(v || 0).toLocaleString("en-US", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
@@ -632,6 +647,11 @@ async function read(path) {
       const saved = (u.energySavingsAndCostPerYear || []).reduce((s, e) => s + (e.energyCostSavingsPerYear || 0), 0);
       addRow(list, [[(u.isAssociatedItem ? "    " : "") + u.name + (u.originalName && !u.isAssociatedItem ? "  (replaces " + u.originalName + ")" : "")],
                     [String(u.count), true], [money(u.totalPrice), true], [money(saved), true]]);
+    });
+    const rates = document.getElementById("rates");
+    (file.Utilities || []).filter(u => u.Usage > 0).forEach(u => {
+      const unit = u.FuelType === "Electricity" ? "kWh" : u.FuelType === "Gas" ? "therm" : "unit";
+      addRow(rates, [[u.FuelType], [u.Name], ["$" + (u.Cost / u.Usage).toFixed(3) + " per " + unit, true]]);
     });
     document.getElementById("status").textContent = "";
   } catch (e) {
@@ -746,10 +766,10 @@ void AddUtilities(TIBF_File* file, const TSampleUtilities& made)
 void AddOperatingSchedules(TIBF_File* file, double defaultHours)
 {
     const std::vector<std::pair<QString, double>> schedules{
-        {QStringLiteral("Office hours"), 2600},  {QStringLiteral("School year"), 2200},
-        {QStringLiteral("Bakery hours"), 3650},  {QStringLiteral("Two shifts"), 4000},
+        {QStringLiteral("Office hours"), 2600},     {QStringLiteral("School year"), 2200},
+        {QStringLiteral("Bakery hours"), 3650},     {QStringLiteral("Two shifts"), 4000},
         {QStringLiteral("Milking schedule"), 4380}, {QStringLiteral("Press schedule"), 5000},
-        {QStringLiteral("Three shifts"), 6000},  {QStringLiteral("Around the clock"), 8760},
+        {QStringLiteral("Three shifts"), 6000},     {QStringLiteral("Around the clock"), 8760},
     };
     for (const auto& [name, hours] : schedules) {
         // Each file lists the usual ones and its own default.
@@ -885,8 +905,8 @@ void AddMeasuresAndProposals(TIBF_File* file, const TMeasures& library, const TS
         }
     }
     for (const TSampleProposal& madeProposal : made.proposals) {
-        const QString proposalID = engine.AddProposal(QString::fromUtf8(madeProposal.title),
-                                                      QString::fromUtf8(madeProposal.assumptions));
+        const QString proposalID
+            = engine.AddProposal(QString::fromUtf8(madeProposal.title), QString::fromUtf8(madeProposal.assumptions));
         Proposal* proposal = engine.GetProposal(proposalID);
         proposal->selectedFundingSourceName = QString::fromUtf8(madeProposal.fundingSource);
         proposal->fundingSourceIncentivePercentage = madeProposal.incentive;
@@ -894,8 +914,7 @@ void AddMeasuresAndProposals(TIBF_File* file, const TMeasures& library, const TS
         // order; the copies of the measures it leaves out go.
         const QStringList copies = proposal->measureIDs;
         for (int m = 0; m < copies.size(); ++m)
-            if (std::find(madeProposal.measures.begin(), madeProposal.measures.end(), m)
-                == madeProposal.measures.end())
+            if (std::find(madeProposal.measures.begin(), madeProposal.measures.end(), m) == madeProposal.measures.end())
                 engine.DeleteMeasure(copies[m]);
         // The options carry the proposal's funding source, whose prices they have.
         for (const QString& copyID : engine.GetProposal(proposalID)->measureIDs)

@@ -140,7 +140,7 @@ bool TSubViewFrmItemInfo::eventFilter(QObject* watched, QEvent* event)
 {
     const bool resized = watched == Content() && event->type() == QEvent::Resize;
     const bool panelShownOrHidden = watched == m_recommendationsPanel
-                                    && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent);
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent);
     if (resized || panelShownOrHidden)
         ArrangeColumns();
     return TPopupFrame::eventFilter(watched, event);

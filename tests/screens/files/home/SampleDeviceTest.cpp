@@ -9,7 +9,6 @@
 #include "ClassMappingBuilder.h"
 #include "RawHttpClient.h"
 #include "ScreenTestContext.h"
-#include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
@@ -22,6 +21,7 @@
 #include "reportservice/ReportServiceContext.h"
 #include "screens/inventory/itempopups/SubControllerItemInfo.h"
 #include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "screens/proposals/items/ProposedItemRows.h"
 #include "services/ClassMappingHelpers.h"
 #include "shell/app/ProgramCaches.h"
@@ -224,7 +224,8 @@ TEST(SampleDevice, FilesDifferAndEachIsWhole)
         // Installer times recorded on the installation's items.
         for (TIBF_Area* area : file->Areas())
             for (TIBF_AreaItem* item : area->AreaItems())
-                installing = installing || item->History().value_or(QString()).contains(QStringLiteral("\"duration\":"));
+                installing
+                    = installing || item->History().value_or(QString()).contains(QStringLiteral("\"duration\":"));
     }
     EXPECT_TRUE(installing);
 }
