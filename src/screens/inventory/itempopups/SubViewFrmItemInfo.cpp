@@ -91,10 +91,10 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     m_notesBackground = Named(new QWidget(editorColumn), QStringLiteral("rectNotesBackground"));
     m_notesBackground->setAttribute(Qt::WA_StyledBackground);
     m_notesBackground->setFixedHeight(kNotesHeight);
-    auto* notes = new QVBoxLayout(m_notesBackground);
+    auto* notes = m_notesLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_notesBackground);
     notes->setContentsMargins(6, 6, 6, 6);
     notes->setSpacing(4);
-    auto* notesHeader = new QHBoxLayout;
+    auto* notesHeader = m_notesHeader = new QHBoxLayout;
     m_notesLabel = Named(new QLabel(QStringLiteral("Notes"), m_notesBackground), QStringLiteral("lblNotes"));
     QFont notesFont = m_notesLabel->font();
     notesFont.setBold(true);
@@ -107,7 +107,7 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     m_note = Named(new QPlainTextEdit(m_notesBackground), QStringLiteral("memNote"));
     m_note->setReadOnly(true);
     notes->addWidget(m_note, 1);
-    SetNotesFill(false);
+    m_notesBackground->setStyleSheet(NotesStyle(false));
     editor->addWidget(m_notesBackground);
     // The editors keep their width when the replacement list opens beside
     // them: a name cell and an editor that shows a usual item name whole.
@@ -159,19 +159,28 @@ void TSubViewFrmItemInfo::ArrangeColumns()
     m_columns->setStretchFactor(m_recommendationsPanel, listBelow ? 0 : 1);
     if (listBelow) {
         // Under the editors the list shows whole rows, at least two, in
-        // about two fifths of the height; the notes keep a few lines, so the
-        // editors the assessor changes most still show without scrolling.
+        // about two fifths of the height.
         const int rows = qMax(kListRowsBelowMinimum, (content.height() * 2 / 5 - kSearchBlockHeight) / kRowHeight);
         m_recommendationsPanel->setFixedHeight(kSearchBlockHeight + rows * kRowHeight + kListFrame);
-        m_notesBackground->setFixedHeight(kNotesCompactHeight);
     } else {
         m_recommendationsPanel->setMinimumHeight(0);
         m_recommendationsPanel->setMaximumHeight(QWIDGETSIZE_MAX);
-        m_notesBackground->setFixedHeight(kNotesHeight);
     }
+    // With the list under them the notes take one row beside their caption
+    // (all of their height again while a note is written), so the editors
+    // the assessor changes most still show without scrolling.
+    const bool compactNotes = listBelow && !m_writingNote;
+    m_notesLayout->setDirection(compactNotes ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_notesHeader->setStretchFactor(m_notesLabel, compactNotes ? 0 : 1);
+    m_notesBackground->setFixedHeight(compactNotes ? kNotesCompactHeight : kNotesHeight);
 }
 
-void TSubViewFrmItemInfo::SetNotesFill(bool writing) { m_notesBackground->setStyleSheet(NotesStyle(writing)); }
+void TSubViewFrmItemInfo::SetNotesFill(bool writing)
+{
+    m_notesBackground->setStyleSheet(NotesStyle(writing));
+    m_writingNote = writing;
+    ArrangeColumns();
+}
 
 void TSubViewFrmItemInfo::ShowReplacementRows(const std::vector<TAddItemsRow>& rows)
 {

@@ -7,7 +7,7 @@
 // the replacement panel (hidden until shown): a search edit over the list of
 // replacement options. Where the popup is too narrow for two columns that
 // read whole, the panel goes under the editors instead, showing whole rows,
-// and the notes give up height to the editors. It decides nothing: the popup
+// and the notes shrink to one row to leave the editors their height. It decides nothing: the popup
 // fills it and wires it.
 
 #include "shell/window/PopupFrame.h"
@@ -15,6 +15,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,8 +29,8 @@ class TSubViewFrmItemInfo : public TPopupFrame {
 public:
     static constexpr int kRowHeight = 80;
     static constexpr int kNotesHeight = 170;
-    // The notes while the replacement list is under the editors.
-    static constexpr int kNotesCompactHeight = 96;
+    // The notes in one row, while the replacement list is under the editors.
+    static constexpr int kNotesCompactHeight = 48;
     static constexpr int kSearchHeight = 32;
     // The search edit over the list and the space between them.
     static constexpr int kSearchBlockHeight = kSearchHeight + 6;
@@ -80,6 +81,9 @@ private:
     QLineEdit* m_search;
     TQXListView* m_items;
     QWidget* m_notesBackground;
+    QBoxLayout* m_notesLayout;
+    QHBoxLayout* m_notesHeader;
+    bool m_writingNote = false;
     TQuendraButton* m_addNote;
     QLabel* m_notesLabel;
     QPlainTextEdit* m_note;
