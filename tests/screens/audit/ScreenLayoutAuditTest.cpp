@@ -404,7 +404,7 @@ struct MappedInventoryPopups : InventoryPopupsFile {
 
 // The item info popup on an item whose class maps its name to an editor.
 const QString kHoursCaption = QStringLiteral("Hours per Year");
-const QString kDemandCaption = QStringLiteral("Demand [kW]");
+const QString kDemandCaption = QStringLiteral("Demand [W]");
 
 struct MappedItemInfo : ItemInfoFixture {
     MappedItemInfo()

@@ -39,7 +39,7 @@ constexpr double kSchoolsIncentive = 50;
 // What the program's prices add to the contractor's costs.
 constexpr double kPriceMarkup = 1.15;
 
-// A catalog item: demand in kW, costs per unit.
+// A catalog item: demand in kW (items store watts), costs per unit.
 struct TCatalogItem {
     const char* className;
     const char* name;
@@ -126,7 +126,7 @@ struct TSampleItem {
     const char* name;
     const char* className;
     int count;
-    double kW; // demand of one unit
+    double kW; // demand of one unit (items store watts)
     double hours; // a year
     const char* type; // the class's type value, from its value list
 };
@@ -406,7 +406,7 @@ QString ItemTextOf(const TCatalogItem& catalogItem)
     TIBF_AreaItem item;
     item.SetName(QString::fromUtf8(catalogItem.name));
     item.SetClassIdentifier(QString::fromUtf8(catalogItem.className));
-    item.SetEnergyConsumptionRateElectricity(catalogItem.kW);
+    item.SetEnergyConsumptionRateElectricity(catalogItem.kW * 1000);
     item.SetMaterialCost(catalogItem.material);
     item.SetLaborCost(catalogItem.labor);
     return SerializeAreaItemToString(&item);
@@ -423,7 +423,7 @@ void WriteCatalog()
         auto item = std::make_unique<TIBF_AreaItem>();
         item->SetName(QString::fromUtf8(made.name));
         item->SetClassIdentifier(QString::fromUtf8(made.className));
-        item->SetEnergyConsumptionRateElectricity(made.kW);
+        item->SetEnergyConsumptionRateElectricity(made.kW * 1000);
         item->SetMaterialCost(made.material);
         item->SetLaborCost(made.labor);
         items.push_back(std::move(item));
@@ -455,7 +455,7 @@ void SaveClassMappings(TLocalDatabase& database)
         std::vector<TMappingPropertyRow> rows{
             row("Name", "Name", "string", general),
             row("Hours per Year", "Operating_Schedule", "double", general),
-            row("Demand [kW]", "EnergyConsumptionRateElectricity", "double", general),
+            row("Demand [W]", "EnergyConsumptionRateElectricity", "double", general),
             row("Quantity", "ItemCount", "int32", general),
             row(typeName, "S100_1", "string", details, valueList),
         };
@@ -823,7 +823,7 @@ TIBF_File* NewFile(FakeApplicationContext& context, TIBF_Program* program, const
             item->SetItemCount(madeItem.count);
             item->SetS100(1, QString::fromUtf8(madeItem.type));
             if (madeItem.kW > 0) {
-                item->SetEnergyConsumptionRateElectricity(madeItem.kW);
+                item->SetEnergyConsumptionRateElectricity(madeItem.kW * 1000);
                 item->SetOperating_Schedule(madeItem.hours);
             }
             item->SetHistory(ItemHistory(made, position++, made.lastModified - 0.5));

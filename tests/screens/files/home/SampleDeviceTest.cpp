@@ -338,7 +338,7 @@ TEST(SampleDevice, ItemInfoShowsTheCatalogsEditors)
         captions << label->text();
     EXPECT_TRUE(captions.contains(QStringLiteral("Name")));
     EXPECT_TRUE(captions.contains(QStringLiteral("Hours per Year")));
-    EXPECT_TRUE(captions.contains(QStringLiteral("Demand [kW]")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Demand [W]")));
     EXPECT_TRUE(captions.contains(QStringLiteral("Fixture Type")));
 }
 
