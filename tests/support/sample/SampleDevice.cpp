@@ -590,7 +590,7 @@ tr.total td { font-weight: bold; border-top: 2px solid #287D25; }
 <h2>Utility rates used</h2><table id="rates"></table>
 <script>
 const service = "http://127.0.0.1:@PORT@/report/";
-const money = v => "$" + Number(v || 0).toLocaleString("en-US", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+const money = v => (v < 0 ? "\u2212$" : "$") + Math.abs(Number(v || 0)).toLocaleString("en-US", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 const whole = v => Math.round(Number(v || 0)).toLocaleString("en-US");
 function cell(text, numeric) {
   const td = document.createElement("td");
@@ -630,7 +630,7 @@ async function read(path) {
     addRow(totals, [["Labor"], [money(labor), true]]);
     if (other) addRow(totals, [["Other costs"], [money(other), true]]);
     addRow(totals, [["Total price"], [money(total), true]], "total");
-    addRow(totals, [["Program incentive"], ["\u2212" + money(incentives), true]]);
+    addRow(totals, [["Program incentive"], [money(-incentives), true]]);
     addRow(totals, [["Net cost to the customer"], [money(net), true]], "total");
     const savings = document.getElementById("savings");
     (f.energyReductionPerYearNonPeak || []).forEach((e, k) => {
