@@ -244,7 +244,9 @@ TEST(SampleDevice, ProposalsHavePricesSavingsAndTheirReport)
         reports.SetFile(file, [&](const QUuid& id) { return device.caches.Reports(id); });
         ASSERT_FALSE(reports.GetReportNames().isEmpty());
         const QString page = reports.GetReport(0);
-        EXPECT_TRUE(page.contains(QStringLiteral("/report/resultProjections")));
+        EXPECT_TRUE(
+            page.contains(QStringLiteral("http://127.0.0.1:%1/report/").arg(TReportRESTServer::kReportServicePort)));
+        EXPECT_TRUE(page.contains(QStringLiteral("resultProjections")));
         // The page loads nothing from outside: its only address is the local service's.
         static const QRegularExpression address(QStringLiteral("(https?:)?//[^\"'\\s)]+"));
         for (auto it = address.globalMatch(page); it.hasNext();) {
