@@ -403,15 +403,27 @@ struct MappedInventoryPopups : InventoryPopupsFile {
 };
 
 // The item info popup on an item whose class maps its name to an editor.
+const QString kHoursCaption = QStringLiteral("Hours per Year");
+const QString kDemandCaption = QStringLiteral("Demand [W]");
+
 struct MappedItemInfo : ItemInfoFixture {
     MappedItemInfo()
     {
         EXPECT_TRUE(app.LoadCatalog());
         auto* module = NewMappingModule(QStringLiteral("ItemInfo"));
+        // A lighting class as catalogs map it: the hours and the demand come
+        // after the name, the type and the quantity.
+        const QString general = QStringLiteral("General");
         AddClassMapping(
             module, Shared(0)->ClassIdentifier(),
-            {{QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("string"), QStringLiteral("General")},
-             {QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double"), QStringLiteral("Energy")}});
+            {{QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("string"), general},
+             {QStringLiteral("Fixture Type"), QStringLiteral("S100_1"), QStringLiteral("string"), general},
+             {QStringLiteral("Quantity"), QStringLiteral("ItemCount"), QStringLiteral("int32"), general},
+             {kHoursCaption, QStringLiteral("Operating_Schedule"), QStringLiteral("double"), general},
+             {kDemandCaption, QStringLiteral("EnergyConsumptionRateElectricity"), QStringLiteral("double"), general},
+             {QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double"), QStringLiteral("Energy")},
+             {QStringLiteral("Material Cost"), QStringLiteral("MaterialCost"), QStringLiteral("double"),
+              QStringLiteral("Cost")}});
         kit.database.ObjectManager()->Save(module);
         ValueListClassMappings().Initialize();
         AreaItemClassMappings().Initialize();
@@ -419,6 +431,21 @@ struct MappedItemInfo : ItemInfoFixture {
     }
     ~MappedItemInfo() { ResetClassMappingRegistries(); }
 };
+
+// The editor line captioned caption lies whole inside the scroll area's
+// visible part, as the popup opens (unscrolled).
+void ExpectEditorInView(QScrollArea& pane, const QString& caption, const QString& scene)
+{
+    const std::string where = scene.toStdString() + ": " + caption.toStdString();
+    QWidget* line = nullptr;
+    for (QLabel* label : pane.widget()->findChildren<QLabel*>())
+        if (label->text() == caption && label->parentWidget())
+            line = label->parentWidget()->parentWidget();
+    ASSERT_NE(line, nullptr) << where;
+    const QRect inPane(line->mapTo(pane.viewport(), QPoint(0, 0)), line->size());
+    EXPECT_TRUE(pane.viewport()->rect().contains(inPane))
+        << where << " at " << inPane.y() << ".." << inPane.bottom() << " of " << pane.viewport()->height();
+}
 
 // Every row in view shows its whole name within the row, or a shortened one
 // whose whole name the list shows on hover.
@@ -497,6 +524,13 @@ TEST(ScreenLayoutAudit, InventoryPopupsAtBothWindowSizes)
             const QString scene = QStringLiteral("Item Info with replacements") + at;
             ExpectReadable(&f.parent, scene);
             ExpectRowNamesReadable(*f.popup->View()->lvItems(), scene);
+            // What the assessor changes most shows without scrolling, beside
+            // or over at least two whole replacement rows.
+            for (const QString& caption : {QStringLiteral("Name"), kHoursCaption, kDemandCaption})
+                ExpectEditorInView(*f.popup->View()->scrollGeneratedContent(), caption, scene);
+            EXPECT_GE(f.popup->View()->lvItems()->height(),
+                      TSubViewFrmItemInfo::kListRowsBelowMinimum * TSubViewFrmItemInfo::kRowHeight)
+                << scene.toStdString();
         }
     }
 }

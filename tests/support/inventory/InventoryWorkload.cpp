@@ -167,24 +167,35 @@ void WriteFile(const QString& path, const QByteArray& content)
 
 std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries, const TInventoryWorkloadNames& names)
 {
+    std::vector<std::unique_ptr<TIBF_AreaItem>> items;
+    items.reserve(size_t(entries));
+    for (int n = 0; n < entries; ++n) {
+        auto item = std::make_unique<TIBF_AreaItem>();
+        item->SetClassIdentifier(ClassOf(n));
+        item->SetName(names.catalogEntry(item->ClassIdentifier(), n));
+        item->SetEnergyConsumptionRateElectricity(5.0 + n % 40);
+        item->SetMaterialCost(10.0 + n % 25);
+        item->SetLaborCost(n % 3 == 0 ? 0.0 : 6.5);
+        items.push_back(std::move(item));
+    }
+    return WriteCatalogItems(items);
+}
+
+std::vector<TInventoryCatalogEntry> WriteCatalogItems(const std::vector<std::unique_ptr<TIBF_AreaItem>>& items)
+{
     const QString folder = GetCSVFolder();
     QDir().mkpath(folder);
     std::vector<TInventoryCatalogEntry> catalog;
-    catalog.reserve(size_t(entries));
+    catalog.reserve(items.size());
     QHash<QString, QByteArray> classFiles;
     QByteArray index;
     TQuendraJsonSerializer writer;
-    for (int n = 0; n < entries; ++n) {
+    for (int n = 0; n < int(items.size()); ++n) {
+        TIBF_AreaItem& item = *items[size_t(n)];
         TInventoryCatalogEntry entry;
         entry.id = QUuid::createUuid();
-        entry.className = ClassOf(n);
-        entry.caption = names.catalogEntry(entry.className, n);
-        TIBF_AreaItem item;
-        item.SetName(entry.caption);
-        item.SetClassIdentifier(entry.className);
-        item.SetEnergyConsumptionRateElectricity(5.0 + n % 40);
-        item.SetMaterialCost(10.0 + n % 25);
-        item.SetLaborCost(n % 3 == 0 ? 0.0 : 6.5);
+        entry.className = item.ClassIdentifier();
+        entry.caption = item.Name();
         entry.hash = ComputeContentHash(&item);
         const QString guid = qern::GuidToString(entry.id);
         classFiles[entry.className]

@@ -123,6 +123,9 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
 // Only the catalog folder: class files and "searchIndex.csv" in the CSV
 // folder of the current documents folder, entries over kInventoryClasses.
 std::vector<TInventoryCatalogEntry> WriteInventoryCatalog(int entries, const TInventoryWorkloadNames& names = {});
+// The same folder from these items, in their order: each item's name, class
+// and values make its entry; every tenth is a recommended item.
+std::vector<TInventoryCatalogEntry> WriteCatalogItems(const std::vector<std::unique_ptr<TIBF_AreaItem>>& items);
 
 // Rewrites the entry's line of its class file with an item of the entry's
 // caption and class as change leaves it; a null change removes the line, so

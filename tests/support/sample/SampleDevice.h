@@ -1,13 +1,24 @@
 #pragma once
 
-// The sample device `scripts/run.sh --sample` starts the program on: six
-// files as an assessor finds them after a synchronization. Three are plain
-// (one marked done, one new and local, one without areas); three carry a
-// program, measures, proposals and a catalog (a site assessment, an
-// installation, an installation without recommendations). Every area, item,
-// measure, template and proposal has a name an assessor would give it.
+// The sample device `scripts/run.sh --sample` starts the program on: a
+// device as a program's first synchronization leaves it, with every name
+// made up. One program ("Brightwater Business Energy Savers") with its
+// measure library, two funding sources that price the catalog's options and
+// give an incentive, value lists, the catalog's class mappings and one report
+// page of its own; a priced catalog; and six files of that program, each with
+// its utilities, operating schedules, areas and items:
+// - Riverside Dairy Co-op: assessed and marked done, one proposal;
+// - Hilltop Bakery: new and local, an inventory without measures;
+// - Oak Street School: a site assessment with a proposal under the schools'
+//   funding source;
+// - Lakeside Foundry: a site assessment with two proposals;
+// - Quarry Lane Works: an installation in progress, installer times recorded;
+// - Mill Pond Press: an installation without recommendations.
 
 #include <QString>
+
+inline constexpr const char* kSampleProgramTitle = "Brightwater Business Energy Savers";
+inline constexpr const char* kSampleReportTitle = "Proposal summary";
 
 // Writes the device into documentsFolder (its QERN folder and database, as
 // the program finds them in the Documents folder of its home). Raises when

@@ -91,10 +91,10 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     m_notesBackground = Named(new QWidget(editorColumn), QStringLiteral("rectNotesBackground"));
     m_notesBackground->setAttribute(Qt::WA_StyledBackground);
     m_notesBackground->setFixedHeight(kNotesHeight);
-    auto* notes = new QVBoxLayout(m_notesBackground);
+    auto* notes = m_notesLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_notesBackground);
     notes->setContentsMargins(6, 6, 6, 6);
     notes->setSpacing(4);
-    auto* notesHeader = new QHBoxLayout;
+    auto* notesHeader = m_notesHeader = new QHBoxLayout;
     m_notesLabel = Named(new QLabel(QStringLiteral("Notes"), m_notesBackground), QStringLiteral("lblNotes"));
     QFont notesFont = m_notesLabel->font();
     notesFont.setBold(true);
@@ -107,7 +107,7 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     m_note = Named(new QPlainTextEdit(m_notesBackground), QStringLiteral("memNote"));
     m_note->setReadOnly(true);
     notes->addWidget(m_note, 1);
-    SetNotesFill(false);
+    m_notesBackground->setStyleSheet(NotesStyle(false));
     editor->addWidget(m_notesBackground);
     // The editors keep their width when the replacement list opens beside
     // them: a name cell and an editor that shows a usual item name whole.
@@ -122,7 +122,7 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     m_search = Named(new QLineEdit(m_recommendationsPanel), QStringLiteral("edtSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search"));
     m_search->setClearButtonEnabled(true);
-    m_search->setMinimumHeight(32);
+    m_search->setFixedHeight(kSearchHeight);
     panel->addWidget(m_search);
     m_items = Named(new TQXListView(m_recommendationsPanel), QStringLiteral("lvItems"));
     // The rows never show the right button: its room goes to the names.
@@ -133,24 +133,54 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget* parent)
     m_recommendationsPanel->hide();
     m_columns->addWidget(m_recommendationsPanel, 1);
     Content()->installEventFilter(this);
+    m_recommendationsPanel->installEventFilter(this);
 }
 
 bool TSubViewFrmItemInfo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Content() && event->type() == QEvent::Resize) {
-        // Two columns only where both read whole; else the list goes under
-        // the editors and each gets the whole width.
-        const bool sideBySide = static_cast<QResizeEvent*>(event)->size().width() >= kSideBySideMinimum;
-        m_columns->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        m_editorColumn->setMinimumWidth(sideBySide ? kEditorColumnMinimum : 0);
-        // Stacked, the editors get the larger share: their notes keep 170 of it.
-        m_columns->setStretchFactor(m_editorColumn, sideBySide ? 1 : 3);
-        m_columns->setStretchFactor(m_recommendationsPanel, sideBySide ? 1 : 2);
-    }
+    const bool resized = watched == Content() && event->type() == QEvent::Resize;
+    const bool panelShownOrHidden = watched == m_recommendationsPanel
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent);
+    if (resized || panelShownOrHidden)
+        ArrangeColumns();
     return TPopupFrame::eventFilter(watched, event);
 }
 
-void TSubViewFrmItemInfo::SetNotesFill(bool writing) { m_notesBackground->setStyleSheet(NotesStyle(writing)); }
+void TSubViewFrmItemInfo::ArrangeColumns()
+{
+    const QSize content = Content()->size();
+    // Two columns only where both read whole; else the list goes under
+    // the editors and each gets the whole width.
+    const bool sideBySide = content.width() >= kSideBySideMinimum;
+    const bool listBelow = !sideBySide && m_recommendationsPanel->isVisibleTo(Content());
+    m_columns->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_editorColumn->setMinimumWidth(sideBySide ? kEditorColumnMinimum : 0);
+    m_columns->setStretchFactor(m_editorColumn, 1);
+    m_columns->setStretchFactor(m_recommendationsPanel, listBelow ? 0 : 1);
+    if (listBelow) {
+        // Under the editors the list shows whole rows, at least two, in
+        // about two fifths of the height.
+        const int rows = qMax(kListRowsBelowMinimum, (content.height() * 2 / 5 - kSearchBlockHeight) / kRowHeight);
+        m_recommendationsPanel->setFixedHeight(kSearchBlockHeight + rows * kRowHeight + kListFrame);
+    } else {
+        m_recommendationsPanel->setMinimumHeight(0);
+        m_recommendationsPanel->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    // With the list under them the notes take one row beside their caption
+    // (all of their height again while a note is written), so the editors
+    // the assessor changes most still show without scrolling.
+    const bool compactNotes = listBelow && !m_writingNote;
+    m_notesLayout->setDirection(compactNotes ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_notesHeader->setStretchFactor(m_notesLabel, compactNotes ? 0 : 1);
+    m_notesBackground->setFixedHeight(compactNotes ? kNotesCompactHeight : kNotesHeight);
+}
+
+void TSubViewFrmItemInfo::SetNotesFill(bool writing)
+{
+    m_notesBackground->setStyleSheet(NotesStyle(writing));
+    m_writingNote = writing;
+    ArrangeColumns();
+}
 
 void TSubViewFrmItemInfo::ShowReplacementRows(const std::vector<TAddItemsRow>& rows)
 {

@@ -6,14 +6,16 @@
 // notes panel under it ("Add Note", "Notes", a read-only memo); on the right
 // the replacement panel (hidden until shown): a search edit over the list of
 // replacement options. Where the popup is too narrow for two columns that
-// read whole, the panel goes under the editors instead. It decides nothing:
-// the popup fills it and wires it.
+// read whole, the panel goes under the editors instead, showing whole rows,
+// and the notes shrink to one row to leave the editors their height. It decides nothing: the popup
+// fills it and wires it.
 
 #include "shell/window/PopupFrame.h"
 
 #include <vector>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,14 @@ class TSubViewFrmItemInfo : public TPopupFrame {
 public:
     static constexpr int kRowHeight = 80;
     static constexpr int kNotesHeight = 170;
+    // The notes in one row, while the replacement list is under the editors.
+    static constexpr int kNotesCompactHeight = 48;
+    static constexpr int kSearchHeight = 32;
+    // The search edit over the list and the space between them.
+    static constexpr int kSearchBlockHeight = kSearchHeight + 6;
+    // The list's frame around its rows.
+    static constexpr int kListFrame = 2;
+    static constexpr int kListRowsBelowMinimum = 2;
     static constexpr int kEditorColumnMinimum = 400;
     // Below this content width the replacement panel goes under the editors.
     static constexpr int kSideBySideMinimum = 2 * kEditorColumnMinimum + 30;
@@ -56,6 +66,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Columns side by side or stacked, and the heights of the list and the
+    // notes, for the content's size and whether the list is shown.
+    void ArrangeColumns();
+
     QBoxLayout* m_columns;
     QWidget* m_editorColumn;
     QComboBox* m_inventory;
@@ -67,6 +81,9 @@ private:
     QLineEdit* m_search;
     TQXListView* m_items;
     QWidget* m_notesBackground;
+    QBoxLayout* m_notesLayout;
+    QHBoxLayout* m_notesHeader;
+    bool m_writingNote = false;
     TQuendraButton* m_addNote;
     QLabel* m_notesLabel;
     QPlainTextEdit* m_note;

@@ -29,6 +29,8 @@
 namespace {
 
 constexpr int kRowHeight = 80;
+// Above and below the all-items round button, in its band under the list.
+constexpr int kAllItemsAddMargin = 10;
 constexpr TAlphaColor kTagLine = 0xFFFFFFFF;
 constexpr TAlphaColor kTagLineSelected = 0xFFDCECFF;
 constexpr TAlphaColor kActionGreen = 0xFF287D25;
@@ -240,8 +242,9 @@ QWidget* TListViewDisplay::BuildAllItemsPage()
     btnAllItemsAdd->setObjectName(QStringLiteral("btnAllItemsAdd"));
     btnAllItemsAdd->setFixedSize(84, 84);
     StyleRoundActionButton(btnAllItemsAdd, QStringLiteral("c"));
-    // The last row scrolls clear of the round button over the list's bottom.
-    lvAllItems->SetBottomSpace(20 + btnAllItemsAdd->height());
+    // The round button has a band of its own under the list: over the list
+    // it would cover the buttons of the last row in view.
+    layout->addSpacing(btnAllItemsAdd->height() + 2 * kAllItemsAddMargin);
     return page;
 }
 
@@ -405,9 +408,10 @@ void TListViewDisplay::resizeEvent(QResizeEvent* event)
 
 void TListViewDisplay::PlaceOverlays()
 {
-    // The round buttons sit at the bottom right of their page, 20 from the edges.
+    // The round buttons sit at the bottom right of their page, 20 from the
+    // right edge; the all-items one in its band under the list.
     btnAllItemsAdd->move(taAllItems->width() - 20 - btnAllItemsAdd->width(),
-                         taAllItems->height() - 20 - btnAllItemsAdd->height());
+                         taAllItems->height() - kAllItemsAddMargin - btnAllItemsAdd->height());
     btnAllItemsAdd->raise();
     btnAddItemsBack->move(taAddItems->width() - 20 - btnAddItemsBack->width(),
                           taAddItems->height() - 20 - btnAddItemsBack->height());

@@ -1,19 +1,41 @@
 // The sample device `run.sh --sample` starts the program on reads like a real
-// device: every file has its own number, and areas, items, measures,
-// templates, proposals and catalog entries carry names an assessor gives.
+// device and shows what the program is for: every file has its own number and
+// its own contents, every name is one an assessor gives, every proposal has
+// prices, savings and an incentive, the report page reads the proposal's
+// figures from the local report service, and Item Info shows the catalog's
+// editors.
 
 #include "SampleDevice.h"
-#include "FakeApplicationContext.h"
+#include "ClassMappingBuilder.h"
+#include "RawHttpClient.h"
+#include "ScreenTestContext.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/entities/BuildingFoundation.h"
+#include "proposal/ItemsAndOptions.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "reportservice/RESTServiceModel.h"
+#include "reportservice/ReportHelper.h"
+#include "reportservice/ReportRESTServer.h"
+#include "reportservice/ReportServiceContext.h"
+#include "screens/inventory/itempopups/SubControllerItemInfo.h"
+#include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
+#include "screens/inventory/page/ListViewDisplayFakes.h"
+#include "screens/proposals/items/ProposedItemRows.h"
+#include "services/ClassMappingHelpers.h"
+#include "shell/app/ProgramCaches.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -45,64 +67,281 @@ QString ReadText(const QString& path)
     return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
 }
 
-TEST(SampleDevice, NamesEverythingAsAnAssessorWould)
-{
+// Writes the sample device into a temporary home and points the documents
+// folder and the application's name at it, as the program finds it.
+struct WrittenSample {
     QTemporaryDir home;
-    const QString documents = home.filePath(QStringLiteral("Documents"));
-    WriteSampleDevice(documents);
+    QString documents = home.filePath(QStringLiteral("Documents"));
+    QString applicationName = QCoreApplication::applicationName();
 
-    SetDocumentsFolder(documents);
-    const QString applicationName = QCoreApplication::applicationName();
-    QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+    WrittenSample()
     {
-        TLocalDatabase database;
-        TLocalDatabase* previous = SetLocalDatabase(&database);
-        FakeApplicationContext context;
+        WriteSampleDevice(documents);
+        SetDocumentsFolder(documents);
+        QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+    }
+    ~WrittenSample()
+    {
+        QCoreApplication::setApplicationName(applicationName);
+        SetDocumentsFolder(QString());
+    }
+};
+
+// The sample device opened as the program opens it: its database, settings
+// and anchor, the class-mapping registries and the program caches.
+struct SampleDevice : WrittenSample {
+    FakeApplicationContext context;
+    TLocalDatabase database;
+    TLocalDatabase* previous = SetLocalDatabase(&database);
+    TProgramCaches caches;
+
+    SampleDevice()
+    {
+        context.ReloadSettings();
         context.CheckAnchorObject();
-        TObjectList<TIBF_File>& files = context.anchor->TransferFiles();
-        ASSERT_EQ(files.Count(), 6);
-        QSet<QString> fileIDs;
-        QStringList texts; // every name and document, to look for made-up names
-        int areas = 0, items = 0, withProgram = 0;
-        for (int f = 0; f < files.Count(); ++f) {
-            TIBF_File* file = files[f];
-            const QString company = file->ClientInfo() ? file->ClientInfo()->Company() : QString();
-            SCOPED_TRACE(company.toStdString());
-            EXPECT_FALSE(company.isEmpty());
-            EXPECT_FALSE(file->FileID().isEmpty());
-            fileIDs.insert(file->FileID());
-            texts << file->FileID() << WithItems(file->FileMeasures().value_or(QString()))
-                  << WithItems(file->FileProposals().value_or(QString()));
-            if (TIBF_Program* program = file->Program()) {
-                ++withProgram;
-                texts << program->Title() << WithItems(program->MeasureLibrary().value_or(QString()));
-            }
-            for (int a = 0; a < file->Areas().Count(); ++a) {
-                TIBF_Area* area = file->Areas()[a];
-                EXPECT_FALSE(area->Name().trimmed().isEmpty());
-                texts << area->Name();
-                ++areas;
-                for (int i = 0; i < area->AreaItems().Count(); ++i) {
-                    const QString name = area->AreaItems()[i]->Name();
-                    EXPECT_FALSE(name.trimmed().isEmpty()) << area->Name().toStdString();
-                    texts << name;
-                    ++items;
-                }
-            }
-        }
-        EXPECT_EQ(fileIDs.size(), 6);
-        EXPECT_EQ(withProgram, 3);
-        EXPECT_GT(areas, 10);
-        EXPECT_GT(items, 60);
-        texts << ReadText(QDir(GetCSVFolder()).filePath(QStringLiteral("searchIndex.csv")));
-        for (const QString& text : texts) {
-            const QRegularExpressionMatch made = kMadeUpName.match(text);
-            EXPECT_FALSE(made.hasMatch()) << made.captured().toStdString() << " in " << text.left(200).toStdString();
-        }
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+        caches.Load(database.ObjectManager()->FindAll<TIBF_Program>());
+        for (auto it = caches.programsMeasures().cbegin(); it != caches.programsMeasures().cend(); ++it)
+            context.measures.insert(it.key(), it.value());
+        for (auto it = caches.programsFundingSources().cbegin(); it != caches.programsFundingSources().cend(); ++it)
+            context.fundingSources.insert(it.key(), it.value().get());
+    }
+    ~SampleDevice()
+    {
+        // The next test starts from empty registries.
+        ResetClassMappingRegistries();
         SetLocalDatabase(previous);
     }
-    QCoreApplication::setApplicationName(applicationName);
-    SetDocumentsFolder(QString());
+
+    TObjectList<TIBF_File>& Files() { return context.anchor->TransferFiles(); }
+    static QString Company(TIBF_File* file) { return file->ClientInfo() ? file->ClientInfo()->Company() : QString(); }
+};
+
+// The report service as the proposals screen runs it, on a free port.
+class SampleReportContext : public IReportServiceContext {
+public:
+    TRESTServiceModel* CurrentRESTData() const override { return model; }
+    TIBF_File* CurrentFile() const override { return file; }
+    QString PortalURL() const override { return QString(); }
+    void SaveAnchor() override { }
+    void SendSignableDocumentReceived(const QString&) override { }
+
+    TRESTServiceModel* model = nullptr;
+    TIBF_File* file = nullptr;
+};
+
+QJsonObject GetJson(TReportRESTServer& server, const QByteArray& path)
+{
+    const TRawReply reply = SendRaw(QHostAddress(QHostAddress::LocalHost), server.ServerPort(),
+                                    RequestBytes("GET", path, server.ServerPort(), {"Accept: application/json"}));
+    EXPECT_EQ(reply.status, 200) << path.constData();
+    return QJsonDocument::fromJson(reply.body).object();
+}
+
+TEST(SampleDevice, NamesEverythingAsAnAssessorWould)
+{
+    SampleDevice device;
+    TObjectList<TIBF_File>& files = device.Files();
+    ASSERT_EQ(files.Count(), 6);
+    QSet<QString> fileIDs;
+    QStringList texts; // every name and document, to look for made-up names
+    int areas = 0, items = 0, withProgram = 0;
+    for (int f = 0; f < files.Count(); ++f) {
+        TIBF_File* file = files[f];
+        const QString company = SampleDevice::Company(file);
+        SCOPED_TRACE(company.toStdString());
+        EXPECT_FALSE(company.isEmpty());
+        EXPECT_FALSE(file->FileID().isEmpty());
+        fileIDs.insert(file->FileID());
+        texts << file->FileID() << WithItems(file->FileMeasures().value_or(QString()))
+              << WithItems(file->FileProposals().value_or(QString()));
+        if (TIBF_Program* program = file->Program()) {
+            ++withProgram;
+            texts << program->Title() << WithItems(program->MeasureLibrary().value_or(QString()));
+        }
+        for (int a = 0; a < file->Areas().Count(); ++a) {
+            TIBF_Area* area = file->Areas()[a];
+            EXPECT_FALSE(area->Name().trimmed().isEmpty());
+            texts << area->Name();
+            ++areas;
+            for (int i = 0; i < area->AreaItems().Count(); ++i) {
+                const QString name = area->AreaItems()[i]->Name();
+                EXPECT_FALSE(name.trimmed().isEmpty()) << area->Name().toStdString();
+                texts << name;
+                ++items;
+            }
+        }
+    }
+    EXPECT_EQ(fileIDs.size(), 6);
+    EXPECT_EQ(withProgram, 6);
+    EXPECT_GT(areas, 10);
+    EXPECT_GT(items, 50);
+    texts << ReadText(QDir(GetCSVFolder()).filePath(QStringLiteral("searchIndex.csv")));
+    for (const QString& text : texts) {
+        const QRegularExpressionMatch made = kMadeUpName.match(text);
+        EXPECT_FALSE(made.hasMatch()) << made.captured().toStdString() << " in " << text.left(200).toStdString();
+    }
+}
+
+// Each file is one the program's device would hold: its program (the only
+// one), its utilities priced, a default operating schedule that names one of
+// its schedules, areas with items, and counts no other file has.
+TEST(SampleDevice, FilesDifferAndEachIsWhole)
+{
+    SampleDevice device;
+    EXPECT_EQ(device.database.ObjectManager()->FindAll<TIBF_Program>().size(), 1u);
+    QSet<QString> counts;
+    bool installing = false;
+    for (TIBF_File* file : device.Files()) {
+        SCOPED_TRACE(SampleDevice::Company(file).toStdString());
+        ASSERT_NE(file->Program(), nullptr);
+        QStringList fuels;
+        for (TIBF_Utility* utility : file->Utilities()) {
+            EXPECT_FALSE(utility->Name().isEmpty());
+            EXPECT_GT(utility->Usage().value_or(0), 0);
+            EXPECT_GT(utility->Cost().value_or(0), 0);
+            fuels << utility->FuelType();
+        }
+        EXPECT_EQ(fuels, (QStringList{QStringLiteral("Electricity"), QStringLiteral("Gas")}));
+        bool defaultNamed = false;
+        for (TIBF_OperatingSchedule* schedule : file->Operating_Schedules())
+            defaultNamed = defaultNamed || schedule->HoursPerYear() == file->Default_Operating_Schedule();
+        EXPECT_TRUE(defaultNamed);
+        int items = 0;
+        for (TIBF_Area* area : file->Areas())
+            items += area->AreaItems().Count();
+        EXPECT_GT(file->Areas().Count(), 0);
+        const auto measures = TMeasuresEngine::MeasuresFromJSON(file->FileMeasures().value_or(QString()));
+        const auto proposals = TMeasuresEngine::ProposalsFromJSON(file->FileProposals().value_or(QString()));
+        const QString count = QStringLiteral("%1 areas, %2 items, %3 measures, %4 proposals")
+                                  .arg(file->Areas().Count())
+                                  .arg(items)
+                                  .arg(measures ? measures->items.size() : 0)
+                                  .arg(proposals ? proposals->items.size() : 0);
+        EXPECT_FALSE(counts.contains(count)) << count.toStdString();
+        counts.insert(count);
+        // Installer times recorded on the installation's items.
+        for (TIBF_Area* area : file->Areas())
+            for (TIBF_AreaItem* item : area->AreaItems())
+                installing
+                    = installing || item->History().value_or(QString()).contains(QStringLiteral("\"duration\":"));
+    }
+    EXPECT_TRUE(installing);
+}
+
+// Every proposal as the proposals screen shows it: priced rows, none listed
+// twice, a total, savings, an incentive and no utility missing; and the
+// report page's answers from the local service carry its figures.
+TEST(SampleDevice, ProposalsHavePricesSavingsAndTheirReport)
+{
+    SampleDevice device;
+    int proposalsSeen = 0;
+    for (TIBF_File* file : device.Files()) {
+        const QString company = SampleDevice::Company(file);
+        SCOPED_TRACE(company.toStdString());
+        TReportHelper reports;
+        reports.SetFile(file, [&](const QUuid& id) { return device.caches.Reports(id); });
+        ASSERT_FALSE(reports.GetReportNames().isEmpty());
+        const QString page = reports.GetReport(0);
+        EXPECT_TRUE(
+            page.contains(QStringLiteral("http://127.0.0.1:%1/report/").arg(TReportRESTServer::kReportServicePort)));
+        EXPECT_TRUE(page.contains(QStringLiteral("resultProjections")));
+        // The page loads nothing from outside: its only address is the local service's.
+        static const QRegularExpression address(QStringLiteral("(https?:)?//[^\"'\\s)]+"));
+        for (auto it = address.globalMatch(page); it.hasNext();) {
+            const QString found = it.next().captured();
+            EXPECT_TRUE(found.startsWith(QStringLiteral("http://127.0.0.1:"))) << found.toStdString();
+        }
+
+        device.context.currentFile = file;
+        device.context.currentFileType = file->FileType();
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        if (!engine.GetProposals())
+            continue;
+        for (const auto& proposal : engine.GetProposals()->items) {
+            SCOPED_TRACE(proposal->title.toStdString());
+            ++proposalsSeen;
+            const auto options = engine.CollectItemsAndReplacementOptionsForFile(true, proposal->id, true);
+            const TProposedItemCostGroups groups = BuildProposedItemGroups(*options);
+            QSet<QString> lines;
+            for (const auto& group : groups)
+                for (const auto& row : group->options) {
+                    const QString line = ProposedItemCellText(*row, colProposedItemName);
+                    EXPECT_FALSE(lines.contains(line)) << "listed twice: " << line.toStdString();
+                    lines.insert(line);
+                    EXPECT_GT(row->priceMaterial + row->priceLabor, 0) << line.toStdString();
+                }
+            EXPECT_FALSE(lines.isEmpty());
+
+            engine.CalculateViewItemDataForProposal(proposal->id);
+            engine.CalculateSavingsAndCost(proposal->id);
+            const ProposalResultProjections& result = engine.ResultProjection();
+            const ProposalResultProjectionToFile& totals = *result.fileProjection;
+            const double total = totals.totalItemCost->totalCost + totals.totalInstallationCost->totalCost;
+            EXPECT_GT(total, 0);
+            EXPECT_LT(totals.savingsPerYear, 0); // a saving, in the stored sign
+            EXPECT_GT(totals.proposalFundingSourceIncentiveAmount->totalCost, 0);
+            EXPECT_TRUE(result.usedButMissingUtilities.isEmpty());
+
+            SampleReportContext context;
+            context.file = file;
+            TRESTServiceModel model(&engine.ResultProjection(), &engine);
+            context.model = &model;
+            TReportRESTServer server(0, {QStringLiteral("file://")}, context);
+            server.StartServer();
+            const QJsonObject served = GetJson(server, "/report/resultProjections");
+            const QJsonObject servedTotals = served[QStringLiteral("fileProjection")].toObject();
+            EXPECT_DOUBLE_EQ(servedTotals[QStringLiteral("totalItemCost")][QStringLiteral("totalCost")].toDouble(),
+                             totals.totalItemCost->totalCost);
+            EXPECT_DOUBLE_EQ(servedTotals[QStringLiteral("savingsPerYear")].toDouble(), totals.savingsPerYear);
+            EXPECT_EQ(served[QStringLiteral("clientInfo")][QStringLiteral("Company")].toString(), company);
+            EXPECT_EQ(GetJson(server, "/report/proposal")[QStringLiteral("title")].toString(), proposal->title);
+            EXPECT_EQ(GetJson(server, "/report/file")[QStringLiteral("FileID")].toString(), file->FileID());
+        }
+    }
+    EXPECT_GE(proposalsSeen, 5);
+}
+
+// Item Info of a sample item shows the catalog's editors, the hours and the
+// demand among them.
+TEST(SampleDevice, ItemInfoShowsTheCatalogsEditors)
+{
+    SampleDevice device;
+    TIBF_File* file = device.Files()[3];
+    TIBF_Area* area = file->Areas()[0];
+    TIBF_AreaItem* item = area->AreaItems()[0];
+    device.context.currentFile = file;
+    device.context.currentFileType = file->FileType();
+
+    TRecordingViewHost host;
+    TPresentationController presentation;
+    presentation.controllerMain = &host;
+    TFakeSelection selection;
+    selection.file = file;
+    TRecordingPromptService prompts;
+    TManualScheduler scheduler;
+    TScreenContext screen{selection, device.database, presentation, prompts, scheduler, device.context};
+    TFakeInventoryScreenApplication app;
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    QWidget parent;
+    parent.resize(768, 800);
+    parent.show();
+    auto popup = MakePopup<TSubControllerItemInfo>(screen, app);
+    popup->dto().measureEngine = &engine;
+    popup->dto().areaItemHash = item->AreaItemHashID();
+    popup->dto().areaIDs = QStringList{qern::GuidToString(*area->CompareID())};
+    popup->Present(&parent);
+
+    QStringList captions;
+    for (QLabel* label : popup->View()->layoutGeneratedContent()->findChildren<QLabel*>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Name")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Hours per Year")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Demand [W]")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Fixture Type")));
 }
 
 } // namespace

@@ -340,6 +340,9 @@ TEST(ListViewDisplay, TheLastRowsButtonsScrollClearOfTheRoundButtons)
     ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
     QApplication::processEvents();
     ASSERT_GT(frame->lvAllItems->ScrollRange(), 0);
+    // Whatever row is last in view, the round button covers none of it: the
+    // list ends above the button's band.
+    EXPECT_FALSE(InFrame(*frame->lvAllItems, *frame).intersects(InFrame(*frame->btnAllItemsAdd, *frame)));
     EXPECT_FALSE(LastRowInFrame(*frame->lvAllItems, *frame).intersects(InFrame(*frame->btnAllItemsAdd, *frame)));
     c.Screenshot(QStringLiteral("-all-end"));
 
