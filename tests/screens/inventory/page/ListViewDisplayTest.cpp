@@ -4,11 +4,13 @@
 // assessor sees them.
 
 #include "screens/inventory/page/ListViewDisplay.h"
+
 #include "FakeApplicationContext.h"
 #include "InventoryWorkload.h"
 #include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
@@ -419,6 +421,54 @@ TEST(ListViewDisplay, TheCountDialogOpensUnderTheSearchRowAndDoneAddsTheItem)
     ASSERT_EQ(kitchen->AreaItems().Count(), 1);
     EXPECT_EQ(kitchen->AreaItems()[0]->ItemCount(), 4);
     EXPECT_EQ(frame->lvAddItemsInArea->ItemCount(), int(controller.flattenedAreaItemCollection().size()));
+    c.app.presentationController()->PresentView(TViewEnum::Home);
+}
+
+// "12,5" typed into the count is no count: Done adds nothing and says why
+// (the digits after the comma never join the ones before: 125 lamps), and
+// the count mended adds what it says.
+TEST(ListViewDisplay, ACountTypedWithACommaAddsNothingUntilMended)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    c.window.resize(1280, 900);
+    c.window.show();
+    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
+    frame->btnAllItemsAdd->click();
+    frame->edtAddAdrea->setText(QStringLiteral("Kitchen"));
+    QApplication::processEvents();
+    TControllerListViewDisplay& controller = frame->Controller();
+    ASSERT_GT(frame->lvAddItemsSearch->ItemCount(), 3);
+    controller.DoAddItemsSearchButtonClick(2, QStringLiteral("ButtonMiddleRight"));
+    auto* dialog
+        = dynamic_cast<TfrmItemCount*>(frame->lvAddItemsSearch->findChild<QWidget*>(QStringLiteral("frmItemCount")));
+    ASSERT_NE(dialog, nullptr);
+    TNumberEntry* entry = TNumberEntry::Of(dialog->edtCount);
+    ASSERT_NE(entry, nullptr);
+    for (const QString typed : {QStringLiteral("12,5"), QStringLiteral("1,000"), QStringLiteral("12.5")}) {
+        SCOPED_TRACE(typed.toStdString());
+        dialog->edtCount->selectAll();
+        for (const QChar ch : typed) {
+            QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(dialog->edtCount, &press);
+        }
+        EXPECT_EQ(dialog->edtCount->text(), typed);
+        EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
+        dialog->btnDone->click();
+        QApplication::processEvents();
+        EXPECT_EQ(controller.addItemModeData().currentArea->AreaItems().Count(), 0);
+        EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
+    }
+    c.Screenshot(QStringLiteral("-count-refused"));
+    dialog->edtCount->setText(QStringLiteral("12"));
+    dialog->btnDone->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (frame->lvAddItemsSearch->findChild<QWidget*>(QStringLiteral("frmItemCount")) && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    TIBF_Area* kitchen = controller.addItemModeData().currentArea;
+    ASSERT_EQ(kitchen->AreaItems().Count(), 1);
+    EXPECT_EQ(kitchen->AreaItems()[0]->ItemCount(), 12);
     c.app.presentationController()->PresentView(TViewEnum::Home);
 }
 
