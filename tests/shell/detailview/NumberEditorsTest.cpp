@@ -100,6 +100,18 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
             EXPECT_EQ(entry->RefusalText().isEmpty(), taken);
         }
     }
+    // As the assessor sees it: "12,5" in Demand per Unit and in Operating Hours.
+    if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty())
+        for (TNumberEntry* entry : TNumberEntry::All()) {
+            const QString name = IsInside(entry->Box(), &parent) ? ItemOf(entry->Box())->boProperty->Name() : QString();
+            if (name != QLatin1String("Demand per Unit") && name != QLatin1String("Operating Hours"))
+                continue;
+            entry->Edit()->selectAll();
+            Type(entry->Edit(), QStringLiteral("12,5"));
+            parent.grab().save(folder + QStringLiteral("/number-editor-") + name.section(QLatin1Char(' '), 0, 0)
+                               + QStringLiteral(".png"));
+            entry->Edit()->setText(QStringLiteral("7"));
+        }
     covered.sort();
     EXPECT_EQ(covered,
               (QStringList{"Count", "Demand per Unit", "Lamps", "Listed Count", "Listed Lamps", "Listed Watts",
