@@ -880,18 +880,26 @@ TEST(ScreenLayoutAudit, EveryNumberBoxTakesNumbersAlike)
 {
     int typedInto = 0;
     {
-        ApplicationWindow f;
-        f.window.resize(kWindowSizes.front());
-        for (const TViewEnum view : f.app.presentationController()->RegisteredViews()) {
-            if (view != TViewEnum::Welcome && view != TViewEnum::Home && f.app.CurrentFile() != f.made.file)
-                f.app.SetCurrentFile(f.made.file);
-            try {
-                if (!f.app.presentationController()->PresentView(view))
+        auto f = std::make_unique<ApplicationWindow>();
+        f->window.resize(kWindowSizes.front());
+        for (const TViewEnum view : f->app.presentationController()->RegisteredViews()) {
+            const auto present = [&] {
+                if (view != TViewEnum::Welcome && view != TViewEnum::Home && f->app.CurrentFile() != f->made.file)
+                    f->app.SetCurrentFile(f->made.file);
+                try {
+                    return f->app.presentationController()->PresentView(view);
+                } catch (const std::exception&) {
+                    return false; // the layout audit reports a screen that cannot be shown
+                }
+            };
+            if (!present()) {
+                // The screen before would not be left: start again from a fresh window.
+                f = std::make_unique<ApplicationWindow>();
+                f->window.resize(kWindowSizes.front());
+                if (!present())
                     continue;
-            } catch (const std::exception&) {
-                continue; // the layout audit reports a screen that cannot be shown
             }
-            typedInto += ExpectNumberBoxesTakeNumbersAlike(&f.window, ViewName(view));
+            typedInto += ExpectNumberBoxesTakeNumbersAlike(&f->window, ViewName(view));
         }
     }
     EveryPopupFile f;

@@ -63,7 +63,7 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
          {"Listed Count", "I3", "", "Colors", true, false, "integer"},
          {"Listed Lamps", "I4", "", "Colors", true},
          {"Listed Watts", "F1", "", "Colors", true},
-         {"Operating Hours", "Operating_Schedule"}});
+         {"Operating_Schedule", "Operating_Schedule"}});
     Allow({});
     QWidget parent;
     parent.resize(600, 100);
@@ -104,7 +104,7 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
     if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty())
         for (TNumberEntry* entry : TNumberEntry::All()) {
             const QString name = IsInside(entry->Box(), &parent) ? ItemOf(entry->Box())->boProperty->Name() : QString();
-            if (name != QLatin1String("Demand per Unit") && name != QLatin1String("Operating Hours"))
+            if (name != QLatin1String("Demand per Unit") && name != QLatin1String("Operating_Schedule"))
                 continue;
             entry->Edit()->selectAll();
             Type(entry->Edit(), QStringLiteral("12,5"));
@@ -115,6 +115,6 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
     covered.sort();
     EXPECT_EQ(covered,
               (QStringList{"Count", "Demand per Unit", "Lamps", "Listed Count", "Listed Lamps", "Listed Watts",
-                           "Operating Hours"}));
+                           "Operating_Schedule"}));
     generator.ClearLayout(&item, &parent);
 }

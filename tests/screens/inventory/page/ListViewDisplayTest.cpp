@@ -446,6 +446,10 @@ TEST(ListViewDisplay, ACountTypedWithACommaAddsNothingUntilMended)
     ASSERT_NE(dialog, nullptr);
     TNumberEntry* entry = TNumberEntry::Of(dialog->edtCount);
     ASSERT_NE(entry, nullptr);
+    const auto kitchenItems = [&controller] {
+        TIBF_Area* area = controller.addItemModeData().currentArea;
+        return area ? area->AreaItems().Count() : 0;
+    };
     for (const QString typed : {QStringLiteral("12,5"), QStringLiteral("1,000"), QStringLiteral("12.5")}) {
         SCOPED_TRACE(typed.toStdString());
         dialog->edtCount->selectAll();
@@ -457,7 +461,7 @@ TEST(ListViewDisplay, ACountTypedWithACommaAddsNothingUntilMended)
         EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
         dialog->btnDone->click();
         QApplication::processEvents();
-        EXPECT_EQ(controller.addItemModeData().currentArea->AreaItems().Count(), 0);
+        EXPECT_EQ(kitchenItems(), 0);
         EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
     }
     c.Screenshot(QStringLiteral("-count-refused"));
@@ -468,6 +472,7 @@ TEST(ListViewDisplay, ACountTypedWithACommaAddsNothingUntilMended)
     while (frame->lvAddItemsSearch->findChild<QWidget*>(QStringLiteral("frmItemCount")) && waited.elapsed() < 2000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     TIBF_Area* kitchen = controller.addItemModeData().currentArea;
+    ASSERT_NE(kitchen, nullptr);
     ASSERT_EQ(kitchen->AreaItems().Count(), 1);
     EXPECT_EQ(kitchen->AreaItems()[0]->ItemCount(), 12);
     c.app.presentationController()->PresentView(TViewEnum::Home);
