@@ -132,13 +132,14 @@ TEST(NumberEntry, AKeyTheBoxDoesNotTakeIsShownAndNeverJoinsTheDigits)
             ASSERT_NE(entry, nullptr);
             EXPECT_TRUE(TNumberEntry::All().contains(entry));
             const QColor plain = entry->Edit()->palette().color(QPalette::Text);
+            const QString before = entry->NumberText(); // "7", or the box's "7.00"
             entry->Edit()->selectAll();
             Type(*typedInto, c.typed);
             const bool whole = !entry->Takes().contains(QLatin1Char('.'));
             const bool refused = whole ? c.wholeRefused : c.decimalRefused;
             EXPECT_EQ(entry->Edit()->text(), c.typed); // nothing dropped
             EXPECT_EQ(entry->HoldsRefused(), refused);
-            EXPECT_EQ(entry->NumberText(), refused ? QStringLiteral("7") : c.typed);
+            EXPECT_EQ(entry->NumberText(), refused ? before : c.typed);
             EXPECT_EQ(NumberTextOf(entry->Edit()), entry->NumberText());
             EXPECT_EQ(entry->RefusalText(),
                       !refused    ? QString()
