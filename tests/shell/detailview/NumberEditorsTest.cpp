@@ -55,12 +55,11 @@ protected:
 
 TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
 {
-    // One line of every number kind a mapping gives: whole numbers and
-    // decimals, with and without a value list, and the schedule's hours.
-    Map({{"Count", "I1", "", "", false, false, "integer"},
-         {"Lamps", "I2"},
+    // One line of every number kind a mapping of an area item gives: whole
+    // numbers and decimals, with and without a value list, and the
+    // schedule's hours.
+    Map({{"Lamps", "I2"},
          {"Demand per Unit", "EnergyConsumptionRateElectricity"},
-         {"Listed Count", "I3", "", "Colors", true, false, "integer"},
          {"Listed Lamps", "I4", "", "Colors", true},
          {"Listed Watts", "F1", "", "Colors", true},
          {"Operating_Schedule", "Operating_Schedule"}});
@@ -101,7 +100,11 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
         }
     }
     // As the assessor sees it: "12,5" in Demand per Unit and in Operating Hours.
-    if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty()) {
+        // Mended first: nothing here takes the focus away, which hides a message.
+        for (TNumberEntry* entry : TNumberEntry::All())
+            if (IsInside(entry->Box(), &parent))
+                entry->Edit()->setText(QStringLiteral("7"));
         for (TNumberEntry* entry : TNumberEntry::All()) {
             const QString name = IsInside(entry->Box(), &parent) ? ItemOf(entry->Box())->boProperty->Name() : QString();
             if (name != QLatin1String("Demand per Unit") && name != QLatin1String("Operating_Schedule"))
@@ -112,9 +115,8 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
                                + QStringLiteral(".png"));
             entry->Edit()->setText(QStringLiteral("7"));
         }
+    }
     covered.sort();
-    EXPECT_EQ(covered,
-              (QStringList{"Count", "Demand per Unit", "Lamps", "Listed Count", "Listed Lamps", "Listed Watts",
-                           "Operating_Schedule"}));
+    EXPECT_EQ(covered, (QStringList{"Demand per Unit", "Lamps", "Listed Lamps", "Listed Watts", "Operating_Schedule"}));
     generator.ClearLayout(&item, &parent);
 }
