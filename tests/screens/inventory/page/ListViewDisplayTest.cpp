@@ -450,7 +450,7 @@ TEST(ListViewDisplay, ACountTypedWithACommaAddsNothingUntilMended)
         TIBF_Area* area = controller.addItemModeData().currentArea;
         return area ? area->AreaItems().Count() : 0;
     };
-    for (const QString typed : {QStringLiteral("12,5"), QStringLiteral("1,000"), QStringLiteral("12.5")}) {
+    for (const QString typed : {QStringLiteral("1,000"), QStringLiteral("12.5"), QStringLiteral("12,5")}) {
         SCOPED_TRACE(typed.toStdString());
         dialog->edtCount->selectAll();
         for (const QChar ch : typed) {
