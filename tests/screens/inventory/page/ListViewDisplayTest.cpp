@@ -405,6 +405,25 @@ TEST(ListViewDisplay, TheCountDialogOpensUnderTheSearchRowAndDoneAddsTheItem)
     dialog->QuendraButton4->click(); // +10
     dialog->QuendraButton3->click(); // -1
     EXPECT_EQ(dialog->edtCount->text(), QStringLiteral("10"));
+    // "12,5" typed into the count is no count: Done adds nothing and says
+    // why (the digits after the comma never join the ones before: 125 lamps).
+    TNumberEntry* entry = TNumberEntry::Of(dialog->edtCount);
+    ASSERT_NE(entry, nullptr);
+    for (const QString typed : {QStringLiteral("1,000"), QStringLiteral("12.5"), QStringLiteral("12,5")}) {
+        SCOPED_TRACE(typed.toStdString());
+        dialog->edtCount->selectAll();
+        for (const QChar ch : typed) {
+            QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(dialog->edtCount, &press);
+        }
+        EXPECT_EQ(dialog->edtCount->text(), typed);
+        EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
+        dialog->btnDone->click();
+        QApplication::processEvents();
+        EXPECT_EQ(countDialog(), dialog);
+        EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
+    }
+    c.Screenshot(QStringLiteral("-count-refused"));
     dialog->edtCount->setText(QStringLiteral("4"));
     c.Screenshot(QStringLiteral("-count"));
 
@@ -422,59 +441,6 @@ TEST(ListViewDisplay, TheCountDialogOpensUnderTheSearchRowAndDoneAddsTheItem)
     ASSERT_EQ(kitchen->AreaItems().Count(), 1);
     EXPECT_EQ(kitchen->AreaItems()[0]->ItemCount(), 4);
     EXPECT_EQ(frame->lvAddItemsInArea->ItemCount(), int(controller.flattenedAreaItemCollection().size()));
-    c.app.presentationController()->PresentView(TViewEnum::Home);
-}
-
-// "12,5" typed into the count is no count: Done adds nothing and says why
-// (the digits after the comma never join the ones before: 125 lamps), and
-// the count mended adds what it says.
-TEST(ListViewDisplay, ACountTypedWithACommaAddsNothingUntilMended)
-{
-    InventoryComposition c;
-    TListViewDisplay* frame = c.Frame();
-    c.window.resize(1280, 900);
-    c.window.show();
-    ASSERT_TRUE(c.app.presentationController()->PresentView(TViewEnum::ListViewDisplay));
-    frame->btnAllItemsAdd->click();
-    frame->edtAddAdrea->setText(QStringLiteral("Kitchen"));
-    QApplication::processEvents();
-    TControllerListViewDisplay& controller = frame->Controller();
-    ASSERT_GT(frame->lvAddItemsSearch->ItemCount(), 3);
-    controller.DoAddItemsSearchButtonClick(2, QStringLiteral("ButtonMiddleRight"));
-    auto* dialog
-        = dynamic_cast<TfrmItemCount*>(frame->lvAddItemsSearch->findChild<QWidget*>(QStringLiteral("frmItemCount")));
-    ASSERT_NE(dialog, nullptr);
-    TNumberEntry* entry = TNumberEntry::Of(dialog->edtCount);
-    ASSERT_NE(entry, nullptr);
-    const auto kitchenItems = [&controller] {
-        TIBF_Area* area = controller.addItemModeData().currentArea;
-        return area ? area->AreaItems().Count() : 0;
-    };
-    for (const QString typed : {QStringLiteral("1,000"), QStringLiteral("12.5"), QStringLiteral("12,5")}) {
-        SCOPED_TRACE(typed.toStdString());
-        dialog->edtCount->selectAll();
-        for (const QChar ch : typed) {
-            QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(dialog->edtCount, &press);
-        }
-        EXPECT_EQ(dialog->edtCount->text(), typed);
-        EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
-        dialog->btnDone->click();
-        QApplication::processEvents();
-        EXPECT_EQ(kitchenItems(), 0);
-        EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
-    }
-    c.Screenshot(QStringLiteral("-count-refused"));
-    dialog->edtCount->setText(QStringLiteral("12"));
-    dialog->btnDone->click();
-    QElapsedTimer waited;
-    waited.start();
-    while (frame->lvAddItemsSearch->findChild<QWidget*>(QStringLiteral("frmItemCount")) && waited.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    TIBF_Area* kitchen = controller.addItemModeData().currentArea;
-    ASSERT_NE(kitchen, nullptr);
-    ASSERT_EQ(kitchen->AreaItems().Count(), 1);
-    EXPECT_EQ(kitchen->AreaItems()[0]->ItemCount(), 12);
     c.app.presentationController()->PresentView(TViewEnum::Home);
 }
 
