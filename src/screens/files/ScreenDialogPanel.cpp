@@ -1,12 +1,12 @@
 #include "screens/files/ScreenDialogPanel.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,6 +110,6 @@ void TScreenDialogPanel::SetPanelWidth(int width) { m_panel->setFixedWidth(width
 
 void MakeDecimalEdit(QLineEdit* edit)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    TNumberEntry::Attach(edit, kDecimalNumberCharacters);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 }

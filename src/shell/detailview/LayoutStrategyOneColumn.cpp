@@ -1,5 +1,6 @@
 #include "shell/detailview/LayoutStrategyOneColumn.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/controls/QuendraExpander.h"
 #include "components/controls/QuendraNumberBox.h"
@@ -24,7 +25,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -50,11 +50,9 @@ void ApplyEditorFont(QWidget* editor)
     editor->resize(editor->width(), TLayoutStrategyOneColumn::kEditorHeight);
 }
 
-void SetFilterCharacters(QLineEdit* edit, const QString& characters)
-{
-    const QString pattern = QStringLiteral("[%1]*").arg(QRegularExpression::escape(characters));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-}
+// The characters the edit takes; any other is kept as typed and marks the
+// text as no number until mended (TNumberEntry).
+void SetFilterCharacters(QLineEdit* edit, const QString& characters) { TNumberEntry::Attach(edit, characters); }
 
 // A number box that shows its number in the general form ("1.5", "60").
 class TDetailNumberBox : public TQuendraNumberBox {
@@ -443,13 +441,15 @@ QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(const TAreaItemProperty
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             break;
         case TDetailEditorKind::DoubleValueList:
-            SetFilterCharacters(edit, QStringLiteral("0123456789.,-+"));
+            // No comma: texts read with '.' only, so "12,5" could only be no number.
+            SetFilterCharacters(edit, QStringLiteral("0123456789.-+"));
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             break;
         default: break;
         }
         QObject::connect(combo, &QComboBox::editTextChanged, m_receiver.get(), [this, combo, valueOf] {
-            WriteEdit(combo, [combo, valueOf](auto&) { return TEditWrite::Of(valueOf(combo->currentText())); });
+            WriteEdit(combo,
+                      [combo, valueOf](auto&) { return TEditWrite::Of(valueOf(NumberTextOf(combo->lineEdit()))); });
         });
     } else {
         QObject::connect(combo, &QComboBox::currentIndexChanged, m_receiver.get(), [this, combo, valueOf] {
@@ -567,7 +567,7 @@ void TLayoutStrategyOneColumn::DoScheduleHoursChanged(TQuendraEdit* hoursEdit)
 {
     auto* editor = dynamic_cast<TOperatingScheduleEditor*>(hoursEdit->parentWidget());
     WriteScheduleEdit(editor, [this, editor, hoursEdit](TDetailViewBOEditorAdapterItem& item) {
-        const Value hours = ScheduleHoursValue(hoursEdit->text());
+        const Value hours = ScheduleHoursValue(NumberTextOf(hoursEdit));
         boEditorAdapter->SetBOProperty(&item, hours);
         if (TIBF_File* file = FileOfItem(item.boInstance)) {
             const QString entry = ScheduleEntryForHours(SchedulesOf(file), hours);
@@ -590,7 +590,7 @@ QWidget* TLayoutStrategyOneColumn::CreateNullableIntegerEditor(const TAreaItemPr
         edit->setText(IntegerValueText(property->GetValue(boInstance)));
         const TIntegerRange range = RangeOf(property);
         QObject::connect(edit, &QLineEdit::textChanged, m_receiver.get(), [this, edit, range] {
-            WriteEdit(edit, [edit, range](auto&) { return NullableIntegerTextWrite(edit->text(), range); });
+            WriteEdit(edit, [edit, range](auto&) { return NullableIntegerTextWrite(NumberTextOf(edit), range); });
         });
         edit->SetOnEnterPressed([this](QObject* sender) { DoEnterPressed(sender); });
     }
@@ -607,7 +607,7 @@ QWidget* TLayoutStrategyOneColumn::CreateNullableDoubleEditor(const TAreaItemPro
     if (boInstance) {
         edit->setText(FloatValueText(property->GetValue(boInstance)));
         QObject::connect(edit, &QLineEdit::textChanged, m_receiver.get(), [this, edit] {
-            WriteEdit(edit, [edit](auto&) { return NullableDoubleTextWrite(edit->text()); });
+            WriteEdit(edit, [edit](auto&) { return NullableDoubleTextWrite(NumberTextOf(edit)); });
         });
         edit->SetOnEnterPressed([this](QObject* sender) { DoEnterPressed(sender); });
     }

@@ -1,17 +1,16 @@
 #include "shell/detailview/OperatingScheduleEditor.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 
 #include <QComboBox>
-#include <QRegularExpressionValidator>
 
 TOperatingScheduleEditor::TOperatingScheduleEditor(QWidget* owner)
     : QWidget(owner), comboBox(new QComboBox(this)), numberEdit(new TQuendraEdit(this))
 {
     comboBox->resize(20, 20);
     numberEdit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    numberEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0123456789\\-.]*")), numberEdit));
+    TNumberEntry::Attach(numberEdit, QStringLiteral("0123456789-."));
     Arrange();
 }
 

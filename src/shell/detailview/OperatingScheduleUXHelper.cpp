@@ -1,5 +1,6 @@
 #include "shell/detailview/OperatingScheduleUXHelper.h"
 
+#include "components/controls/NumberEntry.h"
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
@@ -59,7 +60,7 @@ void TOperatingScheduleUXHelper::OperatingScheduleValueEditorChange(const TSched
                                                                     QLineEdit* edit)
 {
     double hours = 0;
-    if (!ToNumber(edit->text(), hours))
+    if (!ToNumber(NumberTextOf(edit), hours))
         return;
     for (const TIBF_OperatingSchedule* schedule : os)
         if (schedule->HoursPerYear() && *schedule->HoursPerYear() == hours) {
@@ -86,7 +87,7 @@ void TOperatingScheduleUXHelper::ShowNotAValidValueMessage(const QString& text)
 bool TOperatingScheduleUXHelper::TryGetValueFromEdit(QLineEdit* edit, Nullable<double>& value)
 {
     double number = 0;
-    if (!ToNumber(edit->text(), number))
+    if (!ToNumber(NumberTextOf(edit), number))
         return false;
     value = number;
     return true;

@@ -1,4 +1,6 @@
 #include "components/controls/QuendraEdit.h"
+
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraNumberBox.h"
 #include "platform/TextFormats.h"
 
@@ -6,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,39 +69,116 @@ TEST(QuendraNumberBox, ReadsWhatIsTypedAsADouble)
     EXPECT_EQ(box.value(), 3);
 }
 
-// A comma is refused, and never without a word: "12,5" from a comma-decimal
-// habit must not pass unnoticed as 125.
-TEST(QuendraNumberBox, TakesOnlyWhatTheNumberReaderTakes)
+// What every box that takes a number does with a character it does not take,
+// whatever the box: the text keeps it, reads as no number (the box reads as
+// before the edit: 7) and the box says why. "12,5" typed from a
+// comma-decimal habit must not pass as 125, nor "1,000" as 1 or 1000.
+TEST(NumberEntry, AKeyTheBoxDoesNotTakeIsShownAndNeverJoinsTheDigits)
 {
+    struct Box {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make; // gives the widget typed into, holding "7"
+    };
+    const QList<Box> boxes = {
+        {"number box",
+         [](QWidget* w) {
+             auto* box = new TQuendraNumberBox(w);
+             box->setRange(-1e9, 1e9);
+             box->setDecimals(2);
+             box->setValue(7);
+             return box;
+         }},
+        {"whole number box",
+         [](QWidget* w) {
+             auto* box = new TQuendraNumberBox(w);
+             box->setRange(0, 1e9);
+             box->setDecimals(0);
+             box->setValue(7);
+             return box;
+         }},
+        {"decimal edit",
+         [](QWidget* w) {
+             auto* edit = new TQuendraEdit(w);
+             edit->setText(QStringLiteral("7"));
+             TNumberEntry::Attach(edit, kDecimalNumberCharacters);
+             return edit;
+         }},
+        {"whole number edit",
+         [](QWidget* w) {
+             auto* edit = new QLineEdit(QStringLiteral("7"), w);
+             TNumberEntry::Attach(edit, kWholeNumberCharacters);
+             return edit;
+         }},
+    };
     struct TypedCase {
         QString typed;
-        QString shown;
-        double read;
-        bool refused;
+        bool wholeRefused; // refused by a box of whole numbers
+        bool decimalRefused;
+        QString decimalRead;
     };
     const QList<TypedCase> cases = {
-        {"1,000", "1000", 1000, true},
-        {"12,5", "125", 125, true},
-        {"1,234.50", "1234.50", 1234.5, true},
-        {"7.25", "7.25", 7.25, false},
+        {"12,5", true, true, "7"},     {"1,000", true, true, "7"},    {"1 000", true, true, "7"},
+        {"1,234.50", true, true, "7"}, {"12.5", true, false, "12.5"}, {"125", false, false, "125"},
     };
-    for (const TypedCase& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        QWidget window;
-        window.resize(400, 200);
-        auto* box = new TQuendraNumberBox(&window);
-        box->setGeometry(20, 20, 120, 32);
-        box->setRange(0, 100000000);
-        box->setDecimals(2);
-        window.show();
-        box->selectAll();
-        Type(*box, c.typed);
-        EXPECT_EQ(box->cleanText(), c.shown);
-        double read = 0;
-        EXPECT_TRUE(qern::TryStrToFloat(box->cleanText(), read));
-        EXPECT_EQ(read, c.read);
-        EXPECT_EQ(box->RefusalText(), c.refused ? NumberBoxSeparatorText() : QString());
+    for (const Box& b : boxes) {
+        for (const TypedCase& c : cases) {
+            SCOPED_TRACE(std::string(b.name) + " " + c.typed.toStdString());
+            QWidget window;
+            window.resize(400, 200);
+            QWidget* typedInto = b.make(&window);
+            typedInto->setGeometry(20, 20, 120, 32);
+            window.show();
+            TNumberEntry* entry = TNumberEntry::Of(typedInto);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(TNumberEntry::All().contains(entry));
+            const QColor plain = entry->Edit()->palette().color(QPalette::Text);
+            const QString before = entry->NumberText(); // "7", or the box's "7.00"
+            entry->Edit()->selectAll();
+            Type(*typedInto, c.typed);
+            const bool whole = !entry->Takes().contains(QLatin1Char('.'));
+            const bool refused = whole ? c.wholeRefused : c.decimalRefused;
+            EXPECT_EQ(entry->Edit()->text(), c.typed); // nothing dropped
+            EXPECT_EQ(entry->HoldsRefused(), refused);
+            EXPECT_EQ(entry->NumberText(), refused ? before : c.typed);
+            EXPECT_EQ(NumberTextOf(entry->Edit()), entry->NumberText());
+            EXPECT_EQ(entry->RefusalText(),
+                      !refused    ? QString()
+                          : whole ? WholeNumberBoxText()
+                                  : NumberBoxSeparatorText());
+            // Shown as no number until mended.
+            EXPECT_EQ(entry->Edit()->palette().color(QPalette::Text) != plain, refused);
+            if (auto* box = dynamic_cast<TQuendraNumberBox*>(typedInto))
+                EXPECT_EQ(box->GetRealValue(), refused ? 7 : c.typed.toDouble());
+        }
     }
+    EXPECT_TRUE(TNumberEntry::All().isEmpty()); // each went with its box
+}
+
+// Mending the text (the comma made a point) reads the number typed, and a
+// text set by the screen starts the next edit.
+TEST(NumberEntry, AMendedTextReadsAsTyped)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(QStringLiteral("7"), &window);
+    TNumberEntry* entry = TNumberEntry::Attach(edit, kDecimalNumberCharacters);
+    window.show();
+    edit->selectAll();
+    Type(*edit, QStringLiteral("12,5"));
+    ASSERT_EQ(entry->NumberText(), QStringLiteral("7"));
+    Key(*edit, Qt::Key_Left);
+    Key(*edit, Qt::Key_Backspace);
+    Type(*edit, QStringLiteral("."));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
+    EXPECT_FALSE(entry->HoldsRefused());
+    EXPECT_EQ(entry->NumberText(), QStringLiteral("12.5"));
+    EXPECT_EQ(entry->RefusalText(), QString());
+
+    edit->setText(QStringLiteral("40"));
+    edit->selectAll();
+    Type(*edit, QStringLiteral("4,5"));
+    EXPECT_EQ(entry->NumberText(), QStringLiteral("40"));
+    // A validator set on the edit would drop the key silently: the entry takes its place.
+    EXPECT_EQ(edit->validator(), nullptr);
 }
 
 TEST(QuendraNumberBox, TheRefusalStandsBelowTheBoxUntilItLosesTheFocus)
@@ -114,7 +194,7 @@ TEST(QuendraNumberBox, TheRefusalStandsBelowTheBoxUntilItLosesTheFocus)
     window.show();
     box->setFocus();
     box->selectAll();
-    Type(*box, QStringLiteral("12,"));
+    Type(*box, QStringLiteral("12,5"));
     EXPECT_EQ(NumberBoxSeparatorText(), "Use \".\" as the decimal mark (12.5). Thousands separators are not taken.");
     ASSERT_EQ(box->RefusalText(), NumberBoxSeparatorText());
     const QLabel* refusal = window.findChild<QLabel*>(QStringLiteral("NumberBoxRefusal"));
@@ -128,5 +208,5 @@ TEST(QuendraNumberBox, TheRefusalStandsBelowTheBoxUntilItLosesTheFocus)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
     EXPECT_EQ(box->RefusalText(), QString());
-    EXPECT_EQ(box->value(), 12); // what was typed, without the comma
+    EXPECT_EQ(box->value(), 0); // what the box held: the text was no number
 }

@@ -14,6 +14,7 @@
 #include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/listview/ListView.h"
@@ -69,8 +70,10 @@
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/ViewMain.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,6 +81,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -849,6 +853,107 @@ TEST(ScreenLayoutAudit, EveryPopupAtBothWindowSizes)
             f.kit.scheduler.RunAll();
         }
     }
+}
+
+namespace {
+
+// Every box that takes a number on the screen under `top`: each is a number
+// entry (a box taking numbers without one would drop a refused key
+// silently), and "12,5", "1,000" or "1 000" typed into it reads as the box
+// read before, with the message shown; "12.5" reads as typed where the box
+// takes decimals. Returns how many boxes were typed into.
+int ExpectNumberBoxesTakeNumbersAlike(QWidget* top, const QString& scene)
+{
+    Settle();
+    const auto inside = [top](const QWidget* w) { return w && w->isVisibleTo(top) && top->isAncestorOf(w); };
+    for (QLineEdit* edit : top->findChildren<QLineEdit*>()) {
+        const bool takesNumbers = edit->validator() != nullptr
+            || (edit->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly));
+        if (inside(edit) && takesNumbers && !qobject_cast<QDateTimeEdit*>(edit->parentWidget()))
+            EXPECT_NE(TNumberEntry::Of(edit), nullptr)
+                << scene.toStdString() << " " << edit->objectName().toStdString() << " takes numbers on its own";
+    }
+    struct TypedCase {
+        QString typed;
+        bool decimal;
+    };
+    const QList<TypedCase> cases = {{"12,5", false}, {"1,000", false}, {"1 000", false}, {"12.5", true}};
+    int typedInto = 0;
+    for (TNumberEntry* entry : TNumberEntry::All()) {
+        if (!inside(entry->Box()) || !entry->Box()->isEnabled() || entry->Edit()->isReadOnly())
+            continue;
+        ++typedInto;
+        QLineEdit* edit = entry->Edit();
+        const QString before = edit->text();
+        const QString read = entry->NumberText();
+        const bool takesDecimals = entry->Takes().contains(QLatin1Char('.'));
+        for (const TypedCase& c : cases) {
+            SCOPED_TRACE((scene + QLatin1Char(' ') + edit->objectName() + QLatin1Char(' ') + c.typed).toStdString());
+            edit->setText(before);
+            edit->selectAll();
+            QWidget* target = qobject_cast<QAbstractSpinBox*>(entry->Box()) ? entry->Box() : edit;
+            for (const QChar ch : c.typed) {
+                QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(target, &press);
+            }
+            const bool taken = c.decimal && takesDecimals;
+            EXPECT_EQ(edit->text(), c.typed);
+            EXPECT_EQ(entry->NumberText(), taken ? c.typed : read);
+            EXPECT_EQ(entry->RefusalText().isEmpty(), taken);
+        }
+        edit->setText(before);
+    }
+    return typedInto;
+}
+
+} // namespace
+
+// Every box that takes a number, on every screen and popup the program has,
+// takes it alike.
+TEST(ScreenLayoutAudit, EveryNumberBoxTakesNumbersAlike)
+{
+    int typedInto = 0;
+    {
+        auto f = std::make_unique<ApplicationWindow>();
+        f->window.resize(kWindowSizes.front());
+        for (const TViewEnum view : f->app.presentationController()->RegisteredViews()) {
+            const auto present = [&] {
+                if (view != TViewEnum::Welcome && view != TViewEnum::Home && f->app.CurrentFile() != f->made.file)
+                    f->app.SetCurrentFile(f->made.file);
+                try {
+                    return f->app.presentationController()->PresentView(view);
+                } catch (const std::exception&) {
+                    return false; // the layout audit reports a screen that cannot be shown
+                }
+            };
+            if (!present()) {
+                // The screen before would not be left: start again from a fresh window.
+                f = std::make_unique<ApplicationWindow>();
+                f->window.resize(kWindowSizes.front());
+                if (!present())
+                    continue;
+            }
+            typedInto += ExpectNumberBoxesTakeNumbersAlike(&f->window, ViewName(view));
+        }
+    }
+    EveryPopupFile f;
+    f.parent.resize(kWindowSizes.front());
+    for (const TPopupOpener& opener : PopupOpeners()) {
+        TPopupPtr<TPopupHost> popup;
+        try {
+            popup = opener.make(f);
+            popup->OnClose = [](TPopupHost*) {};
+            popup->Present(&f.parent);
+        } catch (const std::exception&) {
+            continue;
+        }
+        typedInto += ExpectNumberBoxesTakeNumbersAlike(&f.parent, QString::fromLatin1(opener.scene));
+        popup.reset();
+        f.kit.scheduler.RunAll();
+    }
+    // Building info's bills, the schedules' hours, the tiered costs, the
+    // proposals' percentages, the cost and incentive boxes, and more.
+    EXPECT_GE(typedInto, 20);
 }
 
 // A long item or area name wraps the popup's title over as many lines as it

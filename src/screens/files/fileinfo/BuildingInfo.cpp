@@ -1,5 +1,6 @@
 #include "screens/files/fileinfo/BuildingInfo.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/controls/QuendraExpander.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -49,7 +49,7 @@ TQuendraEdit* Edit(const QString& name, QWidget* parent)
 TQuendraEdit* NumberEdit(const QString& name, QWidget* parent)
 {
     auto* edit = Edit(name, parent);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    TNumberEntry::Attach(edit, kDecimalNumberCharacters);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return edit;
@@ -258,10 +258,10 @@ TUtilityTexts TBuildingInfo::UtilityTexts(TFuel fuel) const
     else if (w.cbProvider->currentIndex() >= 0)
         texts.provider = w.cbProvider->currentText();
     texts.accountNumber = w.edtAccountNumber->text();
-    texts.usage = w.edtUsage->text();
-    texts.cost = w.edtCost->text();
-    texts.usagePeak = w.edtUsagePeak->text();
-    texts.costPeak = w.edtCostPeak->text();
+    texts.usage = NumberTextOf(w.edtUsage);
+    texts.cost = NumberTextOf(w.edtCost);
+    texts.usagePeak = NumberTextOf(w.edtUsagePeak);
+    texts.costPeak = NumberTextOf(w.edtCostPeak);
     return texts;
 }
 

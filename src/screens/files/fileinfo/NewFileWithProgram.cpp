@@ -1,5 +1,6 @@
 #include "screens/files/fileinfo/NewFileWithProgram.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/headers/ToolHeaderSimple.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -96,8 +96,7 @@ TNewFileWithProgram::TNewFileWithProgram(TScreenContext context, IFileScreenAppl
     edtHoursPerYear = new TQuendraEdit(content);
     edtHoursPerYear->setFixedSize(120, 32);
     // Whole hours only, with the numbers keyboard on touch screens.
-    edtHoursPerYear->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtHoursPerYear));
+    TNumberEntry::Attach(edtHoursPerYear, kWholeNumberCharacters);
     edtHoursPerYear->setInputMethodHints(Qt::ImhDigitsOnly);
     customRow->addWidget(edtHoursPerYear);
     customRow->addWidget(new QLabel(QStringLiteral("hrs/year"), content));
@@ -188,6 +187,6 @@ TNewFileSchedule TNewFileWithProgram::Schedule() const
     return TNewFileSchedule::Hours12;
 }
 
-QString TNewFileWithProgram::HoursPerYear() const { return edtHoursPerYear->text(); }
+QString TNewFileWithProgram::HoursPerYear() const { return NumberTextOf(edtHoursPerYear); }
 void TNewFileWithProgram::ClearHoursPerYear() { edtHoursPerYear->clear(); }
 void TNewFileWithProgram::SetHoursPerYearEnabled(bool enabled) { edtHoursPerYear->setEnabled(enabled); }

@@ -1,5 +1,6 @@
 #include "screens/files/popovers/PopMeasureInfo.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 
 #include <QComboBox>
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -125,8 +125,7 @@ TPopMeasureInfo::TPopMeasureInfo(TScreenContext context, IFileScreenApplication&
     memPreCondition = Memo(content, QStringLiteral("memPreCondition"), 48);
     memPostCondition = Memo(content, QStringLiteral("memPostCondition"), 48);
     edtExpectedUsefulLifeYears = Edit(content, QStringLiteral("edtExpectedUsefulLifeYears"));
-    edtExpectedUsefulLifeYears->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edtExpectedUsefulLifeYears));
+    TNumberEntry::Attach(edtExpectedUsefulLifeYears, kDecimalNumberCharacters);
     memComment = Memo(content, QStringLiteral("memComment"), 48);
 
     int row = 0;
@@ -279,6 +278,6 @@ TMeasureInfoTexts TPopMeasureInfo::ReadTexts() const
     texts.preCondition = memPreCondition->toPlainText();
     texts.postCondition = memPostCondition->toPlainText();
     texts.comment = memComment->toPlainText();
-    texts.expectedUsefulLifeYears = edtExpectedUsefulLifeYears->text();
+    texts.expectedUsefulLifeYears = NumberTextOf(edtExpectedUsefulLifeYears);
     return texts;
 }

@@ -1,11 +1,11 @@
 #include "screens/files/popovers/PopOverrideControlEnergyReduction.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -37,7 +37,7 @@ QLineEdit* ValueEdit(QWidget* parent, const QString& text, bool enabled)
     auto* edit = new QLineEdit(text, parent);
     edit->setFixedSize(kValueWidth, kRowHeight - 20);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    TNumberEntry::Attach(edit, kWholeNumberCharacters);
     edit->setEnabled(enabled);
     edit->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #444444; background: #E6E6E6; }"));
     QFont f = edit->font();
@@ -182,6 +182,6 @@ QStringList TPopOverrideControlEnergyReduction::CustomValueTexts() const
 {
     QStringList texts;
     for (const QLineEdit* edit : editFields)
-        texts << edit->text();
+        texts << NumberTextOf(edit);
     return texts;
 }

@@ -1,5 +1,6 @@
 #include "screens/files/schedules/NewOperatingSchedule.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/headers/ToolHeader.h"
@@ -50,7 +51,7 @@ TNewOperatingSchedule::~TNewOperatingSchedule() { m_controller.reset(); }
 
 void TNewOperatingSchedule::InitializeToolHeader() { m_toolHeader->Initialize(); }
 QString TNewOperatingSchedule::ScheduleName() const { return edtScheduleName->text(); }
-QString TNewOperatingSchedule::HoursPerYear() const { return edtHoursPerYear->text(); }
+QString TNewOperatingSchedule::HoursPerYear() const { return NumberTextOf(edtHoursPerYear); }
 
 void TNewOperatingSchedule::ClearEdits()
 {

@@ -1,5 +1,6 @@
 #include "screens/files/schedules/NewTieredCost.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/headers/ToolHeader.h"
@@ -61,5 +62,5 @@ void TNewTieredCost::ShowTieredCost(const TTieredCostTexts& texts)
 
 TTieredCostTexts TNewTieredCost::TieredCost() const
 {
-    return {edtName->text(), edtMaxUnits->text(), edtCostPerUnit->text()};
+    return {edtName->text(), NumberTextOf(edtMaxUnits), NumberTextOf(edtCostPerUnit)};
 }

@@ -1,5 +1,6 @@
 #include "screens/files/schedules/ViewEditOperatingSchedule.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/headers/NavigationHeader.h"
@@ -68,4 +69,4 @@ void TViewEditOperatingSchedule::ShowSchedule(const QString& name, const QString
 }
 
 QString TViewEditOperatingSchedule::ScheduleName() const { return edtName->text(); }
-QString TViewEditOperatingSchedule::HoursPerYear() const { return edtHoursPerYear->text(); }
+QString TViewEditOperatingSchedule::HoursPerYear() const { return NumberTextOf(edtHoursPerYear); }

@@ -1,5 +1,6 @@
 #include "screens/files/schedules/ViewEditTieredCost.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/headers/NavigationHeader.h"
@@ -65,5 +66,5 @@ void TViewEditTieredCost::ShowTieredCost(const TTieredCostTexts& texts)
 
 TTieredCostTexts TViewEditTieredCost::TieredCost() const
 {
-    return {edtName->text(), edtMaxUnits->text(), edtCostPerUnit->text()};
+    return {edtName->text(), NumberTextOf(edtMaxUnits), NumberTextOf(edtCostPerUnit)};
 }

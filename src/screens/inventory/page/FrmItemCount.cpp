@@ -1,11 +1,11 @@
 #include "screens/inventory/page/FrmItemCount.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "screens/inventory/models/ItemCountRules.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -46,7 +46,7 @@ TfrmItemCount::TfrmItemCount(QWidget* parent) : QWidget(parent)
     font.setPointSizeF(14);
     edtCount->setFont(font);
     edtCount->setInputMethodHints(Qt::ImhDigitsOnly);
-    edtCount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtCount));
+    TNumberEntry::Attach(edtCount, kWholeNumberCharacters);
     QuendraButton2 = MakeStepButton(QStringLiteral("+1"), this);
     QuendraButton4 = MakeStepButton(QStringLiteral("+10"), this);
 
@@ -79,6 +79,12 @@ TfrmItemCount::TfrmItemCount(QWidget* parent) : QWidget(parent)
     row->addItem(m_editSpacing);
     row->addWidget(btnEdit);
     connect(btnDone, &QAbstractButton::clicked, this, [this] {
+        // A count that holds a character the box does not take adds nothing
+        // until it is mended; the box says why.
+        if (TNumberEntry* entry = TNumberEntry::Of(edtCount); entry && entry->HoldsRefused()) {
+            entry->ShowRefusal();
+            return;
+        }
         if (m_onDone)
             m_onDone();
     });
@@ -100,7 +106,10 @@ void TfrmItemCount::SetHandlers(std::function<void()> onDone, std::function<void
         layout()->invalidate();
 }
 
-void TfrmItemCount::QuendraButton1Click(int tag) { edtCount->setText(SteppedItemCountText(edtCount->text(), tag)); }
+void TfrmItemCount::QuendraButton1Click(int tag)
+{
+    edtCount->setText(SteppedItemCountText(NumberTextOf(edtCount), tag));
+}
 
 TItemCountDialogHandle::~TItemCountDialogHandle()
 {
@@ -111,7 +120,7 @@ TItemCountDialogHandle::~TItemCountDialogHandle()
     }
 }
 
-QString TItemCountDialogHandle::CountText() const { return m_dialog ? m_dialog->edtCount->text() : QString(); }
+QString TItemCountDialogHandle::CountText() const { return m_dialog ? NumberTextOf(m_dialog->edtCount) : QString(); }
 
 void TItemCountDialogHandle::SetButtonsEnabled(bool enabled)
 {

@@ -1,5 +1,6 @@
 #include "screens/inventory/popups/SubControllerLVAreaInfo.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
@@ -148,9 +149,9 @@ TIBF_Area* TSubControllerLVAreaInfo::CreateArea(TIBF_File* file)
 void TSubControllerLVAreaInfo::ModifyArea(TIBF_Area* area)
 {
     area->SetName(m_view->edtAreaName()->text());
-    area->SetWidth(StrToNullableDouble(m_view->edtWidth()->text()));
-    area->SetDepth(StrToNullableDouble(m_view->edtDepth()->text()));
-    area->SetHeight(StrToNullableDouble(m_view->edtHeight()->text()));
+    area->SetWidth(StrToNullableDouble(NumberTextOf(m_view->edtWidth())));
+    area->SetDepth(StrToNullableDouble(NumberTextOf(m_view->edtDepth())));
+    area->SetHeight(StrToNullableDouble(NumberTextOf(m_view->edtHeight())));
     if (m_view->cbAreaType()->currentIndex() >= 0)
         area->SetAreaType(m_view->cbAreaType()->currentText());
     m_context.application.UpdateHash(area, false, true);

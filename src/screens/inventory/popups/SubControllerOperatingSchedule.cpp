@@ -1,5 +1,6 @@
 #include "screens/inventory/popups/SubControllerOperatingSchedule.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
@@ -60,8 +61,8 @@ QWidget* TSubControllerOperatingSchedule::CreateFrame(QWidget* cover)
 bool TSubControllerOperatingSchedule::DoDone()
 {
     m_dto->doChange = true;
-    m_dto->operatingHoursPerYear = NumberOrZero(m_view->edtHoursPerYear()->text());
-    m_dto->operatingHoursPerYearInPeak = NumberOrZero(m_view->edtPeakHoursPerYear()->text());
+    m_dto->operatingHoursPerYear = NumberOrZero(NumberTextOf(m_view->edtHoursPerYear()));
+    m_dto->operatingHoursPerYearInPeak = NumberOrZero(NumberTextOf(m_view->edtPeakHoursPerYear()));
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "screens/inventory/popups/SubViewFrmLVAreaInfo.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 #include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -15,7 +15,7 @@ TQuendraEdit* DimensionEdit(QWidget* parent, const QString& name)
 {
     auto* edit = new TQuendraEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edit));
+    TNumberEntry::Attach(edit, QStringLiteral("0123456789.-"));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return edit;
 }
@@ -63,6 +63,7 @@ TSubViewFrmLVAreaInfo::TSubViewFrmLVAreaInfo(QWidget* parent) : TPopupFrame(pare
     m_hoursPerYear = new TQuendraEdit(schedule);
     m_hoursPerYear->setObjectName(QStringLiteral("edtHoursPerYear"));
     m_hoursPerYear->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    TNumberEntry::Attach(m_hoursPerYear, kDecimalNumberCharacters);
     stack->addWidget(m_schedules);
     stack->addWidget(m_hoursPerYear);
     rows.Add(QStringLiteral("Default Operating Schedule"), schedule, kScheduleRowHeight);

@@ -1,11 +1,11 @@
 #include "screens/inventory/popups/SubViewFrmOperatingSchedule.h"
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 #include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,7 +16,7 @@ TQuendraEdit* HoursEdit(QWidget* parent, const QString& name, const QString& pro
     auto* edit = new TQuendraEdit(parent);
     edit->setObjectName(name);
     edit->setPlaceholderText(prompt);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    TNumberEntry::Attach(edit, kWholeNumberCharacters);
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
     return edit;
 }

@@ -1,6 +1,7 @@
 #include "screens/proposals/page/ProposalViewNew.h"
 
 #include "components/controls/ImageButtonStyles.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
 #include "screens/proposals/ProposalScreenContext.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -100,7 +100,7 @@ QLineEdit* PercentageEdit(QWidget* parent, const QString& name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    TNumberEntry::Attach(edit, kDecimalNumberCharacters);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setFixedSize(90, kToolHeight);
@@ -542,11 +542,11 @@ void TProposalViewNew::Beep() { QApplication::beep(); }
 
 void TProposalViewNew::PresentPopup(TPopupHost& popup) { popup.Present(this); }
 
-QString TProposalViewNew::MarginText() const { return m_margin->text(); }
+QString TProposalViewNew::MarginText() const { return NumberTextOf(m_margin); }
 
 void TProposalViewNew::SetMarginText(const QString& text) { m_margin->setText(text); }
 
-QString TProposalViewNew::TaxText() const { return m_tax->text(); }
+QString TProposalViewNew::TaxText() const { return NumberTextOf(m_tax); }
 
 void TProposalViewNew::SetTaxText(const QString& text) { m_tax->setText(text); }
 
@@ -572,7 +572,7 @@ void TProposalViewNew::SetAllocationPromptVisible(bool visible)
     m_fundingSource->setPlaceholderText(visible ? kAllocationPrompt : QString());
 }
 
-QString TProposalViewNew::IncentivePercentageText() const { return m_incentivePercentage->text(); }
+QString TProposalViewNew::IncentivePercentageText() const { return NumberTextOf(m_incentivePercentage); }
 
 void TProposalViewNew::SetIncentivePercentageText(const QString& text) { m_incentivePercentage->setText(text); }
 

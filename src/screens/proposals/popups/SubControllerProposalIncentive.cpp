@@ -37,7 +37,7 @@ void TSubControllerProposalIncentive::AfterPresent()
 
 bool TSubControllerProposalIncentive::DoDone()
 {
-    dto->cost = NumberOrZero(view->nbAmount()->cleanText());
+    dto->cost = NumberOrZero(view->nbAmount()->NumberText());
     dto->title = view->edtTitle()->text();
     return true;
 }

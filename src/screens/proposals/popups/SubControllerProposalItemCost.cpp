@@ -16,7 +16,7 @@ namespace {
 constexpr double kPopupSizeFraction = 0.8;
 
 // What the box shows, as typed.
-double BoxNumber(const TQuendraNumberBox* box) { return NumberOrZero(box->cleanText()); }
+double BoxNumber(const TQuendraNumberBox* box) { return NumberOrZero(box->NumberText()); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // each test saves a picture of its screen there.
 
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/controls/QuendraExpander.h"
 #include "components/headers/NavigationHeader.h"
@@ -91,11 +92,9 @@ TEST(InfoFramesTest, BuildingInfoShowsTheProgramsFuelsAndSavesWhatIsTyped)
     EXPECT_TRUE(gas.ceProvider->isVisible());
 
     // Digits and points only.
-    for (const auto& [text, accepted] : {std::pair{"1.2.3", true}, {"1500", true}, {"-1", false}, {"1e3", false}}) {
-        QString typed = QString::fromUtf8(text);
-        int position = 0;
-        EXPECT_EQ(gas.edtUsage->validator()->validate(typed, position) == QValidator::Acceptable, accepted) << text;
-    }
+    const TNumberEntry* usage = TNumberEntry::Of(gas.edtUsage);
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->Takes(), kDecimalNumberCharacters);
 
     gas.ceProvider->setEditText(QStringLiteral("Town Gas Co-op"));
     gas.edtUsage->setText(QStringLiteral("2400"));

@@ -4,11 +4,13 @@
 // assessor sees them.
 
 #include "screens/inventory/page/ListViewDisplay.h"
+
 #include "FakeApplicationContext.h"
 #include "InventoryWorkload.h"
 #include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
@@ -31,6 +33,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -405,6 +408,25 @@ TEST(ListViewDisplay, TheCountDialogOpensUnderTheSearchRowAndDoneAddsTheItem)
     dialog->QuendraButton4->click(); // +10
     dialog->QuendraButton3->click(); // -1
     EXPECT_EQ(dialog->edtCount->text(), QStringLiteral("10"));
+    // "12,5" typed into the count is no count: Done adds nothing and says
+    // why (the digits after the comma never join the ones before: 125 lamps).
+    TNumberEntry* entry = TNumberEntry::Of(dialog->edtCount);
+    ASSERT_NE(entry, nullptr);
+    for (const QString typed : {QStringLiteral("1,000"), QStringLiteral("12.5"), QStringLiteral("12,5")}) {
+        SCOPED_TRACE(typed.toStdString());
+        dialog->edtCount->selectAll();
+        for (const QChar ch : typed) {
+            QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(dialog->edtCount, &press);
+        }
+        EXPECT_EQ(dialog->edtCount->text(), typed);
+        EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
+        dialog->btnDone->click();
+        QApplication::processEvents();
+        EXPECT_EQ(countDialog(), dialog);
+        EXPECT_EQ(entry->RefusalText(), WholeNumberBoxText());
+    }
+    c.Screenshot(QStringLiteral("-count-refused"));
     dialog->edtCount->setText(QStringLiteral("4"));
     c.Screenshot(QStringLiteral("-count"));
 

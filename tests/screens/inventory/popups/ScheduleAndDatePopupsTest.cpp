@@ -2,6 +2,7 @@
 // frame: the schedule picked for the opener's hours, a pick keeping the peak
 // hours, edits without a number, "Now", and Cancel keeping the opener's values.
 
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 #include "platform/Clock.h"
 #include "platform/TextFormats.h"
@@ -111,15 +112,9 @@ TEST(OperatingSchedulePopup, TheHourEditsTakeDigitsOnly)
     InventoryPopupsFile f;
     auto popup = OpenSchedule(f, 1000, 500);
     for (TQuendraEdit* edit : {popup->View()->edtHoursPerYear(), popup->View()->edtPeakHoursPerYear()}) {
-        ASSERT_NE(edit->validator(), nullptr);
-        for (const auto& [text, valid] : {std::pair{QStringLiteral("1234"), true},
-                                          {QStringLiteral("12.5"), false},
-                                          {QStringLiteral("-3"), false},
-                                          {QStringLiteral("1a"), false}}) {
-            QString typed = text;
-            int pos = int(typed.size());
-            EXPECT_EQ(edit->validator()->validate(typed, pos) == QValidator::Acceptable, valid) << text.toStdString();
-        }
+        const TNumberEntry* entry = TNumberEntry::Of(edit);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Takes(), kWholeNumberCharacters);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ProposalScreenFakes.h"
 #include "ScreenTestContext.h"
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/proposals/page/ProposalDTOs.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QValidator>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,10 +41,11 @@ void SaveScreenshot(QWidget& widget, const QString& name)
         widget.grab().save(QDir(folder).filePath(name));
 }
 
-bool Accepts(QLineEdit& edit, QString text)
+// Every character is one the box takes.
+bool Accepts(QLineEdit& edit, const QString& text)
 {
-    int position = 0;
-    return edit.validator()->validate(text, position) == QValidator::Acceptable;
+    const TNumberEntry* entry = TNumberEntry::Of(&edit);
+    return entry && std::all_of(text.begin(), text.end(), [entry](QChar c) { return entry->Takes().contains(c); });
 }
 
 TEST(ProposedItemToolsView, ChoosingAFundingSourceAndApplyingItsIncentive)

@@ -1,0 +1,122 @@
+// Every number editor the detail views generate, found through the number
+// entries they are made of (a kind added later is found the same way):
+// what an assessor types with a comma-decimal or thousands habit is stored
+// as meant or not at all, never with its digits joined, and the box says why.
+
+#include "DetailViewFixture.h"
+#include "components/controls/NumberEntry.h"
+#include "components/controls/QuendraNumberBox.h"
+#include "shell/detailview/DetailViewLayoutGenerator.h"
+#include "shell/detailview/LayoutStrategyOneColumn.h"
+#include "shell/detailview/OperatingScheduleEditor.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Type(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+bool IsInside(const QWidget* widget, const QWidget* ancestor)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+class NumberEditorsTest : public DetailViewFixture {
+protected:
+    TLayoutGenerator generator{std::make_unique<TLayoutStrategyOneColumn>()};
+
+    // The adapter item of an editor, or of the composite it is part of.
+    TDetailViewBOEditorAdapterItem* ItemOf(QWidget* widget)
+    {
+        for (QWidget* w = widget; w; w = w->parentWidget())
+            if (auto* item = generator.GetBOEditorAdapter()->FindByEditor(w))
+                return item;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
+{
+    // One line of every number kind a mapping of an area item gives: whole
+    // numbers and decimals, with and without a value list, and the
+    // schedule's hours.
+    Map({{"Lamps", "I2"},
+         {"Demand per Unit", "EnergyConsumptionRateElectricity"},
+         {"Listed Lamps", "I4", "", "Colors", true},
+         {"Listed Watts", "F1", "", "Colors", true},
+         {"Operating_Schedule", "Operating_Schedule"}});
+    Allow({});
+    QWidget parent;
+    parent.resize(600, 100);
+    generator.GenerateLayout(&item, &parent, false);
+    parent.show();
+
+    struct TypedCase {
+        QString typed;
+        bool decimal; // the point is a decimal mark here; no separator
+    };
+    const QList<TypedCase> cases = {{"12,5", false}, {"1,000", false}, {"1 000", false}, {"12.5", true}};
+    QStringList covered;
+    for (TNumberEntry* entry : TNumberEntry::All()) {
+        if (!IsInside(entry->Box(), &parent))
+            continue;
+        TDetailViewBOEditorAdapterItem* adapterItem = ItemOf(entry->Box());
+        ASSERT_NE(adapterItem, nullptr);
+        const QString name = adapterItem->boProperty->Name();
+        covered << name;
+        const bool takesDecimals = entry->Takes().contains(QLatin1Char('.'));
+        for (const TypedCase& c : cases) {
+            SCOPED_TRACE((name + QLatin1Char(' ') + c.typed).toStdString());
+            // The editor shows 7, and 7 is stored.
+            if (auto* box = qobject_cast<QAbstractSpinBox*>(entry->Box()))
+                static_cast<QDoubleSpinBox*>(box)->setValue(7);
+            else
+                entry->Edit()->setText(QStringLiteral("7"));
+            ASSERT_EQ(adapterItem->boProperty->GetValue(&item).ToDouble(), 7.0);
+            entry->Edit()->selectAll();
+            Type(qobject_cast<QAbstractSpinBox*>(entry->Box()) ? entry->Box() : entry->Edit(), c.typed);
+            const double stored = adapterItem->boProperty->GetValue(&item).ToDouble();
+            const bool taken = c.decimal && takesDecimals;
+            EXPECT_EQ(stored, taken ? 12.5 : 7.0);
+            EXPECT_EQ(entry->RefusalText().isEmpty(), taken);
+        }
+    }
+    // As the assessor sees it: "12,5" in Demand per Unit and in Operating Hours.
+    if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty()) {
+        // Mended first: nothing here takes the focus away, which hides a message.
+        for (TNumberEntry* entry : TNumberEntry::All())
+            if (IsInside(entry->Box(), &parent))
+                entry->Edit()->setText(QStringLiteral("7"));
+        for (TNumberEntry* entry : TNumberEntry::All()) {
+            const QString name = IsInside(entry->Box(), &parent) ? ItemOf(entry->Box())->boProperty->Name() : QString();
+            if (name != QLatin1String("Demand per Unit") && name != QLatin1String("Operating_Schedule"))
+                continue;
+            entry->Edit()->selectAll();
+            Type(entry->Edit(), QStringLiteral("12,5"));
+            parent.grab().save(folder + QStringLiteral("/number-editor-") + name.section(QLatin1Char(' '), 0, 0)
+                               + QStringLiteral(".png"));
+            entry->Edit()->setText(QStringLiteral("7"));
+        }
+    }
+    covered.sort();
+    EXPECT_EQ(covered, (QStringList{"Demand per Unit", "Lamps", "Listed Lamps", "Listed Watts", "Operating_Schedule"}));
+    generator.ClearLayout(&item, &parent);
+}
