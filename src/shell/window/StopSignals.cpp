@@ -45,7 +45,7 @@ TStopSignals::TStopSignals(QWidget& window) : m_window(&window)
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
         sigaction(kSignals[i], &action, &m_previous[i]);
     m_installed = true;
 }
@@ -54,7 +54,7 @@ TStopSignals::~TStopSignals()
 {
     if (!m_installed)
         return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
         sigaction(kSignals[i], &m_previous[i], nullptr);
     delete m_notifier;
     ::close(g_pipe[0]);

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <csignal>
 
 class QSocketNotifier;
@@ -22,13 +23,13 @@ public:
     explicit TStopSignals(QWidget& window);
     ~TStopSignals() override;
 
-    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
 private:
     void Read();
 
     QPointer<QWidget> m_window;
     QSocketNotifier* m_notifier = nullptr;
-    struct sigaction m_previous[std::size(kSignals)] = {};
+    std::array<struct sigaction, kSignals.size()> m_previous = {};
     bool m_installed = false;
 };
