@@ -18,7 +18,6 @@ class QSocketNotifier;
 class QWidget;
 
 class TStopSignals : public QObject {
-    Q_OBJECT
 public:
     explicit TStopSignals(QWidget& window);
     ~TStopSignals() override;
