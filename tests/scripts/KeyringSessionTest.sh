@@ -102,7 +102,8 @@ if command -v dbus-daemon >/dev/null && command -v dbus-send >/dev/null && comma
   }
   cached="$work/home/.cache/qern-keyring-$uid"
   stale_records() {
-    mkdir -p -m 700 "$cached"
+    mkdir -p "${cached%/*}"
+    mkdir -m 700 "$cached"
     # One stand-in even calls itself what the bus daemon is called.
     bash -c 'exec -a dbus-daemon sleep 300' &
     standins+=("$!")
