@@ -16,6 +16,7 @@
 #include "shell/app/SingleInstanceLock.h"
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/StepTimer.h"
+#include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
 
 #include <QMessageBox>
@@ -62,6 +63,8 @@ int main(int argc, char* argv[])
         QMessageBox::critical(nullptr, QStringLiteral("QERN"), text);
         return 1;
     }
+    // kill, Ctrl+C and the end of the session close the window, which saves.
+    const TStopSignals stopSignals(*window);
     window->show();
     const int result = app.exec();
     window.reset();

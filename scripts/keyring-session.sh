@@ -48,13 +48,40 @@ answers() {
     /org/freedesktop/secrets org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
 }
 
+# Whether the process with the recorded id is still the daemon this state
+# started: a process of this user, running the program named, whose command
+# line holds the argument that names this state's bus or socket. A record
+# outlives its daemon (a reboot, where the state lies in the cache folder; a
+# daemon that ended) and its number is then another process's.
+ours() {
+  local pid="$1" program="$2" argument="$3"
+  [[ "$pid" =~ ^[1-9][0-9]*$ ]] || return 1
+  [ "$(stat -c %u "/proc/$pid" 2>/dev/null)" = "$(id -u)" ] || return 1
+  local -a argv
+  mapfile -d '' -t argv 2>/dev/null <"/proc/$pid/cmdline" || return 1
+  [ "${#argv[@]}" -gt 0 ] && [ "${argv[0]##*/}" = "$program" ] || return 1
+  local arg
+  for arg in "${argv[@]:1}"; do
+    [ "$arg" = "$argument" ] && return 0
+  done
+  return 1
+}
+
 stop() {
   check_state
   [ -d "$STATE" ] || return 0
-  # The keyring daemon ends with its bus; each is ended by the id it recorded.
-  for pid_file in "$STATE/keyring.pid" "$STATE/bus.pid"; do
-    if [ -s "$pid_file" ]; then kill "$(cat "$pid_file")" 2>/dev/null || true; fi
-  done
+  # The keyring daemon ends with its bus; each is ended by the id it
+  # recorded, and only while that id is still the daemon's: a stale record
+  # goes with the folder, and nothing is signalled for it.
+  local pid
+  if [ -s "$STATE/keyring.pid" ]; then
+    pid="$(cat "$STATE/keyring.pid")"
+    if ours "$pid" gnome-keyring-daemon "--control-directory=$STATE/run/keyring"; then kill "$pid" 2>/dev/null || true; fi
+  fi
+  if [ -s "$STATE/bus.pid" ]; then
+    pid="$(cat "$STATE/bus.pid")"
+    if ours "$pid" dbus-daemon "--address=$BUS"; then kill "$pid" 2>/dev/null || true; fi
+  fi
   rm -rf "$STATE"
 }
 
@@ -74,7 +101,8 @@ start() {
       || fail "the session bus did not start"
     if ! head -c 32 /dev/urandom | base64 -w0 | env -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS="$BUS" \
       XDG_DATA_HOME="$STATE/data" XDG_RUNTIME_DIR="$STATE/run" \
-      gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>"$STATE/daemon.log"; then
+      gnome-keyring-daemon --unlock --components=secrets --control-directory="$STATE/run/keyring" \
+      >/dev/null 2>"$STATE/daemon.log"; then
       fail "the keyring did not start: $(cat "$STATE/daemon.log")"
     fi
     for _ in $(seq 1 50); do

@@ -27,6 +27,22 @@ bash scripts/build.sh "${targets[@]}"
 BUILD_DIR="$(cd "${QERN_BUILD_DIR:-build}" && pwd)"
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
+headless=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then headless=1; fi
+# No desktop session: a session bus with a keyring of our own keeps the
+# password from one start to the next (see scripts/keyring-session.sh).
+# Without it QERN keeps the password until it is closed and says so. It is
+# started from the user's own home, before --sample changes HOME: its state
+# must outlive the sample folder, or its daemons would stay running with no
+# record left to stop them by.
+if [ "$headless" = 1 ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  if session="$(bash scripts/keyring-session.sh start)"; then
+    eval "$session"
+  else
+    echo "run.sh: no keyring could start; QERN keeps the password only until it is closed" >&2
+  fi
+fi
+
 if [ "$SAMPLE" = 1 ]; then
   # The program finds the sample device in the Documents folder of its own home.
   sample_home="$(mktemp -d "$BUILD_DIR/sample-home.XXXXXX")"
@@ -42,17 +58,7 @@ if [ "$SAMPLE" = 1 ]; then
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  # No desktop session: a session bus with a keyring of our own keeps the
-  # password from one start to the next (see scripts/keyring-session.sh).
-  # Without it QERN keeps the password until it is closed and says so.
-  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-    if session="$(bash scripts/keyring-session.sh start)"; then
-      eval "$session"
-    else
-      echo "run.sh: no keyring could start; QERN keeps the password only until it is closed" >&2
-    fi
-  fi
+if [ "$headless" = 1 ]; then
   # A virtual display nobody sees: say where it is and how to end the program.
   status=0
   xvfb-run -a -f "$BUILD_DIR/xvfb-auth" -s "-screen 0 1280x800x24" bash -c '

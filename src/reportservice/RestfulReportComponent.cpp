@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SafePath.h"
+#include "platform/ServiceAddress.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalEngineErrors.h"
 #include "proposal_dto/DocumentText.h"
@@ -71,34 +72,6 @@ TSignableDocument* FindReplacedDocument(TSignableDocuments& documents, const QSt
         return document.get();
     }
     return nullptr;
-}
-
-// The service address without a user name and password in it: the page
-// needs only where the service is. Cut from the text, so that an address no
-// URL parser takes loses them too: the authority runs from after "//" (or
-// the start) to the first '/', '?' or '#', and its user info to its last '@'.
-QString WithoutUserInfo(const QString& url)
-{
-    const auto endOfAuthority = [&url](qsizetype from) {
-        qsizetype end = url.size();
-        for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
-            const qsizetype at = url.indexOf(c, from);
-            if (at >= 0)
-                end = std::min(end, at);
-        }
-        return end;
-    };
-    qsizetype start = 0;
-    const qsizetype scheme = url.indexOf(QLatin1String("://"));
-    if (scheme >= 0 && endOfAuthority(0) >= scheme)
-        start = scheme + 3;
-    else if (url.startsWith(QLatin1String("//")))
-        start = 2;
-    const qsizetype end = endOfAuthority(start);
-    const qsizetype at = end > start ? url.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
-    if (at < start)
-        return url;
-    return url.left(start) + url.mid(at + 1);
 }
 
 // Writes the whole file or leaves the old one: never half a PDF.
@@ -304,7 +277,7 @@ void TRestfulReportComponent::InitConfigXMLService()
     Get(
         "/configXML",
         [this](const TRestRequest&, TRestAnswer& answer) {
-            answer.SetContentText(TConfigJSON{WithoutUserInfo(m_context.PortalURL())}.ToJson());
+            answer.SetContentText(TConfigJSON{qern::WithoutUserInfo(m_context.PortalURL())}.ToJson());
             answer.AddReadHeaderSet();
             answer.SetCharset(kUtf8);
         },

@@ -304,7 +304,8 @@ TEST_F(ReportRoutes, ConfigXMLAnswersTheServiceAddressWithoutModel)
     EXPECT_EQ(reply.Header("Cache-Control"), "no-store");
 
     // A user name and password in the stored address stay on the device,
-    // also where no URL parser takes the address.
+    // whatever the password holds ('@', '/', '?', '#') and also where no URL
+    // parser takes the address.
     const struct {
         QString stored;
         QByteArray answered;
@@ -312,10 +313,16 @@ TEST_F(ReportRoutes, ConfigXMLAnswersTheServiceAddressWithoutModel)
         {"https://ann:s3cret@portal.example/qern/", R"({"url":"https:\/\/portal.example\/qern\/"})"},
         {"https://ann:s3cret@portal.example:99999/qern/", R"({"url":"https:\/\/portal.example:99999\/qern\/"})"},
         {"https://ann:s3cret@portal example/q", R"({"url":"https:\/\/portal example\/q"})"},
-        {"https://ann:p@ss@portal.example?x=a@b", R"({"url":"https:\/\/portal.example?x=a@b"})"},
+        {"https://ann:p@ss@portal.example/q", R"({"url":"https:\/\/portal.example\/q"})"},
         {"//ann:s3cret@portal.example", R"({"url":"\/\/portal.example"})"},
         {"ann:s3cret@portal.example/qern", R"({"url":"portal.example\/qern"})"},
-        {"https://portal.example/a@b/", R"({"url":"https:\/\/portal.example\/a@b\/"})"},
+        {"https://bob:secret@portal.example.org/api", R"({"url":"https:\/\/portal.example.org\/api"})"},
+        {"https://bob:se/cret@portal.example.org/api", R"({"url":"https:\/\/portal.example.org\/api"})"},
+        {"https://bob:s?e#c/r@portal.example.org/api", R"({"url":"https:\/\/portal.example.org\/api"})"},
+        {"https://bob:secret@portal example.org/", R"({"url":"https:\/\/portal example.org\/"})"},
+        {"https://bob:secret@portal.example.org:99999/", R"({"url":"https:\/\/portal.example.org:99999\/"})"},
+        {"bob:secret@portal.example.org", R"({"url":"portal.example.org"})"},
+        {"https://portal.example/qern/", R"({"url":"https:\/\/portal.example\/qern\/"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());

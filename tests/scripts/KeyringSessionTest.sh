@@ -7,8 +7,10 @@ set -euo pipefail
 script="$1"
 uid="$(id -u)"
 work="$(mktemp -d /tmp/qern-keyring-test.XXXXXX)"
+standins=()
 trap 'XDG_RUNTIME_DIR="$work/run" HOME="$work/home" bash "$script" stop >/dev/null 2>&1 || true
       HOME="$work/home" bash -c "unset XDG_RUNTIME_DIR; bash \"$script\" stop" >/dev/null 2>&1 || true
+      for pid in "${standins[@]}"; do kill "$pid" 2>/dev/null || true; done
       rm -rf "$work"' EXIT
 failures=0
 check() { # what, then the command that must succeed
@@ -86,6 +88,50 @@ if command -v dbus-daemon >/dev/null && command -v dbus-send >/dev/null && comma
     run "$runtime" stop
     check "stop removes it" test ! -e "$expected"
   done
+
+  # Records that outlived their daemons (the cache folder survives a reboot)
+  # name whatever process has the number now: neither stop nor start
+  # signals it, while stop still ends the daemons a start recorded.
+  alive() { [ -d "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+  ended() {
+    for _ in $(seq 1 50); do
+      alive "$1" || return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  cached="$work/home/.cache/qern-keyring-$uid"
+  stale_records() {
+    mkdir -p "${cached%/*}"
+    mkdir -m 700 "$cached"
+    # One stand-in even calls itself what the bus daemon is called.
+    bash -c 'exec -a dbus-daemon sleep 300' &
+    standins+=("$!")
+    echo "$!" >"$cached/bus.pid"
+    sleep 300 &
+    standins+=("$!")
+    echo "$!" >"$cached/keyring.pid"
+  }
+  standins_alive() {
+    local pid
+    for pid in "${standins[@]}"; do alive "$pid" || return 1; done
+  }
+  stale_records
+  run "" stop
+  check "stop leaves the processes of stale records alone" standins_alive
+  check "and removes the records" test ! -e "$cached"
+  stale_records
+  if run "" start >/dev/null; then
+    check "start leaves the processes of stale records alone" standins_alive
+    daemons=("$(cat "$cached/bus.pid")" "$(cat "$cached/keyring.pid")")
+    check "start recorded its own daemons" test "${daemons[0]}" != "${standins[-2]}" -a "${daemons[1]}" != "${standins[-1]}"
+    run "" stop
+    check "stop leaves them alone after a start too" standins_alive
+    for pid in "${daemons[@]}"; do check "stop ends the daemon $pid the start recorded" ended "$pid"; done
+  else
+    echo "FAILED: start over stale records: $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
 else
   echo "skipped the start: dbus-daemon, dbus-send or gnome-keyring-daemon missing"
 fi

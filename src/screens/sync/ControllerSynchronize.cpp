@@ -6,6 +6,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "platform/ServiceAddress.h"
 #include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
@@ -15,8 +16,6 @@
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
-
-#include <QUrl>
 
 namespace {
 
@@ -57,15 +56,6 @@ QStringList SyncIntroductionLines(int doneFiles)
     return {SyncIntroductionCountText(doneFiles), QString(),
             QStringLiteral("After successful synchronization, all Done files will be removed from this device. The "
                            "sync process will also download new files from Quendra Hub that were assigned to you.")};
-}
-
-QString SyncLogURL(const QString& url)
-{
-    QUrl parsed(url);
-    if (!parsed.isValid() || parsed.userInfo().isEmpty())
-        return url;
-    parsed.setUserInfo(QString());
-    return parsed.toString();
 }
 
 namespace {
@@ -247,7 +237,7 @@ void TControllerSynchronize::DoStartSync()
     const QString url = settings ? settings->PortalURL() : QString();
     const QString user = settings ? settings->Username() : QString();
     Log(QStringLiteral("User: ") + user);
-    Log(QStringLiteral("URL: ") + SyncLogURL(url));
+    Log(QStringLiteral("URL: ") + qern::WithoutUserInfo(url));
     Log(QStringLiteral("Date: ") + qern::FormatDateTimeC(qern::Now()));
 
     syncThread = m_syncApplication.NewRunner(url, user, *password);

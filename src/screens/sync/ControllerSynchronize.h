@@ -25,8 +25,6 @@ class TIBF_File;
 QString SyncIntroductionCountText(int doneFiles);
 // The three lines of the introduction.
 QStringList SyncIntroductionLines(int doneFiles);
-// The service address as the log shows it: without user name and password.
-QString SyncLogURL(const QString& url);
 // The end of a run in which the failed-file store took files (named by client company).
 QString FailedFilesText(const QStringList& files);
 // The end of a run in which the server refused files as locked.

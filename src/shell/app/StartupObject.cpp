@@ -8,6 +8,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/ServiceAddress.h"
 #include "platform/TextFormats.h"
 #include "shell/app/ConfigFile.h"
 #include "shell/app/QXApplication.h"
@@ -187,7 +188,7 @@ bool TStartupObject::ReadConfigFile(QString& url, QString& name, QString& pwd, Q
         name = ini.ReadString(QStringLiteral("user"), QStringLiteral("name"), QString());
         pwd = ini.ReadString(QStringLiteral("user"), QStringLiteral("pwd"), QString());
         company = ini.ReadString(QStringLiteral("user"), QStringLiteral("company"), QString());
-        LogDebug(QStringLiteral("url: ") + url);
+        LogDebug(QStringLiteral("url: ") + qern::WithoutUserInfo(url));
         LogDebug(QStringLiteral("user: ") + name);
         return true;
     } catch (const std::exception&) {

@@ -214,6 +214,46 @@ TEST_F(ControllerSynchronizeTest, EventScriptGivesTheExactLog)
     EXPECT_FALSE(view.clipboard.contains("hunter22"));
 }
 
+// The log's address line carries no user name and password, whatever the
+// password holds and whether or not a URL parser takes the address: not on
+// screen, and not in the stored log that Account shows and copies.
+TEST_F(ControllerSynchronizeTest, LogLineCarriesNoPassword)
+{
+    const struct {
+        QString stored;
+        QString logged;
+    } cases[] = {
+        {"https://bob:secret@portal.example.org/api", "https://portal.example.org/api"},
+        {"https://bob:se/cret@portal.example.org/api", "https://portal.example.org/api"},
+        {"https://bob:secret@portal example.org/", "https://portal example.org/"},
+        {"https://bob:secret@portal.example.org:99999/", "https://portal.example.org:99999/"},
+        {"bob:secret@portal.example.org", "portal.example.org"},
+    };
+    Enter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        TQXSettings* settings = ctx.application.settings;
+        ASSERT_NE(settings, nullptr);
+        settings->SetPortalURL(c.stored);
+        ctx.database.ObjectManager()->SaveOrUpdate(settings);
+        ctx.database.ObjectManager()->Flush();
+        settings->SetPassword(QStringLiteral("hunter22")); // this context keeps none over a reload
+        view.log.clear();
+        RunSync();
+        EXPECT_EQ(syncApp.runnerURL, c.stored); // the run itself is given the address as stored
+        ASSERT_GE(view.log.size(), 2);
+        EXPECT_EQ(view.log.at(1), "URL: " + c.logged);
+
+        ctx.database.ClearObjectManager();
+        ctx.application.ReloadSettings();
+        ASSERT_NE(ctx.application.settings, nullptr);
+        const QString stored = ctx.application.settings->LastSyncLog().value_or(QString());
+        EXPECT_TRUE(stored.contains("\r\nURL: " + c.logged + "\r\n")) << stored.toStdString();
+        EXPECT_FALSE(stored.contains("secret")) << stored.toStdString();
+        EXPECT_FALSE(stored.contains("bob")) << stored.toStdString();
+    }
+}
+
 TEST_F(ControllerSynchronizeTest, StoppedRunRecordsItsLogAndSaysItFailed)
 {
     syncApp.script = [](TQRXSyncThread& runner) {

@@ -56,10 +56,3 @@ TEST(SyncStageTexts, StepFailureAndLogLines)
     EXPECT_EQ(LogLine("a\r\nb\r\n"), "ab");
     EXPECT_EQ(LogLine("a\nb\rc"), "a\nb\rc"); // only pairs go
 }
-
-TEST(SyncStageTexts, LogURLDropsUserInfo)
-{
-    EXPECT_EQ(SyncLogURL("https://pat:secret@hub.example.com/api/"), "https://hub.example.com/api/");
-    EXPECT_EQ(SyncLogURL("https://hub.example.com/api/"), "https://hub.example.com/api/");
-    EXPECT_EQ(SyncLogURL(""), "");
-}

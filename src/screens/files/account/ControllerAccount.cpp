@@ -5,6 +5,7 @@
 #include "model/QuendraMobileTypes.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
+#include "platform/ServiceAddress.h"
 #include "screens/files/account/AccountChange.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
@@ -19,7 +20,7 @@ constexpr int kShowWelcomeMs = 100;
 
 QString AccountVersionLine(const QString& portalURL, const QString& buildLabel)
 {
-    return QStringLiteral("URL: %1, %2").arg(portalURL, buildLabel);
+    return QStringLiteral("URL: %1, %2").arg(qern::WithoutUserInfo(portalURL), buildLabel);
 }
 
 TAccountTexts BuildAccountTexts(const TQXSettings* settings, const QString& buildLabel)

@@ -5,6 +5,7 @@
 #include "model/PerformanceMeter.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
+#include "platform/ServiceAddress.h"
 #include "platform/TextFormats.h"
 #include "screens/files/FileScreenApplication.h"
 #include "screens/sync/ControllerSynchronize.h"
@@ -168,7 +169,7 @@ void TControllerWelcome::StartInitialSync()
     const QString url = settings ? settings->PortalURL() : QString();
     const QString user = settings ? settings->Username() : QString();
     Log(QStringLiteral("User: ") + user);
-    Log(QStringLiteral("URL: ") + SyncLogURL(url));
+    Log(QStringLiteral("URL: ") + qern::WithoutUserInfo(url));
     Log(QStringLiteral("Date: ") + qern::FormatDateTimeC(qern::Now()));
 
     syncThread = m_syncApplication.NewRunner(url, user, *password);

@@ -62,6 +62,13 @@ TEST(ControllerAccount, EnteringShowsTheAccountAndTheLastLog)
     EXPECT_EQ(f.view.syncLog, QStringLiteral("Connected\r\nDone"));
 }
 
+// The address line shows where the service is, never a password in it.
+TEST(ControllerAccount, VersionLineShowsTheAddressWithoutUserInfo)
+{
+    EXPECT_EQ(AccountVersionLine(QStringLiteral("https://bob:se/cret@portal.example.org/api"), QStringLiteral("1.2")),
+              QStringLiteral("URL: https://portal.example.org/api, 1.2"));
+}
+
 TEST(ControllerAccount, ATypedPasswordIsStoredOnLeaving)
 {
     AccountFixture f;

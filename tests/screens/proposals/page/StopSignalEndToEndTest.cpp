@@ -1,0 +1,163 @@
+// A stop signal (`kill <pid>`, the end of a desktop session) while the
+// proposals screen holds an applied edit: the application as app/main.cpp
+// composes it, every screens library registered, on the proposal file
+// fixture; SIGTERM is sent to this process, and the edit is read back from
+// the database once the window has closed.
+
+#include "FakeApplicationContext.h"
+#include "ProposalFileFixture.h"
+#include "RecordingPromptService.h"
+#include "TempDocuments.h"
+#include "components/controls/ComponentFonts.h"
+#include "model/LocalDatabase.h"
+#include "model/WorkerThread.h"
+#include "model/entities/BuildingFoundation.h"
+#include "screens/files/FileScreens.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/proposals/ProposalScreens.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalViewNew.h"
+#include "screens/sync/SyncScreens.h"
+#include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/ScreenKit.h"
+#include "shell/window/StopSignals.h"
+#include "shell/window/ViewMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+quint16 FreeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Runs the event loop until the condition holds, at most 10 s.
+template <typename Condition>
+bool ProcessEventsUntil(Condition condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+struct ProgramWindow {
+    // Destroyed last, as at the program's end: worker threads the start-up
+    // began are waited for after the application has gone.
+    struct TWorkersFinished {
+        ~TWorkersFinished() { TWorkerThreads::FinishAll(); }
+    } workers;
+    TempDocuments docs;
+    TRecordingPromptService prompts;
+    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
+    TViewMain window{app};
+    TScreenKit screens{app, window};
+    TProposalFileFixture made;
+
+    ProgramWindow()
+    {
+        LoadComponentFonts();
+        RegisterFileScreens(screens.Registration(), app);
+        RegisterSyncScreens(screens.Registration(), app);
+        RegisterInventoryScreens(screens.Registration(), app);
+        RegisterProposalScreens(screens.Registration(), app, FreeLoopbackPort());
+        {
+            // The file is made under the fake context; the application's comes back after.
+            FakeApplicationContext fake;
+            made = MakeProposalFileFixture({.areas = 2, .itemsPerArea = 2, .proposals = 1}, fake);
+        }
+        window.Timer1Timer(); // start-up done, splash gone
+        window.resize(1024, 768);
+        window.show();
+    }
+    ~ProgramWindow() { app.SetCurrentFile(nullptr); }
+
+    // Home, then the file's proposals, as the assessor gets there.
+    TControllerProposalNew* EnterProposals(TIBF_File* file)
+    {
+        app.SetCurrentFile(file);
+        auto* navigation = app.presentationController();
+        if (navigation->CurrentView() != TViewEnum::Home && !navigation->PresentView(TViewEnum::Home))
+            return nullptr;
+        if (!navigation->PresentView(TViewEnum::EditProposalNew))
+            return nullptr;
+        auto* frame = window.ScreenPage(TViewEnum::EditProposalNew)->findChild<TProposalViewNew*>();
+        return frame ? &frame->Controller() : nullptr;
+    }
+    QWidget* Page() const { return window.ScreenPage(TViewEnum::EditProposalNew); }
+};
+
+// Every proposed row's material and labor price, in row order.
+std::vector<std::pair<double, double>> Prices(const TControllerProposalNew& controller)
+{
+    std::vector<std::pair<double, double>> prices;
+    for (const auto& group : controller.ProposalDTOs()->ProposedItemGroups())
+        for (const auto& row : group->options)
+            prices.emplace_back(row->priceMaterial, row->priceLabor);
+    return prices;
+}
+
+} // namespace
+
+TEST(StopSignalEndToEnd, SigtermSavesTheProposalEditAsClosingTheWindowDoes)
+{
+    ProgramWindow program;
+    // As app/main.cpp installs it.
+    const TStopSignals stopSignals(program.window);
+    TControllerProposalNew* controller = program.EnterProposals(program.made.file);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->ProposalDTOs(), nullptr);
+    const auto before = Prices(*controller);
+    ASSERT_FALSE(before.empty());
+
+    // Margin 20, Apply, Yes.
+    auto* margin = program.Page()->findChild<QLineEdit*>(QStringLiteral("edtMargin"));
+    auto* apply = program.Page()->findChild<QAbstractButton*>(QStringLiteral("btnApplyMargin"));
+    ASSERT_TRUE(margin && apply);
+    margin->setText(QStringLiteral("20"));
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Yes)->click();
+            answered = true;
+        }
+    });
+    apply->click();
+    ASSERT_TRUE(answered);
+    const auto applied = Prices(*controller);
+    ASSERT_NE(applied, before);
+
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !program.window.isVisible(); }));
+
+    // As the next start reads it: the object manager emptied, the file read
+    // from the database.
+    TQXApplication& app = program.app;
+    app.SetCurrentFile(nullptr);
+    app.Database()->ClearObjectManager();
+    app.ReloadSettings();
+    app.CheckAnchorObject();
+    const auto files = app.Database()->ObjectManager()->FindAll<TIBF_File>();
+    ASSERT_EQ(files.size(), 1u);
+    controller = program.EnterProposals(files.front());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->ProposalDTOs(), nullptr);
+    EXPECT_EQ(Prices(*controller), applied);
+}
