@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +30,46 @@ inline std::size_t ResidentBytes()
         std::fclose(f);
     }
     return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A "<name>: <n> kB" line of /proc/self/status, in bytes (0 when missing).
+inline std::size_t ProcStatusBytes(const char* name)
+{
+    std::size_t bytes = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const std::size_t length = std::strlen(name);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, name, length) == 0 && line[length] == ':') {
+                bytes = std::size_t(std::strtoull(line + length + 1, nullptr, 10)) * 1024;
+                break;
+            }
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// The process's anonymous resident memory (heap, stacks; not mapped files).
+inline std::size_t AnonResidentBytes() { return ProcStatusBytes("RssAnon"); }
+
+// Starts the resident set's peak (VmHWM) again from the present size.
+inline void ResetResidentPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The anonymous part of the resident set's peak since ResetResidentPeak: the
+// peak less the mapped files and shared memory resident now (the kernel keeps
+// no peak of the anonymous part alone; mapped files only grow during a run, so
+// this is at most the true anonymous peak).
+inline std::size_t AnonResidentPeakBytes()
+{
+    const std::size_t peak = ProcStatusBytes("VmHWM");
+    const std::size_t other = ProcStatusBytes("RssFile") + ProcStatusBytes("RssShmem");
+    return peak > other ? peak - other : 0;
 }
 
 // The most heap in use above the level at construction, sampled from another

@@ -1,5 +1,6 @@
 #include "BenchSizes.h"
 #include "InventoryBench.h"
+#include "MemoryUsage.h"
 #include "proposal/MeasuresEngine.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,11 @@
 // leave_ms the mean of all visits; the measures document's size, the
 // engine's writing and reading of it, and the raw limits measured in the same
 // run: nlohmann's plain dump of the same document and its parse of the same
-// text (the fastest of a few rounds each).
+// text (the fastest of a few rounds each). Memory, anonymous resident:
+// rss_before_MB before the first visit, rss_peak_MB the most during the
+// visits, rss_after_leave_MB after them and a visit of a small file. Targets:
+// after leaving at most 64 MB above before; the peak above before at most 8
+// times the measures document's size.
 
 namespace {
 
@@ -32,6 +37,8 @@ double FastestMs(int rounds, const std::function<void()>& run)
     }
     return best;
 }
+
+double MB(std::size_t bytes) { return double(bytes) / 1e6; }
 
 void MeasureDocumentCounters(benchmark::State& state, TIBF_File* file)
 {
@@ -58,6 +65,20 @@ void BM_InventoryEnterLeave(benchmark::State& state)
 {
     const TInventoryWorkloadSizes sizes = InventoryVisitSizes(int(state.range(0)));
     InventoryBench bench(sizes);
+    // The small file worked on after the large one, in the same database.
+    TInventoryWorkloadNames smallNames;
+    smallNames.fileID = QStringLiteral("GEN-SMALL");
+    const TInventoryWorkload small = GenerateInventoryWorkload(InventoryVisitSizes(5), bench.application, smallNames);
+    const auto visit = [&](TIBF_File* file) {
+        bench.selection.file = file;
+        bench.application.currentFile = file;
+        bench.controller->BeforeEnterView();
+        bench.controller->AfterEnterView();
+        bench.controller->BeforeLeaveView();
+        bench.controller->AfterLeaveView();
+    };
+    const double before = MB(AnonResidentBytes());
+    ResetResidentPeak();
     double enterMs = 0, leaveMs = 0;
     double firstEnterMs = -1, firstLeaveMs = -1;
     QElapsedTimer timer;
@@ -77,6 +98,14 @@ void BM_InventoryEnterLeave(benchmark::State& state)
         enterMs += enter;
         leaveMs += leave;
     }
+    const double peak = MB(AnonResidentPeakBytes());
+    visit(small.file);
+    const double after = MB(AnonResidentBytes());
+    bench.selection.file = bench.made.file;
+    bench.application.currentFile = bench.made.file;
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["rss_after_leave_MB"] = after;
     const double visits = double(state.iterations());
     state.counters["first_enter_ms"] = firstEnterMs;
     state.counters["first_leave_ms"] = firstLeaveMs;
@@ -84,6 +113,8 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     state.counters["leave_ms"] = leaveMs / visits;
     state.counters["areas"] = double(state.range(0));
     MeasureDocumentCounters(state, bench.made.file);
+    // Target: at most 8.
+    state.counters["peak_over_before_per_measures_byte"] = (peak - before) / state.counters["measures_MB"].value;
 }
 
 } // namespace

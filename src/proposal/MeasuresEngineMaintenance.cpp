@@ -7,6 +7,8 @@
 #include "proposal/EngineItems.h"
 #include "proposal/MeasuresEngine.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -54,14 +56,23 @@ void FollowTarget(AreaTarget& own, const AreaTarget& collector)
         own.controlTargets.push_back(CopyOf(*controlTarget));
 }
 
-// The copy's action follows the collector's item, note and occurrences.
+// The copy's action follows the collector's item, note and occurrences. The
+// copy's occurrences are found by area through an index made once: an action
+// has an occurrence per area, and a search per occurrence grows with the
+// square of the areas. The index keeps each area's first occurrence, as a
+// search from the front would find it.
 void FollowAction(TransformationActionV1& own, const TransformationActionV1& collector)
 {
     own.jsonObject = collector.jsonObject;
     own.note = collector.note;
+    QHash<QString, AreaTarget*> ownByArea;
+    ownByArea.reserve(qsizetype(own.targets.size()));
+    for (const auto& target : own.targets)
+        if (!ownByArea.contains(target->areaCompareID))
+            ownByArea.insert(target->areaCompareID, target.get());
     for (auto k = collector.targets.size(); k-- > 0;) {
         const AreaTarget& target = *collector.targets[k];
-        AreaTarget* counterpart = FindTarget(own, target.areaCompareID);
+        AreaTarget*& counterpart = ownByArea[target.areaCompareID];
         if (!counterpart) {
             own.targets.push_back(std::make_unique<AreaTarget>());
             counterpart = own.targets.back().get();
@@ -71,9 +82,11 @@ void FollowAction(TransformationActionV1& own, const TransformationActionV1& col
     }
     if (own.targets.size() == collector.targets.size())
         return;
-    for (auto k = own.targets.size(); k-- > 0;)
-        if (!FindTarget(collector, own.targets[k]->areaCompareID))
-            own.targets.erase(own.targets.begin() + std::ptrdiff_t(k));
+    QSet<QString> collectorAreas;
+    collectorAreas.reserve(qsizetype(collector.targets.size()));
+    for (const auto& target : collector.targets)
+        collectorAreas.insert(target->areaCompareID);
+    std::erase_if(own.targets, [&](const auto& target) { return !collectorAreas.contains(target->areaCompareID); });
 }
 
 // An occurrence used in one area makes the transformation used in all of them.

@@ -225,12 +225,15 @@ bool HasNegativeIntegerZero(const simdjson::dom::parser& parser, std::string_vie
 }
 
 // Each thread keeps its simdjson parser, and the buffer a text is converted
-// to UTF-8 in, from one text to the next: made afresh for a large text, their
-// buffers are new pages the kernel must map and clear, which costs more than
-// the parse. They grow with some room (a document read again is often a little
-// longer) and are freed after a text past kKeptTextSize, so a huge one-off
-// text does not hold its memory for the rest of the run.
-constexpr std::size_t kKeptTextSize = 128u << 20;
+// to UTF-8 in, from one text to the next: made afresh for every text, their
+// buffers cost more to allocate than a small text's parse. They grow with
+// some room (a document read again is often a little longer) and are freed
+// after a text past kKeptTextSize: the parser keeps about 14 bytes of tape,
+// strings and index per byte of capacity, so a document of tens of megabytes
+// would otherwise hold its parse's peak for the rest of the run. A freed
+// buffer stays in the heap (LargeBlocks.h), where the next large text finds
+// it without new page faults.
+constexpr std::size_t kKeptTextSize = 4u << 20;
 // UTF-8 takes up to three bytes for each UTF-16 unit.
 constexpr std::size_t kKeptUtf8Capacity = 3 * kKeptTextSize + simdjson::SIMDJSON_PADDING;
 

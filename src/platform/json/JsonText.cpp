@@ -194,11 +194,12 @@ void Write(std::string& out, const Json& v, const WriteOptions& options)
     }
 }
 
-// The output buffer the thread's last writer left. A large document's text
-// grown in a new buffer on every write lands on new pages the kernel must map
-// and clear each time, which costs more than the writing; a buffer past
-// kKeptOutput (a huge one-off text) is freed with its writer.
-constexpr std::size_t kKeptOutput = 128u << 20;
+// The output buffer the thread's last writer left, so that small texts
+// written one after another do not each grow a buffer of their own. A buffer
+// past kKeptOutput (a document's text) is freed with its writer: kept, it
+// would hold the document's size for the rest of the run; freed, it stays in
+// the heap (LargeBlocks.h) for the next large text.
+constexpr std::size_t kKeptOutput = 4u << 20;
 thread_local std::string spareOutput;
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "platform/orm/OrmExceptions.h"
 
+#include <QStringEncoder>
 #include <array>
+#include <cstdlib>
 #include <sqlite3.h>
 
 namespace qern::orm {
@@ -70,10 +72,13 @@ void TSqliteStatement::BindDouble(int index, double value) { Check(sqlite3_bind_
 
 void TSqliteStatement::BindText(int index, const QString& text)
 {
-    // The database keeps texts in UTF-8. Texts in plain ASCII (ids, codes,
-    // most names) are narrowed here, so the statement does not translate
-    // them when it runs; any other text keeps SQLite's own translation, so
-    // the bytes stored are the same either way.
+    // The database keeps texts in UTF-8, and SQLite's own translation of
+    // UTF-16 goes a character at a time (a large share of saving a document
+    // of tens of megabytes). Texts in plain ASCII (ids, codes, most names)
+    // are narrowed here on the stack; any other text is encoded here and
+    // handed over without a copy. A text that is not valid UTF-16 (a lone
+    // surrogate) keeps SQLite's translation, whose bytes for it the encoder
+    // would not give: the bytes stored are the same either way.
     const qsizetype size = text.size();
     const ushort* units = text.utf16();
     constexpr qsizetype kShort = 256;
@@ -86,6 +91,16 @@ void TSqliteStatement::BindText(int index, const QString& text)
             Check(sqlite3_bind_text(m_stmt, index, bytes, int(size), SQLITE_TRANSIENT));
             return;
         }
+    }
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    if (char* const utf8 = static_cast<char*>(std::malloc(std::size_t(encoder.requiredSpace(size)) + 1))) {
+        const char* const end = encoder.appendToBuffer(utf8, text);
+        if (!encoder.hasError() && !(size > 0 && QChar::isHighSurrogate(units[size - 1]))) {
+            // SQLite frees the bytes with std::free, also when the bind fails.
+            Check(sqlite3_bind_text64(m_stmt, index, utf8, sqlite3_uint64(end - utf8), std::free, SQLITE_UTF8));
+            return;
+        }
+        std::free(utf8);
     }
     Check(sqlite3_bind_text16(m_stmt, index, units, int(size * sizeof(char16_t)), SQLITE_TRANSIENT));
 }

@@ -80,7 +80,8 @@ TEST(OrmSqliteConnection, ValuesRoundTripThroughParameters)
 }
 
 // A bound text is stored as the same bytes SQLite makes of its UTF-16 form:
-// plain ASCII, other texts, lone surrogates, empty and long texts.
+// plain ASCII, other texts, lone surrogates (one at the end too), a nul,
+// empty and long texts.
 TEST(OrmSqliteConnection, BoundTextsAreStoredAsSQLiteTranslatesThem)
 {
     TSqliteConnection c(QStringLiteral(":memory:"));
@@ -95,6 +96,10 @@ TEST(OrmSqliteConnection, BoundTextsAreStoredAsSQLiteTranslatesThem)
         QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" high"),
         QStringLiteral("lone ") + QChar(0xDC00) + QStringLiteral(" low"),
         QStringLiteral("tab\t nul-free \x7f"),
+        QString(300, QChar(0x4E2D)) + QStringLiteral("😀"),
+        QString(300, QLatin1Char('a')) + QChar(0xDC00) + QStringLiteral(" low"),
+        QString(300, QLatin1Char('a')) + QChar(0xD800),
+        QString(300, QLatin1Char('a')) + QChar(0) + QStringLiteral("after a nul"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());

@@ -4,6 +4,7 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
+#include "platform/LargeBlocks.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -137,6 +138,10 @@ void TControllerListViewDisplay::AfterLeaveView()
     FreeVisitObjects();
     m_view.ClearLists();
     m_app.ResetListViewStartup();
+    // A visit of a large file parses and writes documents of tens of
+    // megabytes; what they took goes back to the system now, not at the
+    // program's end.
+    qern::HandBackFreeMemory();
 }
 
 void TControllerListViewDisplay::FreeVisitObjects()
