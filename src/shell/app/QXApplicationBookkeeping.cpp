@@ -326,6 +326,9 @@ void TQXApplication::RehashFiles()
         // a file without groups (its configuration does not read) is skipped.
         std::vector<std::unique_ptr<TUniqueFileItems>> groups(files.size());
         std::vector<TObject*> items;
+        // The items' stamps as stored, per file: a file whose stamp fails
+        // afterwards gets them back, so it stays as stored.
+        std::vector<std::vector<std::pair<TIBF_AreaItem*, TDateTime>>> itemDates(files.size());
         {
             qern::orm::TObjectManager::TBulkLoad bulk(manager);
             // Each removal commits on its own, as before any stamp.
@@ -337,7 +340,10 @@ void TQXApplication::RehashFiles()
                                   [&] { groups[i] = std::make_unique<TUniqueFileItems>(files[i], true); }))
                     continue;
                 for (const auto& group : groups[i]->Items)
-                    items.insert(items.end(), group->areaItems.begin(), group->areaItems.end());
+                    for (TIBF_AreaItem* item : group->areaItems) {
+                        items.push_back(item);
+                        itemDates[i].emplace_back(item, item->LastModifiedDate());
+                    }
             }
             read.Commit();
         }
@@ -350,7 +356,7 @@ void TQXApplication::RehashFiles()
                 if (!groups[i])
                     continue;
                 if (GuardFileStep(files[i], walk, [&] { RehashFile(files[i], *groups[i], moment, engine, notes); }))
-                    RestoreStoredFile(files[i]);
+                    RestoreStoredFile(files[i], itemDates[i]);
             }
             read.Commit();
         }
@@ -360,8 +366,11 @@ void TQXApplication::RehashFiles()
 }
 
 // What a rehash that stopped part way changed in memory (stamps, hashes the
-// file's documents never took) goes: the final save writes nothing of the file.
-void TQXApplication::RestoreStoredFile(TIBF_File* file)
+// file's documents never took) goes, and the items' stamps written for all
+// files at once get their stored values back: the final save leaves the file
+// as it was stored.
+void TQXApplication::RestoreStoredFile(TIBF_File* file,
+                                       const std::vector<std::pair<TIBF_AreaItem*, TDateTime>>& itemDates)
 {
     qern::orm::TObjectManager& manager = Manager();
     manager.Refresh(file);
@@ -370,6 +379,9 @@ void TQXApplication::RestoreStoredFile(TIBF_File* file)
         for (TIBF_AreaItem* item : area->AreaItems())
             manager.Refresh(item);
     }
+    for (const auto& [item, date] : itemDates)
+        if (!(item->LastModifiedDate() == date))
+            item->SetLastModifiedDate(date);
 }
 
 // One utility per fuel type, the first one staying.
