@@ -75,8 +75,7 @@ const QString kBackupFolder = QStringLiteral("Documents/QERN/Backup");
 // "<count> <what happened>: <names>." and where the device copies went: the
 // device holds the server's copy now, the edits since the last
 // synchronization are in the backups named.
-QString BackedUpFilesText(const QStringList& files, const QStringList& backups, const QString& one,
-                          const QString& many)
+QString BackedUpFilesText(const QStringList& files, const QStringList& backups, const QString& one, const QString& many)
 {
     const QString head = QStringLiteral("%1 %2: %3.")
                              .arg(files.size())

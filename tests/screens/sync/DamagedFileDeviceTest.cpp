@@ -191,6 +191,8 @@ TEST(DamagedFileDevice, EveryDocumentDamagedLeavesItsFileAsStoredAndTheOthersSyn
         EXPECT_EQ(home->ToolHeaderSimple1->lblUserName->text(), "pat");
         // Nothing was written into the damaged document.
         EXPECT_EQ(StoredText(a, device, document.column), kDamaged);
+        if (n == 0)
+            a.Picture(QStringLiteral("damaged-file-home"));
 
         // Synchronize: entered from Home without a box, then run.
         home->Controller().DoSyncClick();
@@ -276,7 +278,10 @@ TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
     a.Om().Flush();
     const QString id = a.Om().IdOf(file).toString(QUuid::WithoutBraces).toUpper();
     const QString json = TQuendraJsonSerializer().ToJson(file);
+    a.app.Database()->ClearSpecificBOList<TIBF_AreaItem>();
+    a.app.Database()->ClearSpecificBOList<TIBF_Area>();
     a.app.Database()->ClearSpecificBOList<TIBF_File>();
+    a.app.Database()->ClearSpecificBOList<TIBF_ClientInfo>();
     a.app.Database()->ClearObjectManager();
     server.Route(
         "GET", "Files/AssignedFiles",
