@@ -249,7 +249,7 @@ private:
     TDateTime StampTime() const;
     void RemoveDuplicateUtilities(TIBF_File* file);
     // Reads the file, its areas and items again as stored.
-    void RestoreStoredFile(TIBF_File* file, const std::vector<std::pair<TIBF_AreaItem*, TDateTime>>& itemDates);
+    void RestoreStoredFile(TIBF_File* file);
     void RehashFile(TIBF_File* file, const TUniqueFileItems& groups, const TDateTime& moment, TMeasuresEngine& engine,
                     TAreaItemNoteHelper& notes);
     // What a failed removal puts back in memory.

@@ -326,8 +326,9 @@ void TQXApplication::RehashFiles()
         // a file without groups (its configuration does not read) is skipped.
         std::vector<std::unique_ptr<TUniqueFileItems>> groups(files.size());
         std::vector<TObject*> items;
-        // The items' stamps as stored, per file: a file whose stamp fails
-        // afterwards gets them back, so it stays as stored.
+        // The items' stamps as stored, per file: the stamps below are written
+        // for all files at once, and a file whose own stamp fails afterwards
+        // gets them back, so it stays as stored.
         std::vector<std::vector<std::pair<TIBF_AreaItem*, TDateTime>>> itemDates(files.size());
         {
             qern::orm::TObjectManager::TBulkLoad bulk(manager);
@@ -355,8 +356,12 @@ void TQXApplication::RehashFiles()
             for (std::size_t i = 0; i < files.size(); ++i) {
                 if (!groups[i])
                     continue;
-                if (GuardFileStep(files[i], walk, [&] { RehashFile(files[i], *groups[i], moment, engine, notes); }))
-                    RestoreStoredFile(files[i], itemDates[i]);
+                if (GuardFileStep(files[i], walk, [&] { RehashFile(files[i], *groups[i], moment, engine, notes); })) {
+                    RestoreStoredFile(files[i]);
+                    for (const auto& [item, date] : itemDates[i])
+                        if (!(item->LastModifiedDate() == date))
+                            item->SetLastModifiedDate(date);
+                }
             }
             read.Commit();
         }
@@ -366,11 +371,8 @@ void TQXApplication::RehashFiles()
 }
 
 // What a rehash that stopped part way changed in memory (stamps, hashes the
-// file's documents never took) goes, and the items' stamps written for all
-// files at once get their stored values back: the final save leaves the file
-// as it was stored.
-void TQXApplication::RestoreStoredFile(TIBF_File* file,
-                                       const std::vector<std::pair<TIBF_AreaItem*, TDateTime>>& itemDates)
+// file's documents never took) goes: the final save writes nothing of the file.
+void TQXApplication::RestoreStoredFile(TIBF_File* file)
 {
     qern::orm::TObjectManager& manager = Manager();
     manager.Refresh(file);
@@ -379,9 +381,6 @@ void TQXApplication::RestoreStoredFile(TIBF_File* file,
         for (TIBF_AreaItem* item : area->AreaItems())
             manager.Refresh(item);
     }
-    for (const auto& [item, date] : itemDates)
-        if (!(item->LastModifiedDate() == date))
-            item->SetLastModifiedDate(date);
 }
 
 // One utility per fuel type, the first one staying.
