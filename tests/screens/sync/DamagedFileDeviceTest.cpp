@@ -16,8 +16,6 @@
 #include "platform/orm/SqliteConnection.h"
 #include "platform/rtti/ValueTraits.h"
 #include "screens/ComposedApplication.h"
-#include "screens/files/account/ControllerWelcome.h"
-#include "screens/files/account/Welcome.h"
 #include "screens/files/home/Home.h"
 #include "screens/sync/Synchronize.h"
 #include "services/DocumentColumns.h"
@@ -242,16 +240,16 @@ TEST(DamagedFileDevice, WelcomesEndReachesHomeWithEveryFile)
         const TDocumentColumn& document = documents[n];
         const std::size_t damagedIndex = n % 3;
         SCOPED_TRACE(Trace(document, damagedIndex).toStdString());
+        FakeServer server;
+        Serve(server);
         ComposedApplication a;
-        // A device whose first synchronization stopped before its end was saved.
-        const Device device = StoreDevice(a, QStringLiteral("http://127.0.0.1:9"), document, damagedIndex, false);
+        // Signed in, but the first synchronization never came to its end:
+        // the start shows Welcome, which runs it and then goes Home.
+        const Device device = StoreDevice(a, server.BaseURL(), document, damagedIndex, false);
         a.Start();
         ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Welcome);
-        TWelcome* welcome = a.FrameOf<TWelcome>();
-        ASSERT_NE(welcome, nullptr);
-        welcome->Controller().DoGoHome();
+        ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
         EXPECT_TRUE(a.prompts.Texts().isEmpty()) << a.prompts.Texts().join("\n").toStdString();
-        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
         THome* home = a.FrameOf<THome>();
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->lblFileCount->text(), "3 Files");
