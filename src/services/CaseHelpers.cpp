@@ -11,8 +11,11 @@
 #include "platform/TextFormats.h"
 #include "platform/TextLists.h"
 #include "platform/json/JsonText.h"
+#include "platform/rtti/TypeInfo.h"
+#include "platform/rtti/ValueTraits.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "services/DocumentColumns.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
 #include "services/ValueListDocuments.h"
@@ -209,27 +212,54 @@ int GetSignableDocumentCount(TIBF_File* file)
     return documents != document.end() && documents->is_array() ? int(documents->size()) : 0;
 }
 
+namespace {
+
+// The first of the object's documents that does not read.
+std::optional<TUnreadableFileColumn> FindUnreadableDocument(const TObject* object, const qern::rtti::ClassInfo& owner)
+{
+    for (const qern::services::TDocumentColumn& document : qern::services::DocumentColumns()) {
+        if (document.owner != &owner)
+            continue;
+        const qern::rtti::FieldInfo* field = owner.FindField(QLatin1Char('F') + document.column);
+        if (!field)
+            continue;
+        try {
+            document.read(qern::rtti::ValueTraits<Nullable<QString>>::From(field->get(object)).value_or(QString()));
+        } catch (const std::exception& e) {
+            return TUnreadableFileColumn{document.column, qern::ExceptionMessage(e), document.words, true};
+        }
+    }
+    return std::nullopt;
+}
+
+QString NameOr(const QString& name, const QString& unnamed) { return name.isEmpty() ? unnamed : name; }
+
+} // namespace
+
 std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file)
 {
     if (!file)
         return std::nullopt;
-    // Each column is read as the counts read it.
-    const std::pair<QString, std::function<void()>> readers[] = {
-        {QStringLiteral("AreaItemNotes"), [file] { TAreaItemNoteHelper().FromJson(TextOf(file->AreaItemNotes())); }},
-        {QStringLiteral("FileNotes"), [file] { TAreaItemNoteHelper().FromJson(TextOf(file->FileNotes())); }},
-        {QStringLiteral("AreaNotes"), [file] { TAreaItemNoteHelper().FromJson(TextOf(file->AreaNotes())); }},
-        {QStringLiteral("FileMeasures"), [file] { qern::dto::ParseDocument<TMeasures>(TextOf(file->FileMeasures())); }},
-        {QStringLiteral("FileProposals"),
-         [file] { qern::dto::ParseDocument<Proposals>(TextOf(file->FileProposals())); }},
-        {QStringLiteral("Configuration"),
-         [file] { JSONModel_FileConfigItems::FromString(TextOf(file->Configuration())); }},
-        {QStringLiteral("SignableDocuments"), [file] { GetSignableDocumentCount(file); }},
-    };
-    for (const auto& [column, read] : readers) {
-        try {
-            read();
-        } catch (const std::exception& e) {
-            return TUnreadableFileColumn{column, qern::ExceptionMessage(e)};
+    if (auto unreadable = FindUnreadableDocument(file, TIBF_File::StaticClassInfo()))
+        return unreadable;
+    for (TIBF_Area* area : file->Areas()) {
+        if (!area)
+            continue;
+        const QString areaName = NameOr(area->Name(), QStringLiteral("without a name"));
+        if (auto unreadable = FindUnreadableDocument(area, TIBF_Area::StaticClassInfo())) {
+            unreadable->part += QStringLiteral(" of area ") + areaName;
+            unreadable->ofFile = false;
+            return unreadable;
+        }
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            if (!item)
+                continue;
+            if (auto unreadable = FindUnreadableDocument(item, TIBF_AreaItem::StaticClassInfo())) {
+                unreadable->part += QStringLiteral(" of item ") + NameOr(item->Name(), QStringLiteral("without a name"))
+                    + QStringLiteral(" in ") + areaName;
+                unreadable->ofFile = false;
+                return unreadable;
+            }
         }
     }
     return std::nullopt;
@@ -242,10 +272,37 @@ QString FileLogName(TIBF_File* file)
     return file->FileID().isEmpty() ? qern::GuidToString(file->ID()) : file->FileID();
 }
 
+QString FileDisplayName(TIBF_File* file)
+{
+    if (!file)
+        return QString();
+    const TIBF_ClientInfo* client = file->ClientInfo();
+    return client && !client->Company().isEmpty() ? client->Company() : FileLogName(file);
+}
+
+QString UnreadableFileText(TIBF_File* file, const TUnreadableFileColumn& unreadable)
+{
+    return FileDisplayName(file) + QStringLiteral(" (") + unreadable.part + QLatin1Char(')');
+}
+
+QString UnreadablePartSentence(TIBF_File* file, const TUnreadableFileColumn& unreadable)
+{
+    if (unreadable.ofFile)
+        return QStringLiteral("The %1 of %2 cannot be read").arg(unreadable.part, FileDisplayName(file));
+    return QStringLiteral("The %1 cannot be read in %2").arg(unreadable.part, FileDisplayName(file));
+}
+
+QString UnreadableFileMessage(TIBF_File* file, const TUnreadableFileColumn& unreadable, const QString& consequence)
+{
+    return UnreadablePartSentence(file, unreadable) + consequence
+        + QStringLiteral(" Synchronize to receive the server's copy; your work on this device is kept as a backup.")
+        + QStringLiteral("\n") + unreadable.reason;
+}
+
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable)
 {
-    LogDebug(QStringLiteral("%1: file \"%2\": column \"%3\" does not read, the file is left as stored: %4")
-                 .arg(walk, FileLogName(file), unreadable.column, unreadable.reason));
+    LogDebug(QStringLiteral("%1: file \"%2\": column \"%3\" (%4) does not read, the file is left as stored: %5")
+                 .arg(walk, FileLogName(file), unreadable.column, unreadable.part, unreadable.reason));
 }
 
 std::optional<TUnreadableFileColumn> GuardFileStep(TIBF_File* file, const QString& walk,
@@ -255,8 +312,8 @@ std::optional<TUnreadableFileColumn> GuardFileStep(TIBF_File* file, const QStrin
         step();
         return std::nullopt;
     } catch (const std::exception&) {
-        // Only a damaged document is the file's own fault; the column is
-        // looked for once the step failed, so a walk over sound files reads
+        // Only a damaged document is the file's own fault; the documents are
+        // looked at once the step failed, so a walk over sound files reads
         // nothing twice.
         std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
         if (!unreadable)

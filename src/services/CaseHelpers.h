@@ -5,6 +5,7 @@
 // none of them skips deleted areas or items.
 
 #include "model/FileEnums.h"
+#include "platform/Exception.h"
 
 #include <QList>
 #include <QString>
@@ -54,29 +55,51 @@ int GetFileNoteCount(TIBF_File* file);
 // Entries of the file's signable-documents document; 0 when it is empty.
 int GetSignableDocumentCount(TIBF_File* file);
 
-// A document column of a file whose text does not read, and why.
-struct TUnreadableFileColumn {
-    QString column; // the column's name, e.g. "FileMeasures"
-    QString reason;
+// A screen that cannot open a file because one of its documents does not
+// read; the message says so in the assessor's words (UnreadableFileMessage).
+class EUnreadableFile : public qern::Exception {
+public:
+    using Exception::Exception;
 };
-// The first of the file's document columns that the counts above read
-// (AreaItemNotes, FileNotes, AreaNotes, FileMeasures, FileProposals,
-// Configuration, SignableDocuments) whose text does not read; none when all
-// read. Counts that fail call it to say which column is damaged.
+
+// A document of a file, one of its areas or one of its items whose stored
+// text does not read, and why.
+struct TUnreadableFileColumn {
+    QString column; // the stored column's name, e.g. "FileMeasures" or "History"
+    QString reason; // the reader's message
+    // The part in the assessor's words: "measures", "History of area Hall",
+    // "History of item T8 troffer in Reception".
+    QString part;
+    bool ofFile = true; // the file's own document, not one of an area or item
+};
+// The first document (DocumentColumns: the file's own, then each area's and
+// its items', in list order) whose text does not read; none when all read.
+// A walk that failed calls it to tell whether the file's documents are at
+// fault and which.
 std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file);
 
 // How log lines name a file: its FileID, else its id.
 QString FileLogName(TIBF_File* file);
-// The one log line of a walk that leaves a file as stored because of a damaged column.
+// How the assessor knows a file: its client's company, else its FileID, else its id.
+QString FileDisplayName(TIBF_File* file);
+// "Harbor View Dental Clinic (History of item T8 troffer in Reception)".
+QString UnreadableFileText(TIBF_File* file, const TUnreadableFileColumn& unreadable);
+// "The measures of Harbor View Dental Clinic cannot be read" or "The History
+// of item T8 troffer in Reception cannot be read in Harbor View Dental Clinic".
+QString UnreadablePartSentence(TIBF_File* file, const TUnreadableFileColumn& unreadable);
+// What a screen says of a file it cannot show whole: the sentence above, what
+// follows from it (", so its inventory cannot be opened."), what to do, and
+// the reader's message on a line of its own.
+QString UnreadableFileMessage(TIBF_File* file, const TUnreadableFileColumn& unreadable, const QString& consequence);
+// The one log line of a walk that leaves a file as stored because of a damaged document.
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable);
 
 // Runs one file's step of a walk over every file of the device (the start-up's
 // rehash, the synchronization's preparation and stages). A step that fails
-// because one of the file's document columns does not read answers that
-// column, after one log line naming the walk, the file and the column: the
-// walk leaves the file as stored and goes on with the next one, so one
-// damaged file never stops the device. Any other failure goes on; a step
-// that ran answers none.
+// while one of the file's documents does not read answers that document,
+// after one log line naming the walk, the file and the part: the walk leaves
+// the file as stored and goes on with the next one, so one damaged file never
+// stops the device. Any other failure goes on; a step that ran answers none.
 std::optional<TUnreadableFileColumn> GuardFileStep(TIBF_File* file, const QString& walk,
                                                    const std::function<void()>& step);
 

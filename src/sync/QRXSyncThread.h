@@ -105,9 +105,17 @@ public:
     // The files the server refused as locked (409), by client company: gone
     // from the device too, a backup kept.
     QStringList lockedFiles;
-    // The files not uploaded because a document column of theirs does not
-    // read, each as "company (column)": gone from the device, a backup kept.
+    // The files not uploaded because a document of theirs does not read, each
+    // as "company (part)": gone from the device, a backup kept.
     QStringList unreadableFiles;
+    // The backups' file names (in QERN/Backup) of the three lists above, in
+    // their order.
+    QStringList failedBackups;
+    QStringList lockedBackups;
+    QStringList unreadableBackups;
+    // Files that do not read as the server sent them (nothing to upload, no
+    // backup), each as "company (part)".
+    QStringList unreadableArrivedFiles;
     bool isConnected = false;
     QStringList fileIDs;
     QStringList fileTypes;

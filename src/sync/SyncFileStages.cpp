@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/SafePath.h"
 #include "platform/TextFormats.h"
+#include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "sync/LogoHelper.h"
 #include "sync/QRXFiles.h"
@@ -126,6 +127,15 @@ void TSyncStages::GetFiles(TQRXSyncThread& runner)
                     }
             context->SaveAnchor();
             saved = true;
+            // A file the server sent with a document that does not read is
+            // kept as sent, and the run's end says so once.
+            for (TIBF_File* file : stored)
+                if (const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file)) {
+                    LogUnreadableFileColumn(QStringLiteral("Getting Files"), file, *unreadable);
+                    const QString name = UnreadableFileText(file, *unreadable);
+                    if (!runner.unreadableArrivedFiles.contains(name))
+                        runner.unreadableArrivedFiles << name;
+                }
         });
     }
     Reload(true);

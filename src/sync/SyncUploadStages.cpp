@@ -27,8 +27,8 @@ QString Counter(int k, int n) { return QStringLiteral("(%1 of %2)").arg(k).arg(n
 
 // A locked file, or one only the failed-file store took, is removed from the
 // device although the server's file does not hold it: its entity JSON goes to
-// "QERN/Backup" first, so no work is lost.
-void BackupFile(TIBF_File* file)
+// "QERN/Backup" first, so no work is lost. Answers the backup's file name.
+QString BackupFile(TIBF_File* file)
 {
     const QUuid id = LocalDatabase()->ObjectManager()->IdOf(file);
     const QString folder = GetDataFolder() + QStringLiteral("/Backup");
@@ -41,6 +41,7 @@ void BackupFile(TIBF_File* file)
     TQuendraJsonSerializer serializer;
     if (!out.open(QIODevice::WriteOnly) || out.write(serializer.ToJsonUtf8(file)) < 0 || !out.commit())
         throw qern::EInOutError(QStringLiteral("Cannot write ") + out.fileName());
+    return name;
 }
 
 QString CompanyOf(TIBF_File* file)
@@ -68,13 +69,18 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
     runner.failedFiles.clear();
     runner.lockedFiles.clear();
     runner.unreadableFiles.clear();
+    runner.failedBackups.clear();
+    runner.lockedBackups.clear();
+    runner.unreadableBackups.clear();
+    runner.unreadableArrivedFiles.clear();
     IApplicationContext* context = AppContext();
     if (!context->AnchorObject())
         context->CheckAnchorObject();
     TIBF_UserExtension* anchor = context->AnchorObject();
-    // A file whose document columns do not read is not sent with them: it
-    // is kept as a backup and leaves the device with the others, and the
-    // run's end names it.
+    // A file with a document that does not read, wherever it lies, is not
+    // sent: with edits of its own it is kept as a backup and leaves the
+    // device with the others, and the run's end names it. One as the server
+    // sent it holds nothing of the assessor's: no backup, only a note.
     QList<TIBF_File*> transferFiles;
     for (TIBF_File* file : anchor->TransferFiles().Items()) {
         const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
@@ -83,9 +89,13 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
             continue;
         }
         LogUnreadableFileColumn(QStringLiteral("Uploading Files"), file, *unreadable);
-        BackupFile(file);
-        const QString name
-            = EndName(file, FileLogName(file)) + QStringLiteral(" (") + unreadable->column + QLatin1Char(')');
+        const QString name = UnreadableFileText(file, *unreadable);
+        if (!TQRXFiles::IsUploadNeeded(file)) {
+            runner.unreadableArrivedFiles << name;
+            runner.Progress(name + QStringLiteral(": does not read as the server sent it"), true);
+            continue;
+        }
+        runner.unreadableBackups << BackupFile(file);
         runner.unreadableFiles << name;
         runner.Progress(name + QStringLiteral(": not uploaded, it does not read"), true);
     }
@@ -97,7 +107,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
         auto record = [&](TIBF_File* file, const QString& id, const QString& typeName, int responseCode) {
             if (!runner.errorString.isEmpty()) {
                 if (responseCode == 409) {
-                    BackupFile(file);
+                    runner.lockedBackups << BackupFile(file);
                     runner.lockedFiles << EndName(file, id);
                 }
                 const QString line = CompanyOf(file) + QStringLiteral(": ") + runner.errorString;
@@ -144,7 +154,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
                 break;
             }
             runner.Progress(QStringLiteral("Posting to FailedFile controller was successful"), true);
-            BackupFile(file);
+            runner.failedBackups << BackupFile(file);
             runner.failedFiles << EndName(file, id);
         }
     }

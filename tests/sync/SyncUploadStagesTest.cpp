@@ -157,9 +157,10 @@ TEST_F(SyncUploadStages, AFileThatDoesNotReadIsKeptAsABackupAndNotSent)
     const auto posted = server.Requests("POST", "Files/PostOrPutFile");
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].Query("id"), soundID);
-    EXPECT_EQ(runner->unreadableFiles, QStringList({"Damaged (FileNotes)"}));
+    EXPECT_EQ(runner->unreadableFiles, QStringList({"Damaged (file notes)"}));
+    EXPECT_EQ(runner->unreadableBackups, QStringList({damagedID + "-20240506070809.json"}));
     EXPECT_EQ(ProgressTexts(recorder->Events()),
-              QStringList({"Damaged (FileNotes): not uploaded, it does not read", "(1 of 1)"}));
+              QStringList({"Damaged (file notes): not uploaded, it does not read", "(1 of 1)"}));
     QFile backup(GetDataFolder() + "/Backup/" + damagedID + "-20240506070809.json");
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(backup.readAll()).contains("\"Damaged\""));

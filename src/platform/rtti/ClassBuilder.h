@@ -69,8 +69,12 @@ public:
             };
             f->set = [member](TObject* o, const Value& v) {
                 Nullable<QString> value = ValueTraits<Nullable<QString>>::From(v);
+                DeferredText& text = static_cast<C*>(o)->*member;
+                // Read first, as the entity's own setter does: the save compares
+                // with the stored text, which an unread text has not given yet.
+                text.Get(o);
                 o->MarkChanged();
-                (static_cast<C*>(o)->*member).Set(value);
+                text.Set(value);
             };
             f->deferredText = [member](TObject* o) { return &(static_cast<C*>(o)->*member); };
         } else if constexpr (IsProxyList<T>::value) {

@@ -60,45 +60,71 @@ QStringList SyncIntroductionLines(int doneFiles)
 
 namespace {
 
-// "<count> <what happened>: <names>. A backup of each is kept on this device."
-QString BackedUpFilesText(const QStringList& files, const QString& one, const QString& many)
+const QString kBackupFolder = QStringLiteral("Documents/QERN/Backup");
+
+// "<count> <what happened>: <names>." and where the device copies went: the
+// device holds the server's copy now, the edits since the last
+// synchronization are in the backups named.
+QString BackedUpFilesText(const QStringList& files, const QStringList& backups, const QString& one, const QString& many)
 {
-    return QStringLiteral("%1 %2: %3. A backup of each is kept on this device.")
-        .arg(files.size())
-        .arg(files.size() == 1 ? one : many)
-        .arg(files.join(QStringLiteral(", ")));
+    const QString head = QStringLiteral("%1 %2: %3.")
+                             .arg(files.size())
+                             .arg(files.size() == 1 ? one : many)
+                             .arg(files.join(QStringLiteral(", ")));
+    if (backups.size() != files.size())
+        return head + QStringLiteral(" A backup of each is kept on this device.");
+    if (files.size() == 1)
+        return head
+            + QStringLiteral(" This device now holds the server's copy; the edits made since the last synchronization "
+                             "are in the backup %1/%2.")
+                  .arg(kBackupFolder, backups[0]);
+    QStringList named;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        named << backups[i] + QStringLiteral(" (") + files[i] + QLatin1Char(')');
+    return head
+        + QStringLiteral(" This device now holds the server's copies; the edits made since the last synchronization "
+                         "are in the backups in %1: %2.")
+              .arg(kBackupFolder, named.join(QStringLiteral(", ")));
 }
 
 } // namespace
 
-QString FailedFilesText(const QStringList& files)
+QString FailedFilesText(const QStringList& files, const QStringList& backups)
 {
-    return BackedUpFilesText(files,
+    return BackedUpFilesText(files, backups,
                              QStringLiteral("file could not be uploaded and went to the server's failed-file store"),
                              QStringLiteral("files could not be uploaded and went to the server's failed-file store"));
 }
 
-QString LockedFilesText(const QStringList& files)
+QString LockedFilesText(const QStringList& files, const QStringList& backups)
 {
-    return BackedUpFilesText(files, QStringLiteral("file is locked on the server and could not be uploaded"),
+    return BackedUpFilesText(files, backups, QStringLiteral("file is locked on the server and could not be uploaded"),
                              QStringLiteral("files are locked on the server and could not be uploaded"));
 }
 
-QString UnreadableFilesText(const QStringList& files)
+QString UnreadableFilesText(const QStringList& files, const QStringList& backups)
 {
-    return BackedUpFilesText(files, QStringLiteral("file could not be read and was not uploaded"),
+    return BackedUpFilesText(files, backups, QStringLiteral("file could not be read and was not uploaded"),
                              QStringLiteral("files could not be read and were not uploaded"));
+}
+
+QString UnreadableArrivedFilesText(const QStringList& files)
+{
+    return QStringLiteral("%1 %2 from the server with a part that cannot be read: %3.")
+        .arg(files.size())
+        .arg(files.size() == 1 ? QStringLiteral("file arrived") : QStringLiteral("files arrived"))
+        .arg(files.join(QStringLiteral(", ")));
 }
 
 QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner)
 {
     QStringList texts;
     if (!runner.failedFiles.isEmpty())
-        texts << FailedFilesText(runner.failedFiles);
+        texts << FailedFilesText(runner.failedFiles, runner.failedBackups);
     if (!runner.lockedFiles.isEmpty())
-        texts << LockedFilesText(runner.lockedFiles);
+        texts << LockedFilesText(runner.lockedFiles, runner.lockedBackups);
     if (!runner.unreadableFiles.isEmpty())
-        texts << UnreadableFilesText(runner.unreadableFiles);
+        texts << UnreadableFilesText(runner.unreadableFiles, runner.unreadableBackups);
     return texts;
 }
 
@@ -213,7 +239,7 @@ void TControllerSynchronize::StoreProposalResults(TIBF_File* file)
         // ones. A damaged document is named by its column.
         const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
         const QString why = unreadable
-            ? QStringLiteral("column \"%1\" does not read: %2").arg(unreadable->column, unreadable->reason)
+            ? QStringLiteral("its %1 does not read: %2").arg(unreadable->part, unreadable->reason)
             : qern::ExceptionMessage(e);
         Log(QStringLiteral("Proposal results of file ") + FileLogName(file) + QStringLiteral(" could not be computed: ")
             + why);
@@ -287,6 +313,12 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     const QStringList notSynced = FilesNotSyncedTexts(*sender);
     for (const QString& text : notSynced)
         Log(text);
+    // Files as the server sent them that do not read: named, nothing lost.
+    const QString arrived = sender->unreadableArrivedFiles.isEmpty()
+        ? QString()
+        : UnreadableArrivedFilesText(sender->unreadableArrivedFiles);
+    if (!arrived.isEmpty())
+        Log(arrived);
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();
@@ -304,9 +336,12 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
         view.ShowCompletion(QStringLiteral("Sync Failed"), m_lastFailedLine);
     } else if (!notSynced.isEmpty()) {
         // The run went through, but these files are not in the server's files.
-        view.ShowCompletion(QStringLiteral("Sync Incomplete"), notSynced.join(kLogLineEnd));
+        QStringList texts = notSynced;
+        if (!arrived.isEmpty())
+            texts << arrived;
+        view.ShowCompletion(QStringLiteral("Sync Incomplete"), texts.join(kLogLineEnd));
     } else {
-        view.ShowCompletion(QStringLiteral("Sync Complete"), QStringLiteral("success"));
+        view.ShowCompletion(QStringLiteral("Sync Complete"), arrived.isEmpty() ? QStringLiteral("success") : arrived);
     }
     canLeave = true;
 }

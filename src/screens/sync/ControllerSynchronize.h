@@ -25,12 +25,16 @@ class TIBF_File;
 QString SyncIntroductionCountText(int doneFiles);
 // The three lines of the introduction.
 QStringList SyncIntroductionLines(int doneFiles);
-// The end of a run in which the failed-file store took files (named by client company).
-QString FailedFilesText(const QStringList& files);
+// The end of a run in which the failed-file store took files (named by
+// client company). backups: the backups' file names in QERN/Backup, in the
+// files' order; without them the text says only that a backup is kept.
+QString FailedFilesText(const QStringList& files, const QStringList& backups = {});
 // The end of a run in which the server refused files as locked.
-QString LockedFilesText(const QStringList& files);
+QString LockedFilesText(const QStringList& files, const QStringList& backups = {});
 // The end of a run that left out files whose documents do not read.
-QString UnreadableFilesText(const QStringList& files);
+QString UnreadableFilesText(const QStringList& files, const QStringList& backups = {});
+// The end of a run that found files which do not read as the server sent them.
+QString UnreadableArrivedFilesText(const QStringList& files);
 // Every file of the run that the server does not hold now, one text each
 // (failed-file store, locked, not readable); none when it holds them all.
 QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner);

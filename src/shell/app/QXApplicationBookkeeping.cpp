@@ -326,6 +326,10 @@ void TQXApplication::RehashFiles()
         // a file without groups (its configuration does not read) is skipped.
         std::vector<std::unique_ptr<TUniqueFileItems>> groups(files.size());
         std::vector<TObject*> items;
+        // The items' stamps as stored, per file: the stamps below are written
+        // for all files at once, and a file whose own stamp fails afterwards
+        // gets them back, so it stays as stored.
+        std::vector<std::vector<std::pair<TIBF_AreaItem*, TDateTime>>> itemDates(files.size());
         {
             qern::orm::TObjectManager::TBulkLoad bulk(manager);
             // Each removal commits on its own, as before any stamp.
@@ -337,7 +341,10 @@ void TQXApplication::RehashFiles()
                                   [&] { groups[i] = std::make_unique<TUniqueFileItems>(files[i], true); }))
                     continue;
                 for (const auto& group : groups[i]->Items)
-                    items.insert(items.end(), group->areaItems.begin(), group->areaItems.end());
+                    for (TIBF_AreaItem* item : group->areaItems) {
+                        items.push_back(item);
+                        itemDates[i].emplace_back(item, item->LastModifiedDate());
+                    }
             }
             read.Commit();
         }
@@ -349,8 +356,12 @@ void TQXApplication::RehashFiles()
             for (std::size_t i = 0; i < files.size(); ++i) {
                 if (!groups[i])
                     continue;
-                if (GuardFileStep(files[i], walk, [&] { RehashFile(files[i], *groups[i], moment, engine, notes); }))
+                if (GuardFileStep(files[i], walk, [&] { RehashFile(files[i], *groups[i], moment, engine, notes); })) {
                     RestoreStoredFile(files[i]);
+                    for (const auto& [item, date] : itemDates[i])
+                        if (!(item->LastModifiedDate() == date))
+                            item->SetLastModifiedDate(date);
+                }
             }
             read.Commit();
         }

@@ -179,6 +179,29 @@ TYPED_TEST(DeferredTextTest, AnEditedTextIsComparedWithTheStoredOneAndWritten)
     }
 }
 
+// The descriptor's setter (the JSON reader's, the cloner's) of a text not read
+// yet writes what the entity's own setter writes: a null too, which equals
+// the unread default, and it stays null after a reopen.
+TYPED_TEST(DeferredTextTest, TheDescriptorsSetterOfAnUnreadTextIsWritten)
+{
+    const FieldInfo* field = TypeParam::StaticClassInfo().FindField(QStringLiteral("FBody"));
+    ASSERT_NE(field, nullptr);
+    for (const Nullable<QString>& edited : {Nullable<QString>(), Nullable<QString>(QStringLiteral("new"))}) {
+        SCOPED_TRACE(edited.value_or(QStringLiteral("null")).toStdString());
+        TypeParam* document = this->Stored(QStringLiteral("old"));
+        ASSERT_FALSE(document->FBody.IsLoaded());
+        field->set(document, ValueTraits<Nullable<QString>>::To(edited));
+        EXPECT_TRUE(this->manager->IsObjectChanged(document));
+        this->manager->Flush();
+        EXPECT_EQ(this->StoredBody(document->ID), edited);
+        const QUuid id = document->ID;
+        this->manager = std::make_unique<TObjectManager>(this->connection, this->mapping);
+        TypeParam* reopened = this->manager->template Find<TypeParam>(id);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->Body(), edited);
+    }
+}
+
 TYPED_TEST(DeferredTextTest, RefreshForgetsAnEditAndRemovalKeepsTheTextReadable)
 {
     TypeParam* document = this->Stored(QStringLiteral("stored"));

@@ -1,7 +1,9 @@
-// A device with one file whose document column does not read, in the
-// composed application: the start-up reaches Home with every file, and a
-// synchronization against the fake server on 127.0.0.1 goes through for the
-// other files and names the damaged one.
+// A device with one file whose document does not read, in the composed
+// application: for every document of a file, an area or an item, the
+// start-up reaches Home with every file, Synchronize opens, a synchronization
+// against the fake server on 127.0.0.1 goes through for the other files and
+// names the damaged one and its backup, and Welcome's end reaches Home. The
+// damaged text stays as stored until the server's copy replaces the file.
 
 #include "SyncScreenFakes.h"
 #include "SyncServerRoutes.h"
@@ -10,16 +12,21 @@
 #include "model/DataFolders.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "model/json/QuendraJSONSerializer.h"
 #include "platform/orm/SqliteConnection.h"
+#include "platform/rtti/ValueTraits.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/home/Home.h"
 #include "screens/sync/Synchronize.h"
+#include "services/DocumentColumns.h"
 
 #include <QDir>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
+
+using qern::services::TDocumentColumn;
 
 const QString kAppID = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
 const QString kDamaged = QStringLiteral("{");
@@ -30,13 +37,15 @@ struct DeviceFile {
     QString uploadID;
 };
 
-// Stored as an earlier run left them: signed in, first synchronization done,
-// three files marked Done, each with an area and an item whose stored hash is
-// stale (the start-up's rehash finds it changed). The second file has the
-// damaged column.
-std::vector<DeviceFile> StoreDevice(ComposedApplication& a, const QString& serverURL, const QString& column)
+struct Device {
+    std::vector<DeviceFile> files;
+    // The object whose document is damaged, as stored.
+    QString table;
+    QUuid id;
+};
+
+void StoreSettings(ComposedApplication& a, const QString& serverURL, bool firstSyncDone)
 {
-    auto& om = a.Om();
     auto* settings = new TQXSettings;
     settings->SetAppID(kAppID);
     settings->SetUsername(QStringLiteral("pat"));
@@ -45,62 +54,96 @@ std::vector<DeviceFile> StoreDevice(ComposedApplication& a, const QString& serve
     settings->SetUserID(QStringLiteral("U1"));
     settings->SetFullName(QStringLiteral("Pat Doe"));
     auto* state = new TQXSyncState;
-    state->SetIsFirstSyncDone(true);
+    state->SetIsFirstSyncDone(firstSyncDone);
     settings->SetSyncState(state);
     settings->SetUserData(new TQXUserData);
-    om.Save(settings);
+    a.Om().Save(settings);
     a.secrets->WriteSecret(kAppID + QStringLiteral("/pat/password"), QStringLiteral("pw"));
+}
 
+TIBF_File* NewFile(const QString& company)
+{
+    auto* file = new TIBF_File;
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    file->SetFileID(QStringLiteral("F-") + company);
+    auto* client = new TIBF_ClientInfo;
+    client->SetCompany(company);
+    file->SetClientInfo(client);
+    auto* area = new TIBF_Area;
+    area->SetName(QStringLiteral("Reception"));
+    area->SetFile(file);
+    file->Areas().Add(area);
+    auto* item = new TIBF_AreaItem;
+    item->SetName(QStringLiteral("T8 troffer"));
+    item->SetItemCount(2);
+    item->SetAreaItemHashID(QStringLiteral("stale"));
+    item->SetArea(area);
+    area->AreaItems().Add(item);
+    return file;
+}
+
+// The object of the file that holds the document: the file, its area or its item.
+TObject* Holder(TIBF_File* file, const TDocumentColumn& document)
+{
+    if (document.owner == &TIBF_File::StaticClassInfo())
+        return file;
+    TIBF_Area* area = file->Areas()[0];
+    return document.owner == &TIBF_Area::StaticClassInfo() ? static_cast<TObject*>(area) : area->AreaItems()[0];
+}
+
+void SetDamaged(TObject* holder, const TDocumentColumn& document)
+{
+    const qern::rtti::FieldInfo* field = document.owner->FindField(QLatin1Char('F') + document.column);
+    ASSERT_NE(field, nullptr) << document.column.toStdString();
+    field->set(holder, qern::rtti::ValueTraits<QString>::To(kDamaged));
+}
+
+// Stored as an earlier run left them: signed in, three files marked Done,
+// each with an area and an item whose stored hash is stale (the start-up's
+// rehash finds it changed). The file at damagedIndex has the damaged document.
+Device StoreDevice(ComposedApplication& a, const QString& serverURL, const TDocumentColumn& document,
+                   std::size_t damagedIndex, bool firstSyncDone = true)
+{
+    auto& om = a.Om();
+    StoreSettings(a, serverURL, firstSyncDone);
     auto* anchor = new TIBF_UserExtension;
-    std::vector<DeviceFile> made;
+    Device device;
     std::vector<TIBF_File*> files;
     for (const QString company : {"Alpha", "Bravo", "Charlie"}) {
-        auto* file = new TIBF_File;
-        file->SetFileType(TEnumFileType::SiteAssessmentData);
+        TIBF_File* file = NewFile(company);
         file->SetFileState(TEnumFileState::Done);
-        file->SetFileID(QStringLiteral("F-") + company);
-        auto* client = new TIBF_ClientInfo;
-        client->SetCompany(company);
-        file->SetClientInfo(client);
-        auto* area = new TIBF_Area;
-        area->SetName(QStringLiteral("Hall"));
-        area->SetFile(file);
-        file->Areas().Add(area);
-        auto* item = new TIBF_AreaItem;
-        item->SetName(QStringLiteral("Lamp"));
-        item->SetItemCount(2);
-        item->SetAreaItemHashID(QStringLiteral("stale"));
-        item->SetArea(area);
-        area->AreaItems().Add(item);
         anchor->TransferFiles().Add(file);
         files.push_back(file);
-        made.push_back({file->FileID(), company, QString()});
+        device.files.push_back({file->FileID(), company, QString()});
     }
-    TIBF_File* damaged = files[1];
-    const std::map<QString, std::function<void(const QString&)>> setters{
-        {QStringLiteral("FileMeasures"), [&](const QString& t) { damaged->SetFileMeasures(t); }},
-        {QStringLiteral("FileProposals"), [&](const QString& t) { damaged->SetFileProposals(t); }},
-        {QStringLiteral("Configuration"), [&](const QString& t) { damaged->SetConfiguration(t); }},
-        {QStringLiteral("AreaItemNotes"), [&](const QString& t) { damaged->SetAreaItemNotes(t); }},
-        {QStringLiteral("FileNotes"), [&](const QString& t) { damaged->SetFileNotes(t); }},
-        {QStringLiteral("AreaNotes"), [&](const QString& t) { damaged->SetAreaNotes(t); }},
-        {QStringLiteral("SignableDocuments"), [&](const QString& t) { damaged->SetSignableDocuments(t); }},
-    };
-    setters.at(column)(kDamaged);
+    TObject* holder = Holder(files[damagedIndex], document);
+    SetDamaged(holder, document);
     om.Save(anchor);
     om.Flush();
     for (std::size_t i = 0; i < files.size(); ++i)
-        made[i].uploadID = om.IdOf(files[i]).toString(QUuid::WithoutBraces).toUpper();
+        device.files[i].uploadID = om.IdOf(files[i]).toString(QUuid::WithoutBraces).toUpper();
+    device.table = document.owner->name.mid(1);
+    device.id = om.IdOf(holder);
     a.app.Database()->ClearObjectManager();
-    return made;
+    return device;
 }
 
-QString StoredText(ComposedApplication& a, const QString& fileID, const QString& column)
+QString StoredText(ComposedApplication& a, const Device& device, const QString& column)
 {
     auto st = a.Om().Connection().Prepare(
-        QStringLiteral("SELECT \"%1\" FROM \"IBF_File\" WHERE \"FileID\" = ?").arg(column));
-    st->BindText(1, fileID);
+        QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%2_ID\" = ?").arg(column, device.table));
+    st->BindGuid(1, device.id);
     return st->Step() ? st->ColumnText(0) : QStringLiteral("<no row>");
+}
+
+// "measures", "History of area Reception", "History of item T8 troffer in Reception".
+QString PartWords(const TDocumentColumn& document)
+{
+    if (document.owner == &TIBF_Area::StaticClassInfo())
+        return document.words + QStringLiteral(" of area Reception");
+    if (document.owner == &TIBF_AreaItem::StaticClassInfo())
+        return document.words + QStringLiteral(" of item T8 troffer in Reception");
+    return document.words;
 }
 
 void Serve(FakeServer& server)
@@ -113,18 +156,27 @@ void Serve(FakeServer& server)
     });
 }
 
+QString Trace(const TDocumentColumn& document, std::size_t damagedIndex)
+{
+    return document.owner->name + QLatin1Char('.') + document.column + QStringLiteral(" in file ")
+        + QString::number(damagedIndex + 1);
+}
+
 } // namespace
 
-TEST(DamagedFileDevice, StartsToHomeWithEveryFileAndSynchronizesTheOthers)
+TEST(DamagedFileDevice, EveryDocumentDamagedLeavesItsFileAsStoredAndTheOthersSynchronize)
 {
-    for (const QString column : {"FileMeasures", "FileProposals", "Configuration", "AreaItemNotes", "FileNotes",
-                                 "AreaNotes", "SignableDocuments"}) {
-        SCOPED_TRACE(column.toStdString());
+    const std::vector<TDocumentColumn>& documents = qern::services::DocumentColumns();
+    ASSERT_GE(documents.size(), 13u);
+    for (std::size_t n = 0; n < documents.size(); ++n) {
+        const TDocumentColumn& document = documents[n];
+        const std::size_t damagedIndex = n % 3;
+        SCOPED_TRACE(Trace(document, damagedIndex).toStdString());
         FakeServer server;
         Serve(server);
         ComposedApplication a;
-        const std::vector<DeviceFile> files = StoreDevice(a, server.BaseURL(), column);
-        const DeviceFile& damaged = files[1];
+        const Device device = StoreDevice(a, server.BaseURL(), document, damagedIndex);
+        const DeviceFile& damaged = device.files[damagedIndex];
 
         // The start-up reaches Home with every file, and no message box.
         a.Start();
@@ -135,38 +187,127 @@ TEST(DamagedFileDevice, StartsToHomeWithEveryFileAndSynchronizesTheOthers)
         EXPECT_EQ(home->lblFileCount->text(), "3 Files");
         EXPECT_EQ(home->QXListView1->ItemCount(), 3);
         EXPECT_EQ(home->ToolHeaderSimple1->lblUserName->text(), "pat");
-        // Nothing was written into the damaged column.
-        EXPECT_EQ(StoredText(a, damaged.fileID, column), kDamaged);
-        if (column == QLatin1String("FileMeasures"))
+        // Nothing was written into the damaged document.
+        EXPECT_EQ(StoredText(a, device, document.column), kDamaged);
+        if (n == 0)
             a.Picture(QStringLiteral("damaged-file-home"));
 
-        // Synchronize: entered from Home, then run.
+        // Synchronize: entered from Home without a box, then run.
         home->Controller().DoSyncClick();
         ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
-        EXPECT_EQ(StoredText(a, damaged.fileID, column), kDamaged);
+        EXPECT_TRUE(a.prompts.Texts().isEmpty()) << a.prompts.Texts().join("\n").toStdString();
+        EXPECT_EQ(StoredText(a, device, document.column), kDamaged);
         TSynchronize* sync = a.FrameOf<TSynchronize>();
         ASSERT_NE(sync, nullptr);
         sync->Controller().DoStartSync();
         ASSERT_TRUE(WaitFor([&] { return !sync->Controller().IsRunning(); }));
-        if (column == QLatin1String("FileMeasures"))
-            a.Picture(QStringLiteral("damaged-file-sync-end"));
 
         EXPECT_EQ(sync->Label1->text(), "Sync Incomplete") << sync->lblSuccess->text().toStdString();
-        const QString named = "1 file could not be read and was not uploaded: Bravo (" + column
-            + "). A backup of each is kept on this device.";
+        // Its backup is kept, and the end names the file, the part and the backup.
+        const QStringList backups = QDir(GetDataFolder() + "/Backup").entryList(QDir::Files);
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_TRUE(backups[0].startsWith(damaged.uploadID)) << backups[0].toStdString();
+        const QString named = "1 file could not be read and was not uploaded: " + damaged.company + " ("
+            + PartWords(document)
+            + "). This device now holds the server's copy; the edits made since the last synchronization are in "
+              "the backup Documents/QERN/Backup/"
+            + backups[0] + ".";
         EXPECT_EQ(sync->lblSuccess->text(), named);
         EXPECT_TRUE(a.app.Settings()->LastSyncLog().value_or(QString()).contains(named));
+        QFile backup(GetDataFolder() + "/Backup/" + backups[0]);
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(backup.readAll().contains(("\"" + document.column + "\":\"{\"").toUtf8()));
         // The other two went to the server; the damaged one did not.
         QStringList posted;
         for (const FakeRequest& request : server.Requests("POST", "Files/PostOrPutFile"))
             posted << request.Query("id");
         posted.sort();
-        QStringList others{files[0].uploadID, files[2].uploadID};
+        QStringList others;
+        for (std::size_t i = 0; i < device.files.size(); ++i)
+            if (i != damagedIndex)
+                others << device.files[i].uploadID;
         others.sort();
         EXPECT_EQ(posted, others);
-        // Its backup is kept.
-        const QStringList backups = QDir(GetDataFolder() + "/Backup").entryList(QDir::Files);
-        ASSERT_EQ(backups.size(), 1);
-        EXPECT_TRUE(backups[0].startsWith(damaged.uploadID)) << backups[0].toStdString();
+        if (n == 0)
+            a.Picture(QStringLiteral("damaged-file-sync-end"));
+    }
+}
+
+TEST(DamagedFileDevice, WelcomesEndReachesHomeWithEveryFile)
+{
+    const std::vector<TDocumentColumn>& documents = qern::services::DocumentColumns();
+    for (std::size_t n = 0; n < documents.size(); ++n) {
+        const TDocumentColumn& document = documents[n];
+        const std::size_t damagedIndex = n % 3;
+        SCOPED_TRACE(Trace(document, damagedIndex).toStdString());
+        FakeServer server;
+        Serve(server);
+        ComposedApplication a;
+        // Signed in, but the first synchronization never came to its end:
+        // the start shows Welcome, which runs it and then goes Home.
+        const Device device = StoreDevice(a, server.BaseURL(), document, damagedIndex, false);
+        a.Start();
+        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Welcome);
+        ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+        EXPECT_TRUE(a.prompts.Texts().isEmpty()) << a.prompts.Texts().join("\n").toStdString();
+        THome* home = a.FrameOf<THome>();
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->lblFileCount->text(), "3 Files");
+        EXPECT_EQ(StoredText(a, device, document.column), kDamaged);
+    }
+}
+
+// The server sends a file whose History does not read; the device changes
+// nothing of it. No run backs it up or counts it as not uploaded, and each
+// run's end names it once.
+TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
+{
+    FakeServer server;
+    Serve(server);
+    ComposedApplication a;
+    StoreSettings(a, server.BaseURL(), true);
+    auto* anchor = new TIBF_UserExtension;
+    a.Om().Save(anchor);
+    // The server's copy: written as the program writes a file, then gone from the device.
+    TIBF_File* file = NewFile(QStringLiteral("Harbor View Dental Clinic"));
+    file->SetHistory(kDamaged);
+    anchor->TransferFiles().Add(file);
+    a.Om().SaveOrUpdate(anchor);
+    a.Om().Flush();
+    const QString id = a.Om().IdOf(file).toString(QUuid::WithoutBraces).toUpper();
+    const QString json = TQuendraJsonSerializer().ToJson(file);
+    a.app.Database()->ClearSpecificBOList<TIBF_AreaItem>();
+    a.app.Database()->ClearSpecificBOList<TIBF_Area>();
+    a.app.Database()->ClearSpecificBOList<TIBF_File>();
+    a.app.Database()->ClearSpecificBOList<TIBF_ClientInfo>();
+    a.app.Database()->ClearObjectManager();
+    server.Route(
+        "GET", "Files/AssignedFiles",
+        FakeReply::Json(QString(R"([{"id":"%1","fileInfo":{"fileType":"SiteAssessmentData"}}])").arg(id).toUtf8()));
+    server.Route("GET", "Files/File", FakeReply::Json(json.toUtf8()));
+
+    a.Start();
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+    const QString named = QStringLiteral("1 file arrived from the server with a part that cannot be read: Harbor View "
+                                         "Dental Clinic (History).");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        THome* home = a.FrameOf<THome>();
+        ASSERT_NE(home, nullptr);
+        home->Controller().DoSyncClick();
+        ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+        TSynchronize* sync = a.FrameOf<TSynchronize>();
+        ASSERT_NE(sync, nullptr);
+        sync->Controller().DoStartSync();
+        ASSERT_TRUE(WaitFor([&] { return !sync->Controller().IsRunning(); }));
+        EXPECT_EQ(sync->Label1->text(), "Sync Complete");
+        EXPECT_EQ(sync->lblSuccess->text(), named);
+        EXPECT_EQ(a.app.Settings()->LastSyncLog().value_or(QString()).count(named), 1);
+        EXPECT_TRUE(QDir(GetDataFolder() + "/Backup").entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 0);
+        EXPECT_TRUE(a.prompts.Texts().isEmpty()) << a.prompts.Texts().join("\n").toStdString();
+        sync->Controller().DoCloseThisWindow();
+        ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+        EXPECT_EQ(a.FrameOf<THome>()->QXListView1->ItemCount(), 1);
     }
 }

@@ -42,9 +42,10 @@ void LogUnreadableFile(TIBF_File* file, const QString& fault)
     const QString name = FileLogName(file);
     const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
     const QString column = unreadable ? unreadable->column : QStringLiteral("?");
+    const QString part = unreadable ? unreadable->part : QStringLiteral("?");
     const QString reason = unreadable ? unreadable->reason : fault;
-    LogDebug(QStringLiteral("Home: file \"%1\": column \"%2\" does not read, its counts show 0: %3")
-                 .arg(name, column, reason));
+    LogDebug(QStringLiteral("Home: file \"%1\": column \"%2\" (%3) does not read, its counts show 0: %4")
+                 .arg(name, column, part, reason));
 }
 
 } // namespace
@@ -140,18 +141,24 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
         return cached->text;
 
     THomeFileSummaryCounts counts;
-    counts.areas = m_files.GetAreaCount(file);
-    // A document column that does not read (sent so by the server or left by
-    // an earlier fault) makes the counts that read it 0; the row, the other
-    // rows and every other file stay usable. One log line names the column.
+    // A document that does not read (sent so by the server or left by an
+    // earlier fault) makes the counts that read it 0; the row, the other
+    // rows and every other file stay usable. One log line names the document.
     QString fault;
+    try {
+        counts.areas = m_files.GetAreaCount(file);
+    } catch (const std::exception& e) {
+        counts.areas = 0;
+        fault = qern::ExceptionMessage(e);
+    }
     try {
         // The item count reads the stage from the file's configuration, and
         // the items themselves: it is never kept between runs.
         counts.items = m_files.GetAreaItemCount(file);
     } catch (const std::exception& e) {
         counts.items = 0;
-        fault = qern::ExceptionMessage(e);
+        if (fault.isEmpty())
+            fault = qern::ExceptionMessage(e);
     }
     // Counts kept from an earlier run whose texts are still the same.
     const QByteArray digest = THomeDocumentCountsStore::Digest(*file);

@@ -112,10 +112,12 @@ QString ItemsTileText(bool isSimplified, int items, int progressTotal)
     return QStringLiteral("Items (%1/%2)").arg(items).arg(progressTotal);
 }
 
-TProposalsTile MakeProposalsTile(bool isSimplified, int proposalCount)
+TProposalsTile MakeProposalsTile(bool isSimplified, int proposalCount, bool read)
 {
     if (isSimplified)
         return {QStringLiteral("Report"), QColor(Qt::black), 15, false, false};
+    if (!read)
+        return {QStringLiteral("The proposals cannot be shown."), QColor(0xFF808080u), 14, false, true};
     if (proposalCount == 0)
         return {QStringLiteral("This file has no proposals."), QColor(0xFF808080u), 14, false, true};
     return {QStringLiteral("Proposals (%1)").arg(proposalCount), QColor(Qt::black), 15, true, false};

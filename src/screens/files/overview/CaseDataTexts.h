@@ -59,8 +59,9 @@ QString BuildingInfoTileText(const TIBF_BuildingInfo* info);
 // "Items (n)", or for the site assessment "Items (n/total)".
 QString ItemsTileText(bool isSimplified, int items, int progressTotal);
 
-// The Proposals tile: "Report" for simplified files, otherwise the count or
-// the no-proposals note.
+// The Proposals tile: "Report" for simplified files, otherwise the count,
+// the no-proposals note, or, when the file's proposals could not be read,
+// that they cannot be shown.
 struct TProposalsTile {
     QString text;
     QColor color;
@@ -69,7 +70,7 @@ struct TProposalsTile {
     bool italic = false;
     bool operator==(const TProposalsTile&) const = default;
 };
-TProposalsTile MakeProposalsTile(bool isSimplified, int proposalCount);
+TProposalsTile MakeProposalsTile(bool isSimplified, int proposalCount, bool read = true);
 
 inline const QString kNoProgramSelected = QStringLiteral("No program selected");
 inline const QString kNoToDoItems = QStringLiteral("There are no to do items.");

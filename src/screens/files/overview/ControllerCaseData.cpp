@@ -106,10 +106,11 @@ void TControllerCaseData::AfterEnterView()
     tiles.documents
         = QStringLiteral("Documents (%1)").arg(ReadableCount([file] { return GetSignableDocumentCount(file); }));
     tiles.buildingInfo = BuildingInfoTileText(file->BuildingInfo());
-    const int items = m_files.GetAreaItemCount(file);
+    const int items = ReadableCount([this, file] { return m_files.GetAreaItemCount(file); });
     int proposalCount = 0;
     int installedCount = 0;
     int totalCount = 0;
+    bool proposalsRead = true;
     if (!kind.isSimplified) {
         try {
             TMeasuresEngine engine;
@@ -120,10 +121,11 @@ void TControllerCaseData::AfterEnterView()
         } catch (const std::exception& e) {
             proposalCount = 0;
             totalCount = 0;
+            proposalsRead = false;
             NoteUnreadable(e);
         }
     }
-    tiles.proposals = MakeProposalsTile(kind.isSimplified, proposalCount);
+    tiles.proposals = MakeProposalsTile(kind.isSimplified, proposalCount, proposalsRead);
     tiles.items = ItemsTileText(kind.isSimplified, items, totalCount);
     m_view.ShowTiles(tiles);
     ReportUnreadable(file);
@@ -149,13 +151,15 @@ void TControllerCaseData::ReportUnreadable(TIBF_File* file)
 {
     if (m_unreadableFault.isEmpty())
         return;
-    // One message however many counts failed: the first damaged column and why.
+    // One message however many counts failed: the first damaged part, in
+    // the assessor's words, and the reader's message on a line of its own.
     const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
     const QString text = unreadable
-        ? QStringLiteral("Part of this file could not be read (%1): %2").arg(unreadable->column, unreadable->reason)
-        : QStringLiteral("Part of this file could not be read: %1").arg(m_unreadableFault);
+        ? UnreadableFileMessage(file, *unreadable, QStringLiteral(", so the counts that need it show 0."))
+        : QStringLiteral("Part of %1 cannot be read, so the counts that need it show 0.\n%2")
+              .arg(FileDisplayName(file), m_unreadableFault);
     m_unreadableFault.clear();
-    m_context.prompts.ShowMessage(text + QStringLiteral("\r\nThe counts that need it show 0."));
+    m_context.prompts.ShowMessage(text);
 }
 
 void TControllerCaseData::BeforeLeaveView()
@@ -193,7 +197,15 @@ void TControllerCaseData::DoDirectionsClick()
         m_files.OpenAddressInMaps(*file->ClientInfo());
 }
 
-void TControllerCaseData::DoPresent(TViewEnum target) { m_context.presentation.PresentView(target); }
+void TControllerCaseData::DoPresent(TViewEnum target)
+{
+    // A screen that cannot show this file says why; the overview stays.
+    try {
+        m_context.presentation.PresentView(target);
+    } catch (const EUnreadableFile& e) {
+        m_context.prompts.ShowMessage(e.Message());
+    }
+}
 
 void TControllerCaseData::DoNotesClick()
 {

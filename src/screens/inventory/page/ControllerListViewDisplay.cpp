@@ -16,8 +16,10 @@
 #include "screens/inventory/models/ReplacementOptionBuilder.h"
 #include "screens/inventory/popups/AreaInfoResult.h"
 #include "services/AreaItemLookup.h"
+#include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "services/FundingSourceHelper.h"
+#include "services/HistoryDigest.h"
 #include "services/UniqueAreas.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
@@ -59,9 +61,28 @@ void TControllerListViewDisplay::BeforeEnterView()
 
     m_measureEngine = std::make_unique<TMeasuresEngine>();
     m_fundingSourceHelper = std::make_unique<TFundingSourceHelper>();
+    m_fileConfigItems.reset();
     if (file) {
-        m_measureEngine->SetFile(file);
-        m_fundingSourceHelper->SetFile(file);
+        // Everything the list reads is read before the screen shows: a
+        // document that does not read keeps the inventory closed, and the
+        // message names it in the assessor's words.
+        try {
+            m_measureEngine->SetFile(file);
+            m_fundingSourceHelper->SetFile(file);
+            m_fileConfigItems = JSONModel_FileConfigItems::FromString(file->Configuration().value_or(QString()));
+            for (TIBF_Area* area : file->Areas()) {
+                qern::services::ReadAreaHistoryDigest(area->History().value_or(QString()));
+                for (TIBF_AreaItem* item : area->AreaItems())
+                    qern::services::ReadAreaItemHistoryDigest(item->History().value_or(QString()));
+            }
+        } catch (const std::exception&) {
+            const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
+            if (!unreadable)
+                throw;
+            m_measureEngine = std::make_unique<TMeasuresEngine>();
+            throw EUnreadableFile(
+                UnreadableFileMessage(file, *unreadable, QStringLiteral(", so its inventory cannot be opened.")));
+        }
     }
     m_context.selection.SetCurrentProposalIndex(-1);
 
@@ -88,8 +109,8 @@ void TControllerListViewDisplay::AfterEnterView()
     if (program)
         programFlags = {program->UsesRecommendations(), program->UseFundingSourceFilteringForExistingItems()};
 
-    m_fileConfigItems
-        = JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+    if (!m_fileConfigItems)
+        m_fileConfigItems = std::make_unique<JSONModel_FileConfigItems>();
     m_lastStageID = m_fileConfigItems->GetLastStageID();
     m_configItem = m_fileConfigItems->GetEnsuredStage(m_lastStageID);
     m_fileKind

@@ -156,11 +156,25 @@ TEST(ControllerCaseDataTest, ADamagedColumnCountsZeroWithOneMessageAndTheFileSho
         EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseData);
         EXPECT_EQ(screen.view.header.company, QStringLiteral("Hilltop Bakery"));
         EXPECT_EQ(screen.view.tiles.notes, QStringLiteral("Notes Summary (0)"));
-        EXPECT_EQ(screen.view.tiles.proposals.text, QStringLiteral("This file has no proposals."));
+        // Proposals that do not read are not shown as none.
+        const bool proposalsUnread = column == QLatin1String("FileMeasures") || column == QLatin1String("FileProposals")
+            || column == QLatin1String("Configuration");
+        EXPECT_EQ(screen.view.tiles.proposals.text,
+                  proposalsUnread ? QStringLiteral("The proposals cannot be shown.")
+                                  : QStringLiteral("This file has no proposals."));
         EXPECT_EQ(screen.view.tiles.documents, QStringLiteral("Documents (0)"));
+        // One message in the assessor's words, the reader's detail on a line of its own.
         const QStringList messages = screen.kit.prompts.Texts();
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].contains(column)) << messages[0].toStdString();
+        const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(damaged);
+        ASSERT_TRUE(unreadable.has_value());
+        EXPECT_EQ(unreadable->column, column);
+        EXPECT_EQ(messages[0],
+                  "The " + unreadable->part
+                      + " of Hilltop Bakery cannot be read, so the counts that need it show 0. Synchronize to receive "
+                        "the server's copy; your work on this device is kept as a backup.\n"
+                      + unreadable->reason)
+            << messages[0].toStdString();
         ASSERT_EQ(screen.RowTexts(), QStringList{QStringLiteral("Damaged file's to-do")});
         // Ticking the row shown ticks this file's to-do.
         screen.overview.DoToDoChecked(screen.view.rows[0].index, true);

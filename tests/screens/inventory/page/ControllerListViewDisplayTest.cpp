@@ -11,8 +11,10 @@
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/page/ListViewDisplayFakes.h"
+#include "services/CaseHelpers.h"
 #include "services/UniqueAreas.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +107,42 @@ TEST(ControllerListViewDisplay, AVisitBindsItsObjectsToTheFileAndLeavingFreesThe
     EXPECT_EQ(f.controller->configItem(), nullptr);
     EXPECT_EQ(f.view.listClears, 1);
     EXPECT_EQ(f.kit.application.updateHashCalls, updatesBeforeLeaving + 1);
+}
+
+// A document the list needs that does not read keeps the inventory closed,
+// and what it raises says which part of which file, in the assessor's words.
+TEST(ControllerListViewDisplay, ADamagedDocumentKeepsTheInventoryClosedAndNamesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TIBF_File&)> damage;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {"measures", [](TIBF_File& file) { file.SetFileMeasures(QStringLiteral("{")); },
+         QStringLiteral("The measures of %1 cannot be read, so its inventory cannot be opened.")},
+        {"configuration", [](TIBF_File& file) { file.SetConfiguration(QStringLiteral("{")); },
+         QStringLiteral("The Configuration of %1 cannot be read, so its inventory cannot be opened.")},
+        {"item history", [](TIBF_File& file) { file.Areas()[1]->AreaItems()[0]->SetHistory(QStringLiteral("{")); },
+         QStringLiteral("The History of item %2 in %3 cannot be read in %1, so its inventory cannot be opened.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        TIBF_File& file = *f.made.file;
+        c.damage(file);
+        const QString company = FileDisplayName(&file);
+        const QString sentence
+            = c.sentence.arg(company, file.Areas()[1]->AreaItems()[0]->Name(), file.Areas()[1]->Name());
+        try {
+            f.controller->BeforeEnterView();
+            ADD_FAILURE() << "the inventory opened";
+        } catch (const EUnreadableFile& e) {
+            EXPECT_TRUE(e.Message().startsWith(sentence + QStringLiteral(" Synchronize to receive the server's copy")))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral(".\n"))) << e.Message().toStdString();
+        }
+    }
 }
 
 TEST(ControllerListViewDisplay, LeavingWritesTheEngineBackSoADeletedTransformationIsGoneAfterAReload)

@@ -1,0 +1,30 @@
+#pragma once
+
+// The text columns of a file, its areas and its items that the program reads
+// as JSON documents, each with the reader the program reads it with. Every
+// walk that must tell whether a file reads (the guard of a walk over all
+// files, the upload's check, the screens' messages) takes the set from here,
+// so a document column added here is guarded and named everywhere.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace qern::rtti {
+struct ClassInfo;
+}
+
+namespace qern::services {
+
+struct TDocumentColumn {
+    const qern::rtti::ClassInfo* owner; // TIBF_File, TIBF_Area or TIBF_AreaItem
+    QString column; // the stored column, e.g. "History"
+    QString words; // how the assessor calls it: "measures", "History"
+    // Reads the stored text as the program does; raises when it does not read.
+    std::function<void(const QString&)> read;
+};
+
+// In the order they are checked: the file's own, then an area's, then an item's.
+const std::vector<TDocumentColumn>& DocumentColumns();
+
+} // namespace qern::services
