@@ -216,7 +216,10 @@ TEST(DamagedFileDevice, EveryDocumentDamagedLeavesItsFileAsStoredAndTheOthersSyn
         EXPECT_TRUE(a.app.Settings()->LastSyncLog().value_or(QString()).contains(named));
         QFile backup(GetDataFolder() + "/Backup/" + backups[0]);
         ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(backup.readAll().contains(("\"" + document.column + "\":\"{\"").toUtf8()));
+        // The measures and proposals are kept Base64-encoded in a file's JSON.
+        const bool encoded = document.column == "FileMeasures" || document.column == "FileProposals";
+        const QString kept = encoded ? QString::fromLatin1(kDamaged.toUtf8().toBase64()) : kDamaged;
+        EXPECT_TRUE(backup.readAll().contains(("\"" + document.column + "\":\"" + kept + "\"").toUtf8()));
         // The other two went to the server; the damaged one did not.
         QStringList posted;
         for (const FakeRequest& request : server.Requests("POST", "Files/PostOrPutFile"))

@@ -243,12 +243,14 @@ TEST_F(SynchronizeEndToEnd, ALockedFileIsNamedAtTheEndWithItsBackup)
                  FakeReply::Json(QString(R"({"ID":"%1"})").arg(serverFileID).toUtf8(), 409));
 
     EnterAndRun();
+    const QStringList backups = QDir(GetDataFolder() + "/Backup").entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
     const QString detail = QStringLiteral("1 file is locked on the server and could not be uploaded: Acme Edited. "
-                                          "A backup of each is kept on this device.");
+                                          "This device now holds the server's copy; the edits made since the last "
+                                          "synchronization are in the backup Documents/QERN/Backup/%1.")
+                               .arg(backups[0]);
     EXPECT_EQ(view.completionTitle, "Sync Incomplete") << view.log.join("\n").toStdString();
     EXPECT_EQ(view.completionDetail, detail);
     EXPECT_TRUE(app.Settings()->LastSyncLog().value_or(QString()).contains(detail));
-    const QStringList backups = QDir(GetDataFolder() + "/Backup").entryList(QDir::Files);
-    ASSERT_EQ(backups.size(), 1);
     EXPECT_TRUE(backups[0].startsWith(serverFileID)) << backups[0].toStdString();
 }

@@ -4,6 +4,7 @@
 // QERN_SCREENSHOTS naming a folder, a picture of it is saved there.
 
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "screens/files/ScreenDialogPanel.h"
 #include "screens/files/fileinfo/NewFileWithProgram.h"
@@ -82,14 +83,22 @@ TEST(NewFileWithProgramFrame, ShowsTheSetupAndReadsTheChoices)
     ASSERT_EQ(frame.lbFundingSources->count(), 4);
     EXPECT_EQ(frame.lbFundingSources->item(0)->checkState(), Qt::Unchecked);
 
-    // The custom edit follows the custom radio button and takes digits only.
+    // The custom edit follows the custom radio button and takes digits only:
+    // a refused character stays, marked, and the edit reads as no number.
     frame.rbCustom->setChecked(true);
     EXPECT_TRUE(frame.edtHoursPerYear->isEnabled());
     frame.edtHoursPerYear->setFocus();
-    for (const char* refused : {"-3", "3.5", "3a"})
+    const TNumberEntry* hours = TNumberEntry::Of(frame.edtHoursPerYear);
+    ASSERT_NE(hours, nullptr);
+    for (const char* refused : {"-3", "3.5", "3a"}) {
+        frame.edtHoursPerYear->clear();
         frame.edtHoursPerYear->insert(QString::fromLatin1(refused));
-    EXPECT_TRUE(frame.edtHoursPerYear->text().isEmpty());
+        EXPECT_TRUE(hours->HoldsRefused()) << refused;
+        EXPECT_TRUE(hours->NumberText().isEmpty()) << refused;
+    }
+    frame.edtHoursPerYear->clear();
     frame.edtHoursPerYear->insert(QStringLiteral("8760"));
+    EXPECT_FALSE(hours->HoldsRefused());
     EXPECT_EQ(frame.edtHoursPerYear->text(), QStringLiteral("8760"));
     frame.rb24->setChecked(true);
     EXPECT_FALSE(frame.edtHoursPerYear->isEnabled());

@@ -4,6 +4,7 @@
 // pictures of each are saved there.
 
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
@@ -147,11 +148,17 @@ TEST(OperatingScheduleFrames, TheNewScheduleDialogShowsItsError)
     Screenshot(frame, "new_operating_schedule.png");
 
     frame.edtScheduleName->setText(QStringLiteral("Office"));
-    // The hours edit takes digits and the decimal point only.
+    // The hours edit takes digits and the decimal point only: "-12a" stays,
+    // marked, and reads as no number until it is mended.
     frame.edtHoursPerYear->setFocus();
     frame.edtHoursPerYear->insert(QStringLiteral("-12a"));
-    EXPECT_EQ(frame.edtHoursPerYear->text(), QString());
+    const TNumberEntry* hours = TNumberEntry::Of(frame.edtHoursPerYear);
+    ASSERT_NE(hours, nullptr);
+    EXPECT_TRUE(hours->HoldsRefused());
+    EXPECT_EQ(hours->NumberText(), QString());
+    frame.edtHoursPerYear->clear();
     frame.edtHoursPerYear->insert(QStringLiteral("3120.5"));
+    EXPECT_FALSE(hours->HoldsRefused());
     EXPECT_EQ(frame.edtHoursPerYear->text(), QStringLiteral("3120.5"));
     frame.Dialog->btnContinue->click();
     EXPECT_TRUE(frame.Dialog->layoutError->isVisibleTo(&frame));

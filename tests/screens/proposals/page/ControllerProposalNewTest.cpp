@@ -365,7 +365,8 @@ TEST(ControllerProposalNew, LeavingStoresThePriceMethodSavesTheFileAndWithdrawsT
     screen.log.clear();
 
     screen.controller->BeforeLeaveView();
-    EXPECT_EQ(screen.log.front(), "StopBrowser");
+    // No report was shown, so there is no browser to stop: it is made with the first report.
+    EXPECT_EQ(std::count(screen.log.begin(), screen.log.end(), "StopBrowser"), 0);
     EXPECT_EQ(screen.log.back(), "Withdraw");
     EXPECT_EQ(screen.proposals.currentRESTData, nullptr);
     EXPECT_FALSE(screen.controller->ReportServer()->IsRunning());
