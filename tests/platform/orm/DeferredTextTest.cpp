@@ -274,8 +274,10 @@ TYPED_TEST(DeferredTextTest, TheFingerprintIsStoredWithTheTextAndALoadReadsOnlyI
     // it taken of its stored text.
     this->connection.Execute(
         QStringLiteral("UPDATE \"%1\" SET \"Body\" = 'outside', \"Body_Fingerprint\" = NULL").arg(table));
+    // The old manager owns the document: keep its id before replacing it.
+    const QUuid id = document->ID;
     this->manager = std::make_unique<TObjectManager>(this->connection, this->mapping);
-    TypeParam* reloaded = this->manager->template Find<TypeParam>(document->ID);
+    TypeParam* reloaded = this->manager->template Find<TypeParam>(id);
     EXPECT_FALSE(reloaded->FBody.IsLoaded());
     EXPECT_EQ(reloaded->FBody.Fingerprint(), DeferredText::FingerprintOfText(QStringLiteral("outside")));
 }
