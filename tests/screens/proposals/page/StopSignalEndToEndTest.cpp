@@ -1,13 +1,14 @@
 // A stop signal (`kill <pid>`, the end of a desktop session) while the
 // proposals screen holds an applied edit: the application as app/main.cpp
-// composes it, every screens library registered, on the proposal file
-// fixture; SIGTERM is sent to this process, and the edit is read back from
-// the database once the window has closed.
+// composes it, every screens library registered, on the sample device (its
+// program, funding sources and catalog price the proposals as a
+// synchronized device's do); SIGTERM is sent to this process, and the edit
+// is read back from the database once the window has closed.
 
-#include "FakeApplicationContext.h"
-#include "ProposalFileFixture.h"
 #include "RecordingPromptService.h"
+#include "SampleDevice.h"
 #include "TempDocuments.h"
+#include "model/DataFolders.h"
 #include "components/controls/ComponentFonts.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
@@ -58,6 +59,19 @@ bool ProcessEventsUntil(Condition condition)
     return condition();
 }
 
+// The sample device written into the test's documents folder, found there
+// as the program finds its own: the database named after the application.
+struct SampleOnDevice {
+    QString applicationName = QCoreApplication::applicationName();
+    explicit SampleOnDevice(const TempDocuments& docs)
+    {
+        WriteSampleDevice(docs.Path());
+        SetDocumentsFolder(docs.Path());
+        QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+    }
+    ~SampleOnDevice() { QCoreApplication::setApplicationName(applicationName); }
+};
+
 struct ProgramWindow {
     // Destroyed last, as at the program's end: worker threads the start-up
     // began are waited for after the application has gone.
@@ -65,11 +79,11 @@ struct ProgramWindow {
         ~TWorkersFinished() { TWorkerThreads::FinishAll(); }
     } workers;
     TempDocuments docs;
+    SampleOnDevice sample{docs};
     TRecordingPromptService prompts;
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
     TViewMain window{app};
     TScreenKit screens{app, window};
-    TProposalFileFixture made;
 
     ProgramWindow()
     {
@@ -78,16 +92,20 @@ struct ProgramWindow {
         RegisterSyncScreens(screens.Registration(), app);
         RegisterInventoryScreens(screens.Registration(), app);
         RegisterProposalScreens(screens.Registration(), app, FreeLoopbackPort());
-        {
-            // The file is made under the fake context; the application's comes back after.
-            FakeApplicationContext fake;
-            made = MakeProposalFileFixture({.areas = 2, .itemsPerArea = 2, .proposals = 1}, fake);
-        }
         window.Timer1Timer(); // start-up done, splash gone
         window.resize(1024, 768);
         window.show();
     }
     ~ProgramWindow() { app.SetCurrentFile(nullptr); }
+
+    // The device's file of that company, as the database holds it now.
+    TIBF_File* File(const QString& company)
+    {
+        for (TIBF_File* file : app.Database()->ObjectManager()->FindAll<TIBF_File>())
+            if (file->ClientInfo() && file->ClientInfo()->Company() == company)
+                return file;
+        return nullptr;
+    }
 
     // Home, then the file's proposals, as the assessor gets there.
     TControllerProposalNew* EnterProposals(TIBF_File* file)
@@ -104,27 +122,29 @@ struct ProgramWindow {
     QWidget* Page() const { return window.ScreenPage(TViewEnum::EditProposalNew); }
 };
 
-// Every proposed row's material and labor price, in row order.
-std::vector<std::pair<double, double>> Prices(const TControllerProposalNew& controller)
+// Every proposed row's material and labor price in cents, in row order: a
+// price read back from the database may differ from the one computed in its
+// last bits.
+std::vector<std::pair<qint64, qint64>> Prices(const TControllerProposalNew& controller)
 {
-    std::vector<std::pair<double, double>> prices;
+    std::vector<std::pair<qint64, qint64>> prices;
     for (const auto& group : controller.ProposalDTOs()->ProposedItemGroups())
         for (const auto& row : group->options)
-            prices.emplace_back(row->priceMaterial, row->priceLabor);
+            prices.emplace_back(qRound64(row->priceMaterial * 100), qRound64(row->priceLabor * 100));
     return prices;
 }
 
 } // namespace
 
-// Disabled: on the composed application the fixture's proposal shows no
-// priced rows yet, so there is no margin edit to save; the signal's close
-// itself is covered by StopSignals.EachSignalClosesTheWindowAsItsCloseButtonDoes.
-TEST(StopSignalEndToEnd, DISABLED_SigtermSavesTheProposalEditAsClosingTheWindowDoes)
+TEST(StopSignalEndToEnd, SigtermSavesTheProposalEditAsClosingTheWindowDoes)
 {
     ProgramWindow program;
     // As app/main.cpp installs it.
     const TStopSignals stopSignals(program.window);
-    TControllerProposalNew* controller = program.EnterProposals(program.made.file);
+    const QString company = QStringLiteral("Lakeside Foundry");
+    TIBF_File* file = program.File(company);
+    ASSERT_NE(file, nullptr);
+    TControllerProposalNew* controller = program.EnterProposals(file);
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->ProposalDTOs(), nullptr);
     // The rows are built on a later tick of the event loop.
@@ -158,9 +178,9 @@ TEST(StopSignalEndToEnd, DISABLED_SigtermSavesTheProposalEditAsClosingTheWindowD
     app.Database()->ClearObjectManager();
     app.ReloadSettings();
     app.CheckAnchorObject();
-    const auto files = app.Database()->ObjectManager()->FindAll<TIBF_File>();
-    ASSERT_EQ(files.size(), 1u);
-    controller = program.EnterProposals(files.front());
+    file = program.File(company);
+    ASSERT_NE(file, nullptr);
+    controller = program.EnterProposals(file);
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->ProposalDTOs(), nullptr);
     ProcessEventsUntil([&] { return !Prices(*controller).empty(); });
