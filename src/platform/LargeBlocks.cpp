@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #if defined(__GLIBC__)
+#include <cstdint>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace qern {
@@ -15,6 +18,36 @@ namespace {
 
 // Up to this much freed memory at the heap's top stays with the process.
 constexpr std::size_t kKeptFreeBytes = std::size_t(512) << 20;
+// The heap's first stretch, backed by huge pages. The start's loads make
+// hundreds of thousands of small blocks; faulted in a page per 4 KB they
+// cost about a fifth of a start of a dozen files. Kept small, so that the
+// data segment a start claims stays modest (ulimit -d, a strict commit
+// limit); the heap grows past it with ordinary pages.
+constexpr std::size_t kHugePageStretchBytes = std::size_t(64) << 20;
+constexpr std::uintptr_t kHugePageBytes = std::uintptr_t(2) << 20;
+
+// Grows the heap once by the stretch (address space only: a page costs
+// memory when first written) and asks the kernel to back it with huge pages.
+// Where the heap cannot grow in one piece, or the kernel has no huge pages,
+// the heap stays as it was.
+void BackTheHeapWithHugePages()
+{
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    mallopt(M_TOP_PAD, int(kHugePageStretchBytes));
+    // A block larger than the heap's free top makes the allocator grow it,
+    // by the block and the pad; freed, it goes back to the free top (volatile:
+    // the compiler would otherwise drop the pair).
+    void* volatile grow = std::malloc(mallinfo2().keepcost + (std::size_t(1) << 20));
+    std::free(grow);
+    mallopt(M_TOP_PAD, 128 << 10); // the allocator's own default again
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (before == std::uintptr_t(-1) || after == std::uintptr_t(-1) || after <= before)
+        return;
+    const std::uintptr_t first = (before + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::uintptr_t last = after & ~(kHugePageBytes - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 } // namespace
 #endif
@@ -26,6 +59,7 @@ void KeepLargeBlocksInTheHeap()
     // than its heap can grow to), and the heap's free top is kept.
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, int(kKeptFreeBytes));
+    BackTheHeapWithHugePages();
 #endif
 }
 
