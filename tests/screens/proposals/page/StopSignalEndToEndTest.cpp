@@ -5,11 +5,10 @@
 // synchronized device's do); SIGTERM is sent to this process, and the edit
 // is read back from the database once the window has closed.
 
-#include "RecordingPromptService.h"
 #include "SampleDevice.h"
 #include "TempDocuments.h"
-#include "model/DataFolders.h"
 #include "components/controls/ComponentFonts.h"
+#include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
 #include "model/entities/BuildingFoundation.h"
@@ -80,7 +79,6 @@ struct ProgramWindow {
     } workers;
     TempDocuments docs;
     SampleOnDevice sample{docs};
-    TRecordingPromptService prompts;
     TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
     TViewMain window{app};
     TScreenKit screens{app, window};
