@@ -12,6 +12,8 @@
 # Usage: eval "$(bash scripts/keyring-session.sh start)"  # exports DBUS_SESSION_BUS_ADDRESS
 #        bash scripts/keyring-session.sh stop
 set -euo pipefail
+# shellcheck source=keyring-common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/keyring-common.sh"
 
 fail() {
   echo "keyring-session.sh: $*" >&2
@@ -42,45 +44,43 @@ check_state() {
     || fail "$STATE can be written by other users (mode $mode); it is not used (remove it, or chmod 700 it)"
 }
 
-# The secret service answers on the session's bus.
+# The secret service on the session's bus is this state's keyring daemon,
+# unlocked. Nothing here asks the service itself, so a bus (of an older
+# start) that could activate services never starts a second, locked daemon.
 answers() {
-  DBUS_SESSION_BUS_ADDRESS="$BUS" dbus-send --session --print-reply --dest=org.freedesktop.secrets \
-    /org/freedesktop/secrets org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+  local owner
+  owner="$(DBUS_SESSION_BUS_ADDRESS="$BUS" secret_service_owner)"
+  [ -n "$owner" ] && process_is "$owner" gnome-keyring-daemon "--control-directory=$STATE/run/keyring" \
+    && DBUS_SESSION_BUS_ADDRESS="$BUS" default_collection_unlocked
 }
 
-# Whether the process with the recorded id is still the daemon this state
-# started: a process of this user, running the program named, whose command
-# line holds the argument that names this state's bus or socket. A record
-# outlives its daemon (a reboot, where the state lies in the cache folder; a
-# daemon that ended) and its number is then another process's.
-ours() {
-  local pid="$1" program="$2" argument="$3"
-  [[ "$pid" =~ ^[1-9][0-9]*$ ]] || return 1
-  [ "$(stat -c %u "/proc/$pid" 2>/dev/null)" = "$(id -u)" ] || return 1
-  local -a argv
-  mapfile -d '' -t argv 2>/dev/null <"/proc/$pid/cmdline" || return 1
-  [ "${#argv[@]}" -gt 0 ] && [ "${argv[0]##*/}" = "$program" ] || return 1
-  local arg
-  for arg in "${argv[@]:1}"; do
-    [ "$arg" = "$argument" ] && return 0
-  done
-  return 1
+# Starts and stops are taken one at a time (two at once would each see the
+# other's half-made folder): a lock on the folder the state lies in, which
+# leaves no file behind.
+take_lock() {
+  mkdir -p "$runtime"
+  exec 9<"$runtime"
+  flock 9
 }
 
 stop() {
   check_state
   [ -d "$STATE" ] || return 0
   # The keyring daemon ends with its bus; each is ended by the id it
-  # recorded, and only while that id is still the daemon's: a stale record
-  # goes with the folder, and nothing is signalled for it.
+  # recorded, and only while that id is still the daemon this state started
+  # (a process of this user, running that program, whose command line names
+  # this state's bus or socket). A record outlives its daemon (a reboot,
+  # where the state lies in the cache folder; a daemon that ended) and its
+  # number is then another process's: it goes with the folder, and nothing
+  # is signalled for it.
   local pid
   if [ -s "$STATE/keyring.pid" ]; then
     pid="$(cat "$STATE/keyring.pid")"
-    if ours "$pid" gnome-keyring-daemon "--control-directory=$STATE/run/keyring"; then kill "$pid" 2>/dev/null || true; fi
+    if process_is "$pid" gnome-keyring-daemon "--control-directory=$STATE/run/keyring"; then kill "$pid" 2>/dev/null || true; fi
   fi
   if [ -s "$STATE/bus.pid" ]; then
     pid="$(cat "$STATE/bus.pid")"
-    if ours "$pid" dbus-daemon "--address=$BUS"; then kill "$pid" 2>/dev/null || true; fi
+    if process_is "$pid" dbus-daemon "--address=$BUS"; then kill "$pid" 2>/dev/null || true; fi
   fi
   rm -rf "$STATE"
 }
@@ -92,33 +92,33 @@ start() {
   check_state
   if ! answers; then
     stop
-    mkdir -p "$runtime"
     mkdir -m 700 "$STATE"
     check_state
     mkdir -p "$STATE/data" "$STATE/run"
     chmod 700 "$STATE/run"
-    dbus-daemon --session --fork --address="$BUS" --print-pid=1 >"$STATE/bus.pid" \
+    write_private_bus_config "$STATE/bus.conf" "$BUS"
+    # The daemons outlive this script: they must not keep its lock.
+    dbus-daemon --config-file="$STATE/bus.conf" --fork --address="$BUS" --print-pid=1 >"$STATE/bus.pid" 9<&- \
       || fail "the session bus did not start"
     if ! head -c 32 /dev/urandom | base64 -w0 | env -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS="$BUS" \
       XDG_DATA_HOME="$STATE/data" XDG_RUNTIME_DIR="$STATE/run" \
       gnome-keyring-daemon --unlock --components=secrets --control-directory="$STATE/run/keyring" \
-      >/dev/null 2>"$STATE/daemon.log"; then
+      >/dev/null 2>"$STATE/daemon.log" 9<&-; then
       fail "the keyring did not start: $(cat "$STATE/daemon.log")"
     fi
-    for _ in $(seq 1 50); do
-      answers && break
-      sleep 0.1
-    done
-    answers || fail "no secret service answers on the session bus: $(cat "$STATE/daemon.log")"
-    DBUS_SESSION_BUS_ADDRESS="$BUS" dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus \
-      /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets \
-      | awk '{print $2}' >"$STATE/keyring.pid" || true
+    local waited log
+    if ! waited="$(DBUS_SESSION_BUS_ADDRESS="$BUS" wait_for_own_keyring "$STATE/run/keyring")"; then
+      log="$(cat "$STATE/daemon.log")"
+      stop
+      fail "$waited${log:+: $log}"
+    fi
+    echo "$waited" >"$STATE/keyring.pid"
   fi
   echo "export DBUS_SESSION_BUS_ADDRESS='$BUS'"
 }
 
 case "${1:-}" in
-start) start ;;
-stop) stop ;;
+start) take_lock && start ;;
+stop) take_lock && stop ;;
 *) fail "usage: keyring-session.sh start|stop" ;;
 esac

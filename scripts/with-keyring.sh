@@ -17,44 +17,44 @@ if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon
   echo "with-keyring.sh: dbus-run-session or gnome-keyring-daemon missing; the keyring test is skipped" >&2
   exec "$@"
 fi
+# shellcheck source=keyring-common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/keyring-common.sh"
 if [ "${QERN_IN_KEYRING_SESSION:-}" != "1" ]; then
-  export QERN_IN_KEYRING_SESSION=1
+  # A throw-away login keyring in a short temporary folder (the daemon's
+  # control socket lies below it, and a socket path has at most 107 bytes),
+  # on a bus of its own that starts no service by itself.
+  KEYRING_HOME="$(mktemp -d /tmp/qern-keyring.XXXXXX)"
+  trap 'rm -rf "$KEYRING_HOME"' EXIT
+  write_private_bus_config "$KEYRING_HOME/bus.conf" "unix:path=$KEYRING_HOME/bus"
   # Through bash, so that a checkout without the executable bit works too.
-  exec dbus-run-session -- bash "$0" "$@"
+  status=0
+  QERN_IN_KEYRING_SESSION=1 QERN_KEYRING_HOME="$KEYRING_HOME" \
+    dbus-run-session --config-file="$KEYRING_HOME/bus.conf" -- bash "$0" "$@" || status=$?
+  exit "$status"
 fi
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "dbus-run-session gave no session bus"
 
-# A throw-away login keyring in a short temporary folder (the daemon's
-# control socket lies below it, and a socket path has at most 107 bytes),
-# created and unlocked with a fixed password (it holds test secrets only).
-KEYRING_HOME="$(mktemp -d /tmp/qern-keyring.XXXXXX)"
-trap 'rm -rf "$KEYRING_HOME"' EXIT
+# The keyring is created and unlocked with a fixed password (it holds test
+# secrets only).
+KEYRING_HOME="${QERN_KEYRING_HOME:?}"
+unset QERN_KEYRING_HOME
 export XDG_DATA_HOME="$KEYRING_HOME/data" XDG_RUNTIME_DIR="$KEYRING_HOME/run"
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # The daemon's own settings of an outer session would point it elsewhere.
 unset GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
-# --unlock reads the password from standard input and prints the variables
-# of the daemon it started.
-if ! keyring_env="$(printf 'qern-test' | gnome-keyring-daemon --unlock --components=secrets 2>"$KEYRING_HOME/daemon.log")"; then
+export GNOME_KEYRING_CONTROL="$XDG_RUNTIME_DIR/keyring"
+# --unlock reads the password from standard input.
+if ! printf 'qern-test' | gnome-keyring-daemon --unlock --components=secrets --control-directory="$GNOME_KEYRING_CONTROL" \
+  >/dev/null 2>"$KEYRING_HOME/daemon.log"; then
   fail "gnome-keyring-daemon could not start an unlocked keyring: $(cat "$KEYRING_HOME/daemon.log")"
 fi
-eval "$keyring_env"
-export GNOME_KEYRING_CONTROL="${GNOME_KEYRING_CONTROL:-$XDG_RUNTIME_DIR/keyring}"
 
-# The secret service answers on the bus before the tests start.
-answered=0
-command -v dbus-send >/dev/null || answered=1 # nothing to ask with: the test will tell
-for _ in $(seq 1 50); do
-  [ "$answered" = 0 ] || break
-  if dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
-    org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1; then
-    answered=1
-    break
-  fi
-  sleep 0.1
-done
-[ "$answered" = 1 ] || fail "the keyring started but no secret service answers on the session bus: $(cat "$KEYRING_HOME/daemon.log")"
+# The secret service that answers on the bus is the daemon started here,
+# unlocked, before the tests start.
+if command -v dbus-send >/dev/null; then
+  waited="$(wait_for_own_keyring "$GNOME_KEYRING_CONTROL")" || fail "$waited: $(cat "$KEYRING_HOME/daemon.log")"
+fi # else nothing to ask with: the keyring test will tell
 export QERN_KEYRING_TEST=1
 echo "with-keyring.sh: tests run with an unlocked keyring (secret service on a private session bus)" >&2
 "$@"

@@ -18,7 +18,7 @@ work="$(mktemp -d /tmp/qern-run-sample.XXXXXX)"
 stop_session() { env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME HOME="$work/home" bash "$work/repo/scripts/keyring-session.sh" stop; }
 trap 'stop_session >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 mkdir -p "$work/repo/scripts" "$work/build/app" "$work/build/tests" "$work/bin" "$work/home"
-cp "$root/scripts/run.sh" "$root/scripts/keyring-session.sh" "$work/repo/scripts/"
+cp "$root/scripts/run.sh" "$root/scripts/keyring-session.sh" "$root/scripts/keyring-common.sh" "$work/repo/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$work/repo/scripts/install-deps.sh"
 printf '#!/bin/sh\nexit 0\n' >"$work/repo/scripts/build.sh"
 # The sample device program writes a device; the program records its home,
