@@ -68,7 +68,7 @@ runs=20
 passed=0
 for i in $(seq 1 "$runs"); do
   if env -u QERN_IN_KEYRING_SESSION -u DBUS_SESSION_BUS_ADDRESS taskset -c "$core" bash "$scripts/with-keyring.sh" \
-    "$tests_binary" --gtest_filter=SecretStore.KeyringRoundTrip --gtest_fail_if_no_test_ran >"$work/out" 2>&1 \
+    "$tests_binary" --gtest_filter=SecretStore.KeyringRoundTrip >"$work/out" 2>&1 \
     && grep -q '\[  PASSED  \] 1 test' "$work/out" && ! grep -q '\[  SKIPPED \]' "$work/out"; then
     passed=$((passed + 1))
   else
