@@ -16,6 +16,7 @@
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "reportservice/ReportRESTServer.h"
+#include "screens/proposals/items/PriceMethod.h"
 #include "services/FileStates.h"
 #include "services/ValueListDocuments.h"
 
@@ -38,14 +39,20 @@ constexpr double kStandardIncentive = 30;
 constexpr double kSchoolsIncentive = 50;
 // What the program's prices add to the contractor's costs.
 constexpr double kPriceMarkup = 1.15;
+// The program's material tax, in percent of the material price.
+constexpr double kMaterialTax = 5.5;
 
-// A catalog item: demand in kW (items store watts), costs per unit.
+// A catalog item: demand in kW (items store watts), costs per unit. A
+// control draws next to nothing itself; what it saves is the program's
+// deemed saving per unit (kWh a year), for the fixtures one unit covers.
 struct TCatalogItem {
     const char* className;
     const char* name;
     double kW;
     double material;
     double labor;
+    double deemedKWh = 0;
+    int covers = 1;
 };
 
 const std::vector<TCatalogItem> kCatalog{
@@ -79,10 +86,13 @@ const std::vector<TCatalogItem> kCatalog{
     {"Windows", "Double-pane low-e window 3x5 ft", 0, 480, 190},
     {"Windows", "Triple-pane window 3x5 ft", 0, 690, 210},
     {"Windows", "Storefront glazing 6x8 ft", 0, 1850, 640},
-    {"Controls", "Occupancy sensor, ceiling mount", 0.001, 58, 35},
-    {"Controls", "Occupancy sensor, wall switch", 0.001, 42, 25},
-    {"Controls", "Daylight sensor", 0.001, 64, 35},
-    {"Controls", "Photocell, exterior", 0.001, 28, 20},
+    // Six 50 W troffers at about 3,300 hours, a third of it saved.
+    {"Controls", "Occupancy sensor, ceiling mount", 0.001, 58, 35, 300, 6},
+    // One classroom: eight 40 W troffers at 2,200 hours, about 30% saved.
+    {"Controls", "Occupancy sensor, wall switch", 0.001, 42, 25, 200, 8},
+    {"Controls", "Daylight sensor", 0.001, 64, 35, 150, 8},
+    // Six 40 W wall packs kept off through the light hours they burned.
+    {"Controls", "Photocell, exterior", 0.001, 28, 20, 200, 6},
 };
 
 const TCatalogItem& CatalogItem(const char* name)
@@ -138,11 +148,13 @@ struct TSampleArea {
 };
 
 // One recommendation: the existing item (by name) exchanged for a catalog
-// option wherever it is, with an associated control where given.
+// option wherever it is, with an associated control where given; on an
+// installation, whether the installer has put it in.
 struct TSampleExchange {
     const char* existing;
     const char* option;
     const char* associated = nullptr;
+    bool installed = false;
 };
 
 struct TSampleMeasure {
@@ -360,11 +372,11 @@ const std::vector<TSampleFile> kFiles{
        {{"T12 fluorescent troffer 2x4, 4-lamp", "Lighting", 4, 0.158, 3000, "Troffer"},
         {"Scale house window 3x4 ft", "Windows", 2, 0, 0, "Single pane"}}}},
      {{kLighting,
-       {{"Metal halide high bay 250 W", "LED high bay 100 W"},
+       {{"Metal halide high bay 250 W", "LED high bay 100 W", nullptr, true},
         {"T8 fluorescent strip 4 ft, 2-lamp", "LED strip 4 ft 38 W"},
         {"T12 fluorescent troffer 2x4, 4-lamp", "LED troffer 2x4, 4-lamp equivalent 50 W",
          "Occupancy sensor, ceiling mount"}}},
-      {kMotors, {{"Conveyor motor 7.5 hp", "NEMA premium motor 7.5 hp"}}},
+      {kMotors, {{"Conveyor motor 7.5 hp", "NEMA premium motor 7.5 hp", nullptr, true}}},
       {kPumps, {{"Wash water pump 10 hp", "Variable frequency drive 10 hp"}}}},
      {{"Approved scope", "As approved by the program on 2 December.", {0, 1, 2}, kStandardSource, kStandardIncentive}}},
     {"BBES-2026-0391",
@@ -401,14 +413,23 @@ const std::vector<TSampleFile> kFiles{
 // installation files a second one for the installation.
 int LastStageOf(const TSampleFile& made) { return made.type == TEnumFileType::SiteAssessmentData ? 1 : 2; }
 
+void FillCatalogItem(TIBF_AreaItem& item, const TCatalogItem& made)
+{
+    item.SetName(QString::fromUtf8(made.name));
+    item.SetClassIdentifier(QString::fromUtf8(made.className));
+    item.SetEnergyConsumptionRateElectricity(made.kW * 1000);
+    item.SetMaterialCost(made.material);
+    item.SetLaborCost(made.labor);
+    if (made.deemedKWh > 0) {
+        item.SetUseDeemedSavings(true);
+        item.SetDeemedSavingElectricity(made.deemedKWh);
+    }
+}
+
 QString ItemTextOf(const TCatalogItem& catalogItem)
 {
     TIBF_AreaItem item;
-    item.SetName(QString::fromUtf8(catalogItem.name));
-    item.SetClassIdentifier(QString::fromUtf8(catalogItem.className));
-    item.SetEnergyConsumptionRateElectricity(catalogItem.kW * 1000);
-    item.SetMaterialCost(catalogItem.material);
-    item.SetLaborCost(catalogItem.labor);
+    FillCatalogItem(item, catalogItem);
     return SerializeAreaItemToString(&item);
 }
 
@@ -421,11 +442,7 @@ void WriteCatalog()
     std::vector<std::unique_ptr<TIBF_AreaItem>> items;
     for (const TCatalogItem& made : kCatalog) {
         auto item = std::make_unique<TIBF_AreaItem>();
-        item->SetName(QString::fromUtf8(made.name));
-        item->SetClassIdentifier(QString::fromUtf8(made.className));
-        item->SetEnergyConsumptionRateElectricity(made.kW * 1000);
-        item->SetMaterialCost(made.material);
-        item->SetLaborCost(made.labor);
+        FillCatalogItem(*item, made);
         items.push_back(std::move(item));
     }
     WriteCatalogItems(items);
@@ -622,13 +639,15 @@ async function read(path) {
     document.getElementById("proposal").textContent = result.proposalName + (result.proposalDescription ? " \u2014 " + result.proposalDescription : "");
     const items = f.totalItemCost.totalCost, labor = f.totalInstallationCost.totalCost;
     const other = f.proposalTotalAdditonalCosts.totalCost;
+    const tax = (result.uniqueItemProjections || []).reduce((s, u) => s + (u.taxMaterial || 0) + (u.taxInstallation || 0), 0);
     const incentives = f.incentiveAmount.totalCost + f.proposalIncentiveAmount.totalCost + f.proposalFundingSourceIncentiveAmount.totalCost;
-    const total = items + labor + other, net = total - incentives;
+    const total = items + labor + other + tax, net = total - incentives;
     const yearly = -f.savingsPerYear;
     const totals = document.getElementById("totals");
     addRow(totals, [["Material"], [money(items), true]]);
     addRow(totals, [["Labor"], [money(labor), true]]);
     if (other) addRow(totals, [["Other costs"], [money(other), true]]);
+    if (tax) addRow(totals, [["Tax"], [money(tax), true]]);
     addRow(totals, [["Total price"], [money(total), true]], "total");
     addRow(totals, [["Program incentive"], [money(-incentives), true]]);
     addRow(totals, [["Net cost to the customer"], [money(net), true]], "total");
@@ -689,7 +708,7 @@ TIBF_Program* SaveProgram(FakeApplicationContext& context, const std::shared_ptr
     program->SetReports(ProgramReportsJSON());
     program->SetValueListValues(ValueListValuesJSON());
     program->SetValueListOverrideManualEntries(ManualEntriesJSON());
-    program->SetTaxMaterial(5.5);
+    program->SetTaxMaterial(kMaterialTax);
     manager->SaveOrUpdate(program);
     manager->Flush();
     context.measures.insert(program->ID(), library);
@@ -706,7 +725,9 @@ QString FileConfiguration(const TSampleFile& made)
         stage->FileType = made.type;
         stage->AssessmentDateTime = TDateTime{made.lastModified - 12 + 0.375};
     }
-    if (made.type != TEnumFileType::SiteAssessmentData) {
+    // Installer times are kept on an installation's own items, which only an
+    // installation without recommendations marks installed.
+    if (made.type == TEnumFileType::InstallationDataNoTransformations) {
         JSONModel_FileConfigItem* installation = configuration.GetEnsuredStage(LastStageOf(made));
         installation->UseInstallerTimes = true;
         installation->InstallerIDs = std::make_unique<JSONModel_InstallerIDs>();
@@ -722,14 +743,17 @@ QString FileConfiguration(const TSampleFile& made)
     return configuration.ToString();
 }
 
-// Installation files: the first items of each area are installed, each with
-// the installers' time on it.
-QString ItemHistory(const TSampleFile& made, int position, double date)
+// An installation without recommendations is in progress: the first item of
+// each area but the last is installed, with the installers' time on it. (An
+// installation with recommendations counts its progress on them.)
+QString ItemHistory(const TSampleFile& made, bool lastArea, int position, double date)
 {
     JSONModel_AreaItemHistoryItems history;
     JSONModel_AreaItemHistoryStage* stage = history.GetEnsuredStage(LastStageOf(made));
-    if (made.type == TEnumFileType::SiteAssessmentData || position >= 2) {
-        stage->State = JSONModel_AreaItemHistoryItemState::hisAssessed;
+    if (made.type != TEnumFileType::InstallationDataNoTransformations || lastArea || position > 0) {
+        stage->State = made.type == TEnumFileType::InstallationDataNoTransformations
+            ? JSONModel_AreaItemHistoryItemState::hisNotInstalled
+            : JSONModel_AreaItemHistoryItemState::hisAssessed;
         return history.ToString();
     }
     stage->State = JSONModel_AreaItemHistoryItemState::hisInstalled;
@@ -806,6 +830,7 @@ TIBF_File* NewFile(FakeApplicationContext& context, TIBF_Program* program, const
     AddUtilities(file, made.utilities);
     AddOperatingSchedules(file, made.defaultHours);
     for (const TSampleArea& madeArea : made.areas) {
+        const bool lastArea = &madeArea == &made.areas.back();
         auto* area = new TIBF_Area;
         area->SetName(QString::fromUtf8(madeArea.name));
         area->SetCompareID(QUuid::createUuid());
@@ -826,7 +851,7 @@ TIBF_File* NewFile(FakeApplicationContext& context, TIBF_Program* program, const
                 item->SetEnergyConsumptionRateElectricity(madeItem.kW * 1000);
                 item->SetOperating_Schedule(madeItem.hours);
             }
-            item->SetHistory(ItemHistory(made, position++, made.lastModified - 0.5));
+            item->SetHistory(ItemHistory(made, lastArea, position++, made.lastModified - 0.5));
             item->SetArea(area);
             item->OnSaving(); // the content hash and stamp, as the application's UpdateHash gives them
             area->AreaItems().Add(item);
@@ -859,24 +884,35 @@ TExisting FindExisting(TIBF_File* file, const char* name)
     return found;
 }
 
-void SetTargets(TransformationV1* transformation, const TExisting& existing)
+// One target per area of the existing item: as many units as it has there,
+// or, for a control, as many as cover them. An installed one is available
+// since the given date.
+void SetTargets(TransformationV1* transformation, const TExisting& existing, const TCatalogItem& option,
+                bool installed, double date)
 {
     for (const auto& [areaID, count] : existing.areaCounts) {
         auto target = std::make_unique<AreaTarget>();
         target->areaCompareID = areaID;
-        target->count = count;
+        target->count = (count + option.covers - 1) / option.covers;
         target->usedInProposal = true;
+        if (installed) {
+            target->availableIndicator = 1;
+            target->installationDateTime = qern::FormatDateTimeISO(date);
+        }
         transformation->actionV1->targets.push_back(std::move(target));
     }
 }
 
 // Prices an option at the funding source's prices, as the proposals screen
-// does when the source is chosen.
+// does when the source is chosen, and puts the program's material tax on
+// them as the screen's tax "Apply" does for "Material Only".
 void PriceOption(TMeasuresEngine& engine, const QString& measureID, const QString& transformationID,
                  const TCatalogItem& option)
 {
-    engine.UpdateItemCosts(transformationID, option.material, option.labor, 0, 0, 0, Price(option.material),
-                           Price(option.labor), 0, 0, measureID, QString::fromUtf8(kStandardSource));
+    const double materialPrice = Price(option.material);
+    engine.UpdateItemCosts(transformationID, option.material, option.labor, 0, 0, 0, materialPrice,
+                           Price(option.labor), TaxOnPrice(materialPrice, kMaterialTax), 0, measureID,
+                           QString::fromUtf8(kStandardSource));
     engine.GetTransformation(measureID, transformationID)->actionV1->estimatedUnitLifetimeYears = 15;
 }
 
@@ -886,6 +922,7 @@ void AddMeasuresAndProposals(TIBF_File* file, const TMeasures& library, const TS
         return;
     TMeasuresEngine engine;
     engine.SetFile(file);
+    const double installedOn = made.lastModified - 1.25;
     QStringList measureIDs;
     for (const TSampleMeasure& madeMeasure : made.measures) {
         const QString measureID = engine.AddMeasure(*library.items[size_t(madeMeasure.templateIndex)], false);
@@ -895,13 +932,15 @@ void AddMeasuresAndProposals(TIBF_File* file, const TMeasures& library, const TS
             const TCatalogItem& option = CatalogItem(exchange.option);
             const QString exchangeID = engine.AppendExchangeItem(existing.hash, ItemTextOf(option), measureID);
             PriceOption(engine, measureID, exchangeID, option);
-            SetTargets(engine.GetTransformation(measureID, exchangeID), existing);
+            SetTargets(engine.GetTransformation(measureID, exchangeID), existing, option, exchange.installed,
+                       installedOn);
             if (!exchange.associated)
                 continue;
             const TCatalogItem& control = CatalogItem(exchange.associated);
             const QString associatedID = engine.AppendAssociateItem(exchangeID, ItemTextOf(control), measureID);
             PriceOption(engine, measureID, associatedID, control);
-            SetTargets(engine.GetTransformation(measureID, associatedID), existing);
+            SetTargets(engine.GetTransformation(measureID, associatedID), existing, control, exchange.installed,
+                       installedOn);
         }
     }
     for (const TSampleProposal& madeProposal : made.proposals) {

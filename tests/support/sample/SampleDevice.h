@@ -4,16 +4,20 @@
 // device as a program's first synchronization leaves it, with every name
 // made up. One program ("Brightwater Business Energy Savers") with its
 // measure library, two funding sources that price the catalog's options and
-// give an incentive, value lists, the catalog's class mappings and one report
-// page of its own; a priced catalog; and six files of that program, each with
-// its utilities, operating schedules, areas and items:
+// give an incentive, a material tax, value lists, the catalog's class
+// mappings and one report page of its own; a priced catalog (its controls
+// with the program's deemed savings); and six files of that program, each
+// with its utilities, operating schedules, areas and items. Every proposal
+// has the program's tax applied to its material prices.
 // - Riverside Dairy Co-op: assessed and marked done, one proposal;
 // - Hilltop Bakery: new and local, an inventory without measures;
 // - Oak Street School: a site assessment with a proposal under the schools'
 //   funding source;
 // - Lakeside Foundry: a site assessment with two proposals;
-// - Quarry Lane Works: an installation in progress, installer times recorded;
-// - Mill Pond Press: an installation without recommendations.
+// - Quarry Lane Works: an installation in progress, part of its
+//   recommendations installed;
+// - Mill Pond Press: an installation without recommendations in progress,
+//   installer times recorded on the items installed.
 
 #include <QString>
 

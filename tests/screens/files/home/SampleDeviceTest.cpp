@@ -1,19 +1,23 @@
 // The sample device `run.sh --sample` starts the program on reads like a real
 // device and shows what the program is for: every file has its own number and
 // its own contents, every name is one an assessor gives, every proposal has
-// prices, savings and an incentive, the report page reads the proposal's
-// figures from the local report service, and Item Info shows the catalog's
-// editors.
+// prices, the program's tax, savings and an incentive, the report page reads
+// the proposal's figures from the local report service, the installations
+// are in progress (one with installer times), and Item Info shows the
+// catalog's editors.
 
 #include "SampleDevice.h"
 #include "ClassMappingBuilder.h"
+#include "ProposalScreenFakes.h"
 #include "RawHttpClient.h"
 #include "ScreenTestContext.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
+#include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "reportservice/RESTServiceModel.h"
 #include "reportservice/ReportHelper.h"
@@ -21,9 +25,16 @@
 #include "reportservice/ReportServiceContext.h"
 #include "screens/inventory/itempopups/SubControllerItemInfo.h"
 #include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
+#include "screens/inventory/page/InventoryFileKind.h"
 #include "screens/inventory/page/ListViewDisplayFakes.h"
+#include "screens/inventory/popups/SubControllerInstallerTimes.h"
+#include "screens/inventory/popups/SubViewInstallerTimes.h"
+#include "screens/proposals/items/PriceMethod.h"
 #include "screens/proposals/items/ProposedItemRows.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalDTOs.h"
 #include "services/ClassMappingHelpers.h"
+#include "services/FileStates.h"
 #include "shell/app/ProgramCaches.h"
 
 #include <QCoreApplication>
@@ -34,10 +45,13 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <array>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -116,6 +130,37 @@ struct SampleDevice : WrittenSample {
 
     TObjectList<TIBF_File>& Files() { return context.anchor->TransferFiles(); }
     static QString Company(TIBF_File* file) { return file->ClientInfo() ? file->ClientInfo()->Company() : QString(); }
+    TIBF_File* File(const char* company)
+    {
+        for (TIBF_File* file : Files())
+            if (Company(file) == QString::fromUtf8(company))
+                return file;
+        throw std::runtime_error(std::string("no sample file of ") + company);
+    }
+    // Opens the file as the application does.
+    void Open(TIBF_File* file)
+    {
+        context.currentFile = file;
+        context.currentFileType = file->FileType();
+        context.lastFileStageID = GetFileLastStageID(file);
+    }
+};
+
+// The screens' context over the sample device.
+struct SampleScreens {
+    explicit SampleScreens(SampleDevice& device, TIBF_File* file)
+        : screen{selection, device.database, presentation, prompts, scheduler, device.context}
+    {
+        presentation.controllerMain = &host;
+        selection.file = file;
+        device.Open(file);
+    }
+    TRecordingViewHost host;
+    TPresentationController presentation;
+    TFakeSelection selection;
+    TRecordingPromptService prompts;
+    TManualScheduler scheduler;
+    TScreenContext screen;
 };
 
 // The report service as the proposals screen runs it, on a free port.
@@ -284,6 +329,18 @@ TEST(SampleDevice, ProposalsHavePricesSavingsAndTheirReport)
             EXPECT_LT(totals.savingsPerYear, 0); // a saving, in the stored sign
             EXPECT_GT(totals.proposalFundingSourceIncentiveAmount->totalCost, 0);
             EXPECT_TRUE(result.usedButMissingUtilities.isEmpty());
+            // No recommended item costs energy a year; a control saves what
+            // the program deems it to.
+            for (const auto& item : result.uniqueItemProjections) {
+                if (!item->hasRecommendedItem)
+                    continue;
+                double saved = 0;
+                for (const auto& fuel : item->energySavingsAndCostPerYear)
+                    saved += fuel->energyCostSavingsPerYear;
+                EXPECT_GE(saved, 0) << item->name.toStdString();
+                if (item->classIdentifier == QStringLiteral("Controls"))
+                    EXPECT_GT(saved, 0) << item->name.toStdString();
+            }
 
             SampleReportContext context;
             context.file = file;
@@ -302,6 +359,111 @@ TEST(SampleDevice, ProposalsHavePricesSavingsAndTheirReport)
         }
     }
     EXPECT_GE(proposalsSeen, 5);
+}
+
+// The proposals screen offers the program's tax and finds it applied: every
+// row of every proposal carries it on its material price, and the screen's
+// own "Apply" of it ("Material Only") changes no row.
+TEST(SampleDevice, ProposalsCarryTheProgramsTaxAsItsApplyLeavesIt)
+{
+    SampleDevice device;
+    int rowsSeen = 0;
+    for (TIBF_File* file : device.Files()) {
+        SCOPED_TRACE(SampleDevice::Company(file).toStdString());
+        TMeasuresEngine saved;
+        saved.SetFile(file);
+        if (!saved.GetProposals())
+            continue;
+        SampleScreens screens(device, file);
+        for (const auto& proposal : saved.GetProposals()->items) {
+            SCOPED_TRACE(proposal->title.toStdString());
+            screens.selection.proposalID = proposal->id;
+            QStringList log;
+            TFakeProposalView view{log};
+            TFakeProposalScreenContext proposals{log, device.context};
+            proposals.reports = device.caches.programsReports();
+            TControllerProposalNew controller(view, screens.screen, device.context, proposals, 0);
+            controller.PrepareView();
+            controller.BeforeEnterView();
+            EXPECT_EQ(view.taxText, QStringLiteral("5.5"));
+            const auto rows = [&] {
+                std::vector<std::array<double, 4>> money;
+                for (const auto& group : controller.ProposalDTOs()->ProposedItemGroups())
+                    for (const auto& row : group->options)
+                        money.push_back({row->priceMaterial, row->priceLabor, row->materialTax, row->installationTax});
+                return money;
+            };
+            const auto before = rows();
+            ASSERT_FALSE(before.empty());
+            for (const auto& row : before) {
+                EXPECT_GT(row[2], 0);
+                EXPECT_DOUBLE_EQ(row[2], TaxOnPrice(row[0], 5.5));
+                EXPECT_EQ(row[3], 0);
+            }
+            rowsSeen += int(before.size());
+            view.taxMethod = pmMaterialOnly;
+            screens.prompts.Script({true});
+            controller.DoApplyTax();
+            EXPECT_EQ(rows(), before);
+        }
+    }
+    EXPECT_GT(rowsSeen, 20);
+}
+
+// Both installations are in progress: the one with recommendations has some
+// of them installed, the one without has some items installed and their
+// installer times, which the installer times popup shows by name.
+TEST(SampleDevice, InstallationsShowTheirProgressAndInstallerTimes)
+{
+    SampleDevice device;
+    {
+        TIBF_File* file = device.File("Quarry Lane Works");
+        device.Open(file);
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        int installed = 0, total = 0;
+        engine.CollectInstallationProgressForFile(false, QString(), installed, total);
+        EXPECT_GT(installed, 0);
+        EXPECT_LT(installed, total);
+    }
+
+    TIBF_File* file = device.File("Mill Pond Press");
+    SampleScreens screens(device, file);
+    const auto configuration = JSONModel_FileConfigItems::FromString(file->Configuration().value_or(QString()));
+    const TInventoryFileKind kind
+        = InventoryFileKind(file->FileType(), TInventoryProgramFlags{}, *configuration->GetLast());
+    EXPECT_TRUE(kind.IsItemProgressMode());
+    EXPECT_TRUE(kind.UseInstallationTimeRecords);
+    int handled = 0, total = 0;
+    GetFileProgressCounts(file, handled, total);
+    EXPECT_GT(handled, 0);
+    EXPECT_LT(handled, total);
+
+    QWidget parent;
+    parent.resize(768, 800);
+    parent.show();
+    int itemsWithTimes = 0;
+    for (TIBF_Area* area : file->Areas())
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            if (GetAreaItemStageResult(item) <= 0)
+                continue;
+            SCOPED_TRACE(item->Name().toStdString());
+            auto popup = MakePopup<TSubControllerInstallerTimes>(screens.screen);
+            popup->dto().currentFile = file;
+            popup->dto().currentAreaItem = item;
+            popup->Present(&parent);
+            const QTableWidget* grid = popup->View()->sgItems();
+            ASSERT_EQ(grid->rowCount(), 2);
+            double hours = 0;
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                EXPECT_NE(grid->item(row, 0)->text(), TSubControllerInstallerTimes::kUnknownInstaller);
+                hours += grid->item(row, 1)->text().toDouble();
+            }
+            EXPECT_TRUE(grid->item(0, 0)->text().startsWith(QStringLiteral("Dana Whitfield")));
+            EXPECT_GT(hours, 0);
+            ++itemsWithTimes;
+        }
+    EXPECT_GT(itemsWithTimes, 0);
 }
 
 // Item Info of a sample item shows the catalog's editors, the hours and the
