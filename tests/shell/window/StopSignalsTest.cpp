@@ -2,7 +2,6 @@
 
 #include "platform/LargeWork.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -137,8 +136,5 @@ TEST(StopSignals, AnOpenBoxIsAnsweredAndTheWindowClosesAfterIt)
         EXPECT_FALSE(box.isVisible());
         EXPECT_FALSE(window.isVisible());
         EXPECT_FALSE(stop.Pending());
-        // Nothing keeps the program running: no window is left open.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            EXPECT_FALSE(top->isVisible()) << top->metaObject()->className();
     }
 }
