@@ -90,9 +90,10 @@ void TStopSignals::CarryOut()
         m_pending = false;
         return;
     }
-    // Every open box first, answered as its Cancel would be. A box's own
-    // event loop ends only when this handler has returned, so the window
-    // closes on a later tick, once the loops have unwound.
+    // Every open box first, answered as its Cancel would be: a box's own
+    // event loop ends only after this handler has returned, and a box of no
+    // window would keep the program running once the window has closed. The
+    // window closes on a later tick.
     bool boxes = false;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
