@@ -14,7 +14,7 @@ PACKAGES=(
   qtkeychain-qt6-dev gnome-keyring dbus
   libsqlite3-dev zlib1g-dev libzip-dev nlohmann-json3-dev libsimdjson-dev libxxhash-dev
   libgl-dev
-  xvfb xauth fonts-liberation2 imagemagick
+  xvfb xauth x11-utils fonts-liberation2 imagemagick
 )
 
 missing=()

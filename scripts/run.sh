@@ -43,10 +43,21 @@ if [ "$headless" = 1 ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   fi
 fi
 
+# What the run leaves behind goes when run.sh ends, however it ends.
+sample_home=""
+xvfb_pid=""
+clean_up() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  if [ -n "$sample_home" ]; then rm -rf "$sample_home"; fi
+}
+trap clean_up EXIT
+
 if [ "$SAMPLE" = 1 ]; then
   # The program finds the sample device in the Documents folder of its own home.
   sample_home="$(mktemp -d "$BUILD_DIR/sample-home.XXXXXX")"
-  trap 'rm -rf "$sample_home"' EXIT
   if ! QT_QPA_PLATFORM=offscreen "$BUILD_DIR/tests/qern_sample_device" "$sample_home/Documents" \
     >"$sample_home/seed.log" 2>&1 || [ ! -d "$sample_home/Documents/QERN" ]; then
     cat "$sample_home/seed.log" >&2
@@ -59,15 +70,44 @@ if [ "$SAMPLE" = 1 ]; then
 fi
 
 if [ "$headless" = 1 ]; then
-  # A virtual display nobody sees: say where it is and how to end the program.
-  status=0
-  xvfb-run -a -f "$BUILD_DIR/xvfb-auth" -s "-screen 0 1280x800x24" bash -c '
-    echo "run.sh: QERN runs on the virtual display $DISPLAY (Xvfb, 1280x800), not on a screen."
-    echo "run.sh: to look at it: DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY import -window root qern.png"
-    echo "run.sh: to stop it: Ctrl+C here, or kill $$"
-    exec "$@"' run.sh "$BUILD_DIR/app/qern" "${args[@]}" || status=$?
-  exit "$status"
+  # A virtual display nobody sees, in a session of its own: Ctrl+C in the
+  # terminal and a closed terminal reach the program, which saves and ends,
+  # and not the display it saves on. It is stopped once the program has ended.
+  auth="$BUILD_DIR/xvfb-auth"
+  display_file="$BUILD_DIR/xvfb-display.$$"
+  rm -f "$auth" "$display_file"
+  (umask 077 && : >"$auth")
+  cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+  # The server takes every cookie of its file, whatever display it names;
+  # the display's own entry, for the program, follows once it is known.
+  xauth -q -f "$auth" add :0 . "$cookie"
+  setsid Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 1280x800x24 \
+    3>"$display_file" 2>"$BUILD_DIR/xvfb.log" </dev/null &
+  xvfb_pid=$!
+  # Xvfb writes the number of the display it took once it accepts clients.
+  number=""
+  for _ in $(seq 1 100); do
+    number="$(head -n 1 "$display_file" 2>/dev/null || true)"
+    if [ -n "$number" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  rm -f "$display_file"
+  if [ -z "$number" ]; then
+    cat "$BUILD_DIR/xvfb.log" >&2
+    echo "run.sh: the virtual display (Xvfb) did not start" >&2
+    exit 1
+  fi
+  xauth -q -f "$auth" add ":$number" . "$cookie"
+  export DISPLAY=":$number" XAUTHORITY="$auth"
+  echo "run.sh: QERN runs on the virtual display $DISPLAY (Xvfb, 1280x800), not on a screen."
+  echo "run.sh: to look at it: DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY import -window root qern.png"
 fi
+# The program stays in the terminal's process group; run.sh waits for it
+# whatever signal the group gets (a trap, not an ignored signal: the program
+# gets the signals' defaults and installs its own handlers).
+trap : INT TERM HUP
 status=0
-"$BUILD_DIR/app/qern" "${args[@]}" || status=$?
+bash -c '
+  echo "run.sh: to stop it: Ctrl+C here, or kill $$"
+  exec "$@"' run.sh "$BUILD_DIR/app/qern" "${args[@]}" || status=$?
 exit "$status"

@@ -7,9 +7,9 @@
 // faults, which on a virtual machine cost more than the parse or the writing
 // itself. Kept in the heap instead, a freed block serves the next one: the
 // process keeps up to kKeptFreeBytes of freed memory rather than handing it
-// back at once, and hands it back when a screen that worked on a document is
-// left (HandBackFreeMemory), so one large file does not keep its peak for
-// the rest of the run.
+// back at once, and hands it back at the end of every large piece of work (a
+// synchronization's end, a screen's leave: EndOfLargeWork in LargeWork.h),
+// so one large run or file does not keep its peak for the rest of the run.
 // KeepLargeBlocksInTheHeap is called first thing by the program (and by the
 // benchmarks, which time what the program does); both are no-ops where the
 // allocator is not glibc's.

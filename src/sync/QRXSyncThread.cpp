@@ -2,6 +2,7 @@
 
 #include "model/WorkerThread.h"
 #include "platform/Exception.h"
+#include "platform/LargeWork.h"
 #include "sync/SyncStages.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,9 @@ void TQRXSyncThread::Execute()
                                                          threadReference = nullptr;
                                                          if (FOnDone)
                                                              FOnDone(this);
+                                                         // After the done handler saved the run's end; the
+                                                         // runner may be gone by now.
+                                                         qern::EndOfLargeWork();
                                                      });
 }
 

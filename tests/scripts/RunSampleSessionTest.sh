@@ -33,19 +33,21 @@ for name in org.freedesktop.DBus org.freedesktop.secrets; do
     org.freedesktop.DBus.GetConnectionUnixProcessID string:\$name | awk '{print \$2}'
 done >"$work/daemons"
 PROGRAM
-# xvfb-run: its options skipped, the command run on a display that is none.
-cat >"$work/bin/xvfb-run" <<'EOF'
+# Xvfb: its options skipped, a display that is none announced where it is
+# asked to, then running until run.sh stops it.
+cat >"$work/bin/Xvfb" <<'EOF'
 #!/bin/bash
 while [ "$#" -gt 0 ]; do
-  case "$1" in
-  -a) shift ;;
-  -f | -s) shift 2 ;;
-  *) break ;;
-  esac
+  if [ "$1" = -displayfd ]; then
+    echo 99 >&"$2"
+    shift 2
+  else
+    shift
+  fi
 done
-DISPLAY=:99 XAUTHORITY=/dev/null exec "$@"
+exec sleep 60
 EOF
-chmod +x "$work/build/tests/qern_sample_device" "$work/build/app/qern" "$work/bin/xvfb-run"
+chmod +x "$work/build/tests/qern_sample_device" "$work/build/app/qern" "$work/bin/Xvfb"
 
 failed=0
 if ! env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME \

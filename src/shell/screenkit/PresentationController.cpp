@@ -2,6 +2,8 @@
 
 #include "shell/screenkit/ViewHost.h"
 
+#include "platform/LargeWork.h"
+
 namespace {
 constexpr int kWaitStepIntervalMs = 10;
 }
@@ -72,7 +74,7 @@ bool TPresentationController::SwitchToView(TViewEnum view)
     if (controllerMain)
         controllerMain->GotoView(view);
     if (current)
-        current->AfterLeaveView();
+        AfterLeave(*current);
     next->AfterEnterView();
     currentController = next;
     currentView = view;
@@ -205,12 +207,19 @@ bool TPresentationController::BackFromModalView(QObject* returnValue)
     if (controllerMain)
         controllerMain->GotoView(target);
     if (current)
-        current->AfterLeaveView();
+        AfterLeave(*current);
     Pop();
     targetController->BackFromModalView(returnValue);
     currentController = targetController;
     currentView = target;
     return true;
+}
+
+void TPresentationController::AfterLeave(TViewControllerBaseImpl& left)
+{
+    left.AfterLeaveView();
+    // Whatever the visit took goes back to the system once it is freed.
+    qern::EndOfLargeWork();
 }
 
 TViewEnum TPresentationController::GetPreviousView() const { return Peek(); }
@@ -278,7 +287,7 @@ void TPresentationController::WaitStepEnter()
         if (controllerMain)
             controllerMain->GotoView(waitStepView);
         if (current)
-            current->AfterLeaveView();
+            AfterLeave(*current);
         next->AfterEnterView();
     } catch (...) {
         AbandonWaitStep();

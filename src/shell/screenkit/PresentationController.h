@@ -77,6 +77,8 @@ private:
     bool StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack);
     void WaitStepLeave();
     void WaitStepEnter();
+    // The left controller's AfterLeaveView, then the end of its large work.
+    void AfterLeave(TViewControllerBaseImpl& left);
     // Ends a failed wait switch: overlay hidden, state idle.
     void AbandonWaitStep();
     void Push(TViewEnum view) { viewStack.append(view); }

@@ -1,9 +1,13 @@
 #include "shell/window/StopSignals.h"
 
+#include "platform/LargeWork.h"
 #include "platform/Log.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <cstring>
@@ -48,12 +52,20 @@ TStopSignals::TStopSignals(QWidget& window) : m_window(&window)
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         sigaction(kSignals[i], &action, &m_previous[i]);
     m_installed = true;
+    // A request the open screen refused is carried out once its work has
+    // ended, on a later tick: the work's end may be inside a handler of the
+    // screen that is about to be left.
+    m_workListener = qern::AddEndOfLargeWorkListener([this] {
+        if (m_pending)
+            QTimer::singleShot(0, this, &TStopSignals::CarryOut);
+    });
 }
 
 TStopSignals::~TStopSignals()
 {
     if (!m_installed)
         return;
+    qern::RemoveEndOfLargeWorkListener(m_workListener);
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         sigaction(kSignals[i], &m_previous[i], nullptr);
     delete m_notifier;
@@ -66,10 +78,42 @@ void TStopSignals::Read()
 {
     char numbers[16];
     while (::read(g_pipe[1], numbers, sizeof numbers) > 0) { }
-    if (!m_window)
+    m_pending = true;
+    CarryOut();
+}
+
+void TStopSignals::CarryOut()
+{
+    if (!m_pending)
         return;
+    if (!m_window) {
+        m_pending = false;
+        return;
+    }
+    // Every open box first, answered as its Cancel would be: a box's own
+    // event loop ends only after this handler has returned, and a box of no
+    // window would keep the program running once the window has closed. The
+    // window closes on a later tick.
+    bool boxes = false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible()) {
+            box->reject();
+            // One that stays (it refuses its Cancel) is not waited for.
+            boxes = boxes || !box->isVisible();
+        }
+    if (boxes) {
+        QTimer::singleShot(0, this, &TStopSignals::CarryOut);
+        return;
+    }
     // QWidget::close sends the window its close event, as the window
     // manager's close button does.
-    if (!m_window->close())
-        QTextStream(stderr) << "QERN: not closed: the open screen cannot be left now" << Qt::endl;
+    if (m_window->close()) {
+        m_pending = false;
+        return;
+    }
+    if (!m_toldWaiting)
+        QTextStream(stderr) << "QERN: the open screen cannot be left now; the program closes when its work has ended"
+                            << Qt::endl;
+    m_toldWaiting = true;
 }

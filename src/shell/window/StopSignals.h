@@ -2,9 +2,14 @@
 
 // SIGTERM, SIGINT and SIGHUP (`kill <pid>`, Ctrl+C, a closed terminal, the
 // end of a desktop session) close the program as closing its window does:
-// the open screen is left and saves, and a screen that cannot be left now
-// (a synchronization in progress, an entry to mend) keeps the window, and
-// the program, open.
+// the open screen is left and saves. A stop is a request that stands until
+// the window has closed (a second signal is the same request):
+// - an open box (a question, a message, whatever window it belongs to or
+//   none) is answered as its Cancel would, then the window closes: a box's
+//   own event loop, or a box of no window, would keep the program running;
+// - a screen that cannot be left now (a synchronization in progress) keeps
+//   the window open until its large work has ended (EndOfLargeWork, once a
+//   run's end is saved), and the window closes then.
 // The handler only writes the signal's number to a socket; the close runs
 // on the event loop when the socket is read. One instance at a time; its
 // end gives the signals back their earlier handlers.
@@ -24,11 +29,20 @@ public:
 
     static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
+    // A stop was asked and the window has not closed yet.
+    bool Pending() const { return m_pending; }
+
 private:
     void Read();
+    // Closes the open boxes, then the window; keeps the request while the
+    // window refuses.
+    void CarryOut();
 
     QPointer<QWidget> m_window;
     QSocketNotifier* m_notifier = nullptr;
     std::array<struct sigaction, kSignals.size()> m_previous = {};
     bool m_installed = false;
+    bool m_pending = false;
+    bool m_toldWaiting = false;
+    int m_workListener = 0;
 };

@@ -1,8 +1,12 @@
 #include "shell/window/StopSignals.h"
 
+#include "platform/LargeWork.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -69,5 +73,68 @@ TEST(StopSignals, EachSignalClosesTheWindowAsItsCloseButtonDoes)
             EXPECT_FALSE(window.isVisible());
         }
         EXPECT_EQ(HandlerOf(signal), before);
+    }
+}
+
+// A close the open screen refused (a synchronization in progress) is
+// remembered: once the screen's work has ended the window closes, without
+// another signal.
+TEST(StopSignals, ARefusedStopClosesTheWindowWhenTheWorkHasEnded)
+{
+    CountingWindow window;
+    window.show();
+    TStopSignals stop(window);
+    window.refuse = true;
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(WaitForCloseEvents(window, 1));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(stop.Pending());
+
+    // The run's end: the screen may be left now.
+    window.refuse = false;
+    qern::EndOfLargeWork();
+    EXPECT_EQ(window.closeEvents, 1); // not from inside the work's end
+    ASSERT_TRUE(WaitForCloseEvents(window, 2));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(stop.Pending());
+    // Carried out once: a later end of work does not close again.
+    qern::EndOfLargeWork();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.closeEvents, 2);
+}
+
+// With a box open the program still ends: the box is answered as its Cancel
+// would be and the window closes after it, whatever window the box belongs
+// to (none: a start-up message), and whether the box waits in an event loop
+// of its own (a question) or not.
+TEST(StopSignals, AnOpenBoxIsAnsweredAndTheWindowClosesAfterIt)
+{
+    struct Case {
+        const char* name;
+        bool parented;
+        bool waits;
+    };
+    for (const Case c : {Case{"start-up message, no window", false, false}, Case{"question, no window", false, true},
+                         Case{"question over the window", true, true}}) {
+        SCOPED_TRACE(c.name);
+        CountingWindow window;
+        window.show();
+        TStopSignals stop(window);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("QERN"), QStringLiteral("Go on?"),
+                        QMessageBox::Yes | QMessageBox::No, c.parented ? &window : nullptr);
+        if (c.waits) {
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            // A box the signal leaves open is answered Yes after 5 s, so the test ends.
+            QTimer::singleShot(5000, &box, [&box] { box.done(QMessageBox::Yes); });
+            const int answer = box.exec();
+            EXPECT_NE(answer, int(QMessageBox::Yes));
+        } else {
+            box.open();
+            ASSERT_EQ(::raise(SIGTERM), 0);
+        }
+        ASSERT_TRUE(WaitForCloseEvents(window, 1));
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(stop.Pending());
     }
 }

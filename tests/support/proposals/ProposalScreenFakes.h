@@ -80,6 +80,12 @@ public:
         ++browsersMade;
         return browser;
     }
+    void ShowReportNotice(const QString& text) override
+    {
+        if (text != reportNotice)
+            m_log << QStringLiteral("ReportNotice ") + text;
+        reportNotice = text;
+    }
     void FillReportList(const QStringList& titles, int selected) override
     {
         reportTitles = titles;
@@ -137,6 +143,7 @@ public:
     QWidget popupParent;
     TFakeReportBrowser browser;
     int browsersMade = 0;
+    QString reportNotice;
     QStringList reportTitles;
     int reportIndex = -1;
     int proposedItemRowCount = -1;

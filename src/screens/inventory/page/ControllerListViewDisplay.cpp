@@ -4,7 +4,6 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
-#include "platform/LargeBlocks.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -159,10 +158,8 @@ void TControllerListViewDisplay::AfterLeaveView()
     FreeVisitObjects();
     m_view.ClearLists();
     m_app.ResetListViewStartup();
-    // A visit of a large file parses and writes documents of tens of
-    // megabytes; what they took goes back to the system now, not at the
-    // program's end.
-    qern::HandBackFreeMemory();
+    // What the visit's documents took goes back to the system after this
+    // leave (the presentation controller's end of large work).
 }
 
 void TControllerListViewDisplay::FreeVisitObjects()

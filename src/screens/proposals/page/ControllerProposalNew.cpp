@@ -42,6 +42,15 @@ const QString kWebserverNotStarted
                      "Another application already uses the local port.\r\n"
                      "Report generation will not work until the other application is closed.");
 
+// In the page area when the page is not loaded: its scripts address the
+// service's port, where another program would answer them.
+QString ReportPortTakenText(quint16 port)
+{
+    return QStringLiteral("The report cannot be shown: another program holds port %1 on this device, where the "
+                          "report reads its data. Close that program, then open this page again.")
+        .arg(port);
+}
+
 // Holds the service lock while a report model is published: the service may
 // be reading the engine, its projections or the open file. What runs under
 // it may change the file, so the model's written file answer goes.
@@ -423,6 +432,13 @@ void TControllerProposalNew::ReportSelected() { LoadReport(); }
 // A failed write leaves the browser on its page; the caller goes on.
 void TControllerProposalNew::LoadReport()
 {
+    // Only while this program's own service listens on the port: the page
+    // would read another program's data there and post into its file.
+    if (!isWebservicePortAvailable || !embeddedReportRESTServer || !embeddedReportRESTServer->IsRunning()) {
+        view.ShowReportNotice(ReportPortTakenText(m_port));
+        return;
+    }
+    view.ShowReportNotice(QString());
     if (!reportHelper)
         return;
     const QString report = reportHelper->GetReport(view.SelectedReportIndex());

@@ -30,6 +30,9 @@ public:
     virtual void SetPriceMethod(int index) = 0;
     // Makes the report page's browser (once); the frame owns it.
     virtual IReportBrowser& CreateReportBrowser() = 0;
+    // The page area shows text in place of the report page, whose browser
+    // is emptied (it loads nothing more); empty text shows the page again.
+    virtual void ShowReportNotice(const QString& text) = 0;
     // The report chooser gets titles with selected chosen (-1: none); only
     // then, and without announcing this filling, it reports the user's
     // choices (ReportSelected).

@@ -197,6 +197,20 @@ IReportBrowser& TProposalViewNew::CreateReportBrowser()
     return *m_browser;
 }
 
+void TProposalViewNew::ShowReportNotice(const QString& text)
+{
+    m_reportNotice->setText(text);
+    m_reportNotice->setVisible(!text.isEmpty());
+    if (!m_browser)
+        return;
+    if (!text.isEmpty()) {
+        // The page that was shown must not go on talking to the port.
+        m_browser->stop();
+        m_browser->setUrl(QUrl(QStringLiteral("about:blank")));
+    }
+    m_browser->setVisible(text.isEmpty());
+}
+
 void TProposalViewNew::FillReportList(const QStringList& titles, int selected)
 {
     m_reportEventsOn = false;
@@ -424,6 +438,11 @@ QWidget* TProposalViewNew::CreateCostSavingAnalysisTab()
     m_browserArea->setObjectName(QStringLiteral("layoutBrowser"));
     auto* browserLayout = new QVBoxLayout(m_browserArea);
     browserLayout->setContentsMargins(0, 0, 0, 0);
+    m_reportNotice = SizedLabel(m_browserArea, QStringLiteral("lblReportNotice"), QString(), 16, true);
+    m_reportNotice->setWordWrap(true);
+    m_reportNotice->setAlignment(Qt::AlignCenter);
+    m_reportNotice->setVisible(false);
+    browserLayout->addWidget(m_reportNotice, 1);
     layout->addWidget(m_browserArea, 1);
     m_missingUtilities = SizedLabel(
         tab, QStringLiteral("lblMissingUtilities"),

@@ -50,6 +50,7 @@ public:
     int PriceMethod() const override;
     void SetPriceMethod(int index) override;
     IReportBrowser& CreateReportBrowser() override;
+    void ShowReportNotice(const QString& text) override;
     void FillReportList(const QStringList& titles, int selected) override;
     int SelectedReportIndex() const override;
     void Beep() override;
@@ -89,6 +90,7 @@ public:
     QComboBox* cbReports() const { return m_reports; }
     // Null until the controller made it.
     TReportBrowser* ReportBrowser() const { return m_browser; }
+    QLabel* ReportNotice() const { return m_reportNotice; }
     QWebEngineProfile* ReportProfile() const { return m_reportProfile.get(); }
     const QList<QIcon>& GlyphImages() const { return m_glyphImages; }
     QTableView* grdProposedItems() const { return m_proposedItems; }
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<TReportFileGuard> m_reportFileGuard;
     std::unique_ptr<QWebEngineProfile> m_reportProfile;
     TReportBrowser* m_browser = nullptr;
+    QLabel* m_reportNotice = nullptr; // in the page area, over the browser's place
     QLabel* m_missingUtilities = nullptr;
     TQuendraButton* m_editUtilities = nullptr;
     QList<QIcon> m_glyphImages;

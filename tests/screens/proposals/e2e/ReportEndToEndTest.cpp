@@ -36,6 +36,7 @@
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/ViewMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -44,8 +45,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -203,8 +207,11 @@ struct ReportScreen {
     TProposalViewNew* frame = nullptr;
     bool entered = false;
 
-    explicit ReportScreen(const QList<QPair<QString, QString>>& templates)
+    // port: the report service's (0: a free one).
+    explicit ReportScreen(const QList<QPair<QString, QString>>& templates, quint16 chosenPort = 0)
     {
+        if (chosenPort != 0)
+            port = chosenPort;
         app.SetPromptService(&prompts);
         LoadComponentFonts();
         RegisterProposalScreens(screens.Registration(), app, port);
@@ -243,6 +250,11 @@ struct ReportScreen {
         if (entered)
             app.presentationController()->PresentView(TViewEnum::Home);
         entered = false;
+    }
+    void Enter()
+    {
+        if (!entered)
+            entered = app.presentationController()->PresentView(TViewEnum::EditProposalNew);
     }
     QString DatabaseFileName() const { return LocalDatabase()->FileName(); }
     quint16 Port() const { return frame->Controller().ReportServer()->ServerPort(); }
@@ -449,6 +461,108 @@ TEST(ReportEndToEnd, PageCannotReadFilesOutsideItsFolders)
     EXPECT_EQ(Status(result, "secret"), -1) << all;
     EXPECT_EQ(Status(result, "database"), -1) << all;
     EXPECT_FALSE(all.find(TReportFixture::kSecretText) != std::string::npos);
+}
+
+// Another program listening on a port: it counts the connections made to it.
+struct OtherProgram {
+    QTcpServer server;
+    int connections = 0;
+    bool Listen(quint16 port)
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->deleteLater();
+            }
+        });
+        return server.listen(QHostAddress::LocalHost, port);
+    }
+};
+
+// The visible message boxes with their texts.
+QList<QMessageBox*> OpenBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes.append(box);
+    return boxes;
+}
+
+// The windows directly under the X display's root, bottom first: their
+// stacking order (here, under Xvfb, without a window manager).
+QList<WId> StackingOrder()
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    if (!xwininfo.waitForFinished(10000))
+        return {};
+    QList<WId> windows;
+    for (const QByteArray& line : xwininfo.readAllStandardOutput().split('\n')) {
+        const QByteArray word = line.trimmed().split(' ').value(0);
+        if (word.startsWith("0x"))
+            windows.append(WId(word.mid(2).toULongLong(nullptr, 16)));
+    }
+    return windows;
+}
+
+// Another program holds the report service's port (a second QERN under another
+// account, a test beside the program): the page is not loaded, so no request
+// reaches that program, and the page area and the warning, in front of the
+// window, say why. A page shown on an earlier visit is emptied too. Once the
+// port is free, opening the page again shows this program's report.
+TEST(ReportEndToEnd, AnotherProgramOnThePortGetsNoRequest)
+{
+    const quint16 port = FreePort();
+    auto other = std::make_unique<OtherProgram>();
+    ASSERT_TRUE(other->Listen(port));
+    ReportScreen screen(
+        {{QStringLiteral("Read and write"), Template(QStringLiteral("Read and write"), kReadAndWriteScript)}}, port);
+    ASSERT_TRUE(screen.entered);
+    Settle(1500); // time for a page to ask
+    EXPECT_EQ(other->connections, 0);
+    EXPECT_FALSE(screen.frame->ReportBrowser() && screen.frame->ReportBrowser()->isVisible());
+    QLabel* notice = screen.frame->ReportNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("The report cannot be shown: another program holds port %1 on this "
+                             "device, where the report reads its data. Close that program, then "
+                             "open this page again.")
+                  .arg(port));
+    const QList<QMessageBox*> boxes = OpenBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("Another application already uses the local port.")));
+    const QList<WId> stacked = StackingOrder();
+    ASSERT_TRUE(stacked.contains(boxes[0]->winId()) && stacked.contains(screen.window.winId()));
+    EXPECT_GT(stacked.indexOf(boxes[0]->winId()), stacked.indexOf(screen.window.winId()))
+        << "the warning lies under the window";
+    Screenshot("report-port-taken.png");
+    boxes[0]->accept();
+
+    // The other program has ended: the page shows this program's report.
+    screen.Leave();
+    other.reset();
+    screen.Enter();
+    const QJsonObject result = screen.WaitForResult();
+    ASSERT_FALSE(result.isEmpty()) << screen.Page()->title().toStdString();
+    EXPECT_EQ(Status(result, "projections"), 200);
+    EXPECT_EQ(result["proposalName"].toString(), "Proposal 1");
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(OpenBoxes().isEmpty());
+
+    // Taken again before the next visit: the page shown before is emptied.
+    screen.Leave();
+    other = std::make_unique<OtherProgram>();
+    ASSERT_TRUE(other->Listen(port));
+    screen.Enter();
+    Settle(1500);
+    EXPECT_EQ(other->connections, 0);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(screen.frame->ReportBrowser()->isVisible());
+    EXPECT_EQ(screen.Page()->url(), QUrl(QStringLiteral("about:blank")));
+    for (QMessageBox* box : OpenBoxes())
+        box->accept();
 }
 
 // Requests from outside the page, on raw sockets, against the running service.

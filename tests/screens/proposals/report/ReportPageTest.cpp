@@ -212,7 +212,7 @@ TEST(ReportPage, PagingRepublishesTheShownProposalForTheService)
     EXPECT_EQ(screen.proposals.currentRESTData, nullptr);
 }
 
-TEST(ReportPage, TakenPortWarnsOncePerVisitAndTheNextVisitServes)
+TEST(ReportPage, TakenPortWarnsOncePerVisitLoadsNoPageAndTheNextVisitServes)
 {
     auto blocker = std::make_unique<QTcpServer>();
     ASSERT_TRUE(blocker->listen(QHostAddress(QHostAddress::LocalHost), 0));
@@ -225,11 +225,21 @@ TEST(ReportPage, TakenPortWarnsOncePerVisitAndTheNextVisitServes)
     EXPECT_EQ(screen.proposals.currentRESTData, nullptr);
     EXPECT_FALSE(screen.controller->ReportServer()->IsRunning());
     EXPECT_EQ(screen.view.proposalTitle.counter, "2 of 2 proposals"); // the rest works
-    EXPECT_EQ(screen.view.browser.loadedPaths.size(), 3); // the page loads, without data
+    // The page is not loaded: its scripts would ask the other program. The
+    // page area says why, at each load.
+    EXPECT_TRUE(screen.view.browser.loadedPaths.isEmpty());
+    EXPECT_EQ(screen.view.browsersMade, 0);
+    EXPECT_EQ(screen.view.reportNotice,
+              QStringLiteral("The report cannot be shown: another program holds port %1 on this device, where the "
+                             "report reads its data. Close that program, then open this page again.")
+                  .arg(blocker->serverPort()));
+    EXPECT_EQ(screen.log.count("ReportNotice " + screen.view.reportNotice), 1);
 
     screen.Leave();
     blocker.reset();
     screen.Enter();
+    EXPECT_TRUE(screen.view.reportNotice.isEmpty());
+    EXPECT_EQ(screen.view.browser.loadedPaths, QStringList{TempReportPath()});
     EXPECT_EQ(screen.view.browsersMade, 1); // one browser for the screen's life
     EXPECT_EQ(screen.ctx.prompts.Texts().size(), 1);
     EXPECT_TRUE(screen.controller->IsWebservicePortAvailable());
