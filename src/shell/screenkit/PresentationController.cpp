@@ -64,7 +64,7 @@ bool TPresentationController::SwitchToView(TViewEnum view)
 {
     TViewControllerBaseImpl* next = GetController(view);
     TViewControllerBaseImpl* current = currentController;
-    if (current && !current->CanLeaveView())
+    if (current && (RefusesToLeave() || !current->CanLeaveView()))
         return false;
     if (current)
         current->BeforeLeaveView();
@@ -77,6 +77,11 @@ bool TPresentationController::SwitchToView(TViewEnum view)
     currentController = next;
     currentView = view;
     return true;
+}
+
+bool TPresentationController::RefusesToLeave()
+{
+    return controllerMain && controllerMain->RefusesToLeave(currentView);
 }
 
 bool TPresentationController::PresentView(TViewEnum view)
@@ -234,7 +239,7 @@ void TPresentationController::ResetControlMover()
 bool TPresentationController::StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack)
 {
     TViewControllerBaseImpl* next = GetController(view);
-    if (currentController && !currentController->CanLeaveView())
+    if (currentController && (RefusesToLeave() || !currentController->CanLeaveView()))
         return false;
     waitStepView = view;
     waitStepGoBack = goBack;

@@ -74,6 +74,9 @@ private:
 
     TViewControllerBaseImpl* GetController(TViewEnum view) const;
     bool SwitchToView(TViewEnum view);
+    // The current screen holds a number box with a text it cannot take
+    // (its message is shown again): a leave would save as if it were taken.
+    bool RefusesToLeave();
     bool StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack);
     void WaitStepLeave();
     void WaitStepEnter();
