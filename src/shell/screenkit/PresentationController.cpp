@@ -2,6 +2,8 @@
 
 #include "shell/screenkit/ViewHost.h"
 
+#include <QScopeGuard>
+
 namespace {
 constexpr int kWaitStepIntervalMs = 10;
 }
@@ -81,7 +83,14 @@ bool TPresentationController::SwitchToView(TViewEnum view)
 
 bool TPresentationController::RefusesToLeave()
 {
-    return controllerMain && controllerMain->RefusesToLeave(currentView);
+    return !m_cancelling && controllerMain && controllerMain->RefusesToLeave(currentView);
+}
+
+bool TPresentationController::CancelWithWaitMessage(const QString& theMessage)
+{
+    m_cancelling = true;
+    const auto restore = qScopeGuard([this] { m_cancelling = false; });
+    return BackWithWaitMessage(theMessage);
 }
 
 bool TPresentationController::PresentView(TViewEnum view)
