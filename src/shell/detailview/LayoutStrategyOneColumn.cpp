@@ -473,6 +473,8 @@ QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(const TAreaItemProperty
         case TDetailEditorKind::IntegerValueList:
         case TDetailEditorKind::NullableIntegerValueList:
             SetFilterCharacters(edit, SignedWhereAllowed(property, QStringLiteral("0123456789-+")));
+            TNumberEntry::Of(edit)->SetLimits(0, IsNeverNegative(property) ? 0.0 : double(RangeOf(property).minimum),
+                                              double(RangeOf(property).maximum));
             edit->setInputMethodHints(Qt::ImhDigitsOnly);
             break;
         case TDetailEditorKind::NullableDoubleValueList:
@@ -625,7 +627,8 @@ QWidget* TLayoutStrategyOneColumn::CreateNullableIntegerEditor(const TAreaItemPr
     CreateTextEditor(property, editorCell, editorHeight, edit);
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
     SetFilterCharacters(edit, SignedWhereAllowed(property, QStringLiteral("-0123456789")));
-    edit->setMaxLength(11);
+    // No maximum length: a twelfth digit cut off silently would store another
+    // number; the range refuses a number too long, with its message.
     const TIntegerRange range = RangeOf(property);
     TNumberEntry::Of(edit)->SetLimits(0, IsNeverNegative(property) ? 0.0 : double(range.minimum),
                                       double(range.maximum));
