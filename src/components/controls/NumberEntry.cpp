@@ -40,9 +40,8 @@ QString Example(const TNumberRule& rule) { return rule.decimals ? QStringLiteral
 // What the box takes, said when the text is no number at all.
 QString NoNumberText(const TNumberRule& rule)
 {
-    return rule.decimals
-        ? QStringLiteral("Not a number: use the digits 0-9 and \".\" as the decimal mark (12.5).")
-        : QStringLiteral("Not a whole number: use the digits 0-9 only (12).");
+    return rule.decimals ? QStringLiteral("Not a number: use the digits 0-9 and \".\" as the decimal mark (12.5).")
+                         : QStringLiteral("Not a whole number: use the digits 0-9 only (12).");
 }
 
 QString NoSignText(const TNumberRule& rule)
@@ -52,8 +51,9 @@ QString NoSignText(const TNumberRule& rule)
 
 QString DecimalsText(int decimals)
 {
-    return decimals == 1 ? QStringLiteral("At most 1 decimal (12.5).")
-                         : QStringLiteral("At most %1 decimals (12.%2).").arg(decimals).arg(QString(decimals, QLatin1Char('5')));
+    return decimals == 1
+        ? QStringLiteral("At most 1 decimal (12.5).")
+        : QStringLiteral("At most %1 decimals (12.%2).").arg(decimals).arg(QString(decimals, QLatin1Char('5')));
 }
 
 QString RangeText(const TNumberRule& rule)

@@ -11,7 +11,6 @@
 #include "FakeCameraSource.h"
 #include "LayoutAudit.h"
 #include "ProposalFileFixture.h"
-#include "screens/ComposedApplication.h"
 #include "RecordingPromptService.h"
 #include "TempDocuments.h"
 #include "components/controls/ComponentFonts.h"
@@ -29,6 +28,7 @@
 #include "proposal/ItemsAndOptions.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "screens/ComposedApplication.h"
 #include "screens/files/FileScreens.h"
 #include "screens/files/account/SubControllerAccount.h"
 #include "screens/files/documents/SubControllerDocument.h"
@@ -87,13 +87,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTcpServer>
-#include <QPushButton>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -972,9 +972,9 @@ QStringList TypedTexts()
                       QStringLiteral("0"),
                       QStringLiteral("12.5"),
                       QStringLiteral("0.25"),
-                      QString(QChar(0x0663)) + QChar(0x0667),      // Arabic-Indic "37"
-                      QString(QChar(0x2212)) + QLatin1Char('3'),    // the typographic minus
-                      QString(QChar(0xFF11)) + QChar(0xFF12),       // full-width "12"
+                      QString(QChar(0x0663)) + QChar(0x0667), // Arabic-Indic "37"
+                      QString(QChar(0x2212)) + QLatin1Char('3'), // the typographic minus
+                      QString(QChar(0xFF11)) + QChar(0xFF12), // full-width "12"
                       QString(40, QLatin1Char('9'))};
     const QString keys = QStringLiteral("0123456789012345.., -+eE") + QChar(0x0665) + QChar(0x2212);
     std::mt19937 random(109);
@@ -1036,8 +1036,7 @@ void SendFocus(QWidget* target, QEvent::Type type)
 // marked, the box keeps its number, and the screen's own Done or leave
 // (`refusesToAct`: true when it did not act) shows the box's message again
 // and does nothing. Returns how many boxes were typed into.
-int ExpectEveryNumberBoxKeepsWhatIsTyped(QWidget* top, const QString& scene,
-                                         const std::function<bool()>& refusesToAct)
+int ExpectEveryNumberBoxKeepsWhatIsTyped(QWidget* top, const QString& scene, const std::function<bool()>& refusesToAct)
 {
     Settle();
     const auto inside = [top](const QWidget* w) { return w && w->isVisibleTo(top) && top->isAncestorOf(w); };
@@ -1055,10 +1054,10 @@ int ExpectEveryNumberBoxKeepsWhatIsTyped(QWidget* top, const QString& scene,
         const QString readBefore = entry->NumberText();
         const TNumberRule& rule = entry->Rule();
         for (const QString& typed : texts) {
-            const std::string where = (scene + QLatin1Char(' ') + edit->objectName() + QLatin1Char(' ')
-                                       + (spin ? QStringLiteral("(number box) ") : QString()) + QLatin1Char('"')
-                                       + typed + QLatin1Char('"'))
-                                          .toStdString();
+            const std::string where
+                = (scene + QLatin1Char(' ') + edit->objectName() + QLatin1Char(' ')
+                   + (spin ? QStringLiteral("(number box) ") : QString()) + QLatin1Char('"') + typed + QLatin1Char('"'))
+                      .toStdString();
             SCOPED_TRACE(where);
             edit->setText(textBefore);
             if (spin)
@@ -1073,8 +1072,8 @@ int ExpectEveryNumberBoxKeepsWhatIsTyped(QWidget* top, const QString& scene,
             SendFocus(target, QEvent::FocusOut);
             const THeld held = spin ? PlainNumberHeld(typed, spin->decimals() > 0, spin->decimals(),
                                                       spin->minimum() < 0, spin->minimum(), spin->maximum(), false)
-                                    : PlainNumberHeld(typed, rule.decimals, rule.maxDecimals, rule.sign,
-                                                      rule.minimum, rule.maximum, rule.takesEmpty);
+                                    : PlainNumberHeld(typed, rule.decimals, rule.maxDecimals, rule.sign, rule.minimum,
+                                                      rule.maximum, rule.takesEmpty);
             if (held.held) {
                 EXPECT_FALSE(entry->HoldsRefused());
                 if (spin) {
@@ -1233,7 +1232,8 @@ TEST(ScreenLayoutAudit, ApplyWithARefusedTextAppliesNothing)
     ASSERT_TRUE(f.app.presentationController()->PresentView(TViewEnum::EditProposalNew));
     Settle();
     QWidget* page = f.window.ScreenPage(TViewEnum::EditProposalNew);
-    for (const auto& [editName, buttonName] : {std::pair{"edtMargin", "btnApplyMargin"}, {"edtTax", "btnApplyTax"},
+    for (const auto& [editName, buttonName] : {std::pair{"edtMargin", "btnApplyMargin"},
+                                               {"edtTax", "btnApplyTax"},
                                                {"edtIncentivePercentage", "btnApplyIncentive"}}) {
         SCOPED_TRACE(editName);
         auto* edit = page->findChild<QLineEdit*>(QString::fromLatin1(editName));

@@ -74,17 +74,17 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
     // any other text is refused and 7 stays.
     struct TypedCase {
         QString typed;
-        bool number;         // a plain number at all
-        bool needsDecimals;  // the point is a decimal mark
-        bool needsSign;      // negative: not for hours or demand
-        bool beyondWhole;    // beyond what a whole-number property holds
+        bool number; // a plain number at all
+        bool needsDecimals; // the point is a decimal mark
+        bool needsSign; // negative: not for hours or demand
+        bool beyondWhole; // beyond what a whole-number property holds
         double value;
     };
-    const QList<TypedCase> cases = {
-        {"12,5", false, false, false, false, 0},     {"1,000", false, false, false, false, 0},
-        {"1 000", false, false, false, false, 0},    {"1.2.3", false, false, false, false, 0},
-        {"12.5", true, true, false, false, 12.5},    {"-3", true, false, true, false, -3},
-        {"3000000000", true, false, false, true, 3e9}};
+    const QList<TypedCase> cases
+        = {{"12,5", false, false, false, false, 0},      {"1,000", false, false, false, false, 0},
+           {"1 000", false, false, false, false, 0},     {"1.2.3", false, false, false, false, 0},
+           {"12.5", true, true, false, false, 12.5},     {"-3", true, false, true, false, -3},
+           {"3000000000", true, false, false, true, 3e9}};
     QStringList covered;
     for (TNumberEntry* entry : TNumberEntry::All()) {
         if (!IsInside(entry->Box(), &parent))

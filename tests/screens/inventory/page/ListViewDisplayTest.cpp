@@ -3,8 +3,8 @@
 // pages, the controls of the file's kind and the Add Measure toggle as the
 // assessor sees them.
 
-#include "screens/ComposedApplication.h"
 #include "screens/inventory/page/ListViewDisplay.h"
+#include "screens/ComposedApplication.h"
 
 #include "FakeApplicationContext.h"
 #include "InventoryWorkload.h"

@@ -7,12 +7,12 @@
 
 #include "SampleDevice.h"
 #include "TempDocuments.h"
-#include "screens/ComposedApplication.h"
 #include "components/controls/ComponentFonts.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
 #include "model/entities/BuildingFoundation.h"
+#include "screens/ComposedApplication.h"
 #include "screens/files/FileScreens.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
@@ -56,11 +56,12 @@ bool ProcessEventsUntil(Condition condition)
 // as the program finds its own: the database named after the application.
 ComposedOptions OnTheSampleDevice()
 {
-    return ComposedOptions{.inventoryScreens = true, .proposalScreens = true, .beforeStart = [](const TempDocuments& docs) {
-                               WriteSampleDevice(docs.Path());
-                               SetDocumentsFolder(docs.Path());
-                               QCoreApplication::setApplicationName(QStringLiteral("QERN"));
-                           }};
+    return ComposedOptions{
+        .inventoryScreens = true, .proposalScreens = true, .beforeStart = [](const TempDocuments& docs) {
+            WriteSampleDevice(docs.Path());
+            SetDocumentsFolder(docs.Path());
+            QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+        }};
 }
 
 // The test executable's own name comes back once the application has gone.
