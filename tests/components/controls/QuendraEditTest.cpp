@@ -319,7 +319,7 @@ TEST(QuendraNumberBox, NeverChangesWhatWasTypedWhenLeft)
         if (c.typed.isEmpty())
             Key(*box, Qt::Key_Backspace);
         Type(*box, c.typed);
-        ASSERT_EQ(box->lineEdit()->text(), c.typed);
+        ASSERT_EQ(TNumberEntry::Of(box)->Edit()->text(), c.typed);
         EXPECT_EQ(box->RefusalText().contains(c.says), true) << box->RefusalText().toStdString();
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(box, &out);
@@ -327,17 +327,17 @@ TEST(QuendraNumberBox, NeverChangesWhatWasTypedWhenLeft)
         EXPECT_EQ(box->GetRealValue(), c.value);
         EXPECT_EQ(changes, c.value == 38 ? 0 : 1);
         if (c.says.isEmpty()) {
-            EXPECT_EQ(box->lineEdit()->text().toDouble(), c.value);
+            EXPECT_EQ(TNumberEntry::Of(box)->Edit()->text().toDouble(), c.value);
             continue;
         }
-        EXPECT_EQ(box->lineEdit()->text(), c.typed) << "changed when left";
+        EXPECT_EQ(TNumberEntry::Of(box)->Edit()->text(), c.typed) << "changed when left";
         EXPECT_TRUE(TNumberEntry::Of(box)->HoldsRefused());
         // Shown again by a button that will not take it; a value the
         // program sets shows as itself.
         EXPECT_TRUE(TNumberEntry::RefuseIfAnyIn(&window));
         EXPECT_TRUE(box->RefusalText().contains(c.says));
         box->setValue(41);
-        EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("41.00"));
+        EXPECT_EQ(TNumberEntry::Of(box)->Edit()->text(), QStringLiteral("41.00"));
         EXPECT_FALSE(TNumberEntry::RefuseIfAnyIn(&window));
     }
 }

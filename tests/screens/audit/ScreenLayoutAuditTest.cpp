@@ -1209,7 +1209,7 @@ TEST(ScreenLayoutAudit, TheCostPopupStoresTheNumberTypedOrNothing)
             EXPECT_EQ(cost->Data().costMaterial, 12.5);
             continue;
         }
-        EXPECT_EQ(materialCost->lineEdit()->text(), c.typed);
+        EXPECT_EQ(TNumberEntry::Of(materialCost)->Edit()->text(), c.typed);
         EXPECT_EQ(materialCost->value(), 38);
         applyMargin->click();
         EXPECT_EQ(materialPrice->value(), 45.6) << "Apply priced from a refused text";
@@ -1219,7 +1219,7 @@ TEST(ScreenLayoutAudit, TheCostPopupStoresTheNumberTypedOrNothing)
         EXPECT_FALSE(closed) << "Done closed with a refused text";
         EXPECT_FALSE(materialCost->RefusalText().isEmpty());
         EXPECT_EQ(cost->Data().costMaterial, 38);
-        EXPECT_EQ(materialCost->lineEdit()->text(), c.typed);
+        EXPECT_EQ(TNumberEntry::Of(materialCost)->Edit()->text(), c.typed);
     }
 }
 
