@@ -19,6 +19,15 @@ echo "benchmarks: all ran once"
 # against a real secret service.
 ROOT="$(pwd)"
 (cd "$BUILD_DIR" && "$ROOT/scripts/with-keyring.sh" ctest --output-on-failure -j "$(nproc)" --timeout 600)
+# The screens' tests once more, all in one process: ctest gives each test a
+# process of its own, where a test that leaves the application pointing at
+# something it freed harms nobody; here the tests after it would meet it.
+if ! "$BUILD_DIR/tests/screens/qern_tests_screens" --gtest_brief=1 >"$BUILD_DIR/screens-one-process.log" 2>&1; then
+  tail -n 80 "$BUILD_DIR/screens-one-process.log"
+  echo "screens: the screens' tests failed when run as one process"
+  exit 1
+fi
+echo "screens: every test passed in one process"
 # The lower layers once more under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of their own.
 bash scripts/sanitize.sh

@@ -1,10 +1,15 @@
 #pragma once
 
 // The application as app/main.cpp composes it, with the file and sync screens
-// registered, on a temporary documents folder: the real application object,
-// main window and frames. Passwords stay in memory as a system keyring would
-// keep them; the model's messages are recorded. The start-up runs with
-// Start(), after the test put its device into the open database.
+// registered (and, when asked, the inventory and proposals screens), on a
+// temporary documents folder: the real application object, main window and
+// frames. Passwords stay in memory as a system keyring would keep them; the
+// model's messages are recorded. The start-up runs with Start(), after the
+// test put its device into the open database.
+//
+// One application at a time: a second one made while the first lives would,
+// when it goes, hand the application context back to the first, freed by
+// then. Every test that composes the application does it here.
 
 #include "RecordingPromptService.h"
 #include "RecordingSecretStore.h"
@@ -13,13 +18,38 @@
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
 #include "screens/files/FileScreens.h"
+#include "screens/inventory/InventoryScreens.h"
+#include "screens/proposals/ProposalScreens.h"
 #include "screens/sync/SyncScreens.h"
+#include "services/AreaItemLookup.h"
 #include "shell/app/QXApplication.h"
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/ViewMain.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QWidget>
+#include <functional>
+#include <stdexcept>
+
+// A loopback port free now, for a report service of a test's own.
+inline quint16 FreeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// What a test composes beyond the file and sync screens.
+struct ComposedOptions {
+    bool inventoryScreens = false;
+    bool proposalScreens = false; // on a free loopback port
+    // Runs on the documents folder before the application opens it (a
+    // device written there is the one the program finds).
+    std::function<void(const TempDocuments&)> beforeStart;
+};
 
 struct ComposedApplication {
     // Destroyed last, as at the program's end: the catalog loader the
@@ -27,18 +57,39 @@ struct ComposedApplication {
     struct TWorkersFinished {
         ~TWorkersFinished() { TWorkerThreads::FinishAll(); }
     } workers;
+    // Made before anything else, so that a second application is refused
+    // before it touches the first's context.
+    struct TOnlyApplication {
+        TOnlyApplication()
+        {
+            if (QXApplication())
+                throw std::logic_error("a composed application is made while another one lives");
+        }
+    } only;
     TempDocuments docs;
+    struct TBeforeStart {
+        TBeforeStart(const TempDocuments& docs, const ComposedOptions& options)
+        {
+            if (options.beforeStart)
+                options.beforeStart(docs);
+        }
+    } beforeStart;
     TRecordingPromptService prompts;
     TKeepingSecretStore* secrets = new TKeepingSecretStore;
     TQXApplication app{nullptr, std::unique_ptr<ISecretStore>(secrets)};
     TViewMain window{app};
     TScreenKit screens{app, window};
 
-    ComposedApplication()
+    ComposedApplication() : ComposedApplication(ComposedOptions()) { }
+    explicit ComposedApplication(const ComposedOptions& options) : beforeStart(docs, options)
     {
         LoadComponentFonts();
         RegisterFileScreens(screens.Registration(), app);
         RegisterSyncScreens(screens.Registration(), app);
+        if (options.inventoryScreens)
+            RegisterInventoryScreens(screens.Registration(), app);
+        if (options.proposalScreens)
+            RegisterProposalScreens(screens.Registration(), app, FreeLoopbackPort());
         // After the kit, which took the model's messages for its boxes.
         app.SetPromptService(&prompts);
         window.resize(1024, 768);
@@ -49,6 +100,15 @@ struct ComposedApplication {
     qern::orm::TObjectManager& Om() { return *app.Database()->ObjectManager(); }
     // The start-up tick: every screen prepared, the first one shown.
     void Start() { window.Timer1Timer(); }
+    // Until the catalog the start-up began to load is there (at most 20 s).
+    void WaitForCatalog()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        TAreaItemLookup& lookup = *app.areaItemlookup();
+        while (!(lookup.IsListAvailable() && !lookup.IsInitializing()) && waited.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     // By dynamic_cast: the frames declare no Q_OBJECT, so findChild<Frame*>
     // would take any widget for one.
     template <typename Frame>

@@ -1,11 +1,15 @@
 #include "components/controls/NumberEntry.h"
 
+#include "platform/TextFormats.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +31,43 @@ QWidget* BoxOf(QLineEdit* edit)
     return edit;
 }
 
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool IsSign(QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('+') || c == QChar(0x2212); }
+
+QString Example(const TNumberRule& rule) { return rule.decimals ? QStringLiteral("12.5") : QStringLiteral("12"); }
+
+// What the box takes, said when the text is no number at all.
+QString NoNumberText(const TNumberRule& rule)
+{
+    return rule.decimals ? QStringLiteral("Not a number: use the digits 0-9 and \".\" as the decimal mark (12.5).")
+                         : QStringLiteral("Not a whole number: use the digits 0-9 only (12).");
+}
+
+QString NoSignText(const TNumberRule& rule)
+{
+    return QStringLiteral("No sign: the box takes 0 and more (%1).").arg(Example(rule));
+}
+
+QString DecimalsText(int decimals)
+{
+    return decimals == 1
+        ? QStringLiteral("At most 1 decimal (12.5).")
+        : QStringLiteral("At most %1 decimals (12.%2).").arg(decimals).arg(QString(decimals, QLatin1Char('5')));
+}
+
+QString RangeText(const TNumberRule& rule)
+{
+    if (std::isinf(rule.minimum) && std::isinf(rule.maximum))
+        return QStringLiteral("The number is too large.");
+    if (std::isinf(rule.minimum))
+        return QStringLiteral("Numbers up to %1 only.").arg(qern::FloatToStr(rule.maximum));
+    if (std::isinf(rule.maximum))
+        return QStringLiteral("Numbers from %1 up only.").arg(qern::FloatToStr(rule.minimum));
+    return QStringLiteral("Numbers from %1 to %2 only.")
+        .arg(qern::FloatToStr(rule.minimum), qern::FloatToStr(rule.maximum));
+}
+
 } // namespace
 
 QString NumberBoxSeparatorText()
@@ -37,6 +78,62 @@ QString NumberBoxSeparatorText()
 QString WholeNumberBoxText()
 {
     return QStringLiteral("Whole numbers only (12). Decimal marks and thousands separators are not taken.");
+}
+
+TNumberReading ReadNumberText(const QString& text, const TNumberRule& rule)
+{
+    TNumberReading reading;
+    const auto refuse = [&reading](QString why) {
+        reading.refusal = std::move(why);
+        return reading;
+    };
+    if (text.isEmpty()) {
+        if (rule.takesEmpty) {
+            reading.taken = true;
+            return reading;
+        }
+        return refuse(QStringLiteral("Enter a number (%1).").arg(Example(rule)));
+    }
+    // A separator first: "1,000" and "1 000" are the common slips.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(',') || c.isSpace(); }))
+        return refuse(rule.decimals ? NumberBoxSeparatorText() : WholeNumberBoxText());
+    qsizetype i = 0;
+    const bool signed_ = IsSign(text[0]);
+    if (signed_) {
+        if (!rule.sign)
+            return refuse(NoSignText(rule));
+        if (text[0] == QChar(0x2212))
+            return refuse(NoNumberText(rule)); // a typographic minus: the stored form knows only '-'
+        ++i;
+    }
+    qsizetype whole = 0, fraction = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (IsDigit(c)) {
+            ++(point ? fraction : whole);
+        } else if (c == QLatin1Char('.') && !point) {
+            if (!rule.decimals)
+                return refuse(WholeNumberBoxText());
+            point = true;
+        } else {
+            return refuse(NoNumberText(rule));
+        }
+    }
+    if (whole + fraction == 0)
+        return refuse(NoNumberText(rule));
+    if (rule.maxDecimals >= 0 && fraction > rule.maxDecimals)
+        return refuse(rule.maxDecimals == 0 ? WholeNumberBoxText() : DecimalsText(rule.maxDecimals));
+    const QByteArray latin = text.mid(signed_ && text[0] == QLatin1Char('+') ? 1 : 0).toLatin1();
+    double value = 0;
+    const auto [end, error] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+    if (error != std::errc() || end != latin.constData() + latin.size() || !std::isfinite(value))
+        return refuse(RangeText(rule));
+    if (value < rule.minimum || value > rule.maximum)
+        return refuse(RangeText(rule));
+    reading.taken = true;
+    reading.value = value == 0 ? 0.0 : value; // "-0" is 0
+    return reading;
 }
 
 TNumberEntry* TNumberEntry::Attach(QLineEdit* edit, const QString& takes, QWidget* box)
@@ -72,8 +169,10 @@ TNumberEntry::TNumberEntry(QLineEdit* edit, const QString& takes, QWidget* box)
     // would drop the key silently.
     if (!qobject_cast<QAbstractSpinBox*>(box))
         edit->setValidator(nullptr);
+    SetTakes(takes);
     connect(edit, &QLineEdit::textEdited, this, [this] {
         m_lastSeen = m_edit->text();
+        m_typed = m_lastSeen;
         if (HoldsRefused())
             ShowRefusal();
     });
@@ -93,14 +192,26 @@ TNumberEntry::~TNumberEntry()
 void TNumberEntry::SetTakes(const QString& takes)
 {
     m_takes = takes;
+    m_rule.decimals = takes.contains(QLatin1Char('.'));
+    m_rule.sign = takes.contains(QLatin1Char('-'));
     Mark(HoldsRefused());
 }
 
-bool TNumberEntry::HoldsRefused() const
+void TNumberEntry::SetLimits(int maxDecimals, double minimum, double maximum)
 {
-    const QString text = m_edit->text();
-    return std::any_of(text.begin(), text.end(), [this](QChar c) { return !m_takes.contains(c); });
+    m_rule.maxDecimals = maxDecimals;
+    m_rule.minimum = minimum;
+    m_rule.maximum = maximum;
+    Mark(HoldsRefused());
 }
+
+void TNumberEntry::SetTakesEmpty(bool takesEmpty)
+{
+    m_rule.takesEmpty = takesEmpty;
+    Mark(HoldsRefused());
+}
+
+bool TNumberEntry::HoldsRefused() const { return !ReadNumberText(m_edit->text(), m_rule).taken; }
 
 QString TNumberEntry::NumberText() const { return HoldsRefused() ? m_editStart : m_edit->text(); }
 
@@ -158,7 +269,8 @@ void TNumberEntry::ShowRefusal()
         m_refusal->setStyleSheet(QStringLiteral("QLabel { background-color: #FFF3C4; color: #5C1A1A; "
                                                 "border: 1px solid #BF4343; border-radius: 3px; padding: 4px; }"));
     }
-    m_refusal->setText(m_takes.contains(QLatin1Char('.')) ? NumberBoxSeparatorText() : WholeNumberBoxText());
+    const QString why = ReadNumberText(m_edit->text(), m_rule).refusal;
+    m_refusal->setText(why.isEmpty() ? (m_rule.decimals ? NumberBoxSeparatorText() : WholeNumberBoxText()) : why);
     // At least as wide as the box and wide enough to read; below it while
     // the window has room, else above.
     const int width = qMin(qMax(m_box->width(), 260), qMax(host->width(), 1));
@@ -171,6 +283,27 @@ void TNumberEntry::ShowRefusal()
     m_refusal->move(at);
     m_refusal->raise();
     m_refusal->show();
+}
+
+TNumberEntry* TNumberEntry::RefusedIn(const QWidget* root)
+{
+    if (!root)
+        return nullptr;
+    for (TNumberEntry* entry : Registry())
+        if ((entry->m_box == root || root->isAncestorOf(entry->m_box)) && entry->m_box->isVisibleTo(root)
+            && entry->HoldsRefused())
+            return entry;
+    return nullptr;
+}
+
+bool TNumberEntry::RefuseIfAnyIn(const QWidget* root)
+{
+    TNumberEntry* entry = RefusedIn(root);
+    if (!entry)
+        return false;
+    entry->m_edit->setFocus(Qt::OtherFocusReason);
+    entry->ShowRefusal();
+    return true;
 }
 
 void TNumberEntry::HideRefusal()

@@ -1,18 +1,21 @@
 #pragma once
 
 // How every box that takes a number takes it ('.' as the decimal mark,
-// whatever the locale). A character the box does not take (a comma, a
-// space, a letter, a point in a box of whole numbers) is not dropped
-// silently: dropped, the digits after it would join the ones before and
-// "12,5" would read as 125. It stays in the text, the text is shown as no
-// number and a message under the box says what the box takes. Until the
-// text is mended, the box reads as it read when the edit began, so what is
-// stored is what the user meant or what was there.
+// whatever the locale). The box never changes what was typed: a text that
+// is not a number the box can hold (a comma, a space, a letter, a second
+// point, a sign where the box takes none, too many decimals, a number out
+// of the box's range) is not mended, cut or dropped a key at a time:
+// dropped, the digits after a comma would join the ones before and "12,5"
+// would read as 125. It stays in the text, the text is shown as no number
+// and a message under the box says what the box takes. Until the text is
+// mended, the box reads as it read when the edit began, so what is stored
+// is exactly the number typed or what was there.
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <limits>
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +30,28 @@ inline const QString kSignedDecimalNumberCharacters = QStringLiteral("0123456789
 // What a box says when its text holds a character it does not take.
 QString NumberBoxSeparatorText();
 QString WholeNumberBoxText();
+
+// What a box takes: its characters decide the kind (a point: decimals; a
+// minus: a sign), the box adds its decimals and range.
+struct TNumberRule {
+    bool decimals = true;
+    bool sign = false;
+    int maxDecimals = -1; // any number of them
+    double minimum = -std::numeric_limits<double>::infinity();
+    double maximum = std::numeric_limits<double>::infinity();
+    bool takesEmpty = true; // an empty text is "nothing" (a nullable value, or the reader's own default)
+};
+
+// How a text reads in a box of the rule: taken, with its exact number (0
+// for an empty text), or refused with the message that says what the box
+// takes. Only ASCII digits, one '.', a leading sign: no exponent, no
+// separators, no other script's digits or minus signs.
+struct TNumberReading {
+    bool taken = false;
+    double value = 0;
+    QString refusal;
+};
+TNumberReading ReadNumberText(const QString& text, const TNumberRule& rule);
 
 class TNumberEntry : public QObject {
 public:
@@ -46,9 +71,15 @@ public:
     QWidget* Box() const { return m_box; }
     const QString& Takes() const { return m_takes; }
     void SetTakes(const QString& takes);
+    // The box's decimals (-1: any) and range, beside what its characters say.
+    void SetLimits(int maxDecimals, double minimum, double maximum);
+    void SetTakesEmpty(bool takesEmpty);
+    const TNumberRule& Rule() const { return m_rule; }
 
-    // The text holds a character the box does not take.
+    // The text is no number this box can hold.
     bool HoldsRefused() const;
+    // The text is the one the user typed last (not one the program set).
+    bool ShowsTyped() const { return !m_typed.isNull() && m_edit->text() == m_typed; }
     // The text the box's number is read from: what is typed, or while it
     // holds a refused character, what the box held when this edit began.
     QString NumberText() const;
@@ -56,6 +87,14 @@ public:
     QString RefusalText() const;
     // Shows the message again (a button that will not take the text).
     void ShowRefusal();
+
+    // The first box under root, shown, that holds a refused text; null when
+    // there is none.
+    static TNumberEntry* RefusedIn(const QWidget* root);
+    // What Done, Apply or a saving leave does first: while a box under root
+    // holds a refused text, it takes the focus and shows its message again,
+    // and the caller does not act. True when one did.
+    static bool RefuseIfAnyIn(const QWidget* root);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +109,8 @@ private:
     QLineEdit* m_edit;
     QWidget* m_box;
     QString m_takes;
+    TNumberRule m_rule;
+    QString m_typed; // the text last typed
     // What the box held when this edit began, and the text last seen (a
     // text set with signals blocked shows as a difference at the next key).
     QString m_editStart;

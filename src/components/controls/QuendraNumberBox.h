@@ -3,9 +3,12 @@
 // A number box ('.' as the decimal separator, whatever the locale) whose
 // Enter key can be taken over by the screen, and which can read what is
 // typed before it is committed. It takes what every number box takes
-// (NumberEntry.h): a comma or another character it does not take stays in
-// the text, shown as no number with a word under the box, and the box reads
-// as before until the text is mended.
+// (NumberEntry.h) and never changes the typed text by itself: the spin
+// box's own fix-up (which took "," for a thousands separator and made
+// "12,5" 125), its refusal of keys by position, range and decimals (which
+// made "1.2.5" 1.25 and "12.345" 12.34) and its return to the last value on
+// leaving are all off. A text the box cannot hold stays as typed, marked,
+// with the message under the box, and the box keeps the value it held.
 
 #include "components/controls/NumberEntry.h"
 
@@ -22,24 +25,34 @@ public:
     const TNotifyEvent& OnEnterPressed() const { return m_onEnterPressed; }
 
     // The number in the box's text as typed (not the last committed value),
-    // as a double; text that is no number gives the committed value, and
-    // text holding a character the box does not take, the number the box
-    // held when this edit began.
+    // as a double; a text the box cannot hold gives the number the box held
+    // when this edit began.
     double GetRealValue() const;
     // The text the number is read from (TNumberEntry::NumberText).
     QString NumberText() const;
 
+    // Every text is kept as typed: the number entry marks and explains one
+    // the box cannot hold, and the box reads it as the value it kept.
     QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    double valueFromText(const QString& text) const override;
+    QString textFromValue(double value) const final;
 
     // The refusal the box shows now, empty when it shows none.
     QString RefusalText() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The text of a value the box holds (the C locale's fixed form by default).
+    virtual QString FormatValue(double value) const;
 
 private:
     TNotifyEvent m_onEnterPressed;
     QString Takes() const;
+    // The entry's rule follows the box's decimals and range.
+    void SyncRule() const;
+    // What the box reads while its text is refused.
+    double KeptValue() const;
 
     TNumberEntry* m_entry = nullptr;
 };

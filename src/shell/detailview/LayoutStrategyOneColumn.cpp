@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/TextFormats.h"
+#include "platform/TextLists.h"
 #include "platform/TypedNumbers.h"
 #include "platform/rtti/TypeInfo.h"
 #include "services/ClassMappingHelpers.h"
@@ -61,14 +62,24 @@ public:
     {
         setDecimals(isInteger ? 0 : 15);
     }
-    QString textFromValue(double value) const override
+
+protected:
+    // Without an exponent ("1E20"): the box shows only what it takes.
+    QString FormatValue(double value) const override
     {
-        return m_isInteger ? QString::number(qint64(value)) : qern::FloatToStr(value);
-    }
-    double valueFromText(const QString& text) const override
-    {
-        double value = 0;
-        return qern::TryStrToFiniteFloat(text, value) ? value : this->value();
+        if (m_isInteger)
+            return QString::number(qint64(value));
+        QString text = qern::FloatToStr(value);
+        if (!text.contains(QLatin1Char('E')))
+            return text;
+        text = QString::number(value, 'f', decimals());
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+        return text;
     }
 
 private:
@@ -79,6 +90,35 @@ private:
 TIntegerRange RangeOf(const TAreaItemPropertyMappingAccessor* property)
 {
     return property && property->RTTIProperty() ? IntegerRangeOf(property->RTTIProperty()->type) : kInt32Range;
+}
+
+// An item's own amounts that cannot be negative (hours, demand, counts,
+// costs): their boxes take no sign. The catalog's generic columns (F1..)
+// keep the sign the editors give every number.
+bool IsNeverNegative(const TAreaItemPropertyMappingAccessor* property)
+{
+    static const QStringList names{
+        QStringLiteral("operating_schedule"),
+        QStringLiteral("operating_scheduleinpeak"),
+        QStringLiteral("itemcount"),
+        QStringLiteral("controlledcount"),
+        QStringLiteral("energyconsumptionrateelectricity"),
+        QStringLiteral("energyconsumptionrategas"),
+        QStringLiteral("energyconsumptionrateoil"),
+        QStringLiteral("energyconsumptionratewater"),
+        QStringLiteral("materialcost"),
+        QStringLiteral("laborcost"),
+        QStringLiteral("maintenancecostperyear"),
+    };
+    return property && property->RTTIProperty() && names.contains(qern::FullLower(property->RTTIProperty()->name));
+}
+
+// Without the sign where the property cannot be negative.
+QString SignedWhereAllowed(const TAreaItemPropertyMappingAccessor* property, QString characters)
+{
+    if (IsNeverNegative(property))
+        characters.remove(QLatin1Char('-')).remove(QLatin1Char('+'));
+    return characters;
 }
 
 // The operating schedules of the file an area item's area belongs to; null when it has none.
@@ -300,7 +340,7 @@ QWidget* TLayoutStrategyOneColumn::CreateIntegerEditor(const TAreaItemPropertyMa
     TQuendraNumberBox* box = CreateNumberBox(property, editorCell, editorHeight, true);
     // The box keeps to what the property can hold.
     const TIntegerRange range = RangeOf(property);
-    box->setRange(double(range.minimum), double(range.maximum));
+    box->setRange(IsNeverNegative(property) ? 0.0 : double(range.minimum), double(range.maximum));
     if (boInstance) {
         box->setValue(double(property->GetValue(boInstance).ToInt()));
         QObject::connect(box, &QDoubleSpinBox::textChanged, m_receiver.get(), [this, box, range] {
@@ -315,7 +355,7 @@ QWidget* TLayoutStrategyOneColumn::CreateDoubleEditor(const TAreaItemPropertyMap
                                                       QWidget* editorCell, double& editorHeight)
 {
     TQuendraNumberBox* box = CreateNumberBox(property, editorCell, editorHeight, false);
-    box->setRange(-1e30, 1e30);
+    box->setRange(IsNeverNegative(property) ? 0.0 : -1e30, 1e30);
     box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (boInstance) {
         box->setValue(property->GetValue(boInstance).ToDouble());
@@ -432,17 +472,19 @@ QWidget* TLayoutStrategyOneColumn::CreateValueListEditor(const TAreaItemProperty
         switch (kind) {
         case TDetailEditorKind::IntegerValueList:
         case TDetailEditorKind::NullableIntegerValueList:
-            SetFilterCharacters(edit, QStringLiteral("0123456789-+"));
+            SetFilterCharacters(edit, SignedWhereAllowed(property, QStringLiteral("0123456789-+")));
+            TNumberEntry::Of(edit)->SetLimits(0, IsNeverNegative(property) ? 0.0 : double(RangeOf(property).minimum),
+                                              double(RangeOf(property).maximum));
             edit->setInputMethodHints(Qt::ImhDigitsOnly);
             break;
         case TDetailEditorKind::NullableDoubleValueList:
             // Its values may have decimals, so the point may be typed too.
-            SetFilterCharacters(edit, QStringLiteral("0123456789.-+"));
+            SetFilterCharacters(edit, SignedWhereAllowed(property, QStringLiteral("0123456789.-+")));
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             break;
         case TDetailEditorKind::DoubleValueList:
             // No comma: texts read with '.' only, so "12,5" could only be no number.
-            SetFilterCharacters(edit, QStringLiteral("0123456789.-+"));
+            SetFilterCharacters(edit, SignedWhereAllowed(property, QStringLiteral("0123456789.-+")));
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             break;
         default: break;
@@ -584,11 +626,14 @@ QWidget* TLayoutStrategyOneColumn::CreateNullableIntegerEditor(const TAreaItemPr
     TQuendraEdit* edit = nullptr;
     CreateTextEditor(property, editorCell, editorHeight, edit);
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    SetFilterCharacters(edit, QStringLiteral("-0123456789"));
-    edit->setMaxLength(11);
+    SetFilterCharacters(edit, SignedWhereAllowed(property, QStringLiteral("-0123456789")));
+    // No maximum length: a twelfth digit cut off silently would store another
+    // number; the range refuses a number too long, with its message.
+    const TIntegerRange range = RangeOf(property);
+    TNumberEntry::Of(edit)->SetLimits(0, IsNeverNegative(property) ? 0.0 : double(range.minimum),
+                                      double(range.maximum));
     if (boInstance) {
         edit->setText(IntegerValueText(property->GetValue(boInstance)));
-        const TIntegerRange range = RangeOf(property);
         QObject::connect(edit, &QLineEdit::textChanged, m_receiver.get(), [this, edit, range] {
             WriteEdit(edit, [edit, range](auto&) { return NullableIntegerTextWrite(NumberTextOf(edit), range); });
         });
@@ -603,7 +648,7 @@ QWidget* TLayoutStrategyOneColumn::CreateNullableDoubleEditor(const TAreaItemPro
     TQuendraEdit* edit = nullptr;
     CreateTextEditor(property, editorCell, editorHeight, edit);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    SetFilterCharacters(edit, QStringLiteral("-0123456789."));
+    SetFilterCharacters(edit, SignedWhereAllowed(property, QStringLiteral("-0123456789.")));
     if (boInstance) {
         edit->setText(FloatValueText(property->GetValue(boInstance)));
         QObject::connect(edit, &QLineEdit::textChanged, m_receiver.get(), [this, edit] {

@@ -10,7 +10,8 @@ TOperatingScheduleEditor::TOperatingScheduleEditor(QWidget* owner)
 {
     comboBox->resize(20, 20);
     numberEdit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    TNumberEntry::Attach(numberEdit, QStringLiteral("0123456789-."));
+    // Hours per year: never negative, so no sign.
+    TNumberEntry::Attach(numberEdit, kDecimalNumberCharacters);
     Arrange();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/screenkit/PopupHost.h"
 
+#include "components/controls/NumberEntry.h"
 #include "shell/window/PopupCover.h"
 
 #include <QAbstractButton>
@@ -111,6 +112,10 @@ void TPopupHost::Done()
 {
     Guarded([this] {
         if (!m_cover || m_closed || m_busy || m_freePending)
+            return;
+        // A box holding a text it cannot take would be read as the value it
+        // kept: say so again and stay, rather than close as if it were taken.
+        if (TNumberEntry::RefuseIfAnyIn(m_frame))
             return;
         SetBusy(true);
         bool accepted = false;

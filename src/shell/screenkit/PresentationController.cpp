@@ -4,6 +4,8 @@
 
 #include "platform/LargeWork.h"
 
+#include <QScopeGuard>
+
 namespace {
 constexpr int kWaitStepIntervalMs = 10;
 }
@@ -66,7 +68,7 @@ bool TPresentationController::SwitchToView(TViewEnum view)
 {
     TViewControllerBaseImpl* next = GetController(view);
     TViewControllerBaseImpl* current = currentController;
-    if (current && !current->CanLeaveView())
+    if (current && (RefusesToLeave() || !current->CanLeaveView()))
         return false;
     if (current)
         current->BeforeLeaveView();
@@ -79,6 +81,18 @@ bool TPresentationController::SwitchToView(TViewEnum view)
     currentController = next;
     currentView = view;
     return true;
+}
+
+bool TPresentationController::RefusesToLeave()
+{
+    return !m_cancelling && controllerMain && controllerMain->RefusesToLeave(currentView);
+}
+
+bool TPresentationController::CancelWithWaitMessage(const QString& theMessage)
+{
+    m_cancelling = true;
+    const auto restore = qScopeGuard([this] { m_cancelling = false; });
+    return BackWithWaitMessage(theMessage);
 }
 
 bool TPresentationController::PresentView(TViewEnum view)
@@ -243,7 +257,7 @@ void TPresentationController::ResetControlMover()
 bool TPresentationController::StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack)
 {
     TViewControllerBaseImpl* next = GetController(view);
-    if (currentController && !currentController->CanLeaveView())
+    if (currentController && (RefusesToLeave() || !currentController->CanLeaveView()))
         return false;
     waitStepView = view;
     waitStepGoBack = goBack;

@@ -54,6 +54,9 @@ public:
     bool BackViewWithThreeInserts(TOptionalView insertBeforeView, TOptionalView insertEvenDeeper,
                                   TOptionalView insertDeepest);
     bool BackWithWaitMessage(const QString& theMessage);
+    // Cancel: back with the wait message, saving nothing, so a number box's
+    // refused text does not stop it.
+    bool CancelWithWaitMessage(const QString& theMessage);
     bool BackFromModalView(QObject* returnValue);
     // The view on top of the stack; raises on an empty stack.
     TViewEnum GetPreviousView() const;
@@ -74,6 +77,10 @@ private:
 
     TViewControllerBaseImpl* GetController(TViewEnum view) const;
     bool SwitchToView(TViewEnum view);
+    // The current screen holds a number box with a text it cannot take
+    // (its message is shown again): a leave would save as if it were taken.
+    bool RefusesToLeave();
+    bool m_cancelling = false;
     bool StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack);
     void WaitStepLeave();
     void WaitStepEnter();

@@ -1,5 +1,6 @@
 #include "shell/window/ControllerMain.h"
 
+#include "components/controls/NumberEntry.h"
 #include "platform/Exception.h"
 #include "shell/window/ControlMover.h"
 #include "shell/window/ViewMain.h"
@@ -12,6 +13,14 @@ TControllerMain::TControllerMain(TViewMain* view) : m_view(view), m_mover(new TC
 }
 
 TControllerMain::~TControllerMain() = default;
+
+bool TControllerMain::RefusesToLeave(TViewEnum view)
+{
+    if (m_view->IsClosing())
+        return false;
+    QWidget* page = view == TViewEnum::None ? nullptr : m_view->ScreenPage(view);
+    return page && TNumberEntry::RefuseIfAnyIn(page);
+}
 
 void TControllerMain::GotoView(TViewEnum view)
 {

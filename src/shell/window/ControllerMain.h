@@ -18,6 +18,7 @@ public:
     void ShowWaitMessage(const QString& theMessage) override;
     void HideWaitMessage() override;
     void ResetControlMover() override;
+    bool RefusesToLeave(TViewEnum view) override;
     bool KeyboardVisible() const;
     TControlMover* ControlMover() const { return m_mover; }
     // The container that moves for a focused control: its nearest scroll

@@ -458,6 +458,8 @@ void TViewMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_closing = true;
     m_app.presentationController()->Back();
+    m_closing = false;
     event->accept();
 }

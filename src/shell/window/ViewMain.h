@@ -73,6 +73,7 @@ public:
     void ShowPopOverPage(TViewEnum view);
     // Shows the overlay and paints it at once, before the switch starts.
     void ShowWaitOverlay(const QString& text);
+    bool IsClosing() const { return m_closing; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -105,6 +106,9 @@ private:
     QLabel* m_lblBuildNumber = nullptr;
     QTimer* m_timer1 = nullptr;
     bool m_shownOnce = false;
+    // The window is closing: a box's refused text does not keep the screen
+    // from being left (and saving its other edits); the box keeps its value.
+    bool m_closing = false;
     bool m_startupDone = false;
     double m_layoutScale = 1.0;
 };

@@ -210,3 +210,134 @@ TEST(QuendraNumberBox, TheRefusalStandsBelowTheBoxUntilItLosesTheFocus)
     EXPECT_EQ(box->RefusalText(), QString());
     EXPECT_EQ(box->value(), 0); // what the box held: the text was no number
 }
+
+// What a box reads from a text: only a plain number ('.' as the decimal
+// mark, a leading sign where the box takes one) that the box can hold;
+// anything else is refused with a message that says what the box takes.
+TEST(NumberEntry, ReadsOnlyAPlainNumberTheBoxCanHold)
+{
+    TNumberRule decimal;
+    TNumberRule whole;
+    whole.decimals = false;
+    TNumberRule money; // a price: two decimals, 0 to 1e8, no sign, never empty
+    money.maxDecimals = 2;
+    money.minimum = 0;
+    money.maximum = 1e8;
+    money.takesEmpty = false;
+    TNumberRule signedWhole = whole;
+    signedWhole.sign = true;
+    signedWhole.minimum = -2147483648.0;
+    signedWhole.maximum = 2147483647.0;
+    struct Case {
+        const char* name;
+        const TNumberRule& rule;
+        QString text;
+        bool taken;
+        double value;
+        QString says; // a part of the message
+    };
+    const QList<Case> cases = {
+        {"decimal", decimal, "12.5", true, 12.5, ""},
+        {"decimal", decimal, "12.", true, 12, ""},
+        {"decimal", decimal, ".5", true, 0.5, ""},
+        {"decimal", decimal, "", true, 0, ""},
+        {"decimal", decimal, "12,5", false, 0, "decimal mark"},
+        {"decimal", decimal, "1 000", false, 0, "Thousands separators"},
+        {"decimal", decimal, "1.2.3", false, 0, "Not a number"},
+        {"decimal", decimal, ".", false, 0, "Not a number"},
+        {"decimal", decimal, "abc", false, 0, "Not a number"},
+        {"decimal", decimal, "1e5", false, 0, "Not a number"},
+        {"decimal", decimal, "1-2", false, 0, "Not a number"},
+        {"decimal", decimal, QString(QChar(0x0663)), false, 0, "Not a number"},
+        {"decimal", decimal, "-3", false, 0, "No sign"},
+        {"decimal", decimal, "+", false, 0, "No sign"},
+        {"decimal", decimal, QString(400, QLatin1Char('9')), false, 0, "too large"},
+        {"whole", whole, "12.5", false, 0, "Whole numbers only"},
+        {"whole", whole, "1,000", false, 0, "Whole numbers only"},
+        {"whole", whole, "x", false, 0, "Not a whole number"},
+        {"money", money, "12.34", true, 12.34, ""},
+        {"money", money, "100000000", true, 1e8, ""},
+        {"money", money, "12.345", false, 0, "At most 2 decimals"},
+        {"money", money, "1000000000", false, 0, "from 0 to 100000000"},
+        {"money", money, "", false, 0, "Enter a number"},
+        {"signed whole", signedWhole, "-3", true, -3, ""},
+        {"signed whole", signedWhole, "+4", true, 4, ""},
+        {"signed whole", signedWhole, "-", false, 0, "Not a whole number"},
+        {"signed whole", signedWhole, "3000000000", false, 0, "to 2147483647"},
+        {"signed whole", signedWhole, QString(QChar(0x2212)) + QLatin1Char('3'), false, 0, "Not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " \"" + c.text.toStdString() + "\"");
+        const TNumberReading reading = ReadNumberText(c.text, c.rule);
+        EXPECT_EQ(reading.taken, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(reading.value, c.value);
+            EXPECT_TRUE(reading.refusal.isEmpty());
+        } else {
+            EXPECT_TRUE(reading.refusal.contains(c.says)) << reading.refusal.toStdString();
+        }
+    }
+}
+
+// The spin box underneath changes nothing typed, when typed or when left:
+// no key refused by position, range or decimals, no fix-up of a comma, no
+// return to the last value. A text the box cannot hold stays as typed with
+// its message and the box keeps 38; a text it can hold is taken exactly.
+TEST(QuendraNumberBox, NeverChangesWhatWasTypedWhenLeft)
+{
+    struct Case {
+        QString typed;
+        double value; // what the box holds once left
+        QString says;
+    };
+    const QList<Case> cases = {
+        {"12,5", 38, "decimal mark"},
+        {"1,000", 38, "decimal mark"},
+        {"1.2.5", 38, "Not a number"},
+        {"12.345", 38, "At most 2 decimals"},
+        {"1000000000", 38, "from 0 to 100000000"},
+        {"-3", 38, "No sign"},
+        {"", 38, "Enter a number"},
+        {"12.5", 12.5, ""},
+        {"99999999.99", 99999999.99, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QWidget window;
+        window.resize(400, 200);
+        auto* box = new TQuendraNumberBox(&window);
+        box->setGeometry(20, 20, 140, 32);
+        box->setRange(0, 1e8);
+        box->setDecimals(2);
+        box->setValue(38);
+        window.show();
+        int changes = 0;
+        QObject::connect(box, &QDoubleSpinBox::valueChanged, [&changes] { ++changes; });
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        box->selectAll();
+        if (c.typed.isEmpty())
+            Key(*box, Qt::Key_Backspace);
+        Type(*box, c.typed);
+        ASSERT_EQ(TNumberEntry::Of(box)->Edit()->text(), c.typed);
+        EXPECT_EQ(box->RefusalText().contains(c.says), true) << box->RefusalText().toStdString();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->value(), c.value);
+        EXPECT_EQ(box->GetRealValue(), c.value);
+        EXPECT_EQ(changes, c.value == 38 ? 0 : 1);
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(TNumberEntry::Of(box)->Edit()->text().toDouble(), c.value);
+            continue;
+        }
+        EXPECT_EQ(TNumberEntry::Of(box)->Edit()->text(), c.typed) << "changed when left";
+        EXPECT_TRUE(TNumberEntry::Of(box)->HoldsRefused());
+        // Shown again by a button that will not take it; a value the
+        // program sets shows as itself.
+        EXPECT_TRUE(TNumberEntry::RefuseIfAnyIn(&window));
+        EXPECT_TRUE(box->RefusalText().contains(c.says));
+        box->setValue(41);
+        EXPECT_EQ(TNumberEntry::Of(box)->Edit()->text(), QStringLiteral("41.00"));
+        EXPECT_FALSE(TNumberEntry::RefuseIfAnyIn(&window));
+    }
+}

@@ -17,6 +17,7 @@
 #include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
+#include "components/controls/QuendraNumberBox.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "components/listview/appearances/ProgramListItemObjects.h"
@@ -27,6 +28,7 @@
 #include "proposal/ItemsAndOptions.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "screens/ComposedApplication.h"
 #include "screens/files/FileScreens.h"
 #include "screens/files/account/SubControllerAccount.h"
 #include "screens/files/documents/SubControllerDocument.h"
@@ -70,6 +72,7 @@
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/ViewMain.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateEdit>
@@ -84,6 +87,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -91,7 +95,10 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -182,32 +189,14 @@ void Type(QWidget* target, const QString& digits)
     }
 }
 
-quint16 FreeLoopbackPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // The application as app/main.cpp composes it, every screens library
 // registered, over a generated file with areas, items, measures, proposals
 // and a program.
-struct ApplicationWindow {
-    TempDocuments docs;
-    TRecordingPromptService prompts;
-    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
-    TViewMain window{app};
-    TScreenKit screens{app, window};
+struct ApplicationWindow : ComposedApplication {
     TProposalFileFixture made;
 
-    ApplicationWindow()
+    ApplicationWindow() : ComposedApplication(ComposedOptions{.inventoryScreens = true, .proposalScreens = true})
     {
-        app.SetPromptService(&prompts);
-        LoadComponentFonts();
-        RegisterFileScreens(screens.Registration(), app);
-        RegisterSyncScreens(screens.Registration(), app);
-        RegisterInventoryScreens(screens.Registration(), app);
-        RegisterProposalScreens(screens.Registration(), app, FreeLoopbackPort());
         {
             // The file is made under the fake context; the application's comes back after.
             FakeApplicationContext fake;
@@ -229,15 +218,11 @@ struct ApplicationWindow {
             schedule->SetFile(made.file);
             made.file->Operating_Schedules().Add(schedule);
         }
-        window.Timer1Timer(); // start-up done, splash gone
-        QElapsedTimer waited;
-        waited.start();
-        TAreaItemLookup& lookup = *app.areaItemlookup();
-        while (!(lookup.IsListAvailable() && !lookup.IsInitializing()) && waited.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        Start(); // start-up done, splash gone
+        WaitForCatalog();
         app.SetCurrentFile(made.file);
-        window.show();
     }
+    // The file goes before the application.
     ~ApplicationWindow() { app.SetCurrentFile(nullptr); }
 };
 
@@ -927,7 +912,9 @@ TEST(ScreenLayoutAudit, EveryNumberBoxTakesNumbersAlike)
                 }
             };
             if (!present()) {
-                // The screen before would not be left: start again from a fresh window.
+                // The screen before would not be left: start again from a
+                // fresh window, made once the old one has gone.
+                f.reset();
                 f = std::make_unique<ApplicationWindow>();
                 f->window.resize(kWindowSizes.front());
                 if (!present())
@@ -954,6 +941,317 @@ TEST(ScreenLayoutAudit, EveryNumberBoxTakesNumbersAlike)
     // Building info's bills, the schedules' hours, the tiered costs, the
     // proposals' percentages, the cost and incentive boxes, and more.
     EXPECT_GE(typedInto, 20);
+}
+
+namespace {
+
+// The texts typed into every number box: the slips seen in use, then a
+// seeded mix of what a keyboard gives (digits, points, commas, spaces,
+// signs, exponents, other scripts' digits and minus signs).
+QStringList TypedTexts()
+{
+    QStringList texts{QStringLiteral("12,5"),
+                      QStringLiteral("1,000"),
+                      QStringLiteral("1 000"),
+                      QStringLiteral("1.2.5"),
+                      QStringLiteral("12.345"),
+                      QStringLiteral("1000000000"),
+                      QStringLiteral("3000000000"),
+                      QStringLiteral("-3"),
+                      QStringLiteral("+4"),
+                      QStringLiteral("1e5"),
+                      QStringLiteral("abc"),
+                      QString(),
+                      QStringLiteral("."),
+                      QStringLiteral("+"),
+                      QStringLiteral("-"),
+                      QStringLiteral("1-2"),
+                      QStringLiteral("12."),
+                      QStringLiteral(".5"),
+                      QStringLiteral("7"),
+                      QStringLiteral("0"),
+                      QStringLiteral("12.5"),
+                      QStringLiteral("0.25"),
+                      QString(QChar(0x0663)) + QChar(0x0667), // Arabic-Indic "37"
+                      QString(QChar(0x2212)) + QLatin1Char('3'), // the typographic minus
+                      QString(QChar(0xFF11)) + QChar(0xFF12), // full-width "12"
+                      QString(40, QLatin1Char('9'))};
+    const QString keys = QStringLiteral("0123456789012345.., -+eE") + QChar(0x0665) + QChar(0x2212);
+    std::mt19937 random(109);
+    for (int i = 0; i < 14; ++i) {
+        QString text;
+        const int length = 1 + int(random() % 12);
+        for (int k = 0; k < length; ++k)
+            text += keys[int(random() % keys.size())];
+        texts << text;
+    }
+    return texts;
+}
+
+// What a box of these limits holds for a text, read as plainly as a person
+// reads it: ASCII digits with at most one '.' and a leading sign, nothing
+// else; within the box's decimals, sign and range. Empty: nothing, where the
+// box takes nothing.
+struct THeld {
+    bool held = false;
+    double value = 0;
+};
+THeld PlainNumberHeld(const QString& text, bool decimals, int maxDecimals, bool sign, double minimum, double maximum,
+                      bool takesEmpty)
+{
+    if (text.isEmpty())
+        return {takesEmpty, 0};
+    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\\\.[0-9]*)?|\\\\.[0-9]+)$"));
+    if (!plain.match(text).hasMatch())
+        return {};
+    if (!sign && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')))
+        return {};
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0 && (!decimals || (maxDecimals >= 0 && text.size() - point - 1 > maxDecimals)))
+        return {};
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < minimum || value > maximum)
+        return {};
+    return {true, value};
+}
+
+void SendKey(QWidget* target, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void SendFocus(QWidget* target, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::TabFocusReason);
+    QApplication::sendEvent(target, &event);
+}
+
+// Every number box shown under top, each typed into with every text and then
+// left (the focus moved on): the box never changes the typed text; a text
+// it can hold is the number it holds, exactly; any other stays as typed,
+// marked, the box keeps its number, and the screen's own Done or leave
+// (`refusesToAct`: true when it did not act) shows the box's message again
+// and does nothing. Returns how many boxes were typed into.
+int ExpectEveryNumberBoxKeepsWhatIsTyped(QWidget* top, const QString& scene, const std::function<bool()>& refusesToAct)
+{
+    Settle();
+    const auto inside = [top](const QWidget* w) { return w && w->isVisibleTo(top) && top->isAncestorOf(w); };
+    static const QStringList texts = TypedTexts();
+    int typedInto = 0;
+    for (TNumberEntry* entry : TNumberEntry::All()) {
+        if (!inside(entry->Box()) || !entry->Box()->isEnabled() || entry->Edit()->isReadOnly())
+            continue;
+        ++typedInto;
+        QLineEdit* edit = entry->Edit();
+        auto* spin = dynamic_cast<TQuendraNumberBox*>(entry->Box());
+        QWidget* target = spin ? static_cast<QWidget*>(spin) : edit;
+        const QString textBefore = edit->text();
+        const double valueBefore = spin ? spin->value() : 0;
+        const QString readBefore = entry->NumberText();
+        const TNumberRule& rule = entry->Rule();
+        for (const QString& typed : texts) {
+            const std::string where
+                = (scene + QLatin1Char(' ') + edit->objectName() + QLatin1Char(' ')
+                   + (spin ? QStringLiteral("(number box) ") : QString()) + QLatin1Char('"') + typed + QLatin1Char('"'))
+                      .toStdString();
+            SCOPED_TRACE(where);
+            edit->setText(textBefore);
+            if (spin)
+                spin->setValue(valueBefore);
+            SendFocus(target, QEvent::FocusIn);
+            edit->selectAll();
+            if (typed.isEmpty())
+                SendKey(target, Qt::Key_Backspace, QString());
+            for (const QChar ch : typed)
+                SendKey(target, ch.unicode() < 0x80 ? ch.toUpper().unicode() : Qt::Key_unknown, QString(ch));
+            ASSERT_EQ(edit->text(), typed) << "a key was dropped or changed while typing";
+            SendFocus(target, QEvent::FocusOut);
+            const THeld held = spin ? PlainNumberHeld(typed, spin->decimals() > 0, spin->decimals(),
+                                                      spin->minimum() < 0, spin->minimum(), spin->maximum(), false)
+                                    : PlainNumberHeld(typed, rule.decimals, rule.maxDecimals, rule.sign, rule.minimum,
+                                                      rule.maximum, rule.takesEmpty);
+            if (held.held) {
+                EXPECT_FALSE(entry->HoldsRefused());
+                if (spin) {
+                    // Shown in the box's own form ("12.50"), the same number.
+                    EXPECT_EQ(edit->text().toDouble(), held.value) << edit->text().toStdString();
+                    EXPECT_EQ(spin->value(), held.value);
+                    EXPECT_EQ(spin->GetRealValue(), held.value);
+                } else {
+                    EXPECT_EQ(edit->text(), typed);
+                    EXPECT_EQ(entry->NumberText(), typed);
+                }
+                continue;
+            }
+            EXPECT_EQ(edit->text(), typed) << "the box changed a text it cannot hold";
+            EXPECT_TRUE(entry->HoldsRefused());
+            if (spin) {
+                EXPECT_EQ(spin->value(), valueBefore);
+                EXPECT_EQ(spin->GetRealValue(), valueBefore);
+            } else {
+                EXPECT_EQ(entry->NumberText(), readBefore);
+            }
+            EXPECT_TRUE(refusesToAct()) << "Done or leave acted on a refused text";
+            EXPECT_FALSE(entry->RefusalText().isEmpty()) << "Done or leave did not say why";
+            EXPECT_EQ(edit->text(), typed);
+        }
+        edit->setText(textBefore);
+        if (spin)
+            spin->setValue(valueBefore);
+    }
+    return typedInto;
+}
+
+} // namespace
+
+// Every number box of every screen and popup the program has, typed into
+// with a generator's texts, left, then the screen's Done or leave: what is
+// held is exactly the number typed, or nothing changes and the box says why.
+TEST(ScreenLayoutAudit, EveryNumberBoxHoldsTheNumberTypedOrSaysWhy)
+{
+    int typedInto = 0;
+    {
+        auto f = std::make_unique<ApplicationWindow>();
+        f->window.resize(kWindowSizes.front());
+        for (const TViewEnum view : f->app.presentationController()->RegisteredViews()) {
+            const auto present = [&] {
+                if (view != TViewEnum::Welcome && view != TViewEnum::Home && f->app.CurrentFile() != f->made.file)
+                    f->app.SetCurrentFile(f->made.file);
+                try {
+                    return f->app.presentationController()->PresentView(view);
+                } catch (const std::exception&) {
+                    return false; // the layout audit reports a screen that cannot be shown
+                }
+            };
+            if (!present()) {
+                f.reset();
+                f = std::make_unique<ApplicationWindow>();
+                f->window.resize(kWindowSizes.front());
+                if (!present())
+                    continue;
+            }
+            const TViewEnum away = view == TViewEnum::Home ? TViewEnum::Account : TViewEnum::Home;
+            TPresentationController& screens = *f->app.presentationController();
+            typedInto += ExpectEveryNumberBoxKeepsWhatIsTyped(&f->window, ViewName(view), [&] {
+                const bool left = screens.PresentView(away);
+                return !left && screens.CurrentView() == view;
+            });
+        }
+    }
+    EveryPopupFile f;
+    f.parent.resize(kWindowSizes.front());
+    for (const TPopupOpener& opener : PopupOpeners()) {
+        TPopupPtr<TPopupHost> popup;
+        try {
+            popup = opener.make(f);
+            popup->OnClose = [](TPopupHost*) {};
+            popup->Present(&f.parent);
+        } catch (const std::exception&) {
+            continue;
+        }
+        TPopupHost* host = popup.get();
+        typedInto += ExpectEveryNumberBoxKeepsWhatIsTyped(&f.parent, QString::fromLatin1(opener.scene), [host] {
+            host->Done();
+            return !host->IsClosed();
+        });
+        popup.reset();
+        f.kit.scheduler.RunAll();
+    }
+    EXPECT_GE(typedInto, 20);
+}
+
+// The cost popup as the assessor uses it: a text typed into Material Cost,
+// a tap into the next box, then Apply and Done. "12,5", "1.2.5" and
+// "12.345" stay as typed, Apply and Done say why and do nothing, and the
+// cost stays 38; "12.5" is taken as 12.5 and stored so.
+TEST(ScreenLayoutAudit, TheCostPopupStoresTheNumberTypedOrNothing)
+{
+    struct Case {
+        QString typed;
+        bool taken;
+    };
+    for (const Case& c : {Case{"12,5", false}, Case{"1,000", false}, Case{"1.2.5", false}, Case{"12.345", false},
+                          Case{"1000000000", false}, Case{"-3", false}, Case{"12.5", true}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        InventoryPopupsFile f;
+        auto cost = MakePopup<TSubControllerProposalItemCost>(f.kit.application);
+        cost->Data().title = QStringLiteral("LED Troffer 2x4 40W 4000K");
+        cost->Data().priceMaterial = 45.6;
+        cost->Data().costMaterial = 38;
+        bool closed = false;
+        f.Open(*cost);
+        cost->OnClose = [&closed](TPopupHost*) { closed = true; };
+        auto* materialCost = f.parent.findChild<TQuendraNumberBox*>(QStringLiteral("nbMaterialCost"));
+        auto* laborCost = f.parent.findChild<TQuendraNumberBox*>(QStringLiteral("nbLaborCost"));
+        auto* materialPrice = f.parent.findChild<TQuendraNumberBox*>(QStringLiteral("nbMaterialPrice"));
+        auto* applyMargin = f.parent.findChild<QAbstractButton*>(QStringLiteral("btnApplyMargin"));
+        auto* done = f.parent.findChild<QAbstractButton*>(QStringLiteral("btnDone"));
+        ASSERT_TRUE(materialCost && laborCost && materialPrice && applyMargin && done);
+        materialCost->setFocus();
+        SendFocus(materialCost, QEvent::FocusIn);
+        materialCost->selectAll();
+        for (const QChar ch : c.typed)
+            SendKey(materialCost, ch.unicode(), QString(ch));
+        // The tap into the next box.
+        laborCost->setFocus();
+        SendFocus(materialCost, QEvent::FocusOut);
+        SaveAuditScreenshot(&f.parent, QStringLiteral("Cost popup ") + c.typed + QStringLiteral(" left"));
+        if (c.taken) {
+            EXPECT_EQ(materialCost->value(), 12.5);
+            applyMargin->click();
+            EXPECT_NE(materialPrice->value(), 45.6); // priced from 12.5
+            done->click();
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(cost->Data().costMaterial, 12.5);
+            continue;
+        }
+        EXPECT_EQ(TNumberEntry::Of(materialCost)->Edit()->text(), c.typed);
+        EXPECT_EQ(materialCost->value(), 38);
+        applyMargin->click();
+        EXPECT_EQ(materialPrice->value(), 45.6) << "Apply priced from a refused text";
+        EXPECT_FALSE(materialCost->RefusalText().isEmpty());
+        done->click();
+        SaveAuditScreenshot(&f.parent, QStringLiteral("Cost popup ") + c.typed + QStringLiteral(" Done"));
+        EXPECT_FALSE(closed) << "Done closed with a refused text";
+        EXPECT_FALSE(materialCost->RefusalText().isEmpty());
+        EXPECT_EQ(cost->Data().costMaterial, 38);
+        EXPECT_EQ(TNumberEntry::Of(materialCost)->Edit()->text(), c.typed);
+    }
+}
+
+// The proposals screen's Apply buttons with a refused text beside them:
+// the box says why and nothing is applied (no question is asked).
+TEST(ScreenLayoutAudit, ApplyWithARefusedTextAppliesNothing)
+{
+    ApplicationWindow f;
+    f.window.resize(kWindowSizes.back());
+    ASSERT_TRUE(f.app.presentationController()->PresentView(TViewEnum::EditProposalNew));
+    Settle();
+    QWidget* page = f.window.ScreenPage(TViewEnum::EditProposalNew);
+    for (const auto& [editName, buttonName] : {std::pair{"edtMargin", "btnApplyMargin"},
+                                               {"edtTax", "btnApplyTax"},
+                                               {"edtIncentivePercentage", "btnApplyIncentive"}}) {
+        SCOPED_TRACE(editName);
+        auto* edit = page->findChild<QLineEdit*>(QString::fromLatin1(editName));
+        auto* apply = page->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
+        ASSERT_TRUE(edit && apply);
+        if (!edit->isVisibleTo(page) || !apply->isEnabled())
+            continue;
+        const QString before = edit->text();
+        edit->selectAll();
+        for (const QChar ch : QStringLiteral("12,5"))
+            SendKey(edit, ch.unicode(), QString(ch));
+        const qsizetype asked = f.prompts.Texts().size();
+        apply->click();
+        EXPECT_EQ(f.prompts.Texts().size(), asked) << "Apply acted on a refused text";
+        EXPECT_FALSE(TNumberEntry::Of(edit)->RefusalText().isEmpty());
+        EXPECT_EQ(edit->text(), QStringLiteral("12,5"));
+        edit->setText(before);
+    }
 }
 
 // A long item or area name wraps the popup's title over as many lines as it

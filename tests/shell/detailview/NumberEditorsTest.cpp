@@ -1,7 +1,8 @@
 // Every number editor the detail views generate, found through the number
 // entries they are made of (a kind added later is found the same way):
-// what an assessor types with a comma-decimal or thousands habit is stored
-// as meant or not at all, never with its digits joined, and the box says why.
+// what an assessor types is stored exactly as the number it reads as, or not
+// at all, never with its digits joined or cut, and the box says why; hours
+// and demand take no sign.
 
 #include "DetailViewFixture.h"
 #include "components/controls/NumberEntry.h"
@@ -69,11 +70,21 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
     generator.GenerateLayout(&item, &parent, false);
     parent.show();
 
+    // What a text needs of the box to be taken as the number it reads as;
+    // any other text is refused and 7 stays.
     struct TypedCase {
         QString typed;
-        bool decimal; // the point is a decimal mark here; no separator
+        bool number; // a plain number at all
+        bool needsDecimals; // the point is a decimal mark
+        bool needsSign; // negative: not for hours or demand
+        bool beyondWhole; // beyond what a whole-number property holds
+        double value;
     };
-    const QList<TypedCase> cases = {{"12,5", false}, {"1,000", false}, {"1 000", false}, {"12.5", true}};
+    const QList<TypedCase> cases
+        = {{"12,5", false, false, false, false, 0},      {"1,000", false, false, false, false, 0},
+           {"1 000", false, false, false, false, 0},     {"1.2.3", false, false, false, false, 0},
+           {"12.5", true, true, false, false, 12.5},     {"-3", true, false, true, false, -3},
+           {"3000000000", true, false, false, true, 3e9}};
     QStringList covered;
     for (TNumberEntry* entry : TNumberEntry::All()) {
         if (!IsInside(entry->Box(), &parent))
@@ -94,9 +105,11 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
             entry->Edit()->selectAll();
             Type(qobject_cast<QAbstractSpinBox*>(entry->Box()) ? entry->Box() : entry->Edit(), c.typed);
             const double stored = adapterItem->boProperty->GetValue(&item).ToDouble();
-            const bool taken = c.decimal && takesDecimals;
-            EXPECT_EQ(stored, taken ? 12.5 : 7.0);
+            const bool taken = c.number && (!c.needsDecimals || takesDecimals) && (!c.needsSign || entry->Rule().sign)
+                && (!c.beyondWhole || takesDecimals);
+            EXPECT_EQ(stored, taken ? c.value : 7.0);
             EXPECT_EQ(entry->RefusalText().isEmpty(), taken);
+            EXPECT_EQ(entry->Edit()->text(), c.typed); // as typed, nothing dropped
         }
     }
     // As the assessor sees it: "12,5" in Demand per Unit and in Operating Hours.

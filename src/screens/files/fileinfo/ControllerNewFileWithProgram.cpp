@@ -97,7 +97,7 @@ void TControllerNewFileWithProgram::DoCreateClick()
 void TControllerNewFileWithProgram::DoCancelClick()
 {
     DropNewFile();
-    m_context.presentation.BackWithWaitMessage(kStandardWaitText);
+    m_context.presentation.CancelWithWaitMessage(kStandardWaitText);
 }
 
 void TControllerNewFileWithProgram::DropNewFile()

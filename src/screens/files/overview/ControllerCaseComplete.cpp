@@ -39,4 +39,4 @@ void TControllerCaseComplete::DoContinueClick()
     m_context.presentation.BackWithWaitMessage(kStandardWaitText);
 }
 
-void TControllerCaseComplete::DoCancelClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }
+void TControllerCaseComplete::DoCancelClick() { m_context.presentation.CancelWithWaitMessage(kStandardWaitText); }

@@ -54,5 +54,5 @@ void TControllerPopOverrideControlEnergyReduction::Update()
 
 void TControllerPopOverrideControlEnergyReduction::Cancel()
 {
-    m_context.presentation.BackWithWaitMessage(kStandardWaitText);
+    m_context.presentation.CancelWithWaitMessage(kStandardWaitText);
 }

@@ -43,7 +43,7 @@ bool TControllerNewOperatingSchedule::CanGoBackView()
 void TControllerNewOperatingSchedule::DoCancelClick()
 {
     m_cancel = true;
-    m_context.presentation.BackWithWaitMessage(kStandardWaitText);
+    m_context.presentation.CancelWithWaitMessage(kStandardWaitText);
 }
 
 void TControllerNewOperatingSchedule::DoCreateClick()

@@ -25,7 +25,7 @@ void TControllerNewTieredCost::AfterEnterView()
     m_posted.Post(0, [this] { m_context.presentation.Back(); });
 }
 
-void TControllerNewTieredCost::DoCancelClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }
+void TControllerNewTieredCost::DoCancelClick() { m_context.presentation.CancelWithWaitMessage(kStandardWaitText); }
 
 void TControllerNewTieredCost::DoCreateClick()
 {

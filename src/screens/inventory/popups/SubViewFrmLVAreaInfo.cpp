@@ -10,12 +10,13 @@
 
 namespace {
 
-// Dimensions: digits, the decimal point and a sign, on the numbers keyboard.
+// Dimensions: digits and the decimal point (a length is never negative),
+// on the numbers keyboard.
 TQuendraEdit* DimensionEdit(QWidget* parent, const QString& name)
 {
     auto* edit = new TQuendraEdit(parent);
     edit->setObjectName(name);
-    TNumberEntry::Attach(edit, QStringLiteral("0123456789.-"));
+    TNumberEntry::Attach(edit, kDecimalNumberCharacters);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return edit;
 }

@@ -333,10 +333,20 @@ QLayout* TProposalViewNew::CreateProposedItemTools(QWidget* tab)
 void TProposalViewNew::ConnectProposedItemTools()
 {
     TControllerProposalNew* controller = m_controller.get();
-    connect(m_applyMargin, &QAbstractButton::clicked, this, [controller] { controller->DoApplyMargin(); });
-    connect(m_applyTax, &QAbstractButton::clicked, this, [controller] { controller->DoApplyTax(); });
-    connect(m_applyIncentive, &QAbstractButton::clicked, this,
-            [controller] { controller->DoApplyFundingSourceIncentivePercentage(); });
+    // An Apply with a text its box cannot take would apply the box's last
+    // value: the box says so again instead.
+    connect(m_applyMargin, &QAbstractButton::clicked, this, [this, controller] {
+        if (!TNumberEntry::RefuseIfAnyIn(m_margin))
+            controller->DoApplyMargin();
+    });
+    connect(m_applyTax, &QAbstractButton::clicked, this, [this, controller] {
+        if (!TNumberEntry::RefuseIfAnyIn(m_tax))
+            controller->DoApplyTax();
+    });
+    connect(m_applyIncentive, &QAbstractButton::clicked, this, [this, controller] {
+        if (!TNumberEntry::RefuseIfAnyIn(m_incentivePercentage))
+            controller->DoApplyFundingSourceIncentivePercentage();
+    });
     connect(m_fundingSource, &QComboBox::currentIndexChanged, this,
             [controller] { controller->FundingSourceChanged(); });
     connect(m_editClassTypeFilter, &QAbstractButton::clicked, this,

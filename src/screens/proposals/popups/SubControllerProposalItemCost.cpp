@@ -58,6 +58,10 @@ void TSubControllerProposalItemCost::AfterPresent()
 
 void TSubControllerProposalItemCost::DoApplyMargin()
 {
+    // Applied from a box whose text was refused, the price would come from
+    // the value it kept: the box says so again instead.
+    if (TNumberEntry::RefuseIfAnyIn(view))
+        return;
     const double margin = BoxNumber(view->nbMargin());
     const int method = view->cbMarginMethod()->currentIndex();
     if (PriceMethodCoversMaterial(method))
@@ -68,6 +72,8 @@ void TSubControllerProposalItemCost::DoApplyMargin()
 
 void TSubControllerProposalItemCost::DoApplyTax()
 {
+    if (TNumberEntry::RefuseIfAnyIn(view))
+        return;
     const double tax = BoxNumber(view->nbTax());
     const int method = view->cbTaxMethod()->currentIndex();
     if (PriceMethodCoversMaterial(method))

@@ -7,6 +7,7 @@
 #include "components/controls/QuendraEdit.h"
 #include "components/headers/NavigationHeader.h"
 #include "model/entities/BuildingFoundation.h"
+#include "screens/ComposedApplication.h"
 #include "screens/files/FileScreens.h"
 #include "screens/files/fileinfo/BuildingInfo.h"
 #include "screens/files/fileinfo/ClientInfo.h"
@@ -22,13 +23,10 @@
 
 TEST(InfoScreensRegistration, BothScreensArePresentedByTheirViewEnumeration)
 {
-    TempDocuments docs;
-    TRecordingPromptService prompts;
-    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
-    TViewMain window{app};
-    TScreenKit screens{app, window};
-    app.SetPromptService(&prompts);
-    RegisterFileScreens(screens.Registration(), app);
+    ComposedApplication composed;
+    TQXApplication& app = composed.app;
+    TViewMain& window = composed.window;
+    const TRecordingPromptService& prompts = composed.prompts;
 
     TIBF_File file;
     TIBF_ClientInfo client;
@@ -37,8 +35,7 @@ TEST(InfoScreensRegistration, BothScreensArePresentedByTheirViewEnumeration)
     TIBF_BuildingInfo building;
     file.SetBuildingInfo(&building);
     app.SetCurrentFile(&file);
-    window.Timer1Timer(); // start-up done, splash gone
-    window.show();
+    composed.Start(); // start-up done, splash gone
 
     ASSERT_TRUE(app.presentationController()->PresentView(TViewEnum::ClientInfo));
     QApplication::processEvents();

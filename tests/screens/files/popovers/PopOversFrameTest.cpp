@@ -12,6 +12,7 @@
 #include "platform/TextFormats.h"
 #include "proposal/MeasureHelper.h"
 #include "proposal_dto/DocumentText.h"
+#include "screens/ComposedApplication.h"
 #include "screens/files/FileScreens.h"
 #include "screens/files/popovers/PopMeasureInfo.h"
 #include "screens/files/popovers/PopOverrideControlEnergyReduction.h"
@@ -35,26 +36,18 @@ namespace {
 
 const QString kHallID = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
 
-struct PopOverWindow {
-    TempDocuments docs;
-    TRecordingPromptService prompts;
-    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
-    TViewMain window{app};
-    TScreenKit screens{app, window};
+struct PopOverWindow : ComposedApplication {
     TIBF_File file;
     TIBF_Area hall;
 
     PopOverWindow()
     {
-        app.SetPromptService(&prompts);
-        RegisterFileScreens(screens.Registration(), app);
         hall.SetName(QStringLiteral("Main Hall"));
         hall.SetCompareID(qern::StringToGuid(kHallID));
         hall.SetFile(&file);
         file.Areas().Add(&hall);
         app.SetCurrentFile(&file);
-        window.Timer1Timer(); // start-up done, splash gone
-        window.show();
+        Start(); // start-up done, splash gone
     }
     ~PopOverWindow()
     {

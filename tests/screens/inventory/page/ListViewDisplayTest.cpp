@@ -4,6 +4,7 @@
 // assessor sees them.
 
 #include "screens/inventory/page/ListViewDisplay.h"
+#include "screens/ComposedApplication.h"
 
 #include "FakeApplicationContext.h"
 #include "InventoryWorkload.h"
@@ -44,19 +45,12 @@
 
 namespace {
 
-struct InventoryComposition {
-    TempDocuments docs;
-    TRecordingPromptService prompts;
-    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
-    TViewMain window{app};
-    TScreenKit screens{app, window};
+struct InventoryComposition : ComposedApplication {
     TInventoryWorkload made;
 
     explicit InventoryComposition(TEnumFileType fileType = TEnumFileType::SiteAssessmentData)
+        : ComposedApplication(ComposedOptions{.inventoryScreens = true})
     {
-        app.SetPromptService(&prompts);
-        LoadComponentFonts();
-        RegisterInventoryScreens(screens.Registration(), app);
         TInventoryWorkloadSizes sizes;
         sizes.fileType = fileType;
         sizes.areas = 8;
@@ -71,12 +65,8 @@ struct InventoryComposition {
             FakeApplicationContext fake;
             made = GenerateInventoryWorkload(sizes, fake);
         }
-        window.Timer1Timer(); // start-up done: controllers prepared, catalog loading
-        QElapsedTimer waited;
-        waited.start();
-        TAreaItemLookup& lookup = *app.areaItemlookup();
-        while (!(lookup.IsListAvailable() && !lookup.IsInitializing()) && waited.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        Start(); // start-up done: controllers prepared, catalog loading
+        WaitForCatalog();
         app.SetCurrentFile(made.file);
     }
     ~InventoryComposition() { app.SetCurrentFile(nullptr); }

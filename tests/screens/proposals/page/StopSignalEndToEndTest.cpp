@@ -12,6 +12,7 @@
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
 #include "model/entities/BuildingFoundation.h"
+#include "screens/ComposedApplication.h"
 #include "screens/files/FileScreens.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
@@ -40,13 +41,6 @@
 
 namespace {
 
-quint16 FreeLoopbackPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // Runs the event loop until the condition holds, at most 10 s.
 template <typename Condition>
 bool ProcessEventsUntil(Condition condition)
@@ -60,39 +54,26 @@ bool ProcessEventsUntil(Condition condition)
 
 // The sample device written into the test's documents folder, found there
 // as the program finds its own: the database named after the application.
-struct SampleOnDevice {
-    QString applicationName = QCoreApplication::applicationName();
-    explicit SampleOnDevice(const TempDocuments& docs)
-    {
-        WriteSampleDevice(docs.Path());
-        SetDocumentsFolder(docs.Path());
-        QCoreApplication::setApplicationName(QStringLiteral("QERN"));
-    }
-    ~SampleOnDevice() { QCoreApplication::setApplicationName(applicationName); }
+ComposedOptions OnTheSampleDevice()
+{
+    return ComposedOptions{
+        .inventoryScreens = true, .proposalScreens = true, .beforeStart = [](const TempDocuments& docs) {
+            WriteSampleDevice(docs.Path());
+            SetDocumentsFolder(docs.Path());
+            QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+        }};
+}
+
+// The test executable's own name comes back once the application has gone.
+struct KeptApplicationName {
+    QString name = QCoreApplication::applicationName();
+    ~KeptApplicationName() { QCoreApplication::setApplicationName(name); }
 };
 
-struct ProgramWindow {
-    // Destroyed last, as at the program's end: worker threads the start-up
-    // began are waited for after the application has gone.
-    struct TWorkersFinished {
-        ~TWorkersFinished() { TWorkerThreads::FinishAll(); }
-    } workers;
-    TempDocuments docs;
-    SampleOnDevice sample{docs};
-    TQXApplication app{nullptr, std::make_unique<TInMemorySecretStore>()};
-    TViewMain window{app};
-    TScreenKit screens{app, window};
-
-    ProgramWindow()
+struct ProgramWindow : KeptApplicationName, ComposedApplication {
+    ProgramWindow() : ComposedApplication(OnTheSampleDevice())
     {
-        LoadComponentFonts();
-        RegisterFileScreens(screens.Registration(), app);
-        RegisterSyncScreens(screens.Registration(), app);
-        RegisterInventoryScreens(screens.Registration(), app);
-        RegisterProposalScreens(screens.Registration(), app, FreeLoopbackPort());
-        window.Timer1Timer(); // start-up done, splash gone
-        window.resize(1024, 768);
-        window.show();
+        Start(); // start-up done, splash gone
     }
     ~ProgramWindow() { app.SetCurrentFile(nullptr); }
 
