@@ -1,6 +1,7 @@
 // The engine's reading and editing of the measure and proposal documents.
 
 #include "model/ApplicationContext.h"
+#include "model/documents/StoredDocument.h"
 #include "model/ItemTransport.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
@@ -281,10 +282,15 @@ TMeasuresEngine::TDocumentCounts TMeasuresEngine::CountDocuments(const TIBF_File
 {
     // Read as SetFile reads them, so the same documents raise the same errors.
     const std::unique_ptr<TMeasures> measures
-        = MeasuresFromJSON(file ? file->FileMeasures().value_or(QString()) : QString());
+        = qern::model::ReadStoredDocument(file, QStringLiteral("FileMeasures"),
+                           file ? file->FileMeasures().value_or(QString()) : QString(),
+                           [](const QString& text) { return MeasuresFromJSON(text); });
     const std::unique_ptr<Proposals> proposals
-        = ProposalsFromJSON(file ? file->FileProposals().value_or(QString()) : QString());
-    JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+        = qern::model::ReadStoredDocument(file, QStringLiteral("FileProposals"),
+                           file ? file->FileProposals().value_or(QString()) : QString(),
+                           [](const QString& text) { return ProposalsFromJSON(text); });
+    qern::model::ReadStoredDocument(file, QStringLiteral("Configuration"), file ? file->Configuration().value_or(QString()) : QString(),
+                     [](const QString& text) { return JSONModel_FileConfigItems::FromString(text); });
     TDocumentCounts counts;
     counts.measures = int(measures->items.size());
     counts.proposals = int(proposals->items.size());

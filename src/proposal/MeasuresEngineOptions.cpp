@@ -3,6 +3,7 @@
 // item's hash.
 
 #include "model/documents/InstallationJSONClasses.h"
+#include "model/documents/StoredDocument.h"
 #include "model/documents/JSONModelHistory.h"
 #include "platform/TextFormats.h"
 #include "platform/TextHash.h"
@@ -285,8 +286,9 @@ bool TMeasuresEngine::TakesPartInOptions(TIBF_AreaItem* item) const
 {
     if (!item)
         return false;
-    const qern::services::THistoryDigest history
-        = qern::services::ReadAreaItemHistoryDigest(item->History().value_or(QString()));
+    const qern::services::THistoryDigest history = qern::model::ReadStoredDocument(
+        *item, QStringLiteral("History"), item->History().value_or(QString()),
+        [](const QString& text) { return qern::services::ReadAreaItemHistoryDigest(text); });
     if (history.itemState == int(JSONModel_AreaItemObjectState::iosDeleted))
         return false;
     // Files that carry no recommendations list only the items their stage handles.

@@ -116,6 +116,9 @@ public:
     // Files that do not read as the server sent them (nothing to upload, no
     // backup), each as "company (part)".
     QStringList unreadableArrivedFiles;
+    // Logo lists that do not read (left out, the run goes on), each as a
+    // sentence naming its owner.
+    QStringList unreadableLogos;
     bool isConnected = false;
     QStringList fileIDs;
     QStringList fileTypes;

@@ -314,9 +314,11 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     for (const QString& text : notSynced)
         Log(text);
     // Files as the server sent them that do not read: named, nothing lost.
-    const QString arrived = sender->unreadableArrivedFiles.isEmpty()
-        ? QString()
-        : UnreadableArrivedFilesText(sender->unreadableArrivedFiles);
+    QStringList notes;
+    if (!sender->unreadableArrivedFiles.isEmpty())
+        notes << UnreadableArrivedFilesText(sender->unreadableArrivedFiles);
+    notes << sender->unreadableLogos;
+    const QString arrived = notes.join(kLogLineEnd);
     if (!arrived.isEmpty())
         Log(arrived);
     m_context.database.ClearObjectManager();

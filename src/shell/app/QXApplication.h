@@ -210,6 +210,9 @@ public:
     // Stamp the current stage of a file or an area (time, user) in its
     // configuration and history documents.
     void UpdateFileStageHistory(TIBF_File* file);
+    // Whether the stage documents a stamp of object writes (its file's, its
+    // area's) read; one that does not is logged.
+    bool StageDocumentsRead(TBOBaseObject* object) const;
     void UpdateAreaStageHistory(TIBF_Area* area);
 
 private:

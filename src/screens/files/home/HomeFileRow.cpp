@@ -1,5 +1,6 @@
 #include "screens/files/home/HomeFileRow.h"
 
+#include "model/documents/StoredDocument.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
@@ -53,7 +54,8 @@ THomeFileTag AssessmentDateTag(TDateTime assessment)
 TDateTime LastStageAssessmentDate(const TIBF_File& file)
 {
     try {
-        const auto configuration = JSONModel_FileConfigItems::FromString(file.Configuration().value_or(QString()));
+        const auto configuration = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
+            file, QStringLiteral("Configuration"), file.Configuration().value_or(QString()));
         // A file without stages has no date; the empty entry is not saved.
         const JSONModel_FileConfigItem* stage = configuration->GetLast();
         return stage ? stage->AssessmentDateTime : TDateTime{};

@@ -149,8 +149,15 @@ void TControllerCaseData::NoteUnreadable(const std::exception& error)
 
 void TControllerCaseData::ReportUnreadable(TIBF_File* file)
 {
-    if (m_unreadableFault.isEmpty())
+    if (m_unreadableFault.isEmpty()) {
+        // No count needed it, but a small document (a History, a
+        // Configuration) may still not read: said once on entry; the stamps
+        // of the screens' leaves leave that document as stored.
+        if (const auto unreadable = FindUnreadableFileColumn(file, false))
+            m_context.prompts.ShowMessage(UnreadableFileMessage(
+                file, *unreadable, QStringLiteral(", so changes are not recorded in it; the rest of the file can be used.")));
         return;
+    }
     // One message however many counts failed: the first damaged part, in
     // the assessor's words, and the reader's message on a line of its own.
     const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);

@@ -1,5 +1,6 @@
 #include "screens/proposals/page/ControllerProposalNew.h"
 
+#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
@@ -492,7 +493,8 @@ void TControllerProposalNew::StoreSignedPDF(const TSignableDocument& document)
     TSignableDocuments documents;
     const QString stored = file->SignableDocuments().value_or(QString());
     if (!stored.isEmpty())
-        qern::json::DocumentFromObjectString(documents, stored);
+        qern::model::ReadStoredDocument(*file, QStringLiteral("SignableDocuments"), stored,
+                                        [&](const QString& text) { qern::json::DocumentFromObjectString(documents, text); });
     auto signedDocument = std::make_unique<TSignableDocument>(document);
     signedDocument->IsSigned = true;
     documents.Documents.push_back(std::move(signedDocument));
