@@ -24,12 +24,11 @@ QString FileLookupText(const TIBF_ClientInfo& client)
 
 QString FileSummaryText(const THomeFileSummaryCounts& c)
 {
+    const auto count = [](const std::optional<int>& value) {
+        return value ? QString::number(*value) : QStringLiteral("?");
+    };
     return QStringLiteral("%1 Items    %2 Areas    %3 Measures  %4 Proposals    %5 Notes    %6 Open To Dos")
-        .arg(c.items)
-        .arg(c.areas)
-        .arg(c.measures)
-        .arg(c.proposals)
-        .arg(c.notes)
+        .arg(count(c.items), count(c.areas), count(c.measures), count(c.proposals), count(c.notes))
         .arg(c.openToDos);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/files/overview/ControllerCaseData.h"
 
+#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
@@ -53,8 +54,9 @@ void TControllerCaseData::BeforeEnterView()
     // meanwhile. One that does not read is taken as empty for this visit.
     m_unreadableFault.clear();
     try {
-        m_fileConfigItems
-            = JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+        m_fileConfigItems = qern::model::ReadStoredDocument(file, QStringLiteral("Configuration"),
+                                                            file ? file->Configuration().value_or(QString()) : QString(),
+                                                            [](const QString& text) { return JSONModel_FileConfigItems::FromString(text); });
     } catch (const std::exception& e) {
         m_fileConfigItems = std::make_unique<JSONModel_FileConfigItems>();
         NoteUnreadable(e);
