@@ -262,6 +262,18 @@ void TQXApplication::Startup()
     InitCustomMeasureTemplates();
 }
 
+bool TQXApplication::KeepDamagedDatabaseAside(const QString& reason)
+{
+    TLocalDatabase* database = Database();
+    if (!database)
+        return false;
+    SetCurrentFile(nullptr);
+    if (!database->KeepDamagedFileAside(reason))
+        return false;
+    FStartupObject->ClearForAccountChange();
+    return true;
+}
+
 void TQXApplication::StartupForAccountChange()
 {
     FStartupObject->ClearForAccountChange();

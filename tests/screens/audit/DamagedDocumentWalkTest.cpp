@@ -10,6 +10,7 @@
 // presentation controller's registry and the columns from the recording, so
 // a screen or a document added later is walked without being listed here.
 
+#include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
@@ -102,6 +103,8 @@ TIBF_File* NewFile(const QString& company, TIBF_Program* program)
     item->SetName(QStringLiteral("T8 troffer"));
     item->SetClassIdentifier(QStringLiteral("Lighting"));
     item->SetItemCount(2);
+    // Stale: the start's rehash stamps the file.
+    item->SetAreaItemHashID(QStringLiteral("stale"));
     item->SetArea(area);
     area->AreaItems().Add(item);
     return file;
@@ -111,7 +114,7 @@ TIBF_File* NewFile(const QString& company, TIBF_Program* program)
 // document of column (of a class among file, area, item, program) is set to
 // "{" in the file at damagedIndex (or in the program).
 StoredDevice StoreDevice(ComposedApplication& a, const qern::rtti::ClassInfo* owner, const QString& column,
-                         std::size_t damagedIndex)
+                         std::size_t damagedIndex, const QString& damaged = kDamaged)
 {
     auto& om = a.Om();
     auto* settings = new TQXSettings;
@@ -158,7 +161,7 @@ StoredDevice StoreDevice(ComposedApplication& a, const qern::rtti::ClassInfo* ow
         const qern::rtti::FieldInfo* field = owner->FindField(QLatin1Char('F') + column);
         EXPECT_NE(field, nullptr) << column.toStdString();
         if (field)
-            field->set(holder, qern::rtti::ValueTraits<QString>::To(kDamaged));
+            field->set(holder, qern::rtti::ValueTraits<QString>::To(damaged));
     }
     om.Save(anchor);
     om.Flush();
@@ -306,5 +309,44 @@ TEST(DamagedDocumentWalk, EveryDocumentReadIsGuardedAndNoneTrapsOrGoesUnnamed)
         EXPECT_EQ(StoredText(a, device, name), kDamaged);
         if (key == QStringLiteral("TIBF_File.History"))
             a.Picture(QStringLiteral("damaged-history-walk"));
+    }
+}
+
+// A file's Configuration whose assessment date does not read, or carries an
+// offset: the start's stamp of the file leaves the stored text as it is, or
+// writes the same instant; never the default date.
+TEST(DamagedDocumentWalk, TheStartKeepsTheAssessmentDateAsStored)
+{
+    JSONModel_FileConfigItems configuration;
+    configuration.GetEnsuredStage(1)->AssessmentDateTime = TDateTime{45000.5};
+    const QString sound = configuration.ToString();
+    const QString written = QStringLiteral("\"assessmentDateTime\":\"2023-03-15T12:00:00.000Z\"");
+    ASSERT_TRUE(sound.contains(written)) << sound.toStdString();
+    const struct {
+        QString date;
+        QString after; // the date the stored text holds after the start
+    } cases[] = {
+        {"x", "x"},
+        {"", ""},
+        {"2023-13-15T12:00:00.000Z", "2023-13-15T12:00:00.000Z"},
+        {QString::fromUtf8("2023-03-15T12:00:00.000\xC3\xBF"), QString::fromUtf8("2023-03-15T12:00:00.000\xC3\xBF")},
+        {"2023-03-15T03:00:00.000+01:00", "2023-03-15T02:00:00.000Z"},
+        {"2023-03-15T03:00:00.000-05:30", "2023-03-15T08:30:00.000Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date.toStdString());
+        QString stored = sound;
+        stored.replace(written, "\"assessmentDateTime\":\"" + c.date + "\"");
+        EveryScreen a;
+        const StoredDevice device
+            = StoreDevice(a, &TIBF_File::StaticClassInfo(), QStringLiteral("Configuration"), 0, stored);
+        a.Start();
+        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+        const QString after = StoredText(a, device, QStringLiteral("Configuration"));
+        EXPECT_TRUE(after.contains("\"assessmentDateTime\":\"" + c.after + "\"")) << after.toStdString();
+        EXPECT_FALSE(after.contains("1899-12-30")) << after.toStdString();
+        // The sound files were stamped; the unreadable one is as stored.
+        if (c.date == c.after)
+            EXPECT_EQ(after, stored);
     }
 }
