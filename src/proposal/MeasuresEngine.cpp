@@ -1,7 +1,7 @@
 #include "proposal/MeasuresEngine.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "platform/TextFormats.h"
 #include "proposal/OptionItemCache.h"
 #include "proposal/ProposalEngineErrors.h"
@@ -82,9 +82,9 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
         reusedOptionItems = std::move(reused->optionItems);
     } else {
         measures = qern::model::ReadStoredDocument(theFile, QStringLiteral("FileMeasures"), measuresText,
-                                    [](const QString& text) { return MeasuresFromJSON(text); });
+                                                   [](const QString& text) { return MeasuresFromJSON(text); });
         proposals = qern::model::ReadStoredDocument(theFile, QStringLiteral("FileProposals"), proposalsText,
-                                     [](const QString& text) { return ProposalsFromJSON(text); });
+                                                    [](const QString& text) { return ProposalsFromJSON(text); });
     }
     std::unique_ptr<JSONModel_FileConfigItems> configItems = qern::model::ReadStoredDocument(
         theFile, QStringLiteral("Configuration"), theFile ? theFile->Configuration().value_or(QString()) : QString(),

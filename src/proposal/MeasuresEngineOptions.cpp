@@ -3,8 +3,8 @@
 // item's hash.
 
 #include "model/documents/InstallationJSONClasses.h"
-#include "model/documents/StoredDocument.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "platform/TextFormats.h"
 #include "platform/TextHash.h"
 #include "proposal/DocumentLookups.h"

@@ -6,9 +6,9 @@
 // Negations are written as 0 - x so that a zero stays +0 in the stored text.
 
 #include "model/ApplicationContext.h"
-#include "model/documents/StoredDocument.h"
 #include "model/DataFolders.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/QERNSettings.h"
 #include "proposal/MeasuresEngine.h"
 
@@ -167,8 +167,8 @@ void TMeasuresEngine::CalculateSavingsAndCost(const QString& proposalID)
 
     TAreaItemNoteHelper notes;
     qern::model::ReadStoredDocument(fileRef, QStringLiteral("AreaItemNotes"),
-                     fileRef ? fileRef->AreaItemNotes().value_or(QString()) : QString(),
-                     [&](const QString& text) { notes.FromJson(text); });
+                                    fileRef ? fileRef->AreaItemNotes().value_or(QString()) : QString(),
+                                    [&](const QString& text) { notes.FromJson(text); });
 
     {
         std::unique_ptr<TFileVIDProjection> merged = GetUniqueViewItemData(false);

@@ -1,7 +1,7 @@
 #include "services/AreaItemPermissions.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Log.h"
 #include "platform/TextLists.h"

@@ -212,9 +212,9 @@ int GetSignableDocumentCount(TIBF_File* file)
     if (text.isEmpty() || qern::json::IsEmptyDocumentText(text))
         return 0;
     // Only the count is wanted: the pages are not copied out.
-    const qern::json::Json document = qern::model::ReadStoredDocument(
-        *file, QStringLiteral("SignableDocuments"), text,
-        [](const QString& t) { return qern::json::ParseJsonObject(t); });
+    const qern::json::Json document
+        = qern::model::ReadStoredDocument(*file, QStringLiteral("SignableDocuments"), text,
+                                          [](const QString& t) { return qern::json::ParseJsonObject(t); });
     const auto documents = document.find("documents");
     return documents != document.end() && documents->is_array() ? int(documents->size()) : 0;
 }

@@ -73,19 +73,28 @@ const std::vector<TDocumentColumn>& DocumentColumns()
         const qern::rtti::ClassInfo* area = &TIBF_Area::StaticClassInfo();
         const qern::rtti::ClassInfo* item = &TIBF_AreaItem::StaticClassInfo();
         return std::vector<TDocumentColumn>{
-            {file, QStringLiteral("FileMeasures"), Words(QStringLiteral("FileMeasures")), ProposalDocument<TMeasures>()},
-            {file, QStringLiteral("FileProposals"), Words(QStringLiteral("FileProposals")), ProposalDocument<Proposals>()},
+            {file, QStringLiteral("FileMeasures"), Words(QStringLiteral("FileMeasures")),
+             ProposalDocument<TMeasures>()},
+            {file, QStringLiteral("FileProposals"), Words(QStringLiteral("FileProposals")),
+             ProposalDocument<Proposals>()},
             {file, QStringLiteral("AreaItemNotes"), Words(QStringLiteral("AreaItemNotes")), ReadNotes},
             {file, QStringLiteral("FileNotes"), Words(QStringLiteral("FileNotes")), ReadNotes},
             {file, QStringLiteral("AreaNotes"), Words(QStringLiteral("AreaNotes")), ReadNotes},
-            {file, QStringLiteral("SignableDocuments"), Words(QStringLiteral("SignableDocuments")), ReadSignableDocuments},
-            {file, QStringLiteral("Configuration"), Words(QStringLiteral("Configuration")), StageDocument<JSONModel_FileConfigItems>()},
-            {file, QStringLiteral("History"), Words(QStringLiteral("History")), StageDocument<JSONModel_FileHistoryItems>()},
+            {file, QStringLiteral("SignableDocuments"), Words(QStringLiteral("SignableDocuments")),
+             ReadSignableDocuments},
+            {file, QStringLiteral("Configuration"), Words(QStringLiteral("Configuration")),
+             StageDocument<JSONModel_FileConfigItems>()},
+            {file, QStringLiteral("History"), Words(QStringLiteral("History")),
+             StageDocument<JSONModel_FileHistoryItems>()},
             {file, QStringLiteral("FileDrawings"), Words(QStringLiteral("FileDrawings")), ReadDrawings},
-            {file, QStringLiteral("TransformationGroups"), Words(QStringLiteral("TransformationGroups")), ProposalDocument<TransformationGroups>()},
-            {area, QStringLiteral("Configuration"), Words(QStringLiteral("Configuration")), StageDocument<JSONModel_AreaConfigItems>()},
-            {area, QStringLiteral("History"), Words(QStringLiteral("History")), StageDocument<JSONModel_AreaHistoryItems>()},
-            {item, QStringLiteral("History"), Words(QStringLiteral("History")), StageDocument<JSONModel_AreaItemHistoryItems>()},
+            {file, QStringLiteral("TransformationGroups"), Words(QStringLiteral("TransformationGroups")),
+             ProposalDocument<TransformationGroups>()},
+            {area, QStringLiteral("Configuration"), Words(QStringLiteral("Configuration")),
+             StageDocument<JSONModel_AreaConfigItems>()},
+            {area, QStringLiteral("History"), Words(QStringLiteral("History")),
+             StageDocument<JSONModel_AreaHistoryItems>()},
+            {item, QStringLiteral("History"), Words(QStringLiteral("History")),
+             StageDocument<JSONModel_AreaItemHistoryItems>()},
         };
     }();
     return columns;

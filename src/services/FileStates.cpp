@@ -200,8 +200,8 @@ void ResetNewlyCreatedStates(TIBF_File* file)
     if (!file)
         return;
     for (TIBF_Area* area : file->Areas()) {
-        auto areaHistory = qern::model::ReadStageDocument<JSONModel_AreaHistoryItems>(
-            *area, QStringLiteral("History"), TextOf(area->History()));
+        auto areaHistory = qern::model::ReadStageDocument<JSONModel_AreaHistoryItems>(*area, QStringLiteral("History"),
+                                                                                      TextOf(area->History()));
         if (areaHistory->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
             areaHistory->ItemState = JSONModel_AreaItemObjectState::iosActive;
             area->SetHistory(areaHistory->ToString());

@@ -1,8 +1,8 @@
 #include "sync/LogoHelper.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
@@ -79,7 +79,8 @@ void TLogoHelper::InitializeOrStartEmpty()
         throw;
     } catch (const std::exception& e) {
         associations.clear();
-        unreadable << QStringLiteral("The logo index of this device cannot be read; it was made again from the programs' logos.");
+        unreadable << QStringLiteral(
+            "The logo index of this device cannot be read; it was made again from the programs' logos.");
         LogDebug(QStringLiteral("Logo index does not read, started empty: ") + qern::ExceptionMessage(e));
     }
 }

@@ -3,8 +3,8 @@
 // before the parser's message; a reader's own error of that kind passes
 // through unchanged; the recorder sees each read.
 
-#include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
+#include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +95,7 @@ TEST(StoredDocument, TheRecorderSeesEveryReadSoundOrNot)
                  EUnreadableDocument);
     qern::model::SetDocumentReadRecorder(nullptr);
     ReadStageDocument<JSONModel_FileHistoryItems>(o.file, QStringLiteral("History"), QString());
-    EXPECT_EQ(seen, QStringList({"TIBF_File.History", "TIBF_Area.History", "TIBF_AreaItem.History",
-                                 "TIBF_Program.ClassIdentifiers"}));
+    EXPECT_EQ(seen,
+              QStringList({"TIBF_File.History", "TIBF_Area.History", "TIBF_AreaItem.History",
+                           "TIBF_Program.ClassIdentifiers"}));
 }

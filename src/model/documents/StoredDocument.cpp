@@ -32,17 +32,12 @@ QString FileName(const TIBF_File* file)
 EUnreadableDocument::EUnreadableDocument(const qern::rtti::ClassInfo& ownerClass, QString column, QString part,
                                          QString ownerName, bool ofOwner, QString reason)
     : EJsonParseError(
-          (ofOwner ? QStringLiteral("The %1 of %2 cannot be read.") : QStringLiteral("The %1 cannot be read in %2."))
-              .arg(part, ownerName)
-          + QLatin1Char('\n') + reason)
-    , m_ownerClass(&ownerClass)
-    , m_column(std::move(column))
-    , m_part(std::move(part))
-    , m_ownerName(std::move(ownerName))
-    , m_ofOwner(ofOwner)
-    , m_reason(std::move(reason))
-{
-}
+        (ofOwner ? QStringLiteral("The %1 of %2 cannot be read.") : QStringLiteral("The %1 cannot be read in %2."))
+            .arg(part, ownerName)
+        + QLatin1Char('\n') + reason),
+      m_ownerClass(&ownerClass), m_column(std::move(column)), m_part(std::move(part)),
+      m_ownerName(std::move(ownerName)), m_ofOwner(ofOwner), m_reason(std::move(reason))
+{ }
 
 QString EUnreadableDocument::Sentence() const
 {
@@ -88,7 +83,8 @@ void ThrowUnreadableDocument(const TObject& object, const QString& column, const
     if (const auto* area = dynamic_cast<const TIBF_Area*>(&object)) {
         const TIBF_Area* a = area;
         throw EUnreadableDocument(object.ClassType(), column,
-                                  words + QStringLiteral(" of area ") + NameOr(a->Name(), QStringLiteral("without a name")),
+                                  words + QStringLiteral(" of area ")
+                                      + NameOr(a->Name(), QStringLiteral("without a name")),
                                   FileName(a->File()), false, reason);
     }
     if (const auto* item = dynamic_cast<const TIBF_AreaItem*>(&object)) {
@@ -102,9 +98,9 @@ void ThrowUnreadableDocument(const TObject& object, const QString& column, const
                                   reason);
     }
     if (const auto* program = dynamic_cast<const TIBF_Program*>(&object))
-        throw EUnreadableDocument(object.ClassType(), column, words,
-                                  QStringLiteral("program ") + NameOr(program->Title(), QStringLiteral("without a title")),
-                                  true, reason);
+        throw EUnreadableDocument(
+            object.ClassType(), column, words,
+            QStringLiteral("program ") + NameOr(program->Title(), QStringLiteral("without a title")), true, reason);
     // The device's own documents (settings, catalog): named by their class.
     QString owner = object.ClassType().name;
     if (owner.startsWith(QLatin1Char('T')))

@@ -53,7 +53,10 @@ struct EveryScreen : ComposedApplication {
 };
 
 // "TIBF_File.History"
-QString Key(const qern::rtti::ClassInfo& owner, const QString& column) { return owner.name + QLatin1Char('.') + column; }
+QString Key(const qern::rtti::ClassInfo& owner, const QString& column)
+{
+    return owner.name + QLatin1Char('.') + column;
+}
 
 // Every class and column the reader is asked for while it is alive.
 struct Recording {
@@ -193,9 +196,8 @@ TIBF_File* FileOf(ComposedApplication& a, const QUuid& id)
 }
 
 // The screens that show Home's list or no file at all.
-const QList<TViewEnum> kWithoutFile{TViewEnum::Welcome,      TViewEnum::Home,
-                                    TViewEnum::Account,      TViewEnum::Synchronize,
-                                    TViewEnum::Registration, TViewEnum::NewFileWithProgram};
+const QList<TViewEnum> kWithoutFile{TViewEnum::Welcome,     TViewEnum::Home,         TViewEnum::Account,
+                                    TViewEnum::Synchronize, TViewEnum::Registration, TViewEnum::NewFileWithProgram};
 
 // The parser's text, where a shown message holds it, stands after the owner's name.
 void ExpectOwnerNamedFirst(const QStringList& texts, const QString& owner)
@@ -288,8 +290,9 @@ TEST(DamagedDocumentWalk, EveryDocumentReadIsGuardedAndNoneTrapsOrGoesUnnamed)
         EXPECT_TRUE(IsGuarded(key)) << key.toStdString() << " is read but unknown to the guard";
     // Each kind of owner is read at least once.
     for (const QString owner : {"TIBF_File.", "TIBF_Area.", "TIBF_AreaItem.", "TIBF_Program."})
-        EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&](const auto& c) { return c.first.startsWith(owner); }))
-            << owner.toStdString();
+        EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
+            return c.first.startsWith(owner);
+        })) << owner.toStdString();
 
     std::size_t n = 0;
     for (const auto& [key, column] : columns) {

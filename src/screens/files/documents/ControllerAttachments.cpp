@@ -1,9 +1,9 @@
 #include "screens/files/documents/ControllerAttachments.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/json/JsonFieldMap.h"
@@ -121,8 +121,8 @@ void TControllerAttachments::ReadDocuments()
         } catch (const std::exception& e) {
             documents = std::make_unique<TSignableDocuments>();
             m_documentsUnreadable = true;
-            m_context.prompts.ShowMessage(
-                QStringLiteral("The documents of this file could not be read: %1").arg(qern::model::UnreadableReason(e)));
+            m_context.prompts.ShowMessage(QStringLiteral("The documents of this file could not be read: %1")
+                                              .arg(qern::model::UnreadableReason(e)));
         }
     }
     m_signableDocuments = std::move(documents);

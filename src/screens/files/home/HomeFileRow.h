@@ -8,9 +8,9 @@
 #include "platform/rtti/Types.h"
 
 #include <QString>
-#include <optional>
 #include <QUuid>
 #include <cstdint>
+#include <optional>
 
 class TIBF_ClientInfo;
 class TIBF_File;

@@ -1,7 +1,7 @@
 #include "screens/files/notes/NoteEditing.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
 
@@ -39,12 +39,13 @@ void EditNoteDocument(TIBF_File& file, TNotesTargetType target, Find find)
     if (target == TNotesTargetType::nttRecommendedItem)
         return;
     TAreaItemNoteHelper helper;
-    static const QString columns[] = {QStringLiteral("AreaItemNotes"), QStringLiteral("AreaNotes"),
-                                      QStringLiteral("FileNotes")};
+    static const QString columns[]
+        = {QStringLiteral("AreaItemNotes"), QStringLiteral("AreaNotes"), QStringLiteral("FileNotes")};
     const QString& column = target == TNotesTargetType::nttAreaItem ? columns[0]
         : target == TNotesTargetType::nttArea                       ? columns[1]
                                                                     : columns[2];
-    qern::model::ReadStoredDocument(file, column, ReadNotesColumn(file, target), [&](const QString& text) { helper.FromJson(text); });
+    qern::model::ReadStoredDocument(file, column, ReadNotesColumn(file, target),
+                                    [&](const QString& text) { helper.FromJson(text); });
     if (find(helper))
         WriteNotesColumn(file, target, helper.ToJson());
 }

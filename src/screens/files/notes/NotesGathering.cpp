@@ -1,7 +1,7 @@
 #include "screens/files/notes/NotesGathering.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/TextFormats.h"
@@ -22,7 +22,8 @@ void AppendColumn(TGatheredNotes& gathered, const TIBF_File& file, const QString
 {
     TAreaItemNoteHelper helper;
     try {
-        qern::model::ReadStoredDocument(file, name, column.value_or(QString()), [&](const QString& text) { helper.FromJson(text); });
+        qern::model::ReadStoredDocument(file, name, column.value_or(QString()),
+                                        [&](const QString& text) { helper.FromJson(text); });
     } catch (const qern::Exception&) {
         gathered.unreadableColumns << NotesColumnName(target);
         return;

@@ -1,8 +1,8 @@
 #include "screens/files/overview/ControllerCaseData.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
@@ -54,9 +54,9 @@ void TControllerCaseData::BeforeEnterView()
     // meanwhile. One that does not read is taken as empty for this visit.
     m_unreadableFault.clear();
     try {
-        m_fileConfigItems = qern::model::ReadStoredDocument(file, QStringLiteral("Configuration"),
-                                                            file ? file->Configuration().value_or(QString()) : QString(),
-                                                            [](const QString& text) { return JSONModel_FileConfigItems::FromString(text); });
+        m_fileConfigItems = qern::model::ReadStoredDocument(
+            file, QStringLiteral("Configuration"), file ? file->Configuration().value_or(QString()) : QString(),
+            [](const QString& text) { return JSONModel_FileConfigItems::FromString(text); });
     } catch (const std::exception& e) {
         m_fileConfigItems = std::make_unique<JSONModel_FileConfigItems>();
         NoteUnreadable(e);
@@ -157,7 +157,8 @@ void TControllerCaseData::ReportUnreadable(TIBF_File* file)
         // of the screens' leaves leave that document as stored.
         if (const auto unreadable = FindUnreadableFileColumn(file, false))
             m_context.prompts.ShowMessage(UnreadableFileMessage(
-                file, *unreadable, QStringLiteral(", so changes are not recorded in it; the rest of the file can be used.")));
+                file, *unreadable,
+                QStringLiteral(", so changes are not recorded in it; the rest of the file can be used.")));
         return;
     }
     // One message however many counts failed: the first damaged part, in

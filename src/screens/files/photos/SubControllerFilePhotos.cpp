@@ -1,7 +1,7 @@
 #include "screens/files/photos/SubControllerFilePhotos.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"

@@ -3,13 +3,13 @@
 
 #include "screens/inventory/itempopups/SubControllerItemInfo.h"
 
-#include "model/documents/StoredDocument.h"
 #include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "model/ApplicationContext.h"
 #include "model/ObjectCloner.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/TextFormats.h"

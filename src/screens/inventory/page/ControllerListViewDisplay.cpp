@@ -1,8 +1,8 @@
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/LargeBlocks.h"
@@ -70,11 +70,16 @@ void TControllerListViewDisplay::BeforeEnterView()
         try {
             m_measureEngine->SetFile(file);
             m_fundingSourceHelper->SetFile(file);
-            m_fileConfigItems = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(*file, QStringLiteral("Configuration"), file->Configuration().value_or(QString()));
+            m_fileConfigItems = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
+                *file, QStringLiteral("Configuration"), file->Configuration().value_or(QString()));
             for (TIBF_Area* area : file->Areas()) {
-                qern::model::ReadStoredDocument(*area, QStringLiteral("History"), area->History().value_or(QString()), [](const QString& text) { return qern::services::ReadAreaHistoryDigest(text); });
+                qern::model::ReadStoredDocument(
+                    *area, QStringLiteral("History"), area->History().value_or(QString()),
+                    [](const QString& text) { return qern::services::ReadAreaHistoryDigest(text); });
                 for (TIBF_AreaItem* item : area->AreaItems())
-                    qern::model::ReadStoredDocument(*item, QStringLiteral("History"), item->History().value_or(QString()), [](const QString& text) { return qern::services::ReadAreaItemHistoryDigest(text); });
+                    qern::model::ReadStoredDocument(
+                        *item, QStringLiteral("History"), item->History().value_or(QString()),
+                        [](const QString& text) { return qern::services::ReadAreaItemHistoryDigest(text); });
             }
         } catch (const std::exception&) {
             const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);

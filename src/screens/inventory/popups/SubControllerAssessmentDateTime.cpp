@@ -1,8 +1,8 @@
 #include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "screens/inventory/popups/PopupDateTime.h"
@@ -30,7 +30,8 @@ bool TSubControllerAssessmentDateTime::DoDone()
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)
         throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-    auto configuration = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(*file, QStringLiteral("Configuration"), file->Configuration().value_or(QString()));
+    auto configuration = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
+        *file, QStringLiteral("Configuration"), file->Configuration().value_or(QString()));
     JSONModel_FileConfigItem* stage = configuration->GetEnsuredStage(configuration->GetLastStageID());
     stage->AssessmentDateTime.value = DateTimeFromEdits(m_view->DateEdit1(), m_view->TimeEdit1());
     m_context.application.MarkCurrentFileAsChanged();

@@ -1,8 +1,8 @@
 #include "screens/proposals/page/ControllerProposalNew.h"
 
-#include "model/documents/StoredDocument.h"
 #include "model/ApplicationContext.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/TextFormats.h"
@@ -493,8 +493,9 @@ void TControllerProposalNew::StoreSignedPDF(const TSignableDocument& document)
     TSignableDocuments documents;
     const QString stored = file->SignableDocuments().value_or(QString());
     if (!stored.isEmpty())
-        qern::model::ReadStoredDocument(*file, QStringLiteral("SignableDocuments"), stored,
-                                        [&](const QString& text) { qern::json::DocumentFromObjectString(documents, text); });
+        qern::model::ReadStoredDocument(*file, QStringLiteral("SignableDocuments"), stored, [&](const QString& text) {
+            qern::json::DocumentFromObjectString(documents, text);
+        });
     auto signedDocument = std::make_unique<TSignableDocument>(document);
     signedDocument->IsSigned = true;
     documents.Documents.push_back(std::move(signedDocument));
