@@ -2,6 +2,7 @@
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
+#include "platform/rtti/TypeInfo.h"
 
 #include <QHash>
 #include <atomic>

@@ -9,6 +9,7 @@
 // every object class and column read, so a column read that the guards and
 // messages do not know is found.
 
+#include "platform/Exception.h"
 #include "platform/json/JsonText.h"
 #include "platform/rtti/TObject.h"
 

@@ -15,6 +15,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/orm/SqliteConnection.h"
+#include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/ValueTraits.h"
 #include "screens/ComposedApplication.h"
 #include "screens/inventory/InventoryScreens.h"

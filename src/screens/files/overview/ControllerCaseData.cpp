@@ -104,14 +104,15 @@ void TControllerCaseData::AfterEnterView()
     for (int i = 0; i < file->Operating_Schedules().Count(); ++i)
         schedules.push_back(file->Operating_Schedules()[i]);
     tiles.schedules = MakeOperatingSchedulesTile(schedules, file->Default_Operating_Schedule());
-    tiles.notes = QStringLiteral("Notes Summary (%1)").arg(ReadableCount([file] { return GetFileNoteCount(file); }));
+    tiles.notes
+        = CountTileText(QStringLiteral("Notes Summary"), ReadableCount([file] { return GetFileNoteCount(file); }));
     tiles.documents
-        = QStringLiteral("Documents (%1)").arg(ReadableCount([file] { return GetSignableDocumentCount(file); }));
+        = CountTileText(QStringLiteral("Documents"), ReadableCount([file] { return GetSignableDocumentCount(file); }));
     tiles.buildingInfo = BuildingInfoTileText(file->BuildingInfo());
-    const int items = ReadableCount([this, file] { return m_files.GetAreaItemCount(file); });
+    const std::optional<int> items = ReadableCount([this, file] { return m_files.GetAreaItemCount(file); });
     int proposalCount = 0;
     int installedCount = 0;
-    int totalCount = 0;
+    std::optional<int> totalCount = 0;
     bool proposalsRead = true;
     if (!kind.isSimplified) {
         try {
@@ -119,10 +120,12 @@ void TControllerCaseData::AfterEnterView()
             engine.SetFile(file);
             if (const Proposals* proposals = engine.GetProposals())
                 proposalCount = int(proposals->items.size());
-            engine.CollectInstallationProgressForFile(false, QString(), installedCount, totalCount);
+            int total = 0;
+            engine.CollectInstallationProgressForFile(false, QString(), installedCount, total);
+            totalCount = total;
         } catch (const std::exception& e) {
             proposalCount = 0;
-            totalCount = 0;
+            totalCount.reset();
             proposalsRead = false;
             NoteUnreadable(e);
         }
@@ -133,13 +136,13 @@ void TControllerCaseData::AfterEnterView()
     ReportUnreadable(file);
 }
 
-int TControllerCaseData::ReadableCount(const std::function<int()>& count)
+std::optional<int> TControllerCaseData::ReadableCount(const std::function<int()>& count)
 {
     try {
         return count();
     } catch (const std::exception& e) {
         NoteUnreadable(e);
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -165,8 +168,8 @@ void TControllerCaseData::ReportUnreadable(TIBF_File* file)
     // the assessor's words, and the reader's message on a line of its own.
     const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
     const QString text = unreadable
-        ? UnreadableFileMessage(file, *unreadable, QStringLiteral(", so the counts that need it show 0."))
-        : QStringLiteral("Part of %1 cannot be read, so the counts that need it show 0.\n%2")
+        ? UnreadableFileMessage(file, *unreadable, QStringLiteral(", so the counts that need it show \"?\"."))
+        : QStringLiteral("Part of %1 cannot be read, so the counts that need it show \"?\".\n%2")
               .arg(FileDisplayName(file), m_unreadableFault);
     m_unreadableFault.clear();
     m_context.prompts.ShowMessage(text);
