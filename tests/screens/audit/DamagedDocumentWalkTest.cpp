@@ -354,3 +354,32 @@ TEST(DamagedDocumentWalk, TheStartKeepsTheAssessmentDateAsStored)
             EXPECT_EQ(after, stored);
     }
 }
+
+// The assessor's way with a file whose History does not read: its overview
+// names the part once, Items opens, back, "All Files", the overview again,
+// and the window's close: never held on a screen, the History as stored.
+TEST(DamagedDocumentWalk, AFileWhoseHistoryDoesNotReadIsNeverATrap)
+{
+    EveryScreen a;
+    const StoredDevice device = StoreDevice(a, &TIBF_File::StaticClassInfo(), QStringLiteral("History"), 1);
+    a.Start();
+    auto* navigation = a.app.presentationController();
+    ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
+    a.app.SetCurrentFile(FileOf(a, device.files[1]));
+    ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
+    ASSERT_EQ(a.prompts.Texts().size(), 1);
+    EXPECT_TRUE(a.prompts.Texts()[0].startsWith("The History of Bravo cannot be read, so changes are not recorded in it"))
+        << a.prompts.Texts()[0].toStdString();
+    a.Picture(QStringLiteral("damaged-history-overview"));
+    ASSERT_TRUE(navigation->PresentView(TViewEnum::ListViewDisplay));
+    EXPECT_TRUE(navigation->Back());
+    EXPECT_EQ(navigation->CurrentView(), TViewEnum::CaseData);
+    EXPECT_TRUE(navigation->Home());
+    EXPECT_EQ(navigation->CurrentView(), TViewEnum::Home);
+    a.app.SetCurrentFile(FileOf(a, device.files[1]));
+    ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
+    EXPECT_TRUE(a.window.close());
+    EXPECT_FALSE(a.window.isVisible());
+    ExpectOwnerNamedFirst(a.prompts.Texts(), QStringLiteral("Bravo"));
+    EXPECT_EQ(StoredText(a, device, QStringLiteral("History")), kDamaged);
+}
