@@ -5,6 +5,7 @@
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
+#include "platform/json/JsonText.h"
 #include "platform/TextFormats.h"
 #include "platform/TextHash.h"
 #include "proposal/DocumentLookups.h"
@@ -420,8 +421,14 @@ TMeasuresEngine::FlattenItemsAndReplacementOptionsForArea(TAreaItemsAndOptions& 
             // A flattened file keeps the name the item had before in its note.
             const QString note = item.AdditionalNote().value_or(QString());
             if (flattenedFile && !note.isEmpty()) {
-                row->originalName = qern::dto::ParseDocument<JSONModel_AdditionalNote>(note)->Name;
-                row->hasOriginalName = true;
+                // A note that is no such document is a plain note: the item
+                // keeps no earlier name, and the list is shown.
+                try {
+                    row->originalName = qern::dto::ParseDocument<JSONModel_AdditionalNote>(note)->Name;
+                    row->hasOriginalName = true;
+                } catch (const qern::json::EJsonParseError&) {
+                    row->hasOriginalName = false;
+                }
             }
             continue;
         }
