@@ -158,6 +158,19 @@ void TLocalDatabase::OpenFile(bool exists)
     OpenFile(false);
 }
 
+bool TLocalDatabase::KeepDamagedFileAside(const QString& reason)
+{
+    if (!m_movedAsideFileName.isEmpty())
+        return false;
+    if (FObjectManager)
+        FObjectManager->Clear();
+    MoveAside(reason, true);
+    OpenFile(false);
+    FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
+    RunObjectManagerReplacedCallbacks();
+    return true;
+}
+
 void TLocalDatabase::CloseFile()
 {
     FObjectManager.reset();

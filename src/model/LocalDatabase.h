@@ -85,6 +85,11 @@ public:
     // True when SQLite found the kept file damaged or no database at all;
     // false when its schema could not be brought up to date.
     bool MovedAsideAsDamaged() const { return m_movedAsideAsDamaged; }
+    // A file SQLite finds damaged after the open (at a page the open's check
+    // did not read): kept aside unchanged as the open keeps one, and a new,
+    // empty database opened; the object manager is replaced. False, with
+    // nothing done, when a file was kept aside already in this run.
+    bool KeepDamagedFileAside(const QString& reason);
 
     // Holders of entity pointers register here to drop them: the callbacks
     // run after every replacement of the object manager (each clearing

@@ -1,6 +1,7 @@
 #include "proposal/MeasuresEngine.h"
 
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "platform/TextFormats.h"
 #include "proposal/OptionItemCache.h"
 #include "proposal/ProposalEngineErrors.h"
@@ -80,11 +81,14 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
         proposals = std::move(reused->proposals);
         reusedOptionItems = std::move(reused->optionItems);
     } else {
-        measures = MeasuresFromJSON(measuresText);
-        proposals = ProposalsFromJSON(proposalsText);
+        measures = qern::model::ReadStoredDocument(theFile, QStringLiteral("FileMeasures"), measuresText,
+                                                   [](const QString& text) { return MeasuresFromJSON(text); });
+        proposals = qern::model::ReadStoredDocument(theFile, QStringLiteral("FileProposals"), proposalsText,
+                                                    [](const QString& text) { return ProposalsFromJSON(text); });
     }
-    std::unique_ptr<JSONModel_FileConfigItems> configItems
-        = JSONModel_FileConfigItems::FromString(theFile ? theFile->Configuration().value_or(QString()) : QString());
+    std::unique_ptr<JSONModel_FileConfigItems> configItems = qern::model::ReadStoredDocument(
+        theFile, QStringLiteral("Configuration"), theFile ? theFile->Configuration().value_or(QString()) : QString(),
+        [](const QString& text) { return JSONModel_FileConfigItems::FromString(text); });
 
     std::unique_ptr<TUniqueAreas> areaGroups = theFile ? std::make_unique<TUniqueAreas>(theFile) : nullptr;
 

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/ItemTransport.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/TextFormats.h"
@@ -280,11 +281,15 @@ int TMeasuresEngine::GetRecommendedNoteCount() const { return RecommendedNoteCou
 TMeasuresEngine::TDocumentCounts TMeasuresEngine::CountDocuments(const TIBF_File* file)
 {
     // Read as SetFile reads them, so the same documents raise the same errors.
-    const std::unique_ptr<TMeasures> measures
-        = MeasuresFromJSON(file ? file->FileMeasures().value_or(QString()) : QString());
-    const std::unique_ptr<Proposals> proposals
-        = ProposalsFromJSON(file ? file->FileProposals().value_or(QString()) : QString());
-    JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+    const std::unique_ptr<TMeasures> measures = qern::model::ReadStoredDocument(
+        file, QStringLiteral("FileMeasures"), file ? file->FileMeasures().value_or(QString()) : QString(),
+        [](const QString& text) { return MeasuresFromJSON(text); });
+    const std::unique_ptr<Proposals> proposals = qern::model::ReadStoredDocument(
+        file, QStringLiteral("FileProposals"), file ? file->FileProposals().value_or(QString()) : QString(),
+        [](const QString& text) { return ProposalsFromJSON(text); });
+    qern::model::ReadStoredDocument(file, QStringLiteral("Configuration"),
+                                    file ? file->Configuration().value_or(QString()) : QString(),
+                                    [](const QString& text) { return JSONModel_FileConfigItems::FromString(text); });
     TDocumentCounts counts;
     counts.measures = int(measures->items.size());
     counts.proposals = int(proposals->items.size());

@@ -4,6 +4,8 @@
 
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
+#include "platform/json/JsonText.h"
 #include "platform/TextFormats.h"
 #include "platform/TextHash.h"
 #include "proposal/DocumentLookups.h"
@@ -285,8 +287,9 @@ bool TMeasuresEngine::TakesPartInOptions(TIBF_AreaItem* item) const
 {
     if (!item)
         return false;
-    const qern::services::THistoryDigest history
-        = qern::services::ReadAreaItemHistoryDigest(item->History().value_or(QString()));
+    const qern::services::THistoryDigest history = qern::model::ReadStoredDocument(
+        *item, QStringLiteral("History"), item->History().value_or(QString()),
+        [](const QString& text) { return qern::services::ReadAreaItemHistoryDigest(text); });
     if (history.itemState == int(JSONModel_AreaItemObjectState::iosDeleted))
         return false;
     // Files that carry no recommendations list only the items their stage handles.
@@ -418,8 +421,14 @@ TMeasuresEngine::FlattenItemsAndReplacementOptionsForArea(TAreaItemsAndOptions& 
             // A flattened file keeps the name the item had before in its note.
             const QString note = item.AdditionalNote().value_or(QString());
             if (flattenedFile && !note.isEmpty()) {
-                row->originalName = qern::dto::ParseDocument<JSONModel_AdditionalNote>(note)->Name;
-                row->hasOriginalName = true;
+                // A note that is no such document is a plain note: the item
+                // keeps no earlier name, and the list is shown.
+                try {
+                    row->originalName = qern::dto::ParseDocument<JSONModel_AdditionalNote>(note)->Name;
+                    row->hasOriginalName = true;
+                } catch (const qern::json::EJsonParseError&) {
+                    row->hasOriginalName = false;
+                }
             }
             continue;
         }

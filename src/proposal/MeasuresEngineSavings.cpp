@@ -8,6 +8,7 @@
 #include "model/ApplicationContext.h"
 #include "model/DataFolders.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/QERNSettings.h"
 #include "proposal/MeasuresEngine.h"
 
@@ -165,7 +166,9 @@ void TMeasuresEngine::CalculateSavingsAndCost(const QString& proposalID)
     result.usedButMissingUtilities = CollectUsedButMissingUtilities();
 
     TAreaItemNoteHelper notes;
-    notes.FromJson(fileRef ? fileRef->AreaItemNotes().value_or(QString()) : QString());
+    qern::model::ReadStoredDocument(fileRef, QStringLiteral("AreaItemNotes"),
+                                    fileRef ? fileRef->AreaItemNotes().value_or(QString()) : QString(),
+                                    [&](const QString& text) { notes.FromJson(text); });
 
     {
         std::unique_ptr<TFileVIDProjection> merged = GetUniqueViewItemData(false);

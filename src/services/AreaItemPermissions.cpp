@@ -1,6 +1,7 @@
 #include "services/AreaItemPermissions.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Log.h"
 #include "platform/TextLists.h"
@@ -60,7 +61,9 @@ void TAreaItemPermissions::SetPermissionsForProgram(const TIBF_Program* selected
     try {
         if (!qern::json::IsEmptyDocumentText(selectedProgram->ClassIdentifiers())) {
             TQRXModel_ClassIdentifiers identifiers;
-            qern::dto::ReadDocument(identifiers, selectedProgram->ClassIdentifiers());
+            qern::model::ReadStoredDocument(*selectedProgram, QStringLiteral("ClassIdentifiers"),
+                                            selectedProgram->ClassIdentifiers(),
+                                            [&](const QString& text) { qern::dto::ReadDocument(identifiers, text); });
             for (const QString& item : identifiers.items)
                 allowedAreaItemClassIdentifiers << Lower(item);
             allowedAreaItemClassIdentifiers << QStringLiteral("defaultclientinfomapping")
@@ -68,7 +71,9 @@ void TAreaItemPermissions::SetPermissionsForProgram(const TIBF_Program* selected
         }
         if (!qern::json::IsEmptyDocumentText(selectedProgram->ModulePermissions())) {
             m_modulePermissions = std::make_unique<TQRXModel_ProgramPermissions>();
-            qern::dto::ReadDocument(*m_modulePermissions, selectedProgram->ModulePermissions());
+            qern::model::ReadStoredDocument(
+                *selectedProgram, QStringLiteral("ModulePermissions"), selectedProgram->ModulePermissions(),
+                [&](const QString& text) { qern::dto::ReadDocument(*m_modulePermissions, text); });
             const TQRXModel_ProgramPermissions& permissions = *m_modulePermissions;
             for (const QString& type : permissions.areaItemTypes)
                 EnsurePermission(type);

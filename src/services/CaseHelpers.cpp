@@ -5,6 +5,7 @@
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
@@ -185,8 +186,12 @@ int GetFileNoteCount(TIBF_File* file)
         return 0;
     int result = 0;
     TAreaItemNoteHelper helper;
-    for (const Nullable<QString>* text : {&file->AreaItemNotes(), &file->FileNotes(), &file->AreaNotes()}) {
-        helper.FromJson(TextOf(*text));
+    const std::pair<QString, const Nullable<QString>*> columns[]
+        = {{QStringLiteral("AreaItemNotes"), &file->AreaItemNotes()},
+           {QStringLiteral("FileNotes"), &file->FileNotes()},
+           {QStringLiteral("AreaNotes"), &file->AreaNotes()}};
+    for (const auto& [column, text] : columns) {
+        qern::model::ReadStoredDocument(*file, column, TextOf(*text), [&](const QString& t) { helper.FromJson(t); });
         result += int(helper.GetPhotoNotes().size() + helper.GetTextNotes().size());
     }
     TRecommendedNoteCounter counter;
@@ -207,7 +212,9 @@ int GetSignableDocumentCount(TIBF_File* file)
     if (text.isEmpty() || qern::json::IsEmptyDocumentText(text))
         return 0;
     // Only the count is wanted: the pages are not copied out.
-    const qern::json::Json document = qern::json::ParseJsonObject(text);
+    const qern::json::Json document
+        = qern::model::ReadStoredDocument(*file, QStringLiteral("SignableDocuments"), text,
+                                          [](const QString& t) { return qern::json::ParseJsonObject(t); });
     const auto documents = document.find("documents");
     return documents != document.end() && documents->is_array() ? int(documents->size()) : 0;
 }
@@ -215,18 +222,22 @@ int GetSignableDocumentCount(TIBF_File* file)
 namespace {
 
 // The first of the object's documents that does not read.
-std::optional<TUnreadableFileColumn> FindUnreadableDocument(const TObject* object, const qern::rtti::ClassInfo& owner)
+std::optional<TUnreadableFileColumn> FindUnreadableDocument(const TObject* object, const qern::rtti::ClassInfo& owner,
+                                                            bool withDeferredTexts)
 {
     for (const qern::services::TDocumentColumn& document : qern::services::DocumentColumns()) {
         if (document.owner != &owner)
             continue;
         const qern::rtti::FieldInfo* field = owner.FindField(QLatin1Char('F') + document.column);
-        if (!field)
+        if (!field || (!withDeferredTexts && field->deferredText))
             continue;
         try {
-            document.read(qern::rtti::ValueTraits<Nullable<QString>>::From(field->get(object)).value_or(QString()));
-        } catch (const std::exception& e) {
-            return TUnreadableFileColumn{document.column, qern::ExceptionMessage(e), document.words, true};
+            qern::model::ReadStoredDocument(
+                *object, document.column,
+                qern::rtti::ValueTraits<Nullable<QString>>::From(field->get(object)).value_or(QString()),
+                document.read);
+        } catch (const qern::model::EUnreadableDocument& e) {
+            return TUnreadableFileColumn{document.column, e.Reason(), document.words, true};
         }
     }
     return std::nullopt;
@@ -236,17 +247,17 @@ QString NameOr(const QString& name, const QString& unnamed) { return name.isEmpt
 
 } // namespace
 
-std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file)
+std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file, bool withDeferredTexts)
 {
     if (!file)
         return std::nullopt;
-    if (auto unreadable = FindUnreadableDocument(file, TIBF_File::StaticClassInfo()))
+    if (auto unreadable = FindUnreadableDocument(file, TIBF_File::StaticClassInfo(), withDeferredTexts))
         return unreadable;
     for (TIBF_Area* area : file->Areas()) {
         if (!area)
             continue;
         const QString areaName = NameOr(area->Name(), QStringLiteral("without a name"));
-        if (auto unreadable = FindUnreadableDocument(area, TIBF_Area::StaticClassInfo())) {
+        if (auto unreadable = FindUnreadableDocument(area, TIBF_Area::StaticClassInfo(), withDeferredTexts)) {
             unreadable->part += QStringLiteral(" of area ") + areaName;
             unreadable->ofFile = false;
             return unreadable;
@@ -254,7 +265,7 @@ std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file)
         for (TIBF_AreaItem* item : area->AreaItems()) {
             if (!item)
                 continue;
-            if (auto unreadable = FindUnreadableDocument(item, TIBF_AreaItem::StaticClassInfo())) {
+            if (auto unreadable = FindUnreadableDocument(item, TIBF_AreaItem::StaticClassInfo(), withDeferredTexts)) {
                 unreadable->part += QStringLiteral(" of item ") + NameOr(item->Name(), QStringLiteral("without a name"))
                     + QStringLiteral(" in ") + areaName;
                 unreadable->ofFile = false;

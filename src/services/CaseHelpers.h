@@ -75,8 +75,9 @@ struct TUnreadableFileColumn {
 // The first document (DocumentColumns: the file's own, then each area's and
 // its items', in list order) whose text does not read; none when all read.
 // A walk that failed calls it to tell whether the file's documents are at
-// fault and which.
-std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file);
+// fault and which. Without the deferred texts (measures, proposals, notes:
+// megabytes, read by whoever needs them) only the small documents are read.
+std::optional<TUnreadableFileColumn> FindUnreadableFileColumn(TIBF_File* file, bool withDeferredTexts = true);
 
 // How log lines name a file: its FileID, else its id.
 QString FileLogName(TIBF_File* file);

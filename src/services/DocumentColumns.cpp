@@ -3,11 +3,13 @@
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/json/JsonFieldMap.h"
 #include "platform/json/JsonText.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "services/ProgramPermissionDocuments.h"
 
 namespace qern::services {
 
@@ -23,6 +25,23 @@ template <typename Document>
 std::function<void(const QString&)> ProposalDocument()
 {
     return [](const QString& text) { qern::dto::ParseDocument<Document>(text); };
+}
+
+template <typename Document>
+std::function<void(const QString&)> ProgramDocument()
+{
+    return [](const QString& text) {
+        if (qern::json::IsEmptyDocumentText(text))
+            return;
+        Document document;
+        qern::dto::ReadDocument(document, text);
+    };
+}
+
+void ReadJsonObject(const QString& text)
+{
+    if (!qern::json::IsEmptyDocumentText(text))
+        qern::json::ParseJsonObject(text);
 }
 
 void ReadNotes(const QString& text) { TAreaItemNoteHelper().FromJson(text); }
@@ -43,6 +62,8 @@ void ReadDrawings(const QString& text)
         qern::json::ParseJsonObject(text);
 }
 
+QString Words(const QString& column) { return qern::model::StoredDocumentWords(column); }
+
 } // namespace
 
 const std::vector<TDocumentColumn>& DocumentColumns()
@@ -52,23 +73,49 @@ const std::vector<TDocumentColumn>& DocumentColumns()
         const qern::rtti::ClassInfo* area = &TIBF_Area::StaticClassInfo();
         const qern::rtti::ClassInfo* item = &TIBF_AreaItem::StaticClassInfo();
         return std::vector<TDocumentColumn>{
-            {file, QStringLiteral("FileMeasures"), QStringLiteral("measures"), ProposalDocument<TMeasures>()},
-            {file, QStringLiteral("FileProposals"), QStringLiteral("proposals"), ProposalDocument<Proposals>()},
-            {file, QStringLiteral("AreaItemNotes"), QStringLiteral("item notes"), ReadNotes},
-            {file, QStringLiteral("FileNotes"), QStringLiteral("file notes"), ReadNotes},
-            {file, QStringLiteral("AreaNotes"), QStringLiteral("area notes"), ReadNotes},
-            {file, QStringLiteral("SignableDocuments"), QStringLiteral("documents"), ReadSignableDocuments},
-            {file, QStringLiteral("Configuration"), QStringLiteral("Configuration"),
+            {file, QStringLiteral("FileMeasures"), Words(QStringLiteral("FileMeasures")),
+             ProposalDocument<TMeasures>()},
+            {file, QStringLiteral("FileProposals"), Words(QStringLiteral("FileProposals")),
+             ProposalDocument<Proposals>()},
+            {file, QStringLiteral("AreaItemNotes"), Words(QStringLiteral("AreaItemNotes")), ReadNotes},
+            {file, QStringLiteral("FileNotes"), Words(QStringLiteral("FileNotes")), ReadNotes},
+            {file, QStringLiteral("AreaNotes"), Words(QStringLiteral("AreaNotes")), ReadNotes},
+            {file, QStringLiteral("SignableDocuments"), Words(QStringLiteral("SignableDocuments")),
+             ReadSignableDocuments},
+            {file, QStringLiteral("Configuration"), Words(QStringLiteral("Configuration")),
              StageDocument<JSONModel_FileConfigItems>()},
-            {file, QStringLiteral("History"), QStringLiteral("History"), StageDocument<JSONModel_FileHistoryItems>()},
-            {file, QStringLiteral("FileDrawings"), QStringLiteral("drawings"), ReadDrawings},
-            {file, QStringLiteral("TransformationGroups"), QStringLiteral("energy reduction overrides"),
+            {file, QStringLiteral("History"), Words(QStringLiteral("History")),
+             StageDocument<JSONModel_FileHistoryItems>()},
+            {file, QStringLiteral("FileDrawings"), Words(QStringLiteral("FileDrawings")), ReadDrawings},
+            {file, QStringLiteral("TransformationGroups"), Words(QStringLiteral("TransformationGroups")),
              ProposalDocument<TransformationGroups>()},
-            {area, QStringLiteral("Configuration"), QStringLiteral("Configuration"),
+            {area, QStringLiteral("Configuration"), Words(QStringLiteral("Configuration")),
              StageDocument<JSONModel_AreaConfigItems>()},
-            {area, QStringLiteral("History"), QStringLiteral("History"), StageDocument<JSONModel_AreaHistoryItems>()},
-            {item, QStringLiteral("History"), QStringLiteral("History"),
+            {area, QStringLiteral("History"), Words(QStringLiteral("History")),
+             StageDocument<JSONModel_AreaHistoryItems>()},
+            {item, QStringLiteral("History"), Words(QStringLiteral("History")),
              StageDocument<JSONModel_AreaItemHistoryItems>()},
+        };
+    }();
+    return columns;
+}
+
+const std::vector<TDocumentColumn>& ProgramDocumentColumns()
+{
+    static const std::vector<TDocumentColumn> columns = [] {
+        const qern::rtti::ClassInfo* program = &TIBF_Program::StaticClassInfo();
+        const auto column = [program](const char* name, std::function<void(const QString&)> read) {
+            const QString stored = QLatin1String(name);
+            return TDocumentColumn{program, stored, Words(stored), std::move(read)};
+        };
+        return std::vector<TDocumentColumn>{
+            column("ClassIdentifiers", ProgramDocument<TQRXModel_ClassIdentifiers>()),
+            column("ModulePermissions", ProgramDocument<TQRXModel_ProgramPermissions>()),
+            column("MeasureLibrary", ProgramDocument<TMeasures>()),
+            column("FundingSources", ProgramDocument<TFundingSources>()),
+            column("Reports", ReadJsonObject),
+            column("ProgramLookupTables", ReadJsonObject),
+            column("Logos", ReadJsonObject),
         };
     }();
     return columns;

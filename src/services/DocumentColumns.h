@@ -17,7 +17,7 @@ struct ClassInfo;
 namespace qern::services {
 
 struct TDocumentColumn {
-    const qern::rtti::ClassInfo* owner; // TIBF_File, TIBF_Area or TIBF_AreaItem
+    const qern::rtti::ClassInfo* owner; // TIBF_File, TIBF_Area, TIBF_AreaItem or TIBF_Program
     QString column; // the stored column, e.g. "History"
     QString words; // how the assessor calls it: "measures", "History"
     // Reads the stored text as the program does; raises when it does not read.
@@ -26,5 +26,9 @@ struct TDocumentColumn {
 
 // In the order they are checked: the file's own, then an area's, then an item's.
 const std::vector<TDocumentColumn>& DocumentColumns();
+// A program's documents (owner TIBF_Program): one that does not read is the
+// program's fault; its files open with a message naming the part, and the
+// next synchronization brings the program again.
+const std::vector<TDocumentColumn>& ProgramDocumentColumns();
 
 } // namespace qern::services

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
@@ -36,11 +37,16 @@ QString TextOf(const Nullable<QString>& text) { return text.value_or(QString());
 
 namespace qern::services {
 
-THistoryDigest ReadAreaHistory(const TIBF_Area& area) { return ReadAreaHistoryDigest(TextOf(area.History())); }
+THistoryDigest ReadAreaHistory(const TIBF_Area& area)
+{
+    return qern::model::ReadStoredDocument(area, QStringLiteral("History"), TextOf(area.History()),
+                                           [](const QString& text) { return ReadAreaHistoryDigest(text); });
+}
 
 THistoryDigest ReadAreaItemHistory(const TIBF_AreaItem& item)
 {
-    return ReadAreaItemHistoryDigest(TextOf(item.History()));
+    return qern::model::ReadStoredDocument(item, QStringLiteral("History"), TextOf(item.History()),
+                                           [](const QString& text) { return ReadAreaItemHistoryDigest(text); });
 }
 
 bool IsInScope(const THistoryDigest& history, TEnumFileType fileType, int stageID)
@@ -194,13 +200,15 @@ void ResetNewlyCreatedStates(TIBF_File* file)
     if (!file)
         return;
     for (TIBF_Area* area : file->Areas()) {
-        auto areaHistory = JSONModel_AreaHistoryItems::FromString(TextOf(area->History()));
+        auto areaHistory = qern::model::ReadStageDocument<JSONModel_AreaHistoryItems>(*area, QStringLiteral("History"),
+                                                                                      TextOf(area->History()));
         if (areaHistory->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
             areaHistory->ItemState = JSONModel_AreaItemObjectState::iosActive;
             area->SetHistory(areaHistory->ToString());
         }
         for (TIBF_AreaItem* item : area->AreaItems()) {
-            auto itemHistory = JSONModel_AreaItemHistoryItems::FromString(TextOf(item->History()));
+            auto itemHistory = qern::model::ReadStageDocument<JSONModel_AreaItemHistoryItems>(
+                *item, QStringLiteral("History"), TextOf(item->History()));
             if (itemHistory->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
                 itemHistory->ItemState = JSONModel_AreaItemObjectState::iosActive;
                 item->SetHistory(itemHistory->ToString());
@@ -270,7 +278,9 @@ int GetFileLastStageID(TIBF_File* file)
 {
     if (!file)
         return 0;
-    return JSONModel_FileConfigItems::FromString(TextOf(file->Configuration()))->GetLastStageID();
+    return qern::model::ReadStageDocument<JSONModel_FileConfigItems>(*file, QStringLiteral("Configuration"),
+                                                                     TextOf(file->Configuration()))
+        ->GetLastStageID();
 }
 
 void GetFileProgressCounts(TIBF_File* file, int& handled, int& total)

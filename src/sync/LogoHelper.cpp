@@ -2,6 +2,7 @@
 
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
@@ -70,6 +71,20 @@ void TLogoHelper::Initialize()
     }
 }
 
+void TLogoHelper::InitializeOrStartEmpty()
+{
+    try {
+        Initialize();
+    } catch (const qern::EInOutError&) {
+        throw;
+    } catch (const std::exception& e) {
+        associations.clear();
+        unreadable << QStringLiteral(
+            "The logo index of this device cannot be read; it was made again from the programs' logos.");
+        LogDebug(QStringLiteral("Logo index does not read, started empty: ") + qern::ExceptionMessage(e));
+    }
+}
+
 void TLogoHelper::Save()
 {
     JSONProgramLogos document;
@@ -89,7 +104,16 @@ QStringList TLogoHelper::IntegrateProgramAndFileLogos()
         if (!logos.has_value() || logos->trimmed().isEmpty())
             continue;
         JSONProgramLogos document;
-        qern::json::DocumentFromObjectString(document, *logos);
+        try {
+            qern::model::ReadStoredDocument(*program, QStringLiteral("Logos"), *logos, [&](const QString& text) {
+                qern::json::DocumentFromObjectString(document, text);
+            });
+        } catch (const qern::model::EUnreadableDocument& e) {
+            // That program's logos wait for its next synchronization; the others go on.
+            unreadable << e.Sentence() + QStringLiteral("; the synchronization went on without them.");
+            LogDebug(QStringLiteral("Logos skipped: ") + e.Message());
+            continue;
+        }
         for (const auto& item : document.items) {
             if (LogoPath(item->logoFilename).isEmpty()) {
                 LogDebug(QStringLiteral("Logo skipped, not a plain file name: ") + item->logoFilename);

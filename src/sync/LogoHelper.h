@@ -18,11 +18,18 @@ public:
     // entries whose logo file exists. Raises on an index that is not a logo
     // list or names one utility twice.
     void Initialize();
+    // Initialize, or, when the index does not read, an empty index (the
+    // programs' lists fill it again); the failure is kept for Unreadable().
+    void InitializeOrStartEmpty();
     // Writes the associations over the index file.
     void Save();
     // Merges every local program's logos (a later program wins), saves, and
     // returns the logo file names not yet in the folder.
+    // A program whose logo list does not read is left out and kept for Unreadable().
     QStringList IntegrateProgramAndFileLogos();
+    // What could not be read, each as a sentence naming it and what was
+    // done ("The logos of program X cannot be read; ...").
+    const QStringList& Unreadable() const { return unreadable; }
     // The logo file's bytes; empty when the utility is unknown or its file
     // missing or not a regular file directly in the logos folder.
     QByteArray GetLogoData(const QString& utilityName) const;
@@ -38,6 +45,7 @@ private:
     QString LogoPath(const QString& logoFilename) const;
 
     QList<QPair<QString, QString>> associations;
+    QStringList unreadable;
 };
 
 // "associations.json" in the logos folder.

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -116,6 +117,12 @@ public:
     // Files that do not read as the server sent them (nothing to upload, no
     // backup), each as "company (part)".
     QStringList unreadableArrivedFiles;
+    // Their ids, in the same order: the run's end tells from the files the
+    // device holds then whether the server's copy replaced an unreadable one.
+    QList<QUuid> unreadableArrivedFileIDs;
+    // Logo lists that do not read (left out, the run goes on), each as a
+    // sentence naming its owner.
+    QStringList unreadableLogos;
     bool isConnected = false;
     QStringList fileIDs;
     QStringList fileTypes;

@@ -183,8 +183,9 @@ void TSyncStages::GetLogos(TQRXSyncThread& runner)
         return;
     runner.isSuccess = true;
     TLogoHelper helper;
-    helper.Initialize();
+    helper.InitializeOrStartEmpty();
     const QStringList missing = helper.IntegrateProgramAndFileLogos();
+    runner.unreadableLogos = helper.Unreadable();
     TQRXPhotos client(runner.Connection());
     const QString folder = GetLogosFolder();
     for (const QString& name : missing) {

@@ -4,6 +4,7 @@
 #include "model/LocalDatabase.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Log.h"
@@ -230,11 +231,16 @@ QStringList TSyncStages::CollectPhotoNames(bool skipDoneFiles)
         TSignableDocuments documents;
         const auto unreadable = GuardFileStep(file, QStringLiteral("Photos"), [&] {
             const Nullable<QString>* columns[] = {&file->AreaItemNotes(), &file->FileNotes(), &file->AreaNotes()};
+            static const QString names[]
+                = {QStringLiteral("AreaItemNotes"), QStringLiteral("FileNotes"), QStringLiteral("AreaNotes")};
             for (int i = 0; i < 3; ++i)
                 if (columns[i]->has_value())
-                    notes[i].FromJson(**columns[i]);
+                    qern::model::ReadStoredDocument(*file, names[i], **columns[i],
+                                                    [&](const QString& text) { notes[i].FromJson(text); });
             if (file->SignableDocuments().has_value())
-                qern::json::DocumentFromObjectString(documents, *file->SignableDocuments());
+                qern::model::ReadStoredDocument(
+                    *file, QStringLiteral("SignableDocuments"), *file->SignableDocuments(),
+                    [&](const QString& text) { qern::json::DocumentFromObjectString(documents, text); });
         });
         if (unreadable)
             continue;

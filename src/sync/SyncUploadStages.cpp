@@ -73,6 +73,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
     runner.lockedBackups.clear();
     runner.unreadableBackups.clear();
     runner.unreadableArrivedFiles.clear();
+    runner.unreadableArrivedFileIDs.clear();
     IApplicationContext* context = AppContext();
     if (!context->AnchorObject())
         context->CheckAnchorObject();
@@ -92,6 +93,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
         const QString name = UnreadableFileText(file, *unreadable);
         if (!TQRXFiles::IsUploadNeeded(file)) {
             runner.unreadableArrivedFiles << name;
+            runner.unreadableArrivedFileIDs << file->ID();
             runner.Progress(name + QStringLiteral(": does not read as the server sent it"), true);
             continue;
         }

@@ -87,7 +87,7 @@ const JsonFieldMap<JSONModel_FileConfigItem>& JSONModel_FileConfigItem::Fields()
                                 .Bool("isForceInstallerMode", &C::IsForceInstallerMode)
                                 .Bool("useInstallerTimes", &C::UseInstallerTimes)
                                 .Object("installerIDs", &C::InstallerIDs)
-                                .DateTime("assessmentDateTime", &C::AssessmentDateTime)
+                                .KeptDateTime("assessmentDateTime", &C::AssessmentDateTime)
                                 .Object("additionalMaterials", &C::AdditionalMaterials)
                                 .Enum("fileType", &C::FileType);
     return map;
@@ -117,7 +117,7 @@ const JsonFieldMap<JSONModel_FileHistoryItem>& JSONModel_FileHistoryItem::Fields
     static const auto map = JsonFieldMap<C>()
                                 .String("id", &C::ID)
                                 .Int("stageID", &C::StageID)
-                                .DateTime("lastChanged", &C::LastChanged)
+                                .KeptDateTime("lastChanged", &C::LastChanged)
                                 .String("userID", &C::UserID)
                                 .String("fullName", &C::FullName)
                                 .Object("lostMaterial", &C::LostMaterial);
@@ -197,7 +197,7 @@ const JsonFieldMap<JSONModel_AreaHistoryItem>& JSONModel_AreaHistoryItem::Fields
                                 .Int("stageID", &C::StageID)
                                 .Enum("state", &C::State)
                                 .String("reason", &C::Reason)
-                                .DateTime("lastChanged", &C::LastChanged)
+                                .KeptDateTime("lastChanged", &C::LastChanged)
                                 .String("userID", &C::UserID)
                                 .String("fullName", &C::FullName)
                                 .Bool("isCreated", &C::IsCreated)
@@ -232,7 +232,7 @@ const JsonFieldMap<JSONModel_PropertyChangeItem>& JSONModel_PropertyChangeItem::
     static const auto map = JsonFieldMap<C>()
                                 .String("id", &C::ID)
                                 .String("userID", &C::UserID)
-                                .DateTime("lastChange", &C::LastChange)
+                                .KeptDateTime("lastChange", &C::LastChange)
                                 .String("propertyName", &C::PropertyName)
                                 .String("oldPropertyValue", &C::OldPropertyValue)
                                 .String("newPropertyValue", &C::NewPropertyValue);
@@ -247,7 +247,7 @@ const JsonFieldMap<JSONModel_TimeRecord>& JSONModel_TimeRecord::Fields()
                                 .String("userID", &C::UserID)
                                 .Double("duration", &C::Duration)
                                 .Double("durationMinutes", &C::DurationMinutes)
-                                .DateTime("date", &C::Date);
+                                .KeptDateTime("date", &C::Date);
     return map;
 }
 
@@ -259,7 +259,7 @@ const JsonFieldMap<JSONModel_AreaItemHistoryStage>& JSONModel_AreaItemHistorySta
                                 .Int("stageID", &C::StageID)
                                 .Enum("state", &C::State)
                                 .String("reason", &C::Reason)
-                                .DateTime("lastChanged", &C::LastChanged)
+                                .KeptDateTime("lastChanged", &C::LastChanged)
                                 .String("userID", &C::UserID)
                                 .String("fullName", &C::FullName)
                                 .Bool("isCreated", &C::IsCreated)

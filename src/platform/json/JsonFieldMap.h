@@ -40,6 +40,11 @@ double ReadDouble(const Json& v);
 qint64 ReadInt(const Json& v);
 // The documents' date form "yyyy-mm-ddThh:nn:ss.zzzZ"; anything else is 0.
 double ReadDateTime(const Json& v);
+// A date a document keeps and writes back: null or another kind is 0 as
+// above, a string that is no date raises EJsonParseError (the document does
+// not read, so nothing writes a default over it), an offset is taken into
+// the instant.
+double ReadKeptDateTime(const Json& v);
 Json WriteDateTime(double value);
 
 template <typename D>
@@ -107,6 +112,14 @@ public:
             key, [m](const D& d) { return WriteDateTime((d.*m).value); },
             [m](TextWriter& out, const D& d) { out.String(FormatDateTimeISO((d.*m).value)); },
             [m](D& d, const auto& v) { (d.*m).value = ReadDateTime(v); });
+    }
+    // A date written back as read: see ReadKeptDateTime.
+    JsonFieldMap& KeptDateTime(const char* key, TDateTime D::*m)
+    {
+        return Add(
+            key, [m](const D& d) { return WriteDateTime((d.*m).value); },
+            [m](TextWriter& out, const D& d) { out.String(FormatDateTimeISO((d.*m).value)); },
+            [m](D& d, const auto& v) { (d.*m).value = ReadKeptDateTime(v); });
     }
     // Enumerations by member name (EnumInfoFor(E) beside the enum); an unknown name keeps the value.
     template <typename E>

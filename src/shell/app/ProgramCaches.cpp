@@ -1,5 +1,6 @@
 #include "shell/app/ProgramCaches.h"
 
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"
 #include "platform/Log.h"
@@ -111,10 +112,17 @@ void TProgramCaches::Load(const std::vector<TIBF_Program*>& programs)
     Clear();
     for (TIBF_Program* program : programs) {
         const QUuid key = program->ID();
-        Guarded("measures", key, [&] { LoadMeasures(key, TextOf(program->MeasureLibrary())); });
-        Guarded("funding sources", key, [&] { LoadFundingSources(key, TextOf(program->FundingSources())); });
-        Guarded("reports", key, [&] { LoadReports(key, TextOf(program->Reports())); });
-        Guarded("lookup tables", key, [&] { LoadLookupTables(key, TextOf(program->ProgramLookupTables())); });
+        // Each document through the one reader, so a failure names the program's part.
+        const auto load = [&](const char* column, const QString& text, auto loader) {
+            Guarded(column, key, [&] {
+                qern::model::ReadStoredDocument(*program, QLatin1String(column), text,
+                                                [&](const QString& t) { (this->*loader)(key, t); });
+            });
+        };
+        load("MeasureLibrary", TextOf(program->MeasureLibrary()), &TProgramCaches::LoadMeasures);
+        load("FundingSources", TextOf(program->FundingSources()), &TProgramCaches::LoadFundingSources);
+        load("Reports", TextOf(program->Reports()), &TProgramCaches::LoadReports);
+        load("ProgramLookupTables", TextOf(program->ProgramLookupTables()), &TProgramCaches::LoadLookupTables);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Log.h"
@@ -173,8 +174,18 @@ void TQXApplication::SetCurrentProgram(TIBF_Program* value)
 
 void TQXApplication::RebuildPermissions(TIBF_Program* program)
 {
-    permissions->SetPermissionsForProgram(program);
     ++m_permissionsRebuilds;
+    try {
+        permissions->SetPermissionsForProgram(program);
+    } catch (const qern::model::EUnreadableDocument& e) {
+        // The program's fault, not its files': they open, restricted to what
+        // was read, until a synchronization brings the program again.
+        LogDebug(QStringLiteral("Permissions: ") + e.Message());
+        ShowMessage(e.Sentence()
+                    + QStringLiteral(", so its files allow only what could be read of it until the next "
+                                     "synchronization replaces it.\n")
+                    + e.Reason());
+    }
 }
 
 bool TQXApplication::IsCurrentFileReadOnly() const { return IsFileDone(FcurrentFile); }
@@ -249,6 +260,18 @@ void TQXApplication::Startup()
     m_areaItemlookup->Initialize();
     LoadProgramCaches();
     InitCustomMeasureTemplates();
+}
+
+bool TQXApplication::KeepDamagedDatabaseAside(const QString& reason)
+{
+    TLocalDatabase* database = Database();
+    if (!database)
+        return false;
+    SetCurrentFile(nullptr);
+    if (!database->KeepDamagedFileAside(reason))
+        return false;
+    FStartupObject->ClearForAccountChange();
+    return true;
 }
 
 void TQXApplication::StartupForAccountChange()

@@ -211,6 +211,10 @@ public:
     // configuration and history documents.
     void UpdateFileStageHistory(TIBF_File* file);
     void UpdateAreaStageHistory(TIBF_Area* area);
+    // The device's database found damaged after its open: kept aside and a
+    // new one opened (TLocalDatabase::KeepDamagedFileAside), nothing of the
+    // old one held any more. False when that was done already in this run.
+    bool KeepDamagedDatabaseAside(const QString& reason);
 
 private:
     // Runs work while the catalog loader stands aside (see the .cpp).
@@ -247,6 +251,9 @@ private:
     std::shared_ptr<TStampBatch> m_stampBatch;
     // Now, or the moment of the rehash while one stamps.
     TDateTime StampTime() const;
+    // Whether the stage documents a stamp of object writes (its file's, its
+    // area's) read; one that does not is logged.
+    bool StageDocumentsRead(TBOBaseObject* object) const;
     void RemoveDuplicateUtilities(TIBF_File* file);
     // Reads the file, its areas and items again as stored.
     void RestoreStoredFile(TIBF_File* file);

@@ -8,6 +8,7 @@
 #include "model/ModelReflection.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
@@ -27,6 +28,9 @@
 #include <unordered_map>
 
 namespace {
+
+using qern::model::ReadStageDocument;
+using qern::model::ReadStoredDocument;
 
 QString TextOf(const Nullable<QString>& value) { return value.value_or(QString()); }
 
@@ -62,6 +66,12 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
     if (!object)
         return;
     if (!forceChanged && !IsObjectChanged(object))
+        return;
+    // A rehash's steps are guarded file by file; any other stamp (a screen
+    // left, the window closed) reads the documents it writes before it
+    // changes anything, so a file whose History or Configuration does not
+    // read is left as stored and the screen can still be left.
+    if (!m_stampBatch && !StageDocumentsRead(object))
         return;
     // Without a current file there is no state to move on.
     if (updateFileState && FcurrentFile && FcurrentFile->FileState() == TEnumFileState::New)
@@ -103,6 +113,30 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         object->OnSaving();
 }
 
+bool TQXApplication::StageDocumentsRead(TBOBaseObject* object) const
+{
+    auto* item = dynamic_cast<TIBF_AreaItem*>(object);
+    TIBF_Area* area = item ? item->Area() : dynamic_cast<TIBF_Area*>(object);
+    TIBF_File* file = area ? area->File() : dynamic_cast<TIBF_File*>(object);
+    try {
+        if (file) {
+            ReadStageDocument<JSONModel_FileConfigItems>(*file, QStringLiteral("Configuration"),
+                                                         TextOf(file->Configuration()));
+            ReadStageDocument<JSONModel_FileHistoryItems>(*file, QStringLiteral("History"), TextOf(file->History()));
+        }
+        if (area && file) {
+            ReadStageDocument<JSONModel_AreaConfigItems>(*area, QStringLiteral("Configuration"),
+                                                         TextOf(area->Configuration()));
+            ReadStageDocument<JSONModel_AreaHistoryItems>(*area, QStringLiteral("History"), TextOf(area->History()));
+        }
+        return true;
+    } catch (const qern::model::EUnreadableDocument& e) {
+        LogDebug(QStringLiteral("Stamp: file \"%1\" left as stored: %2")
+                     .arg(file ? qern::GuidToString(file->ID()) : QString(), e.Message()));
+        return false;
+    }
+}
+
 // While RehashFiles stamps a whole file, the stage documents of the file and
 // its areas are parsed once and written back once, after the file's last
 // stamp: every item would otherwise parse and write them again, and nothing
@@ -125,15 +159,19 @@ struct TQXApplication::TStampBatch {
     FileDocuments& Of(TIBF_File* file)
     {
         return FindOrRead(files, file, [file] {
-            return FileDocuments{JSONModel_FileConfigItems::FromString(TextOf(file->Configuration())),
-                                 JSONModel_FileHistoryItems::FromString(TextOf(file->History()))};
+            return FileDocuments{ReadStageDocument<JSONModel_FileConfigItems>(*file, QStringLiteral("Configuration"),
+                                                                              TextOf(file->Configuration())),
+                                 ReadStageDocument<JSONModel_FileHistoryItems>(*file, QStringLiteral("History"),
+                                                                               TextOf(file->History()))};
         });
     }
     AreaDocuments& Of(TIBF_Area* area)
     {
         return FindOrRead(areas, area, [area] {
-            return AreaDocuments{JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration())),
-                                 JSONModel_AreaHistoryItems::FromString(TextOf(area->History()))};
+            return AreaDocuments{ReadStageDocument<JSONModel_AreaConfigItems>(*area, QStringLiteral("Configuration"),
+                                                                              TextOf(area->Configuration())),
+                                 ReadStageDocument<JSONModel_AreaHistoryItems>(*area, QStringLiteral("History"),
+                                                                               TextOf(area->History()))};
         });
     }
     // Each object's documents are read once, on first use.
@@ -170,8 +208,10 @@ void TQXApplication::UpdateFileStageHistory(TIBF_File* file)
     TStampBatch::FileDocuments own;
     TStampBatch::FileDocuments& documents = m_stampBatch ? m_stampBatch->Of(file) : own;
     if (!m_stampBatch) {
-        own.configuration = JSONModel_FileConfigItems::FromString(TextOf(file->Configuration()));
-        own.history = JSONModel_FileHistoryItems::FromString(TextOf(file->History()));
+        own.configuration = ReadStageDocument<JSONModel_FileConfigItems>(*file, QStringLiteral("Configuration"),
+                                                                         TextOf(file->Configuration()));
+        own.history
+            = ReadStageDocument<JSONModel_FileHistoryItems>(*file, QStringLiteral("History"), TextOf(file->History()));
     }
     JSONModel_FileConfigItem* stage = documents.configuration->GetLast();
     if (!stage) {
@@ -200,8 +240,10 @@ void TQXApplication::UpdateAreaStageHistory(TIBF_Area* area)
     TStampBatch::AreaDocuments own;
     TStampBatch::AreaDocuments& documents = m_stampBatch ? m_stampBatch->Of(area) : own;
     if (!m_stampBatch) {
-        own.configuration = JSONModel_AreaConfigItems::FromString(TextOf(area->Configuration()));
-        own.history = JSONModel_AreaHistoryItems::FromString(TextOf(area->History()));
+        own.configuration = ReadStageDocument<JSONModel_AreaConfigItems>(*area, QStringLiteral("Configuration"),
+                                                                         TextOf(area->Configuration()));
+        own.history
+            = ReadStageDocument<JSONModel_AreaHistoryItems>(*area, QStringLiteral("History"), TextOf(area->History()));
     }
     documents.configuration->GetEnsuredStage(stageID);
     JSONModel_AreaHistoryItem* entry = documents.history->GetEnsuredStage(stageID);
@@ -433,7 +475,8 @@ void TQXApplication::RehashFile(TIBF_File* file, const TUniqueFileItems& groups,
                 continue;
             if (!hashesChanged) {
                 engine.SetFile(file);
-                notes.FromJson(TextOf(file->AreaItemNotes()));
+                ReadStoredDocument(*file, QStringLiteral("AreaItemNotes"), TextOf(file->AreaItemNotes()),
+                                   [&](const QString& text) { notes.FromJson(text); });
             }
             hashesChanged = true;
             engine.ChangeHashInAllTransformations(oldHash, newHash);
@@ -515,9 +558,13 @@ void TQXApplication::RemoveArea(TIBF_File* theFile, TIBF_Area* theArea)
             const QString drawings = TextOf(theFile->FileDrawings());
             if (!drawings.isEmpty())
                 theFile->SetFileDrawings(
-                    RemoveAreaLinksFromDrawings(drawings, qern::GuidToString(theArea->CompareID().value_or(QUuid()))));
+                    ReadStoredDocument(*theFile, QStringLiteral("FileDrawings"), drawings, [&](const QString& text) {
+                        return RemoveAreaLinksFromDrawings(text,
+                                                           qern::GuidToString(theArea->CompareID().value_or(QUuid())));
+                    }));
 
-            auto history = JSONModel_AreaHistoryItems::FromString(TextOf(theArea->History()));
+            auto history = ReadStageDocument<JSONModel_AreaHistoryItems>(*theArea, QStringLiteral("History"),
+                                                                         TextOf(theArea->History()));
             JSONModel_AreaHistoryItem* stage = history->GetEnsuredStage(GetFileLastStageID(theFile));
             const bool newlyCreated = history->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated;
             const QString historyBefore = TextOf(theArea->History());
@@ -560,7 +607,8 @@ void TQXApplication::RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaIt
             DeleteControlLinks(theFile, [&](const QUuid& id) { return id == itemID; });
 
             TIBF_Area* area = theAreaItem->Area();
-            auto history = JSONModel_AreaItemHistoryItems::FromString(TextOf(theAreaItem->History()));
+            auto history = ReadStageDocument<JSONModel_AreaItemHistoryItems>(*theAreaItem, QStringLiteral("History"),
+                                                                             TextOf(theAreaItem->History()));
             JSONModel_AreaItemHistoryStage* stage = history->GetEnsuredStage(GetFileLastStageID(theFile));
             const QString historyBefore = TextOf(theAreaItem->History());
             m_undoSteps.push_back([theAreaItem, historyBefore] { theAreaItem->SetHistory(historyBefore); });
@@ -620,7 +668,8 @@ void TQXApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaIte
     static const QSet<QString> excluded{QStringLiteral("history"), QStringLiteral("configuration"),
                                         QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate")};
     const std::vector<TChangedProperties> changes = GetAreaItemChanges(areaItemObject);
-    auto history = JSONModel_AreaItemHistoryItems::FromString(TextOf(areaItemObject->History()));
+    auto history = ReadStageDocument<JSONModel_AreaItemHistoryItems>(*areaItemObject, QStringLiteral("History"),
+                                                                     TextOf(areaItemObject->History()));
     JSONModel_AreaItemHistoryStage* stage = history->GetEnsuredStage(GetLastFileStageID());
     for (const TChangedProperties& change : changes) {
         if (excluded.contains(change.name.toLower()))

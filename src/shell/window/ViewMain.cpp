@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
+#include "platform/orm/OrmExceptions.h"
 #include "shell/app/QXApplication.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
@@ -430,6 +431,24 @@ void TViewMain::Timer1Timer()
     try {
         m_app.Startup();
         m_rectSplash->hide();
+    } catch (const qern::orm::EDatabaseError& e) {
+        m_rectSplash->hide();
+        // Damage SQLite finds only now (a page the open's check did not
+        // read) is met as the open meets it: the file kept aside, the
+        // message, a new database, Welcome.
+        TLocalDatabase* database = LocalDatabase();
+        if (!e.IsUnreadableFile() || !database || !m_app.KeepDamagedDatabaseAside(e.Message())) {
+            m_app.ShowMessage(qern::ExceptionMessage(e));
+            return;
+        }
+        LogDebug(QStringLiteral("The local database was kept as \"%1\": %2")
+                     .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+        m_app.ShowMessage(MovedAsideDatabaseMessage(*database));
+        try {
+            m_app.StartupForAccountChange();
+        } catch (const std::exception& again) {
+            m_app.ShowMessage(qern::ExceptionMessage(again));
+        }
     } catch (const std::exception& e) {
         // Without this the splash would hide the error and the app.
         m_rectSplash->hide();

@@ -373,3 +373,80 @@ TEST(ViewMain, TheRehashAtStartupShowsTheStandardWaitText)
     EXPECT_FALSE(view.rectWaitMessage()->isVisible());
     EXPECT_TRUE(view.rectSplash()->isHidden());
 }
+
+// Damage the open does not see (an overflow page of a file's document zeroed)
+// is found by the start's rehash when it writes the file: the file is kept
+// aside unchanged, the user told in words, and the start goes on with a new
+// database to Welcome, as with damage the open finds.
+TEST(ViewMain, DamageFoundAfterTheOpenIsKeptAsideAsTheOpenKeepsIt)
+{
+    MainWindowFixture f;
+    const QByteArray marker = "QERNPADDING";
+    QString fileName;
+    {
+        TQXApplication filler(nullptr, std::make_unique<TInMemorySecretStore>());
+        filler.InitializeMainView(nullptr);
+        fileName = filler.Database()->FileName();
+        auto& om = *filler.Database()->ObjectManager();
+        auto* settings = new TQXSettings;
+        settings->SetAppID(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+        settings->SetUserID(QStringLiteral("u1"));
+        settings->SetIsUserAndPasswordCorrect(true);
+        auto* syncState = new TQXSyncState;
+        syncState->SetIsFirstSyncDone(true);
+        settings->SetSyncState(syncState);
+        settings->SetUserData(new TQXUserData);
+        om.Save(settings);
+        auto* anchor = new TIBF_UserExtension;
+        auto* file = new TIBF_File;
+        // Long enough for pages of its own.
+        file->SetFileNotes(QString::fromLatin1(marker.repeated(2000)));
+        auto* area = new TIBF_Area;
+        area->SetFile(file);
+        file->Areas().Add(area);
+        auto* item = new TIBF_AreaItem;
+        item->SetAreaItemHashID(QStringLiteral("stale")); // the rehash writes the file
+        item->SetArea(area);
+        area->AreaItems().Add(item);
+        anchor->TransferFiles().Add(file);
+        om.Save(anchor);
+        om.Flush();
+    }
+    QByteArray bytes;
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        bytes = file.readAll();
+        const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+        ASSERT_GE(pageSize, 512);
+        // An overflow page starts with the next page's number, never with a
+        // b-tree page's kind byte.
+        qsizetype zeroed = -1;
+        for (qsizetype page = pageSize; page + pageSize <= bytes.size() && zeroed < 0; page += pageSize)
+            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(marker))
+                zeroed = page;
+        ASSERT_GE(zeroed, 0);
+        bytes.replace(zeroed, pageSize, QByteArray(pageSize, '\0'));
+        file.seek(0);
+        file.write(bytes);
+    }
+    LogCapture log;
+    TViewMain view(f.app);
+    EXPECT_TRUE(LocalDatabase()->MovedAsideFileName().isEmpty()); // the open did not see it
+    view.show();
+    view.Timer1Timer();
+    const QString kept = LocalDatabase()->MovedAsideFileName();
+    ASSERT_FALSE(kept.isEmpty()) << f.prompts.Texts().join("\n").toStdString();
+    ASSERT_EQ(f.prompts.Texts().size(), 1);
+    const QString message = f.prompts.Texts()[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The program's data file on this device is damaged")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(kept)));
+    EXPECT_FALSE(message.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive));
+    // Kept as it was found.
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(keptFile.readAll() == bytes);
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Welcome);
+    EXPECT_TRUE(view.rectSplash()->isHidden());
+}

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/json/JsonFieldMap.h"
@@ -20,12 +21,13 @@ namespace {
 
 bool HasPageFiles(const TSignableDocument& document) { return document.IsStoredAsPhotos || document.IsPDF; }
 
-void AddNotePhotoNames(const Nullable<QString>& column, QSet<QString>& names)
+void AddNotePhotoNames(const TIBF_File& file, const QString& name, const Nullable<QString>& column,
+                       QSet<QString>& names)
 {
     if (!column.has_value())
         return;
     TAreaItemNoteHelper helper;
-    helper.FromJson(*column);
+    qern::model::ReadStoredDocument(file, name, *column, [&](const QString& text) { helper.FromJson(text); });
     for (TAreaItemPhotoNote* note : helper.GetPhotoNotes())
         names.insert(TPhotosEncodeDecode::PhotoFileName(note->PhotoPath));
 }
@@ -40,9 +42,9 @@ QSet<QString> NamesStillInUse(const TIBF_File& file, const TSignableDocuments& d
         if (entry.get() != &removed && HasPageFiles(*entry))
             for (const QString& page : entry->Pages)
                 names.insert(TPhotosEncodeDecode::PhotoFileName(page));
-    AddNotePhotoNames(file.AreaItemNotes(), names);
-    AddNotePhotoNames(file.FileNotes(), names);
-    AddNotePhotoNames(file.AreaNotes(), names);
+    AddNotePhotoNames(file, QStringLiteral("AreaItemNotes"), file.AreaItemNotes(), names);
+    AddNotePhotoNames(file, QStringLiteral("FileNotes"), file.FileNotes(), names);
+    AddNotePhotoNames(file, QStringLiteral("AreaNotes"), file.AreaNotes(), names);
     return names;
 }
 
@@ -113,12 +115,14 @@ void TControllerAttachments::ReadDocuments()
     const QString json = file ? file->SignableDocuments().value_or(QString()) : QString();
     if (!json.isEmpty()) {
         try {
-            qern::json::DocumentFromObjectString(*documents, json);
+            qern::model::ReadStoredDocument(file, QStringLiteral("SignableDocuments"), json, [&](const QString& text) {
+                qern::json::DocumentFromObjectString(*documents, text);
+            });
         } catch (const std::exception& e) {
             documents = std::make_unique<TSignableDocuments>();
             m_documentsUnreadable = true;
-            m_context.prompts.ShowMessage(
-                QStringLiteral("The documents of this file could not be read: %1").arg(qern::ExceptionMessage(e)));
+            m_context.prompts.ShowMessage(QStringLiteral("The documents of this file could not be read: %1")
+                                              .arg(qern::model::UnreadableReason(e)));
         }
     }
     m_signableDocuments = std::move(documents);

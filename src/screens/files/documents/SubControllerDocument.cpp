@@ -4,6 +4,7 @@
 #include "components/drawing/ImagePaintBox.h"
 #include "model/ApplicationContext.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"
 #include "platform/Clock.h"
@@ -163,7 +164,9 @@ void TSubControllerDocument::AfterPresent()
     m_currentDocuments.reset();
     auto documents = std::make_unique<TSignableDocuments>();
     if (TIBF_File* file = m_context.application.CurrentFile(); file && file->SignableDocuments().has_value())
-        qern::json::DocumentFromObjectString(*documents, *file->SignableDocuments());
+        qern::model::ReadStoredDocument(
+            *file, QStringLiteral("SignableDocuments"), *file->SignableDocuments(),
+            [&](const QString& text) { qern::json::DocumentFromObjectString(*documents, text); });
     m_currentDocuments = std::move(documents);
 
     // The first page; a page that cannot be read is reported once the popup is set up.

@@ -3,6 +3,7 @@
 #include "components/drawing/VectorPaintBox.h"
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
@@ -91,10 +92,12 @@ void TControllerDrawings::BeforeEnterView()
     const QString json = file ? file->FileDrawings().value_or(QString()) : QString();
     if (!json.isEmpty()) {
         try {
-            m_allDrawings = TDrawingDTOs::FromJSON(json);
+            m_allDrawings
+                = qern::model::ReadStoredDocument(file, QStringLiteral("FileDrawings"), json,
+                                                  [](const QString& text) { return TDrawingDTOs::FromJSON(text); });
         } catch (const std::exception& e) {
-            m_context.prompts.ShowMessage(
-                QStringLiteral("The drawings of this file could not be read: %1").arg(qern::ExceptionMessage(e)));
+            m_context.prompts.ShowMessage(QStringLiteral("The drawings of this file could not be read: %1")
+                                              .arg(qern::model::UnreadableReason(e)));
         }
     }
     if (m_allDrawings->drawings.empty())

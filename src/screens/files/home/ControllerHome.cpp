@@ -142,13 +142,13 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
 
     THomeFileSummaryCounts counts;
     // A document that does not read (sent so by the server or left by an
-    // earlier fault) makes the counts that read it 0; the row, the other
+    // earlier fault) makes the counts that read it unknown; the row, the other
     // rows and every other file stay usable. One log line names the document.
     QString fault;
     try {
         counts.areas = m_files.GetAreaCount(file);
     } catch (const std::exception& e) {
-        counts.areas = 0;
+        counts.areas.reset();
         fault = qern::ExceptionMessage(e);
     }
     try {
@@ -156,7 +156,7 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
         // the items themselves: it is never kept between runs.
         counts.items = m_files.GetAreaItemCount(file);
     } catch (const std::exception& e) {
-        counts.items = 0;
+        counts.items.reset();
         if (fault.isEmpty())
             fault = qern::ExceptionMessage(e);
     }
@@ -175,20 +175,20 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
         counts.measures = documents.measures;
         counts.proposals = documents.proposals;
     } catch (const std::exception& e) {
-        counts.measures = 0;
-        counts.proposals = 0;
+        counts.measures.reset();
+        counts.proposals.reset();
         if (fault.isEmpty())
             fault = qern::ExceptionMessage(e);
     }
     try {
         counts.notes = GetFileNoteCount(file);
     } catch (const std::exception& e) {
-        counts.notes = 0;
+        counts.notes.reset();
         if (fault.isEmpty())
             fault = qern::ExceptionMessage(e);
     }
     if (fault.isEmpty())
-        m_documentCounts.Keep(file->ID(), digest, {counts.measures, counts.proposals, counts.notes});
+        m_documentCounts.Keep(file->ID(), digest, {*counts.measures, *counts.proposals, *counts.notes});
     else
         LogUnreadableFile(file, fault);
     return Summarized(file, counts, lastModified);

@@ -1,6 +1,7 @@
 #include "screens/files/home/HomeFileRow.h"
 
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
 
@@ -23,12 +24,10 @@ QString FileLookupText(const TIBF_ClientInfo& client)
 
 QString FileSummaryText(const THomeFileSummaryCounts& c)
 {
+    const auto count
+        = [](const std::optional<int>& value) { return value ? QString::number(*value) : QStringLiteral("?"); };
     return QStringLiteral("%1 Items    %2 Areas    %3 Measures  %4 Proposals    %5 Notes    %6 Open To Dos")
-        .arg(c.items)
-        .arg(c.areas)
-        .arg(c.measures)
-        .arg(c.proposals)
-        .arg(c.notes)
+        .arg(count(c.items), count(c.areas), count(c.measures), count(c.proposals), count(c.notes))
         .arg(c.openToDos);
 }
 
@@ -53,7 +52,8 @@ THomeFileTag AssessmentDateTag(TDateTime assessment)
 TDateTime LastStageAssessmentDate(const TIBF_File& file)
 {
     try {
-        const auto configuration = JSONModel_FileConfigItems::FromString(file.Configuration().value_or(QString()));
+        const auto configuration = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
+            file, QStringLiteral("Configuration"), file.Configuration().value_or(QString()));
         // A file without stages has no date; the empty entry is not saved.
         const JSONModel_FileConfigItem* stage = configuration->GetLast();
         return stage ? stage->AssessmentDateTime : TDateTime{};

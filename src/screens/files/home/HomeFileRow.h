@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 #include <cstdint>
+#include <optional>
 
 class TIBF_ClientInfo;
 class TIBF_File;
@@ -44,12 +45,14 @@ struct THomeFileCount {
 };
 
 // What the summary line counts.
+// A count that could not be made (a document it needs does not read) is
+// none and shows as "?", never as 0.
 struct THomeFileSummaryCounts {
-    int items = 0;
-    int areas = 0;
-    int measures = 0;
-    int proposals = 0;
-    int notes = 0;
+    std::optional<int> items = 0;
+    std::optional<int> areas = 0;
+    std::optional<int> measures = 0;
+    std::optional<int> proposals = 0;
+    std::optional<int> notes = 0;
     int openToDos = 0;
 };
 

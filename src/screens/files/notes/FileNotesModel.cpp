@@ -1,5 +1,6 @@
 #include "screens/files/notes/FileNotesModel.h"
 
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/TextFormats.h"
@@ -12,9 +13,11 @@ void TFileNotesModel::Open(TIBF_File& file)
     m_textNotesAdded.clear();
     m_placeholderIndex = -1;
     try {
-        m_noteHelper.FromJson(file.FileNotes().value_or(QString()));
+        qern::model::ReadStoredDocument(file, QStringLiteral("FileNotes"), file.FileNotes().value_or(QString()),
+                                        [&](const QString& text) { m_noteHelper.FromJson(text); });
     } catch (const qern::Exception& error) {
-        m_readError = QStringLiteral("The file's notes (FileNotes) could not be read: %1").arg(error.Message());
+        m_readError = QStringLiteral("The file's notes (FileNotes) could not be read: %1")
+                          .arg(qern::model::UnreadableReason(error));
     }
     const QList<TAreaItemTextNote*> notes = m_noteHelper.GetTextNotes();
     m_textNotes.assign(notes.begin(), notes.end());

@@ -1,6 +1,7 @@
 #include "screens/files/notes/NoteEditing.h"
 
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/MeasuresEngine.h"
 
@@ -38,7 +39,13 @@ void EditNoteDocument(TIBF_File& file, TNotesTargetType target, Find find)
     if (target == TNotesTargetType::nttRecommendedItem)
         return;
     TAreaItemNoteHelper helper;
-    helper.FromJson(ReadNotesColumn(file, target));
+    static const QString columns[]
+        = {QStringLiteral("AreaItemNotes"), QStringLiteral("AreaNotes"), QStringLiteral("FileNotes")};
+    const QString& column = target == TNotesTargetType::nttAreaItem ? columns[0]
+        : target == TNotesTargetType::nttArea                       ? columns[1]
+                                                                    : columns[2];
+    qern::model::ReadStoredDocument(file, column, ReadNotesColumn(file, target),
+                                    [&](const QString& text) { helper.FromJson(text); });
     if (find(helper))
         WriteNotesColumn(file, target, helper.ToJson());
 }

@@ -1,6 +1,7 @@
 #include "screens/files/notes/NotesGathering.h"
 
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/TextFormats.h"
@@ -16,12 +17,13 @@ using TOwnerName = std::function<QString(const QString& hash)>;
 
 // Appends the photo notes, then the text notes of one notes column; a column
 // that cannot be read is named in unreadable and adds nothing.
-void AppendColumn(TGatheredNotes& gathered, const std::optional<QString>& column, TNotesTargetType target,
-                  const TOwnerName& ownerName)
+void AppendColumn(TGatheredNotes& gathered, const TIBF_File& file, const QString& name,
+                  const std::optional<QString>& column, TNotesTargetType target, const TOwnerName& ownerName)
 {
     TAreaItemNoteHelper helper;
     try {
-        helper.FromJson(column.value_or(QString()));
+        qern::model::ReadStoredDocument(file, name, column.value_or(QString()),
+                                        [&](const QString& text) { helper.FromJson(text); });
     } catch (const qern::Exception&) {
         gathered.unreadableColumns << NotesColumnName(target);
         return;
@@ -80,9 +82,12 @@ TGatheredNotes GatherNotes(TIBF_File* file, const TMeasuresEngine* engine, TNote
             keepFirst(itemNames, item->AreaItemHashID(), item->Name());
     }
 
-    AppendColumn(gathered, file->AreaItemNotes(), TNotesTargetType::nttAreaItem, NameFrom(itemNames));
-    AppendColumn(gathered, file->FileNotes(), TNotesTargetType::nttFile, [](const QString&) { return kFileNoteOwner; });
-    AppendColumn(gathered, file->AreaNotes(), TNotesTargetType::nttArea, NameFrom(areaNames));
+    AppendColumn(gathered, *file, QStringLiteral("AreaItemNotes"), file->AreaItemNotes(), TNotesTargetType::nttAreaItem,
+                 NameFrom(itemNames));
+    AppendColumn(gathered, *file, QStringLiteral("FileNotes"), file->FileNotes(), TNotesTargetType::nttFile,
+                 [](const QString&) { return kFileNoteOwner; });
+    AppendColumn(gathered, *file, QStringLiteral("AreaNotes"), file->AreaNotes(), TNotesTargetType::nttArea,
+                 NameFrom(areaNames));
 
     if (engine) {
         for (const TRecommendedNoteInfo& info : engine->GetRecommendedNotes()) {

@@ -105,11 +105,20 @@ QString BuildingInfoTileText(const TIBF_BuildingInfo* info)
     return described ? QStringLiteral("Building Info (ok)") : QStringLiteral("Building Info (x)");
 }
 
-QString ItemsTileText(bool isSimplified, int items, int progressTotal)
+namespace {
+QString CountText(std::optional<int> count) { return count ? QString::number(*count) : QStringLiteral("?"); }
+} // namespace
+
+QString ItemsTileText(bool isSimplified, std::optional<int> items, std::optional<int> progressTotal)
 {
     if (isSimplified)
-        return QStringLiteral("Items (%1)").arg(items);
-    return QStringLiteral("Items (%1/%2)").arg(items).arg(progressTotal);
+        return QStringLiteral("Items (%1)").arg(CountText(items));
+    return QStringLiteral("Items (%1/%2)").arg(CountText(items), CountText(progressTotal));
+}
+
+QString CountTileText(const QString& caption, std::optional<int> count)
+{
+    return caption + QStringLiteral(" (") + CountText(count) + QLatin1Char(')');
 }
 
 TProposalsTile MakeProposalsTile(bool isSimplified, int proposalCount, bool read)

@@ -57,7 +57,10 @@ TOperatingSchedulesTile MakeOperatingSchedulesTile(const std::vector<const TIBF_
 QString BuildingInfoTileText(const TIBF_BuildingInfo* info);
 
 // "Items (n)", or for the site assessment "Items (n/total)".
-QString ItemsTileText(bool isSimplified, int items, int progressTotal);
+// A count that could not be made (none) shows as "?".
+QString ItemsTileText(bool isSimplified, std::optional<int> items, std::optional<int> progressTotal);
+// "Notes Summary (3)", "Notes Summary (?)".
+QString CountTileText(const QString& caption, std::optional<int> count);
 
 // The Proposals tile: "Report" for simplified files, otherwise the count,
 // the no-proposals note, or, when the file's proposals could not be read,

@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
@@ -53,8 +54,9 @@ void TControllerCaseData::BeforeEnterView()
     // meanwhile. One that does not read is taken as empty for this visit.
     m_unreadableFault.clear();
     try {
-        m_fileConfigItems
-            = JSONModel_FileConfigItems::FromString(file ? file->Configuration().value_or(QString()) : QString());
+        m_fileConfigItems = qern::model::ReadStoredDocument(
+            file, QStringLiteral("Configuration"), file ? file->Configuration().value_or(QString()) : QString(),
+            [](const QString& text) { return JSONModel_FileConfigItems::FromString(text); });
     } catch (const std::exception& e) {
         m_fileConfigItems = std::make_unique<JSONModel_FileConfigItems>();
         NoteUnreadable(e);
@@ -102,14 +104,15 @@ void TControllerCaseData::AfterEnterView()
     for (int i = 0; i < file->Operating_Schedules().Count(); ++i)
         schedules.push_back(file->Operating_Schedules()[i]);
     tiles.schedules = MakeOperatingSchedulesTile(schedules, file->Default_Operating_Schedule());
-    tiles.notes = QStringLiteral("Notes Summary (%1)").arg(ReadableCount([file] { return GetFileNoteCount(file); }));
+    tiles.notes
+        = CountTileText(QStringLiteral("Notes Summary"), ReadableCount([file] { return GetFileNoteCount(file); }));
     tiles.documents
-        = QStringLiteral("Documents (%1)").arg(ReadableCount([file] { return GetSignableDocumentCount(file); }));
+        = CountTileText(QStringLiteral("Documents"), ReadableCount([file] { return GetSignableDocumentCount(file); }));
     tiles.buildingInfo = BuildingInfoTileText(file->BuildingInfo());
-    const int items = ReadableCount([this, file] { return m_files.GetAreaItemCount(file); });
+    const std::optional<int> items = ReadableCount([this, file] { return m_files.GetAreaItemCount(file); });
     int proposalCount = 0;
     int installedCount = 0;
-    int totalCount = 0;
+    std::optional<int> totalCount = 0;
     bool proposalsRead = true;
     if (!kind.isSimplified) {
         try {
@@ -117,10 +120,12 @@ void TControllerCaseData::AfterEnterView()
             engine.SetFile(file);
             if (const Proposals* proposals = engine.GetProposals())
                 proposalCount = int(proposals->items.size());
-            engine.CollectInstallationProgressForFile(false, QString(), installedCount, totalCount);
+            int total = 0;
+            engine.CollectInstallationProgressForFile(false, QString(), installedCount, total);
+            totalCount = total;
         } catch (const std::exception& e) {
             proposalCount = 0;
-            totalCount = 0;
+            totalCount.reset();
             proposalsRead = false;
             NoteUnreadable(e);
         }
@@ -131,13 +136,13 @@ void TControllerCaseData::AfterEnterView()
     ReportUnreadable(file);
 }
 
-int TControllerCaseData::ReadableCount(const std::function<int()>& count)
+std::optional<int> TControllerCaseData::ReadableCount(const std::function<int()>& count)
 {
     try {
         return count();
     } catch (const std::exception& e) {
         NoteUnreadable(e);
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -149,14 +154,22 @@ void TControllerCaseData::NoteUnreadable(const std::exception& error)
 
 void TControllerCaseData::ReportUnreadable(TIBF_File* file)
 {
-    if (m_unreadableFault.isEmpty())
+    if (m_unreadableFault.isEmpty()) {
+        // No count needed it, but a small document (a History, a
+        // Configuration) may still not read: said once on entry; the stamps
+        // of the screens' leaves leave that document as stored.
+        if (const auto unreadable = FindUnreadableFileColumn(file, false))
+            m_context.prompts.ShowMessage(UnreadableFileMessage(
+                file, *unreadable,
+                QStringLiteral(", so changes are not recorded in it; the rest of the file can be used.")));
         return;
+    }
     // One message however many counts failed: the first damaged part, in
     // the assessor's words, and the reader's message on a line of its own.
     const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
     const QString text = unreadable
-        ? UnreadableFileMessage(file, *unreadable, QStringLiteral(", so the counts that need it show 0."))
-        : QStringLiteral("Part of %1 cannot be read, so the counts that need it show 0.\n%2")
+        ? UnreadableFileMessage(file, *unreadable, QStringLiteral(", so the counts that need it show \"?\"."))
+        : QStringLiteral("Part of %1 cannot be read, so the counts that need it show \"?\".\n%2")
               .arg(FileDisplayName(file), m_unreadableFault);
     m_unreadableFault.clear();
     m_context.prompts.ShowMessage(text);
@@ -204,6 +217,11 @@ void TControllerCaseData::DoPresent(TViewEnum target)
         m_context.presentation.PresentView(target);
     } catch (const EUnreadableFile& e) {
         m_context.prompts.ShowMessage(e.Message());
+    } catch (const qern::model::EUnreadableDocument& e) {
+        m_context.prompts.ShowMessage(e.Sentence()
+                                      + QStringLiteral(", so that screen cannot be opened; the rest of the file can "
+                                                       "be used. Synchronize to receive the server's copy.\n")
+                                      + e.Reason());
     }
 }
 

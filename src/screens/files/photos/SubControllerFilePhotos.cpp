@@ -1,6 +1,7 @@
 #include "screens/files/photos/SubControllerFilePhotos.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
@@ -44,9 +45,11 @@ void TSubControllerFilePhotos::AfterPresent()
     m_readError.clear();
     if (TIBF_File* file = m_context.application.CurrentFile()) {
         try {
-            m_noteHelper.FromJson(file->FileNotes().value_or(QString()));
+            qern::model::ReadStoredDocument(*file, QStringLiteral("FileNotes"), file->FileNotes().value_or(QString()),
+                                            [&](const QString& text) { m_noteHelper.FromJson(text); });
         } catch (const qern::Exception& error) {
-            m_readError = QStringLiteral("The file's notes (FileNotes) could not be read: %1").arg(error.Message());
+            m_readError = QStringLiteral("The file's notes (FileNotes) could not be read: %1")
+                              .arg(qern::model::UnreadableReason(error));
         }
     }
     // The note column takes what the other columns leave, less 10.

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "screens/inventory/itempopups/ControlledItemsRows.h"
@@ -27,7 +28,8 @@ QWidget* TSubControllerControlledItemsExisting::CreateFrame(QWidget* cover)
     if (!m_dto->currentFile || !control)
         throw qern::Exception(QStringLiteral("The controlled items need a file and a control item."));
     // The history is written back on Done as it reads, with the stage of the last stage id made.
-    m_aiHistory = JSONModel_AreaItemHistoryItems::FromString(control->History().value_or(QString()));
+    m_aiHistory = qern::model::ReadStageDocument<JSONModel_AreaItemHistoryItems>(
+        *control, QStringLiteral("History"), control->History().value_or(QString()));
     m_aiHistory->GetEnsuredStage(m_context.application.GetLastFileStageID());
     BuildRows();
 

@@ -9,6 +9,7 @@
 #include "model/ApplicationContext.h"
 #include "model/ObjectCloner.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/TextFormats.h"
@@ -143,7 +144,8 @@ void TSubControllerItemInfo::PresentItem()
     TIBF_File* file = CurrentFile();
     if (file->AreaItemNotes().value_or(QString()).toLower() == QStringLiteral("null"))
         file->SetAreaItemNotes(QString());
-    m_noteHelper->FromJson(file->AreaItemNotes().value_or(QString()));
+    qern::model::ReadStoredDocument(*file, QStringLiteral("AreaItemNotes"), file->AreaItemNotes().value_or(QString()),
+                                    [&](const QString& text) { m_noteHelper->FromJson(text); });
     ShowNotes();
 
     CreateGeneratedView();
@@ -341,7 +343,8 @@ void TSubControllerItemInfo::ApplyToAffectedItems()
         application.UpdateHash(copy, true, true);
     }
     // The notes follow the item to its new hash.
-    m_noteHelper->FromJson(file->AreaItemNotes().value_or(QString()));
+    qern::model::ReadStoredDocument(*file, QStringLiteral("AreaItemNotes"), file->AreaItemNotes().value_or(QString()),
+                                    [&](const QString& text) { m_noteHelper->FromJson(text); });
     m_noteHelper->ChangeNotesHash(m_originalHash, newHash);
     file->SetAreaItemNotes(m_noteHelper->ToJson());
     if (newHash != m_dto->areaItemHash && m_dto->measureEngine)

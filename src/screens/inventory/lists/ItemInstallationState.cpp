@@ -1,6 +1,7 @@
 #include "screens/inventory/lists/ItemInstallationState.h"
 
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "services/HistoryDigest.h"
 
@@ -31,7 +32,9 @@ int GetItemInstallationState(const TIBF_AreaItem* item, TEnumFileType fileType, 
     }
     // A stage the history lacks starts as "not done" for every one of these
     // types, so reading the digest needs no ensured copy of the stage.
-    const auto history = qern::services::ReadAreaItemHistoryDigest(item->History().value_or(QString()));
+    const auto history = qern::model::ReadStoredDocument(
+        *item, QStringLiteral("History"), item->History().value_or(QString()),
+        [](const QString& text) { return qern::services::ReadAreaItemHistoryDigest(text); });
     const qern::services::THistoryStageDigest* stage = history.FindStage(lastStageID);
     if (!stage)
         return 0;
@@ -78,7 +81,8 @@ std::optional<JSONModel_AreaItemHistoryItemState> StateOf(TEnumFileType fileType
 template <typename F>
 void EditStage(TIBF_AreaItem* item, int stageID, F&& change)
 {
-    auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().value_or(QString()));
+    auto history = qern::model::ReadStageDocument<JSONModel_AreaItemHistoryItems>(*item, QStringLiteral("History"),
+                                                                                  item->History().value_or(QString()));
     change(*history->GetEnsuredStage(stageID));
     item->SetHistory(history->ToString());
 }
@@ -101,7 +105,8 @@ double GetItemStageLastChanged(const TIBF_AreaItem* item, int stageID)
 {
     if (!item)
         return 0;
-    auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().value_or(QString()));
+    auto history = qern::model::ReadStageDocument<JSONModel_AreaItemHistoryItems>(*item, QStringLiteral("History"),
+                                                                                  item->History().value_or(QString()));
     return history->GetEnsuredStage(stageID)->LastChanged.value;
 }
 

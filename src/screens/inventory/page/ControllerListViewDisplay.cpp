@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "proposal/ItemsAndOptions.h"
@@ -68,11 +69,16 @@ void TControllerListViewDisplay::BeforeEnterView()
         try {
             m_measureEngine->SetFile(file);
             m_fundingSourceHelper->SetFile(file);
-            m_fileConfigItems = JSONModel_FileConfigItems::FromString(file->Configuration().value_or(QString()));
+            m_fileConfigItems = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
+                *file, QStringLiteral("Configuration"), file->Configuration().value_or(QString()));
             for (TIBF_Area* area : file->Areas()) {
-                qern::services::ReadAreaHistoryDigest(area->History().value_or(QString()));
+                qern::model::ReadStoredDocument(
+                    *area, QStringLiteral("History"), area->History().value_or(QString()),
+                    [](const QString& text) { return qern::services::ReadAreaHistoryDigest(text); });
                 for (TIBF_AreaItem* item : area->AreaItems())
-                    qern::services::ReadAreaItemHistoryDigest(item->History().value_or(QString()));
+                    qern::model::ReadStoredDocument(
+                        *item, QStringLiteral("History"), item->History().value_or(QString()),
+                        [](const QString& text) { return qern::services::ReadAreaItemHistoryDigest(text); });
             }
         } catch (const std::exception&) {
             const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);

@@ -6,6 +6,7 @@
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
@@ -33,7 +34,9 @@ QString CompareIDText(const TIBF_Area* area) { return qern::GuidToString(area->C
 
 bool IsMarkedDeleted(const TIBF_AreaItem* item)
 {
-    return JSONModel_AreaItemHistoryItems::FromString(item->History().value_or(QString()))->ItemState
+    return qern::model::ReadStageDocument<JSONModel_AreaItemHistoryItems>(*item, QStringLiteral("History"),
+                                                                          item->History().value_or(QString()))
+               ->ItemState
         == JSONModel_AreaItemObjectState::iosDeleted;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Log.h"
 #include "platform/TextFormats.h"
@@ -25,10 +26,12 @@ void TSubControllerAreaItemPhotos::AfterPresent()
     m_readError.clear();
     if (TIBF_File* file = m_context.application.CurrentFile()) {
         try {
-            m_noteHelper.FromJson(file->AreaItemNotes().value_or(QString()));
+            qern::model::ReadStoredDocument(*file, QStringLiteral("AreaItemNotes"),
+                                            file->AreaItemNotes().value_or(QString()),
+                                            [&](const QString& text) { m_noteHelper.FromJson(text); });
         } catch (const qern::json::EJsonParseError& error) {
-            m_readError
-                = QStringLiteral("The file's item notes (AreaItemNotes) could not be read: %1").arg(error.Message());
+            m_readError = QStringLiteral("The file's item notes (AreaItemNotes) could not be read: %1")
+                              .arg(qern::model::UnreadableReason(error));
         }
     }
     PresentNotes(m_noteHelper.GetPhotoNotesForHash(m_dto.hash));

@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "screens/inventory/popups/PopupDateTime.h"
@@ -29,7 +30,8 @@ bool TSubControllerAssessmentDateTime::DoDone()
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)
         throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-    auto configuration = JSONModel_FileConfigItems::FromString(file->Configuration().value_or(QString()));
+    auto configuration = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
+        *file, QStringLiteral("Configuration"), file->Configuration().value_or(QString()));
     JSONModel_FileConfigItem* stage = configuration->GetEnsuredStage(configuration->GetLastStageID());
     stage->AssessmentDateTime.value = DateTimeFromEdits(m_view->DateEdit1(), m_view->TimeEdit1());
     m_context.application.MarkCurrentFileAsChanged();

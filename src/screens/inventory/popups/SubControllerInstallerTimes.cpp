@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
@@ -59,13 +60,15 @@ void TSubControllerInstallerTimes::ReadDocuments()
     m_isTransformationFile = type == TEnumFileType::SiteAssessmentData || type == TEnumFileType::ProposalData
         || type == TEnumFileType::InstallationData || type == TEnumFileType::VerificationData;
 
-    m_fileConfigItems = JSONModel_FileConfigItems::FromString(m_dto->currentFile->Configuration().value_or(QString()));
+    m_fileConfigItems = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
+        *m_dto->currentFile, QStringLiteral("Configuration"), m_dto->currentFile->Configuration().value_or(QString()));
     const JSONModel_FileConfigItem* configItem
         = m_fileConfigItems->GetEnsuredStage(m_fileConfigItems->GetLastStageID());
     m_isForceInstallerMode = configItem->IsForceInstallerMode;
     m_installerIDs = configItem->InstallerIDs.get();
 
-    m_aiHistory = JSONModel_AreaItemHistoryItems::FromString(m_dto->currentAreaItem->History().value_or(QString()));
+    m_aiHistory = qern::model::ReadStageDocument<JSONModel_AreaItemHistoryItems>(
+        *m_dto->currentAreaItem, QStringLiteral("History"), m_dto->currentAreaItem->History().value_or(QString()));
     m_aiStage = m_aiHistory->GetEnsuredStage(m_context.application.GetLastFileStageID());
 }
 

@@ -3,6 +3,7 @@
 #include "model/ApplicationContext.h"
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
@@ -50,13 +51,15 @@ void TSubControllerMaterialList::ReadDocuments()
     TIBF_File& file = File();
     // The file's own last stage: the popup may be given another file than the open one.
     m_stageID = GetFileLastStageID(&file);
-    m_fileHistoryItems = JSONModel_FileHistoryItems::FromString(file.History().value_or(QString()));
+    m_fileHistoryItems = qern::model::ReadStageDocument<JSONModel_FileHistoryItems>(file, QStringLiteral("History"),
+                                                                                    file.History().value_or(QString()));
     JSONModel_FileHistoryItem* historyStage = m_fileHistoryItems->GetEnsuredStage(m_stageID);
     if (!historyStage->LostMaterial)
         historyStage->LostMaterial = std::make_unique<JSONModel_LostMaterials>();
     m_lostMaterials = historyStage->LostMaterial.get();
 
-    m_fileConfigItems = JSONModel_FileConfigItems::FromString(file.Configuration().value_or(QString()));
+    m_fileConfigItems = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
+        file, QStringLiteral("Configuration"), file.Configuration().value_or(QString()));
     m_fileConfigItems->GetEnsuredStage(m_fileConfigItems->GetLastStageID());
 
     m_checkStates = std::make_unique<TMaterialCheckStates>();

@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/TextFormats.h"
@@ -508,7 +509,9 @@ void TControllerProposalNew::StoreSignedPDF(const TSignableDocument& document)
     TSignableDocuments documents;
     const QString stored = file->SignableDocuments().value_or(QString());
     if (!stored.isEmpty())
-        qern::json::DocumentFromObjectString(documents, stored);
+        qern::model::ReadStoredDocument(*file, QStringLiteral("SignableDocuments"), stored, [&](const QString& text) {
+            qern::json::DocumentFromObjectString(documents, text);
+        });
     auto signedDocument = std::make_unique<TSignableDocument>(document);
     signedDocument->IsSigned = true;
     documents.Documents.push_back(std::move(signedDocument));

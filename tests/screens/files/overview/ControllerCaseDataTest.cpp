@@ -155,25 +155,39 @@ TEST(ControllerCaseDataTest, ADamagedColumnCountsZeroWithOneMessageAndTheFileSho
 
         EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseData);
         EXPECT_EQ(screen.view.header.company, QStringLiteral("Hilltop Bakery"));
-        EXPECT_EQ(screen.view.tiles.notes, QStringLiteral("Notes Summary (0)"));
+        // A count that cannot be made is not shown as 0.
+        const auto fails = [](const std::function<void()>& count) {
+            try {
+                count();
+                return false;
+            } catch (const std::exception&) {
+                return true;
+            }
+        };
+        const bool notesUnread = fails([&] { GetFileNoteCount(damaged); });
+        EXPECT_EQ(screen.view.tiles.notes,
+                  notesUnread ? QStringLiteral("Notes Summary (?)") : QStringLiteral("Notes Summary (0)"));
         // Proposals that do not read are not shown as none.
         const bool proposalsUnread = column == QLatin1String("FileMeasures") || column == QLatin1String("FileProposals")
             || column == QLatin1String("Configuration");
         EXPECT_EQ(screen.view.tiles.proposals.text,
                   proposalsUnread ? QStringLiteral("The proposals cannot be shown.")
                                   : QStringLiteral("This file has no proposals."));
-        EXPECT_EQ(screen.view.tiles.documents, QStringLiteral("Documents (0)"));
+        EXPECT_EQ(screen.view.tiles.documents,
+                  fails([&] { GetSignableDocumentCount(damaged); }) ? QStringLiteral("Documents (?)")
+                                                                    : QStringLiteral("Documents (0)"));
         // One message in the assessor's words, the reader's detail on a line of its own.
         const QStringList messages = screen.kit.prompts.Texts();
         ASSERT_EQ(messages.size(), 1);
         const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(damaged);
         ASSERT_TRUE(unreadable.has_value());
         EXPECT_EQ(unreadable->column, column);
-        EXPECT_EQ(messages[0],
-                  "The " + unreadable->part
-                      + " of Hilltop Bakery cannot be read, so the counts that need it show 0. Synchronize to receive "
-                        "the server's copy; your work on this device is kept as a backup.\n"
-                      + unreadable->reason)
+        EXPECT_EQ(
+            messages[0],
+            "The " + unreadable->part
+                + " of Hilltop Bakery cannot be read, so the counts that need it show \"?\". Synchronize to receive "
+                  "the server's copy; your work on this device is kept as a backup.\n"
+                + unreadable->reason)
             << messages[0].toStdString();
         ASSERT_EQ(screen.RowTexts(), QStringList{QStringLiteral("Damaged file's to-do")});
         // Ticking the row shown ticks this file's to-do.
