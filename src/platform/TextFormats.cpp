@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
-#include <QTimeZone>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -350,7 +349,7 @@ std::optional<double> ParseDateTimeISOInstant(const QString& text)
     const int minutes = zone.captured(2).toInt() * 60 + zone.captured(3).toInt();
     const int sign = zone.captured(1) == QLatin1String("-") ? -1 : 1;
     const DateTimeParts p = DecodeDateTime(*asWritten);
-    QDateTime instant(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec), QTimeZone::UTC);
+    QDateTime instant(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec), Qt::UTC);
     if (!instant.isValid())
         return std::nullopt;
     instant = instant.addSecs(-qint64(sign) * minutes * 60);
