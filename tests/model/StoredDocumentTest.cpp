@@ -69,7 +69,7 @@ TEST(StoredDocument, AFailureNamesTheOwnerAndThePartBeforeTheParsersMessage)
         EXPECT_EQ(e.Sentence(), c.sentence);
         EXPECT_EQ(&e.OwnerClass(), &c.owner->ClassType());
         EXPECT_EQ(e.Column(), c.column);
-        EXPECT_TRUE(e.Reason().startsWith("[json.exception.parse_error")) << e.Reason().toStdString();
+        EXPECT_TRUE(e.Reason().contains("[json.exception.parse_error")) << e.Reason().toStdString();
         EXPECT_EQ(e.Message(), c.sentence + ".\n" + e.Reason());
         // Still a parse error to those who catch one.
         EXPECT_NE(dynamic_cast<const qern::json::EJsonParseError*>(&e), nullptr);

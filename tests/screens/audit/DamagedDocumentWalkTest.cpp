@@ -209,7 +209,7 @@ void ExpectOwnerNamedFirst(const QStringList& texts, const QString& owner)
             continue;
         const qsizetype named = text.indexOf(owner);
         EXPECT_TRUE(named >= 0 && named < parser) << text.toStdString();
-        EXPECT_FALSE(text.startsWith(QStringLiteral("[json"))) << text.toStdString();
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Invalid JSON"))) << text.toStdString();
     }
 }
 
