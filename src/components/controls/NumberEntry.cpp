@@ -177,7 +177,12 @@ TNumberEntry::TNumberEntry(QLineEdit* edit, const QString& takes, QWidget* box)
             ShowRefusal();
     });
     connect(edit, &QLineEdit::textChanged, this, [this] {
-        Mark(HoldsRefused());
+        // textEdited comes first: a text other than the one just typed was
+        // set by the program, and one the box takes starts the next edit.
+        const bool refused = HoldsRefused();
+        if (m_edit->text() != m_lastSeen && !refused)
+            m_editStart = m_edit->text();
+        Mark(refused);
         if (!m_marked)
             HideRefusal();
     });

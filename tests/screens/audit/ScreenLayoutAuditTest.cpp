@@ -1068,7 +1068,10 @@ int ExpectEveryNumberBoxKeepsWhatIsTyped(QWidget* top, const QString& scene, con
                 SendKey(target, Qt::Key_Backspace, QString());
             for (const QChar ch : typed)
                 SendKey(target, ch.unicode() < 0x80 ? ch.toUpper().unicode() : Qt::Key_unknown, QString(ch));
-            ASSERT_EQ(edit->text(), typed) << "a key was dropped or changed while typing";
+            if (edit->text() != typed) {
+                ADD_FAILURE() << "a key was dropped or changed while typing: " << edit->text().toStdString();
+                continue;
+            }
             SendFocus(target, QEvent::FocusOut);
             const THeld held = spin ? PlainNumberHeld(typed, spin->decimals() > 0, spin->decimals(),
                                                       spin->minimum() < 0, spin->minimum(), spin->maximum(), false)

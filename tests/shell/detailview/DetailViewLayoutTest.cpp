@@ -1,6 +1,7 @@
 #include "shell/detailview/DetailViewLayoutGenerator.h"
 
 #include "DetailViewFixture.h"
+#include "components/controls/NumberEntry.h"
 #include "ThrownMessage.h"
 #include "WidgetsOfType.h"
 #include "components/controls/QuendraEdit.h"
@@ -296,9 +297,13 @@ TEST_F(DetailViewLayoutTest, EditsAreWrittenOnEveryKeystroke)
     ASSERT_NE(watts, nullptr);
     watts->setText(QStringLiteral("1.5"));
     EXPECT_EQ(item.F(1), 1.5);
+    // No number: the box keeps 1.5 and marks the text (its message is under
+    // the box, not in a message box at every key).
+    const qsizetype messages = app.messages.size();
     watts->setText(QStringLiteral("1.2.3"));
     EXPECT_EQ(item.F(1), 1.5);
-    EXPECT_EQ(app.messages.last(), QStringLiteral("1.2.3 is not a valid floating point number"));
+    EXPECT_TRUE(TNumberEntry::Of(watts)->HoldsRefused());
+    EXPECT_EQ(app.messages.size(), messages);
     watts->setText(QStringLiteral("-"));
     EXPECT_EQ(item.F(1), 1.5);
     watts->setText(QString());
