@@ -466,6 +466,8 @@ TEST(SampleDevice, InstallationsShowTheirProgressAndInstallerTimes)
             }
             EXPECT_TRUE(grid->item(0, 0)->text().startsWith(QStringLiteral("Dana Whitfield")));
             EXPECT_GT(hours, 0);
+            if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty() && !itemsWithTimes)
+                parent.grab().save(QDir(folder).filePath(QStringLiteral("sample-installer-times.png")));
             ++itemsWithTimes;
         }
     EXPECT_GT(itemsWithTimes, 0);
