@@ -19,6 +19,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <time.h>
 #include <unistd.h>
 
 // The local database at the size of a large device (OrmWorkload.h: 20 files
@@ -32,6 +33,16 @@ using namespace orm_workload;
 namespace {
 
 double MB(std::size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// The calling thread's processor time: on a machine busy with other work the
+// elapsed time also counts the waits for a core, which the processor time
+// leaves out.
+qint64 ThreadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // A database file with the schema built; the connection has foreign keys on.
 struct BenchDb {
@@ -232,6 +243,8 @@ static void BM_OrmInitialSave(benchmark::State& state)
     QElapsedTimer timer;
     qint64 ownNanoseconds = 0;
     qint64 rawNanoseconds = 0;
+    qint64 ownCpuNanoseconds = 0;
+    qint64 rawCpuNanoseconds = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -239,9 +252,11 @@ static void BM_OrmInitialSave(benchmark::State& state)
         auto manager = std::make_unique<TObjectManager>(*db.connection, db.mapping);
         TIBF_UserExtension* anchor = NewAnchor(files);
         state.ResumeTiming();
+        const qint64 ownCpu = ThreadCpuNanoseconds();
         timer.start();
         manager->Save(anchor);
         ownNanoseconds += timer.nsecsElapsed();
+        ownCpuNanoseconds += ThreadCpuNanoseconds() - ownCpu;
         state.PauseTiming();
         manager.reset();
         // The raw limit, in the same round: the rows just saved, inserted into
@@ -249,9 +264,11 @@ static void BM_OrmInitialSave(benchmark::State& state)
         const std::vector<CompactTable> saved = StepIntoCompactCopy(*db.mapping, *db.connection);
         rows = RowCount(saved);
         BenchDb rawDb;
+        const qint64 rawCpu = ThreadCpuNanoseconds();
         timer.start();
         InsertCompactCopy(saved, *rawDb.connection);
         rawNanoseconds += timer.nsecsElapsed();
+        rawCpuNanoseconds += ThreadCpuNanoseconds() - rawCpu;
         state.ResumeTiming();
     }
     state.counters["items"] = double(files * kAreasPerFile * kItemsPerArea);
@@ -259,6 +276,8 @@ static void BM_OrmInitialSave(benchmark::State& state)
     state.counters["raw_ms"] = double(rawNanoseconds) / 1e6 / double(state.iterations());
     // Target: at most 1.5.
     state.counters["ratio_to_raw"] = double(ownNanoseconds) / double(rawNanoseconds);
+    // The same on processor time, which other work on the machine disturbs less.
+    state.counters["cpu_ratio_to_raw"] = double(ownCpuNanoseconds) / double(rawCpuNanoseconds);
 }
 BENCHMARK(BM_OrmInitialSave)->ArgsProduct({BenchSizes({1, 20})})->Unit(benchmark::kMillisecond)->Iterations(2);
 

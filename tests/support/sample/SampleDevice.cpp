@@ -887,8 +887,8 @@ TExisting FindExisting(TIBF_File* file, const char* name)
 // One target per area of the existing item: as many units as it has there,
 // or, for a control, as many as cover them. An installed one is available
 // since the given date.
-void SetTargets(TransformationV1* transformation, const TExisting& existing, const TCatalogItem& option,
-                bool installed, double date)
+void SetTargets(TransformationV1* transformation, const TExisting& existing, const TCatalogItem& option, bool installed,
+                double date)
 {
     for (const auto& [areaID, count] : existing.areaCounts) {
         auto target = std::make_unique<AreaTarget>();
@@ -910,9 +910,8 @@ void PriceOption(TMeasuresEngine& engine, const QString& measureID, const QStrin
                  const TCatalogItem& option)
 {
     const double materialPrice = Price(option.material);
-    engine.UpdateItemCosts(transformationID, option.material, option.labor, 0, 0, 0, materialPrice,
-                           Price(option.labor), TaxOnPrice(materialPrice, kMaterialTax), 0, measureID,
-                           QString::fromUtf8(kStandardSource));
+    engine.UpdateItemCosts(transformationID, option.material, option.labor, 0, 0, 0, materialPrice, Price(option.labor),
+                           TaxOnPrice(materialPrice, kMaterialTax), 0, measureID, QString::fromUtf8(kStandardSource));
     engine.GetTransformation(measureID, transformationID)->actionV1->estimatedUnitLifetimeYears = 15;
 }
 

@@ -404,7 +404,12 @@ TEST(SampleDevice, ProposalsCarryTheProgramsTaxAsItsApplyLeavesIt)
             view.taxMethod = pmMaterialOnly;
             screens.prompts.Script({true});
             controller.DoApplyTax();
-            EXPECT_EQ(rows(), before);
+            // Equal up to the 15 digits the stored text keeps of a number.
+            const auto after = rows();
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t r = 0; r < after.size(); ++r)
+                for (size_t k = 0; k < 4; ++k)
+                    EXPECT_DOUBLE_EQ(after[r][k], before[r][k]) << "row " << r << ", amount " << k;
         }
     }
     EXPECT_GT(rowsSeen, 20);
@@ -461,6 +466,8 @@ TEST(SampleDevice, InstallationsShowTheirProgressAndInstallerTimes)
             }
             EXPECT_TRUE(grid->item(0, 0)->text().startsWith(QStringLiteral("Dana Whitfield")));
             EXPECT_GT(hours, 0);
+            if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty() && !itemsWithTimes)
+                parent.grab().save(QDir(folder).filePath(QStringLiteral("sample-installer-times.png")));
             ++itemsWithTimes;
         }
     EXPECT_GT(itemsWithTimes, 0);
