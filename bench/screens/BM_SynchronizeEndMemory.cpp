@@ -2,6 +2,7 @@
 #include "FakeServer.h"
 #include "MemoryUsage.h"
 #include "TempDocuments.h"
+#include "model/LocalDatabase.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"

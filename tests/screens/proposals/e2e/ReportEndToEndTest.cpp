@@ -489,8 +489,9 @@ QList<QMessageBox*> OpenBoxes()
     return boxes;
 }
 
-// The windows directly under the X display's root, bottom first: their
-// stacking order (here, under Xvfb, without a window manager).
+// The windows directly under the X display's root in their stacking order,
+// top first, as xwininfo lists them (here, under Xvfb, without a window
+// manager).
 QList<WId> StackingOrder()
 {
     QProcess xwininfo;
@@ -535,7 +536,7 @@ TEST(ReportEndToEnd, AnotherProgramOnThePortGetsNoRequest)
     EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("Another application already uses the local port.")));
     const QList<WId> stacked = StackingOrder();
     ASSERT_TRUE(stacked.contains(boxes[0]->winId()) && stacked.contains(screen.window.winId()));
-    EXPECT_GT(stacked.indexOf(boxes[0]->winId()), stacked.indexOf(screen.window.winId()))
+    EXPECT_LT(stacked.indexOf(boxes[0]->winId()), stacked.indexOf(screen.window.winId()))
         << "the warning lies under the window";
     Screenshot("report-port-taken.png");
     boxes[0]->accept();
