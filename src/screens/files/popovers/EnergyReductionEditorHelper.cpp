@@ -1,5 +1,6 @@
 #include "screens/files/popovers/EnergyReductionEditorHelper.h"
 
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
 #include "platform/TypedNumbers.h"
@@ -56,7 +57,9 @@ std::vector<TEnergyReductionRow> EnergyReductionRows(const OverrideEnergyReducti
 
 TEnergyReductionEditorHelper::TEnergyReductionEditorHelper(const TIBF_File& theFile, int proposalIndex,
                                                            const std::vector<TAggregatedEnergyEntry>& energyEntries)
-    : groups(qern::dto::ParseDocument<TransformationGroups>(theFile.TransformationGroups()))
+    : groups(qern::model::ReadStoredDocument(
+        theFile, QStringLiteral("TransformationGroups"), theFile.TransformationGroups(),
+        [](const QString& text) { return qern::dto::ParseDocument<TransformationGroups>(text); }))
 {
     if (proposalIndex < 0 || proposalIndex >= int(groups->items.size()))
         return;
