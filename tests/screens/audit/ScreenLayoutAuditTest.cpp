@@ -1001,7 +1001,7 @@ THeld PlainNumberHeld(const QString& text, bool decimals, int maxDecimals, bool 
 {
     if (text.isEmpty())
         return {takesEmpty, 0};
-    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\\\.[0-9]*)?|\\\\.[0-9]+)$"));
+    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
     if (!plain.match(text).hasMatch())
         return {};
     if (!sign && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')))
