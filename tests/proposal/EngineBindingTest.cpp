@@ -265,7 +265,9 @@ TEST(EngineBinding, ANestedListOfTheWrongKindIsRefusedAndKept)
             engine.SetFile(&bad.file);
             ADD_FAILURE() << "read without an error";
         } catch (const qern::json::EJsonParseError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Member \"%1\" is not a list").arg(c.path));
+            // The document is named first, the parser's detail on a line of its own.
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("\nMember \"%1\" is not a list").arg(c.path)))
+                << e.Message().toStdString();
         }
         EXPECT_EQ(engine.FileRef(), &good.file);
         EXPECT_EQ(bad.file.FileMeasures().value_or(QString()), c.measures);

@@ -129,7 +129,9 @@ TEST(LogoHelper, IndexFaults)
     AddProgram(database, QString("not json"));
     WriteFile(LogoIndexFileName(), Logos({}).toUtf8());
     helper.Initialize();
-    EXPECT_THROW(helper.IntegrateProgramAndFileLogos(), qern::Exception);
+    // A program whose logo list does not read is left out and named; the run goes on.
+    EXPECT_NO_THROW(helper.IntegrateProgramAndFileLogos());
+    ASSERT_EQ(helper.Unreadable().size(), 1);
 }
 
 TEST(LogoHelper, LogoStageDownloadsWhatIsMissing)

@@ -138,7 +138,7 @@ TEST(ControllerHome, SummaryOfKnownCounts)
     EXPECT_EQ(f.home->SummariesComputed(), 2);
 }
 
-TEST(ControllerHome, ADamagedDocumentColumnShowsItsFileWithZeroCountsAndLogsIt)
+TEST(ControllerHome, ADamagedDocumentColumnShowsItsFileWithUnknownCountsAndLogsIt)
 {
     // As in the program: the notes count asks the measures engine too.
     RegisterProposalServices();
@@ -178,10 +178,14 @@ TEST(ControllerHome, ADamagedDocumentColumnShowsItsFileWithZeroCountsAndLogsIt)
         f.Enter();
         ASSERT_EQ(f.view.rows.size(), 4u);
         for (const THomeFileRow& row : f.view.rows)
-            EXPECT_EQ(row.summary,
-                      row.text == QStringLiteral("Damaged")
-                          ? QStringLiteral("5 Items    2 Areas    0 Measures  0 Proposals    0 Notes    1 Open To Dos")
-                          : good);
+            EXPECT_EQ(
+                row.summary,
+                row.text == QStringLiteral("Damaged") ? (
+                    column.endsWith(QStringLiteral("Notes"))
+                        ? QStringLiteral("5 Items    2 Areas    0 Measures  0 Proposals    ? Notes    1 Open To Dos")
+                        : QStringLiteral("5 Items    2 Areas    ? Measures  ? Proposals    ? Notes    1 Open To Dos"))
+                                                      : good)
+                << row.summary.toStdString();
         const QStringList lines = log.Lines().filter(QStringLiteral("F-404"));
         ASSERT_EQ(lines.size(), 1) << log.Lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(lines[0].contains(QStringLiteral("\"%1\"").arg(column))) << lines[0].toStdString();

@@ -117,7 +117,8 @@ TEST(HomeDocumentCounts, AStartWithKeptCountsShowsWhatCountingShows)
             if (c.column != std::string("Configuration") || damage)
                 EXPECT_NE(kept, first);
             if (damage)
-                EXPECT_TRUE(kept.filter(QStringLiteral("File 2:")).first().contains(QStringLiteral(" 0 Notes")));
+                EXPECT_TRUE(kept.filter(QStringLiteral("File 2:")).first().contains(QStringLiteral("? Notes")))
+                    << kept.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(f.Start(true), counted);
         }
 }

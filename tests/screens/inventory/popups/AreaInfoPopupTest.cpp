@@ -113,14 +113,19 @@ TEST(AreaInfoPopup, TheNameTestComparesExactlyWithTheOtherAreas)
     }
 }
 
-TEST(AreaInfoPopup, DimensionsThatAreNoNumberAreStoredAsNull)
+TEST(AreaInfoPopup, DimensionsThatAreNoNumberAreRefusedAndEmptyOnesStoredAsNull)
 {
     AreaInfo f;
     TSubViewFrmLVAreaInfo& view = f.Open(f.kitchen);
+    const Nullable<double> width = f.kitchen->Width();
     view.edtWidth()->setText(QStringLiteral("abc"));
     view.edtDepth()->setText(QString());
     view.edtHeight()->setText(QStringLiteral("2.75"));
     view.cbAreaType()->setCurrentText(QStringLiteral("Basement"));
+    view.btnDone()->click(); // a text that is no number: Done says why and stays
+    EXPECT_EQ(f.closed, 0);
+    EXPECT_EQ(f.kitchen->Width(), width);
+    view.edtWidth()->setText(QString());
     view.btnDone()->click();
     EXPECT_EQ(f.closed, 1);
     EXPECT_EQ(f.kitchen->Width(), Nullable<double>());
@@ -165,9 +170,8 @@ TEST(AreaInfoPopup, AnUnchangedOrClearedScheduleAndANewAreaNeverAsk)
         QString hours;
         Nullable<double> stored;
     };
-    for (const Case& c :
-         {Case{"unchanged", false, "1000", 1000.0}, Case{"cleared", false, "", Nullable<double>()},
-          Case{"no number", false, "many", Nullable<double>()}, Case{"new area", true, "4380", 4380.0}}) {
+    for (const Case& c : {Case{"unchanged", false, "1000", 1000.0}, Case{"cleared", false, "", Nullable<double>()},
+                          Case{"new area", true, "4380", 4380.0}}) {
         SCOPED_TRACE(c.what);
         AreaInfo f;
         TSubViewFrmLVAreaInfo& view = f.Open(c.newArea ? nullptr : f.kitchen, QStringLiteral("Porch"));
@@ -187,6 +191,16 @@ TEST(AreaInfoPopup, AnUnchangedOrClearedScheduleAndANewAreaNeverAsk)
         EXPECT_EQ(f.popup->dto().area->Default_Operating_Schedule(), c.stored);
         EXPECT_EQ(f.KitchenSchedules(), (QList<Nullable<double>>{1000.0, 1000.0, 1500.0, Nullable<double>()}));
     }
+}
+
+TEST(AreaInfoPopup, HoursThatAreNoNumberKeepDoneFromClosing)
+{
+    AreaInfo f;
+    TSubViewFrmLVAreaInfo& view = f.Open(f.kitchen, QStringLiteral("Porch"));
+    AreaInfo::TypeHours(view, QStringLiteral("many"));
+    view.btnDone()->click();
+    EXPECT_EQ(f.closed, 0);
+    EXPECT_EQ(f.kitchen->Default_Operating_Schedule(), Nullable<double>(1000.0));
 }
 
 TEST(AreaInfoPopup, ANewAreaIsMadeWithItsHistoryAndSaved)

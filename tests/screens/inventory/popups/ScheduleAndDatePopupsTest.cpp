@@ -89,21 +89,27 @@ TEST(OperatingSchedulePopup, PickingAScheduleSetsTheHoursAndKeepsThePeakAndTypin
     EXPECT_EQ(popup->dto().operatingHoursPerYearInPeak, 300);
 }
 
-TEST(OperatingSchedulePopup, DoneReadsEditsWithoutANumberAsZero)
+TEST(OperatingSchedulePopup, DoneTakesNumbersAndStaysOnATextThatIsNone)
 {
     struct Case {
         QString hours, peak;
+        bool taken;
         double expectedHours, expectedPeak;
     };
-    for (const Case& c : {Case{"2000", "", 2000, 0}, Case{"", "", 0, 0}, Case{"12x", "40", 0, 40}}) {
+    for (const Case& c : {Case{"2000", "40", true, 2000, 40}, Case{"12x", "40", false, 1000, 500},
+                          Case{"2000", "1.2.5", false, 1000, 500}}) {
+        SCOPED_TRACE((c.hours + " / " + c.peak).toStdString());
         InventoryPopupsFile f;
         auto popup = OpenSchedule(f, 1000, 500);
         popup->View()->edtHoursPerYear()->setText(c.hours);
         popup->View()->edtPeakHoursPerYear()->setText(c.peak);
         popup->View()->btnDone()->click();
-        EXPECT_TRUE(popup->dto().doChange);
-        EXPECT_EQ(popup->dto().operatingHoursPerYear, c.expectedHours);
-        EXPECT_EQ(popup->dto().operatingHoursPerYearInPeak, c.expectedPeak);
+        EXPECT_EQ(popup->dto().doChange, c.taken);
+        EXPECT_EQ(f.closed, c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(popup->dto().operatingHoursPerYear, c.expectedHours);
+            EXPECT_EQ(popup->dto().operatingHoursPerYearInPeak, c.expectedPeak);
+        }
     }
 }
 

@@ -274,24 +274,25 @@ TEST(ProposedItemGridController, CancelAndCoverKeepTheValuesButStampTheProposal)
     }
 }
 
-TEST(ProposedItemGridController, PopupTextsThatAreNoNumbersCountAsZero)
+TEST(ProposedItemGridController, PopupTextsThatAreNoNumbersApplyAndStoreNothing)
 {
     for (const QString& text : {QStringLiteral("abc"), QStringLiteral("1e999"), QString(400, '9')}) {
         SCOPED_TRACE(text.left(10).toStdString());
         GridScreen screen;
+        const auto before = screen.Row(0);
         screen.controller->ProposedItemsCellClick(colCostLabor, 0);
         TSubViewFrmProposalItemCost& popup = *screen.Popup().View();
-        popup.nbLaborCost()->setValue(40);
+        const double laborPrice = popup.nbLaborPrice()->value();
         // Typed texts, as the box holds them before it commits.
         popup.nbMargin()->findChild<QLineEdit*>()->setText(text);
-        popup.btnApplyMargin()->click(); // margin 0: prices := costs
-        EXPECT_DOUBLE_EQ(popup.nbLaborPrice()->value(), 40);
+        popup.btnApplyMargin()->click(); // refused: nothing is priced
+        EXPECT_DOUBLE_EQ(popup.nbLaborPrice()->value(), laborPrice);
         popup.nbMaterialPrice()->findChild<QLineEdit*>()->setText(text);
         popup.nbLaborCost()->findChild<QLineEdit*>()->setText(text);
-        popup.btnDone()->click();
-        EXPECT_EQ(screen.Row(0).priceMaterial, 0);
-        EXPECT_EQ(screen.Row(0).costLabor, 0);
-        EXPECT_EQ(screen.Row(0).priceLabor, 40);
+        popup.btnDone()->click(); // refused: the row keeps what it had
+        EXPECT_DOUBLE_EQ(screen.Row(0).priceMaterial, before.priceMaterial);
+        EXPECT_DOUBLE_EQ(screen.Row(0).costLabor, before.costLabor);
+        EXPECT_DOUBLE_EQ(screen.Row(0).priceLabor, before.priceLabor);
     }
 }
 
