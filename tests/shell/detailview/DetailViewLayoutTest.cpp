@@ -1,9 +1,9 @@
 #include "shell/detailview/DetailViewLayoutGenerator.h"
 
 #include "DetailViewFixture.h"
-#include "components/controls/NumberEntry.h"
 #include "ThrownMessage.h"
 #include "WidgetsOfType.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/controls/QuendraExpander.h"
 #include "components/controls/QuendraNumberBox.h"
