@@ -14,18 +14,21 @@ using qern::model::ReadStageDocument;
 
 namespace {
 
-// An unsaved file, which owns its area, item and client.
+// An unsaved file with an area, an item and a client. Links and lists own
+// nothing, so the test owns each part; the file goes first.
 struct Owners {
+    std::unique_ptr<TIBF_ClientInfo> client{new TIBF_ClientInfo};
+    std::unique_ptr<TIBF_AreaItem> ownedItem{new TIBF_AreaItem};
+    std::unique_ptr<TIBF_Area> ownedArea{new TIBF_Area};
     std::unique_ptr<TIBF_File> owned{new TIBF_File};
     TIBF_File& file = *owned;
-    TIBF_Area& area = *new TIBF_Area;
-    TIBF_AreaItem& item = *new TIBF_AreaItem;
+    TIBF_Area& area = *ownedArea;
+    TIBF_AreaItem& item = *ownedItem;
     TIBF_Program program;
     Owners()
     {
-        auto* client = new TIBF_ClientInfo;
         client->SetCompany(QStringLiteral("Harbor View Dental Clinic"));
-        file.SetClientInfo(client);
+        file.SetClientInfo(client.get());
         area.SetName(QStringLiteral("Reception"));
         area.SetFile(&file);
         file.Areas().Add(&area);
