@@ -17,6 +17,7 @@
 #include "components/controls/ComponentFonts.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
+#include "model/entities/QERNSettings.h"
 #include "screens/files/FileScreens.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
@@ -98,6 +99,24 @@ struct ComposedApplication {
     ~ComposedApplication() { app.SetPromptService(nullptr); }
 
     qern::orm::TObjectManager& Om() { return *app.Database()->ObjectManager(); }
+    // The settings row of a device signed in as "pat" at the address given;
+    // the password "pw" in the secret store. Saved, not flushed.
+    void StoreSignedInSettings(const QString& appID, const QString& serverURL, bool firstSyncDone)
+    {
+        auto* settings = new TQXSettings;
+        settings->SetAppID(appID);
+        settings->SetUsername(QStringLiteral("pat"));
+        settings->SetPortalURL(serverURL);
+        settings->SetIsUserAndPasswordCorrect(true);
+        settings->SetUserID(QStringLiteral("U1"));
+        settings->SetFullName(QStringLiteral("Pat Doe"));
+        auto* state = new TQXSyncState;
+        state->SetIsFirstSyncDone(firstSyncDone);
+        settings->SetSyncState(state);
+        settings->SetUserData(new TQXUserData);
+        Om().Save(settings);
+        secrets->WriteSecret(appID + QStringLiteral("/pat/password"), QStringLiteral("pw"));
+    }
     // The start-up tick: every screen prepared, the first one shown.
     void Start() { window.Timer1Timer(); }
     // Until the catalog the start-up began to load is there (at most 20 s).

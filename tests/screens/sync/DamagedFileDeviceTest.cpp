@@ -46,19 +46,7 @@ struct Device {
 
 void StoreSettings(ComposedApplication& a, const QString& serverURL, bool firstSyncDone)
 {
-    auto* settings = new TQXSettings;
-    settings->SetAppID(kAppID);
-    settings->SetUsername(QStringLiteral("pat"));
-    settings->SetPortalURL(serverURL);
-    settings->SetIsUserAndPasswordCorrect(true);
-    settings->SetUserID(QStringLiteral("U1"));
-    settings->SetFullName(QStringLiteral("Pat Doe"));
-    auto* state = new TQXSyncState;
-    state->SetIsFirstSyncDone(firstSyncDone);
-    settings->SetSyncState(state);
-    settings->SetUserData(new TQXUserData);
-    a.Om().Save(settings);
-    a.secrets->WriteSecret(kAppID + QStringLiteral("/pat/password"), QStringLiteral("pw"));
+    a.StoreSignedInSettings(kAppID, serverURL, firstSyncDone);
 }
 
 TIBF_File* NewFile(const QString& company)

@@ -28,21 +28,9 @@ const QString kAppID = QStringLiteral("{21111111-2222-3333-4444-555555555555}");
 // Signed in after a first synchronization, with the password in the keyring.
 void StoreSignedInDevice(ComposedApplication& a, const QString& serverURL)
 {
-    auto* settings = new TQXSettings;
-    settings->SetAppID(kAppID);
-    settings->SetUsername(QStringLiteral("pat"));
-    settings->SetPortalURL(serverURL);
-    settings->SetIsUserAndPasswordCorrect(true);
-    settings->SetUserID(QStringLiteral("U1"));
-    settings->SetFullName(QStringLiteral("Pat Doe"));
-    auto* state = new TQXSyncState;
-    state->SetIsFirstSyncDone(true);
-    settings->SetSyncState(state);
-    settings->SetUserData(new TQXUserData);
-    a.Om().Save(settings);
+    a.StoreSignedInSettings(kAppID, serverURL, true);
     a.Om().Save(new TIBF_UserExtension);
     a.Om().Flush();
-    a.secrets->WriteSecret(kAppID + QStringLiteral("/pat/password"), QStringLiteral("pw"));
     a.app.Database()->ClearObjectManager();
 }
 
