@@ -164,8 +164,10 @@ bool TLocalDatabase::KeepDamagedFileAside(const QString& reason)
         return false;
     if (FObjectManager)
         FObjectManager->Clear();
+    TSqliteConnection::DamageHandler handler = SQLiteConnection ? SQLiteConnection->TakeDamageHandler() : nullptr;
     MoveAside(reason, true);
     OpenFile(false);
+    SQLiteConnection->SetDamageHandler(std::move(handler));
     FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
     RunObjectManagerReplacedCallbacks();
     return true;

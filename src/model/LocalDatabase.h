@@ -87,8 +87,10 @@ public:
     bool MovedAsideAsDamaged() const { return m_movedAsideAsDamaged; }
     // A file SQLite finds damaged after the open (at a page the open's check
     // did not read): kept aside unchanged as the open keeps one, and a new,
-    // empty database opened; the object manager is replaced. False, with
-    // nothing done, when a file was kept aside already in this run.
+    // empty database opened; the object manager is replaced. The damage
+    // handler of the old connection (TSqliteConnection::SetDamageHandler,
+    // which the application sets once the open is done) watches the new one.
+    // False, with nothing done, when a file was kept aside already in this run.
     bool KeepDamagedFileAside(const QString& reason);
 
     // Holders of entity pointers register here to drop them: the callbacks

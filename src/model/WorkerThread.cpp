@@ -4,7 +4,10 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -13,6 +16,30 @@ std::set<TWorkerThread*>& LiveThreads()
 {
     static std::set<TWorkerThread*> threads;
     return threads;
+}
+
+// The worker threads whose completion has not run yet, and the work that
+// waits for none to be left; touched on the UI thread only.
+std::set<TWorkerThread*>& UnendedThreads()
+{
+    static std::set<TWorkerThread*> threads;
+    return threads;
+}
+
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& WorkAfterAllEnded()
+{
+    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> work;
+    return work;
+}
+
+void PostWorkAfterAllEnded()
+{
+    if (!UnendedThreads().empty())
+        return;
+    auto due = std::exchange(WorkAfterAllEnded(), {});
+    for (auto& [context, work] : due)
+        if (context)
+            QMetaObject::invokeMethod(context.data(), std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -25,12 +52,15 @@ TWorkerThread::TWorkerThread(TWorkerMethod method, TWorkerDoneHandler onTerminat
     QObject::connect(
         this, &QThread::finished, QCoreApplication::instance(), [this] { Finished(); }, Qt::QueuedConnection);
     LiveThreads().insert(this);
+    UnendedThreads().insert(this);
 }
 
 TWorkerThread::~TWorkerThread()
 {
     wait();
     LiveThreads().erase(this);
+    if (UnendedThreads().erase(this))
+        PostWorkAfterAllEnded();
 }
 
 void TWorkerThread::run()
@@ -54,14 +84,19 @@ void TWorkerThread::Fail(const QString& message)
 
 void TWorkerThread::Finished()
 {
+    const auto ended = [this] {
+        UnendedThreads().erase(this);
+        PostWorkAfterAllEnded();
+        deleteLater();
+    };
     try {
         if (m_onTerminate)
             m_onTerminate(this);
     } catch (...) {
-        deleteLater();
+        ended();
         throw;
     }
-    deleteLater();
+    ended();
 }
 
 TWorkerThread* TWorkerThreads::ScheduleThread(TWorkerMethod workerMethod, TWorkerDoneHandler DoOnTerminate)
@@ -69,6 +104,12 @@ TWorkerThread* TWorkerThreads::ScheduleThread(TWorkerMethod workerMethod, TWorke
     auto* thread = new TWorkerThread(std::move(workerMethod), std::move(DoOnTerminate));
     thread->start();
     return thread;
+}
+
+void TWorkerThreads::AfterAllEnded(QObject* context, std::function<void()> work)
+{
+    WorkAfterAllEnded().emplace_back(context, std::move(work));
+    PostWorkAfterAllEnded();
 }
 
 void TWorkerThreads::FinishAll()

@@ -48,6 +48,11 @@ public:
     // the handler through Failed() and FailureMessage(). The
     // returned object is valid only until DoOnTerminate has run.
     static TWorkerThread* ScheduleThread(TWorkerMethod workerMethod, TWorkerDoneHandler DoOnTerminate);
+    // Runs work on the UI thread, in its event loop, once no worker thread
+    // runs and every completion handler has run: on the next turn when none
+    // runs now. Work whose context is destroyed first is dropped. Call on the
+    // UI thread.
+    static void AfterAllEnded(QObject* context, std::function<void()> work);
     // The last step of a shut-down, on the UI thread once the event loop has
     // ended: waits for every worker still running, then runs the completions
     // still due and frees the thread objects, so no thread outlives the

@@ -1,9 +1,15 @@
 #include "platform/Exception.h"
 
+#include "platform/orm/OrmExceptions.h"
+
 namespace qern {
 
 QString ExceptionMessage(const std::exception& e)
 {
+    // SQLite's own text (and the statement) tells the assessor nothing: the
+    // damage is said in words, SQLite's cause on a line of its own.
+    if (auto* database = dynamic_cast<const orm::EDatabaseError*>(&e); database && database->IsUnreadableFile())
+        return orm::DamagedDataFileText() + QLatin1Char('\n') + database->Cause();
     if (auto* ours = dynamic_cast<const Exception*>(&e))
         return ours->Message();
     return QString::fromUtf8(e.what());

@@ -29,7 +29,11 @@ public:
     int Code() const noexcept { return m_code; }
     // The primary result code (SQLITE_CORRUPT, SQLITE_NOTADB, ...).
     int PrimaryCode() const noexcept { return m_code & 0xff; }
-    // The file is damaged or is no SQLite database at all (SQLITE_CORRUPT, SQLITE_NOTADB).
+    // The file is damaged or is no SQLite database at all (SQLITE_CORRUPT,
+    // SQLITE_NOTADB), or refused a write as read-only by its own header: a
+    // write version no SQLite writes, on a file its permissions let us write
+    // (SQLITE_READONLY, told apart from a read-only file or a lock by the
+    // connection that raised it).
     bool IsUnreadableFile() const noexcept;
     // The schema refused a statement (a column or index it cannot take:
     // SQLITE_ERROR, SQLITE_CONSTRAINT), as opposed to a passing failure of
@@ -40,9 +44,16 @@ public:
     const QString& Cause() const noexcept { return m_cause.isEmpty() ? Message() : m_cause; }
 
 private:
+    friend class TSqliteConnection;
     int m_code = 0;
     QString m_cause;
+    bool m_readOnlyByDamage = false;
 };
+
+// What the assessor is told of a database error that found the data file
+// damaged: qern::ExceptionMessage gives it, then SQLite's cause on a line of
+// its own.
+QString DamagedDataFileText();
 
 // Save of a new object that already carries an id (use SaveOrUpdate or
 // QuendraSaveWithID for objects with a known id).

@@ -2,6 +2,8 @@
 
 #include "platform/orm/OrmExceptions.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <array>
 #include <cstdlib>
@@ -44,7 +46,12 @@ static_assert(TStatementTextSlots::kCount == 64, "SlotFor takes the top six bits
 
 bool EDatabaseError::IsUnreadableFile() const noexcept
 {
-    return PrimaryCode() == SQLITE_CORRUPT || PrimaryCode() == SQLITE_NOTADB;
+    return PrimaryCode() == SQLITE_CORRUPT || PrimaryCode() == SQLITE_NOTADB || m_readOnlyByDamage;
+}
+
+QString DamagedDataFileText()
+{
+    return QStringLiteral("The program's data file on this device is damaged, so this could not be finished.");
 }
 
 bool EDatabaseError::IsSchemaRefusal() const noexcept
@@ -144,6 +151,8 @@ void TSqliteStatement::BindBlob(int index, const QByteArray& data)
 bool TSqliteStatement::Step()
 {
     if (!m_started) {
+        if (m_connection.m_foundDamaged.load(std::memory_order_relaxed) && !sqlite3_stmt_readonly(m_stmt))
+            m_connection.RefuseWrite(m_sql);
         m_started = true;
         m_connection.Notify(m_sql);
     }
@@ -241,13 +250,66 @@ TSqliteConnection::~TSqliteConnection()
     sqlite3_close(m_db);
 }
 
-void TSqliteConnection::Fail(int rc, const QString& sql) const
+void TSqliteConnection::Fail(int rc, const QString& sql)
 {
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (message.isEmpty())
         message = QString::fromUtf8(sqlite3_errstr(rc));
-    throw EDatabaseError(QStringLiteral("SQLite error %1: %2 [%3]").arg(rc).arg(message, sql), rc, message);
+    EDatabaseError error(QStringLiteral("SQLite error %1: %2 [%3]").arg(rc).arg(message, sql), rc, message);
+    error.m_readOnlyByDamage = IsReadOnlyByDamage(rc);
+    if (error.IsUnreadableFile()) {
+        DamageHandler handler;
+        {
+            std::lock_guard lock(m_damageMutex);
+            if (!m_foundDamaged.exchange(true))
+                handler = m_damageHandler;
+        }
+        if (handler)
+            handler(error);
+    }
+    throw error;
 }
+
+void TSqliteConnection::RefuseWrite(const QString& sql)
+{
+    const QString cause = QStringLiteral("the file was found damaged; nothing more is written to it");
+    throw EDatabaseError(QStringLiteral("%1 [%2]").arg(cause, sql), SQLITE_CORRUPT, cause);
+}
+
+bool TSqliteConnection::IsReadOnlyByDamage(int rc) const
+{
+    // Only the plain code: the extended ones (a moved file, a journal that
+    // cannot be rolled back, no lock) are passing troubles, not the header.
+    if (rc != SQLITE_READONLY)
+        return false;
+    const char* name = sqlite3_db_filename(m_db, "main");
+    if (!name || !*name)
+        return false; // in memory
+    const QString path = QString::fromUtf8(name);
+    if (!QFileInfo(path).isWritable())
+        return false; // read-only by its permissions: the user's, not damage
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Byte 18 is the file format's write version: SQLite writes 1 or 2 and
+    // takes a file with more as one it may only read.
+    const QByteArray header = file.read(100);
+    return header.size() == 100 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) && uchar(header[18]) > 2;
+}
+
+void TSqliteConnection::SetDamageHandler(DamageHandler handler)
+{
+    std::lock_guard lock(m_damageMutex);
+    m_damageHandler = std::move(handler);
+}
+
+TSqliteConnection::DamageHandler TSqliteConnection::TakeDamageHandler()
+{
+    std::lock_guard lock(m_damageMutex);
+    return std::exchange(m_damageHandler, {});
+}
+
+bool TSqliteConnection::FoundDamaged() const { return m_foundDamaged.load(); }
 
 void TSqliteConnection::Execute(const QString& sql)
 {

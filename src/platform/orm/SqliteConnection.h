@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QString>
 #include <QUuid>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +22,7 @@ struct sqlite3_stmt;
 
 namespace qern::orm {
 
+class EDatabaseError;
 class TSqliteConnection;
 struct TStatementTextSlots;
 
@@ -157,10 +160,26 @@ public:
     using StatementObserver = std::function<void(const QString& sql)>;
     void SetStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
+    // Every failure of the connection becomes an EDatabaseError in one place;
+    // the first one that finds the file damaged (IsUnreadableFile) marks the
+    // connection and calls the handler, on the thread of the failing call,
+    // just before the error is raised to that call's caller. The handler must
+    // not touch the database there; it may hand the news on. From then on a
+    // statement that would write is refused (as damage) before it runs, so
+    // the file stays as it was found; reads go on.
+    using DamageHandler = std::function<void(const EDatabaseError& error)>;
+    void SetDamageHandler(DamageHandler handler);
+    DamageHandler TakeDamageHandler();
+    bool FoundDamaged() const;
+
 private:
     friend class TSqliteStatement;
     friend class TStatementHandle;
-    [[noreturn]] void Fail(int rc, const QString& sql) const;
+    [[noreturn]] void Fail(int rc, const QString& sql);
+    [[noreturn]] void RefuseWrite(const QString& sql);
+    // SQLITE_READONLY from a file whose header's write version no SQLite
+    // writes, while its permissions allow writing.
+    bool IsReadOnlyByDamage(int rc) const;
     void Notify(const QString& sql) const
     {
         if (m_observer)
@@ -176,6 +195,9 @@ private:
     // Cached statements found by where their text is stored (see Prepare).
     std::unique_ptr<TStatementTextSlots> m_textSlots;
     StatementObserver m_observer;
+    mutable std::mutex m_damageMutex;
+    DamageHandler m_damageHandler;
+    std::atomic<bool> m_foundDamaged{false};
 };
 
 // A transaction for a scope: rolled back when the scope ends without Commit

@@ -240,6 +240,15 @@ TViewEnum TPresentationController::GetPreviousView() const { return Peek(); }
 
 void TPresentationController::ClearStack() { viewStack.clear(); }
 
+void TPresentationController::DropCurrentView()
+{
+    if (IsWaitSwitchUnderWay())
+        AbandonWaitStep();
+    currentController = nullptr;
+    currentView = TViewEnum::None;
+    viewStack.clear();
+}
+
 bool TPresentationController::Home()
 {
     if (IsWaitSwitchUnderWay())

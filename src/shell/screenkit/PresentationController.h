@@ -61,6 +61,11 @@ public:
     // The view on top of the stack; raises on an empty stack.
     TViewEnum GetPreviousView() const;
     void ClearStack();
+    // Forgets the current screen and the stack with no leave hook run (a
+    // wait switch under way ends too): for when the objects the screens were
+    // given are gone, as with a data file kept aside as damaged. The next
+    // switch only enters.
+    void DropCurrentView();
     bool Home();
     void ResetControlMover();
 

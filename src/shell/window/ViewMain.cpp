@@ -3,6 +3,7 @@
 #include "components/controls/ComponentFonts.h"
 #include "model/LocalDatabase.h"
 #include "model/QuendraMobileTypes.h"
+#include "model/WorkerThread.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -188,6 +190,7 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
     m_controller = std::make_unique<TControllerMain>(this);
     m_controller->ControlMover()->FollowInputMethod();
     m_app.InitializeMainView(m_controller.get());
+    WatchForDamagedDatabase();
     m_app.popover = m_popAreaState;
     // The moment the program last went idle.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
@@ -204,6 +207,8 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
 
 TViewMain::~TViewMain()
 {
+    if (TLocalDatabase* database = m_app.Database(); database && database->SQLiteAdapter())
+        database->SQLiteAdapter()->SetDamageHandler(nullptr);
     if (m_app.presentationController()->controllerMain == m_controller.get())
         m_app.presentationController()->controllerMain = nullptr;
     if (m_app.popover == m_popAreaState)
@@ -431,29 +436,65 @@ void TViewMain::Timer1Timer()
     try {
         m_app.Startup();
         m_rectSplash->hide();
-    } catch (const qern::orm::EDatabaseError& e) {
-        m_rectSplash->hide();
-        // Damage SQLite finds only now (a page the open's check did not
-        // read) is met as the open meets it: the file kept aside, the
-        // message, a new database, Welcome.
-        TLocalDatabase* database = LocalDatabase();
-        if (!e.IsUnreadableFile() || !database || !m_app.KeepDamagedDatabaseAside(e.Message())) {
-            m_app.ShowMessage(qern::ExceptionMessage(e));
-            return;
-        }
-        LogDebug(QStringLiteral("The local database was kept as \"%1\": %2")
-                     .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
-        m_app.ShowMessage(MovedAsideDatabaseMessage(*database));
-        try {
-            m_app.StartupForAccountChange();
-        } catch (const std::exception& again) {
-            m_app.ShowMessage(qern::ExceptionMessage(again));
-        }
     } catch (const std::exception& e) {
         // Without this the splash would hide the error and the app.
         m_rectSplash->hide();
-        m_app.ShowMessage(qern::ExceptionMessage(e));
+        // Damage the start found is kept aside on the next turn, as any
+        // other, and the user is told then.
+        TLocalDatabase* database = m_app.Database();
+        if (!database || !database->SQLiteAdapter() || !database->SQLiteAdapter()->FoundDamaged())
+            m_app.ShowMessage(qern::ExceptionMessage(e));
     }
+}
+
+void TViewMain::WatchForDamagedDatabase()
+{
+    TLocalDatabase* database = m_app.Database();
+    if (!database || !database->SQLiteAdapter())
+        return;
+    // Called inside the failing call, maybe on a worker: the work is only
+    // posted, to an object that lives as long as the program; the window may
+    // be gone by the time it runs.
+    QPointer<TViewMain> view(this);
+    database->SQLiteAdapter()->SetDamageHandler([view](const qern::orm::EDatabaseError& e) {
+        const QString reason = e.Message();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [view, reason] {
+                // A synchronization that met it ends first (rolled back, its
+                // end said); the file goes aside after it.
+                if (view)
+                    TWorkerThreads::AfterAllEnded(view, [view, reason] {
+                        if (view)
+                            view->KeepDamagedDatabaseAside(reason);
+                    });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TViewMain::KeepDamagedDatabaseAside(const QString& reason)
+{
+    TLocalDatabase* database = m_app.Database();
+    if (!database || !m_app.KeepDamagedDatabaseAside(reason)) {
+        // Kept aside once already in this run: the failing call said so in words.
+        LogDebug(QStringLiteral("The local database is damaged again and stays: ") + reason);
+        return;
+    }
+    m_rectSplash->hide();
+    // Every screen was given the old file's objects, gone now: the current
+    // one is dropped without its leave work (which would save them), the
+    // others are entered afresh.
+    m_app.presentationController()->DropCurrentView();
+    LogDebug(QStringLiteral("The local database was kept as \"%1\": %2")
+                 .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+    try {
+        m_app.StartupForAccountChange();
+    } catch (const std::exception& again) {
+        m_app.ShowMessage(qern::ExceptionMessage(again));
+    }
+    // After the switch: the box's own event loop repaints nothing of the old objects.
+    m_app.ShowMessage(MovedAsideDatabaseMessage(*database));
 }
 
 void TViewMain::keyReleaseEvent(QKeyEvent* event)

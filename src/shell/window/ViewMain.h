@@ -82,6 +82,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // SQLite found the open data file damaged (on any thread, in any call,
+    // which still fails): once every worker has ended, the file is kept aside
+    // here as the open keeps one, the screens are dropped without their leave
+    // work, the start runs again on a new database (Welcome) and the user is
+    // told.
+    void WatchForDamagedDatabase();
+    void KeepDamagedDatabaseAside(const QString& reason);
     void BuildPages();
     void FitOverlays();
     void ScaleLayout();
@@ -113,7 +120,8 @@ private:
     double m_layoutScale = 1.0;
 };
 
-// What the user reads when the data file found at start was kept aside: what
-// happened, that nothing was deleted and where the file is. SQLite's own text
-// goes to the log only.
+// What the user reads when the data file was kept aside (found damaged at
+// the open or later, or too old to bring up to date): what happened, that
+// nothing was deleted and where the file is. SQLite's own text goes to the
+// log only.
 QString MovedAsideDatabaseMessage(const TLocalDatabase& database);

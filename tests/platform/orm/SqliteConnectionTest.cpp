@@ -2,12 +2,18 @@
 #include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
+#include "platform/Exception.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 using namespace qern::orm;
 
@@ -154,6 +160,135 @@ TEST(OrmSqliteConnection, FailuresRaiseWithTheStatement)
     c.Rollback();
     EXPECT_FALSE(c.InTransaction());
     EXPECT_THROW(TSqliteConnection(QStringLiteral("/nonexistent-folder/x/y.sdb")), EDatabaseError);
+}
+
+namespace {
+// A file with one long text over pages of its own, closed.
+void WriteFileWithLongText(const QString& path, const QByteArray& marker)
+{
+    TSqliteConnection c(path);
+    c.Execute(QStringLiteral("CREATE TABLE t (k INTEGER, v TEXT)"));
+    auto insert = c.Prepare(QStringLiteral("INSERT INTO t VALUES (1, ?)"));
+    insert->BindText(1, QString::fromLatin1(marker.repeated(2000)));
+    insert->Execute();
+}
+
+// The bytes of the file with one change made to them.
+void ChangeFile(const QString& path, const std::function<void(QByteArray&)>& change)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    change(bytes);
+    file.seek(0);
+    file.write(bytes);
+}
+
+// The first overflow page that holds the marker zeroed: the open and the
+// schema read nothing of it.
+void ZeroOverflowPage(QByteArray& bytes, const QByteArray& marker)
+{
+    const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    for (qsizetype page = pageSize; page + pageSize <= bytes.size(); page += pageSize)
+        if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(marker)) {
+            bytes.replace(page, pageSize, QByteArray(pageSize, '\0'));
+            return;
+        }
+    FAIL() << "no overflow page";
+}
+} // namespace
+
+// Every failure goes through the connection: the ones that find the file
+// damaged (a page that does not read, a header that says read-only where the
+// permissions do not) mark it and tell its handler once, and still raise to
+// the caller; a lock is a passing trouble, not damage.
+TEST(OrmSqliteConnection, DamageIsToldOnceAndStillRaisedAndALockIsNoDamage)
+{
+    const QByteArray marker = "QERNPADDING";
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> change;
+        bool damaged;
+    };
+    const std::vector<Case> cases{
+        {"overflow page zeroed", [&](QByteArray& bytes) { ZeroOverflowPage(bytes, marker); }, true},
+        {"write version beyond SQLite's", [](QByteArray& bytes) { bytes[18] = char(3); }, true},
+        {"locked by another connection", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("device.sdb"));
+        WriteFileWithLongText(path, marker);
+        if (c.change)
+            ChangeFile(path, c.change);
+        std::optional<TSqliteConnection> holder;
+        if (!c.change) {
+            holder.emplace(path);
+            holder->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+        TSqliteConnection connection(path);
+        sqlite3_busy_timeout(connection.Handle(), 0);
+        int told = 0;
+        QString toldCause;
+        connection.SetDamageHandler([&](const EDatabaseError& e) {
+            ++told;
+            toldCause = e.Cause();
+        });
+        // A read of the text, then a write, twice: the write fails at least.
+        int failures = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& sql : {QStringLiteral("SELECT v FROM t"), QStringLiteral("UPDATE t SET k = 2")}) {
+                SCOPED_TRACE(sql.toStdString());
+                try {
+                    auto st = connection.Prepare(sql);
+                    while (st->Step())
+                        (void)st->ColumnUtf8(0);
+                } catch (const EDatabaseError& e) {
+                    ++failures;
+                    EXPECT_EQ(e.IsUnreadableFile(), c.damaged) << e.what();
+                    const QString shown = qern::ExceptionMessage(e);
+                    if (c.damaged) {
+                        EXPECT_TRUE(shown.startsWith(DamagedDataFileText() + QLatin1Char('\n'))) << shown.toStdString();
+                        EXPECT_FALSE(shown.contains(sql)) << shown.toStdString();
+                    } else {
+                        EXPECT_EQ(shown, e.Message());
+                    }
+                }
+            }
+        }
+        EXPECT_GE(failures, 2);
+        EXPECT_EQ(told, c.damaged ? 1 : 0);
+        EXPECT_EQ(connection.FoundDamaged(), c.damaged);
+        if (c.damaged)
+            EXPECT_FALSE(toldCause.isEmpty());
+    }
+}
+
+// A file its permissions keep read-only is the user's doing, not damage,
+// whatever its header says.
+TEST(OrmSqliteConnection, AFileReadOnlyByItsPermissionsIsNoDamage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("device.sdb"));
+    WriteFileWithLongText(path, "QERNPADDING");
+    ChangeFile(path, [](QByteArray& bytes) { bytes[18] = char(3); });
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    if (QFileInfo(path).isWritable())
+        GTEST_SKIP() << "this user writes any file";
+    TSqliteConnection connection(path);
+    int told = 0;
+    connection.SetDamageHandler([&](const EDatabaseError&) { ++told; });
+    try {
+        connection.Execute(QStringLiteral("UPDATE t SET k = 2"));
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.PrimaryCode(), SQLITE_READONLY);
+        EXPECT_FALSE(e.IsUnreadableFile());
+    }
+    EXPECT_EQ(told, 0);
 }
 
 namespace {

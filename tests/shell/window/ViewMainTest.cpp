@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,7 +29,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -374,80 +377,226 @@ TEST(ViewMain, TheRehashAtStartupShowsTheStandardWaitText)
     EXPECT_TRUE(view.rectSplash()->isHidden());
 }
 
-// Damage the open does not see (an overflow page of a file's document zeroed)
-// is found by the start's rehash when it writes the file: the file is kept
-// aside unchanged, the user told in words, and the start goes on with a new
-// database to Welcome, as with damage the open finds.
-TEST(ViewMain, DamageFoundAfterTheOpenIsKeptAsideAsTheOpenKeepsIt)
+namespace {
+
+const QByteArray kMarker = "QERNPADDING";
+
+// A signed-in device with one file whose notes take pages of their own and
+// whose item's stamp is stale (the start's rehash writes the file); its file name.
+QString WriteDeviceWithLongNotes()
 {
-    MainWindowFixture f;
-    const QByteArray marker = "QERNPADDING";
-    QString fileName;
-    {
-        TQXApplication filler(nullptr, std::make_unique<TInMemorySecretStore>());
-        filler.InitializeMainView(nullptr);
-        fileName = filler.Database()->FileName();
-        auto& om = *filler.Database()->ObjectManager();
-        auto* settings = new TQXSettings;
-        settings->SetAppID(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
-        settings->SetUserID(QStringLiteral("u1"));
-        settings->SetIsUserAndPasswordCorrect(true);
-        auto* syncState = new TQXSyncState;
-        syncState->SetIsFirstSyncDone(true);
-        settings->SetSyncState(syncState);
-        settings->SetUserData(new TQXUserData);
-        om.Save(settings);
-        auto* anchor = new TIBF_UserExtension;
-        auto* file = new TIBF_File;
-        // Long enough for pages of its own.
-        file->SetFileNotes(QString::fromLatin1(marker.repeated(2000)));
-        auto* area = new TIBF_Area;
-        area->SetFile(file);
-        file->Areas().Add(area);
-        auto* item = new TIBF_AreaItem;
-        item->SetAreaItemHashID(QStringLiteral("stale")); // the rehash writes the file
-        item->SetArea(area);
-        area->AreaItems().Add(item);
-        anchor->TransferFiles().Add(file);
-        om.Save(anchor);
-        om.Flush();
-    }
-    QByteArray bytes;
-    {
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        bytes = file.readAll();
+    TQXApplication filler(nullptr, std::make_unique<TInMemorySecretStore>());
+    filler.InitializeMainView(nullptr);
+    auto& om = *filler.Database()->ObjectManager();
+    auto* settings = new TQXSettings;
+    settings->SetAppID(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+    settings->SetUserID(QStringLiteral("u1"));
+    settings->SetIsUserAndPasswordCorrect(true);
+    auto* syncState = new TQXSyncState;
+    syncState->SetIsFirstSyncDone(true);
+    settings->SetSyncState(syncState);
+    settings->SetUserData(new TQXUserData);
+    om.Save(settings);
+    auto* anchor = new TIBF_UserExtension;
+    auto* file = new TIBF_File;
+    file->SetFileNotes(QString::fromLatin1(kMarker.repeated(2000)));
+    auto* area = new TIBF_Area;
+    area->SetFile(file);
+    file->Areas().Add(area);
+    auto* item = new TIBF_AreaItem;
+    item->SetAreaItemHashID(QStringLiteral("stale"));
+    item->SetArea(area);
+    area->AreaItems().Add(item);
+    anchor->TransferFiles().Add(file);
+    om.Save(anchor);
+    om.Flush();
+    return filler.Database()->FileName();
+}
+
+// Damage made to the file as another writer (a failing disk, a sync tool)
+// would make it: the change counter moves, so SQLite reads the pages again.
+// Returns the file's bytes after the change.
+QByteArray DamageFile(const QString& fileName, bool writeVersion)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (writeVersion) {
+        // A write version no SQLite writes: SQLite takes the file as read-only.
+        bytes[18] = char(3);
+    } else {
         const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
-        ASSERT_GE(pageSize, 512);
         // An overflow page starts with the next page's number, never with a
         // b-tree page's kind byte.
         qsizetype zeroed = -1;
         for (qsizetype page = pageSize; page + pageSize <= bytes.size() && zeroed < 0; page += pageSize)
-            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(marker))
+            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(kMarker))
                 zeroed = page;
-        ASSERT_GE(zeroed, 0);
+        if (zeroed < 0)
+            return {};
         bytes.replace(zeroed, pageSize, QByteArray(pageSize, '\0'));
-        file.seek(0);
-        file.write(bytes);
     }
-    LogCapture log;
+    bytes[27] = char(uchar(bytes[27]) + 1);
+    file.seek(0);
+    file.write(bytes);
+    return bytes;
+}
+
+// The keep-aside runs on a later turn, once the workers (the catalog load)
+// have ended.
+void ProcessEventsUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+// A screen whose leave reads the file's notes or writes the file.
+class FileTouchingController : public TViewControllerBaseImpl {
+public:
+    std::function<void()> onLeave;
+    int leaves = 0;
+    int afterLeaves = 0;
+    void BeforeLeaveView() override
+    {
+        ++leaves;
+        if (onLeave)
+            onLeave();
+    }
+    void AfterLeaveView() override { ++afterLeaves; }
+};
+
+} // namespace
+
+// Damage the open does not see is met whenever SQLite reports it, as the
+// open meets it: at the start (the rehash's write) or later (a screen's
+// leave that reads a document or writes), a page zeroed or the header's
+// write version set beyond SQLite's (which SQLite answers as read-only). The
+// failing call still fails; on a later turn the file is kept aside as it was
+// when the damage was met, the user is told in words (no SQLite text), the
+// screen is dropped without its leave work (its objects are gone) and the
+// start goes on with a new database to Welcome.
+TEST(ViewMain, DamageFoundAfterTheOpenIsKeptAsideAsTheOpenKeepsIt)
+{
+    struct Case {
+        const char* name;
+        bool writeVersion;
+        bool later;
+    };
+    for (const Case& c :
+         {Case{"overflow page at the start", false, false}, Case{"write version at the start", true, false},
+          Case{"overflow page at a screen's read", false, true},
+          Case{"write version at a screen's write", true, true}}) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        const QString fileName = WriteDeviceWithLongNotes();
+        QByteArray damaged;
+        if (!c.later) {
+            damaged = DamageFile(fileName, c.writeVersion);
+            ASSERT_FALSE(damaged.isEmpty());
+        }
+        LogCapture log;
+        TViewMain view(f.app);
+        EXPECT_TRUE(LocalDatabase()->MovedAsideFileName().isEmpty()); // the open did not see it
+        FileTouchingController screen;
+        TPresentationController& navigation = *f.app.presentationController();
+        navigation.ReplaceViewController(TViewEnum::CaseData, &screen);
+        view.show();
+        view.Timer1Timer();
+        if (c.later) {
+            ASSERT_EQ(navigation.CurrentView(), TViewEnum::Home) << f.prompts.Texts().join("\n").toStdString();
+            ASSERT_TRUE(navigation.PresentView(TViewEnum::CaseData));
+            damaged = DamageFile(fileName, c.writeVersion);
+            ASSERT_FALSE(damaged.isEmpty());
+            screen.onLeave = [&f, &c] {
+                auto& om = *f.app.Database()->ObjectManager();
+                TIBF_File* file = om.FindAll<TIBF_File>().at(0);
+                if (c.writeVersion) {
+                    file->SetFileName(QStringLiteral("Renamed"));
+                    om.SaveOrUpdate(file);
+                    om.Flush();
+                } else {
+                    (void)file->FileNotes();
+                }
+            };
+            // The failing call fails: nothing half-done goes on.
+            try {
+                navigation.Home();
+                ADD_FAILURE() << "the leave did not fail";
+            } catch (const qern::orm::EDatabaseError& e) {
+                EXPECT_TRUE(e.IsUnreadableFile()) << e.what();
+                EXPECT_TRUE(qern::ExceptionMessage(e).startsWith(qern::orm::DamagedDataFileText()));
+            }
+            EXPECT_EQ(navigation.CurrentView(), TViewEnum::CaseData);
+        }
+        ProcessEventsUntil([] { return !LocalDatabase()->MovedAsideFileName().isEmpty(); });
+        const QString kept = LocalDatabase()->MovedAsideFileName();
+        ASSERT_FALSE(kept.isEmpty()) << f.prompts.Texts().join("\n").toStdString();
+        ASSERT_EQ(f.prompts.Texts().size(), 1) << f.prompts.Texts().join("\n").toStdString();
+        const QString message = f.prompts.Texts()[0];
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The program's data file on this device is damaged")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(kept)));
+        EXPECT_FALSE(message.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive));
+        QFile keptFile(kept);
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        if (c.later) {
+            // Nothing was written to it once the damage was met.
+            EXPECT_TRUE(keptFile.readAll() == damaged);
+        } else {
+            // The start's writes before the rehash may have touched pages of
+            // its own; the move changes nothing.
+            EXPECT_GE(keptFile.size(), damaged.size());
+        }
+        EXPECT_EQ(navigation.CurrentView(), TViewEnum::Welcome);
+        EXPECT_EQ(screen.leaves, c.later ? 1 : 0); // only the failing one
+        EXPECT_EQ(screen.afterLeaves, 0);
+        EXPECT_TRUE(view.rectSplash()->isHidden());
+        EXPECT_TRUE(f.app.Database()->ObjectManager()->FindAll<TIBF_File>().empty());
+    }
+}
+
+// A database another program holds locked is a passing trouble, not damage:
+// the failing call gets its own error, and the file stays where it is.
+TEST(ViewMain, ALockedDatabaseIsNotKeptAside)
+{
+    MainWindowFixture f;
+    const QString fileName = WriteDeviceWithLongNotes();
     TViewMain view(f.app);
-    EXPECT_TRUE(LocalDatabase()->MovedAsideFileName().isEmpty()); // the open did not see it
+    FileTouchingController screen;
+    TPresentationController& navigation = *f.app.presentationController();
+    navigation.ReplaceViewController(TViewEnum::CaseData, &screen);
     view.show();
     view.Timer1Timer();
-    const QString kept = LocalDatabase()->MovedAsideFileName();
-    ASSERT_FALSE(kept.isEmpty()) << f.prompts.Texts().join("\n").toStdString();
-    ASSERT_EQ(f.prompts.Texts().size(), 1);
-    const QString message = f.prompts.Texts()[0];
-    EXPECT_TRUE(message.startsWith(QStringLiteral("The program's data file on this device is damaged")))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(kept)));
-    EXPECT_FALSE(message.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive));
-    // Kept whole (the start's writes before the rehash may have touched
-    // pages of its own; the move changes nothing).
-    QFile keptFile(kept);
-    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-    EXPECT_GE(keptFile.size(), bytes.size());
-    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Welcome);
-    EXPECT_TRUE(view.rectSplash()->isHidden());
+    ASSERT_EQ(navigation.CurrentView(), TViewEnum::Home);
+    ASSERT_TRUE(navigation.PresentView(TViewEnum::CaseData));
+    sqlite3_busy_timeout(f.app.Database()->SQLiteAdapter()->Handle(), 0);
+    qern::orm::TSqliteConnection other(fileName);
+    other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    screen.onLeave = [&f] {
+        auto& om = *f.app.Database()->ObjectManager();
+        TIBF_File* file = om.FindAll<TIBF_File>().at(0);
+        file->SetFileName(QStringLiteral("Renamed"));
+        om.SaveOrUpdate(file);
+        om.Flush();
+    };
+    try {
+        navigation.Home();
+        ADD_FAILURE() << "the leave did not fail";
+    } catch (const qern::orm::EDatabaseError& e) {
+        EXPECT_FALSE(e.IsUnreadableFile()) << e.what();
+        EXPECT_EQ(qern::ExceptionMessage(e), e.Message());
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("locked"))) << e.what();
+    }
+    other.Execute(QStringLiteral("ROLLBACK"));
+    ProcessEventsUntil([] { return false; }); // nothing is due; the catalog load ends
+    EXPECT_TRUE(LocalDatabase()->MovedAsideFileName().isEmpty());
+    EXPECT_FALSE(f.app.Database()->SQLiteAdapter()->FoundDamaged());
+    EXPECT_TRUE(f.prompts.Texts().isEmpty()) << f.prompts.Texts().join("\n").toStdString();
+    EXPECT_EQ(navigation.CurrentView(), TViewEnum::CaseData);
+    screen.onLeave = nullptr;
+    EXPECT_TRUE(navigation.Home()); // free again: the same file goes on
 }
