@@ -515,7 +515,7 @@ TEST(ViewMain, DamageFoundAfterTheOpenIsKeptAsideAsTheOpenKeepsIt)
                 auto& om = *f.app.Database()->ObjectManager();
                 TIBF_File* file = om.FindAll<TIBF_File>().at(0);
                 if (c.writeVersion) {
-                    file->SetFileName(QStringLiteral("Renamed"));
+                    file->SetFileID(QStringLiteral("Renamed"));
                     om.SaveOrUpdate(file);
                     om.Flush();
                 } else {
@@ -579,7 +579,7 @@ TEST(ViewMain, ALockedDatabaseIsNotKeptAside)
     screen.onLeave = [&f] {
         auto& om = *f.app.Database()->ObjectManager();
         TIBF_File* file = om.FindAll<TIBF_File>().at(0);
-        file->SetFileName(QStringLiteral("Renamed"));
+        file->SetFileID(QStringLiteral("Renamed"));
         om.SaveOrUpdate(file);
         om.Flush();
     };
