@@ -7,7 +7,9 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,14 @@ bool SpinUntil(F done)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return done();
+}
+
+void SpinFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 struct Outcome {
@@ -101,4 +111,42 @@ TEST(ScheduleThread, FinishAllWaitsForRunningWorkersRunsTheirCompletionsAndFrees
     EXPECT_TRUE(second.isNull());
     // Nothing left to wait for.
     TWorkerThreads::FinishAll();
+}
+
+// Work that must not run beside any worker (the data file kept aside) waits
+// until every worker has ended and its completion has run, on the UI
+// thread; with none running it runs on the next turn, and work whose context
+// is gone is dropped.
+TEST(ScheduleThread, WorkAfterAllEndedWaitsForEveryCompletion)
+{
+    std::atomic<bool> release{false};
+    std::vector<QString> order;
+    QThread* workThread = nullptr;
+    const auto blocked = [&release](TWorkerThread*) {
+        while (!release.load())
+            QThread::msleep(1);
+    };
+    TWorkerThreads::ScheduleThread(blocked, [&](TWorkerThread*) { order.push_back(QStringLiteral("first done")); });
+    TWorkerThreads::ScheduleThread(blocked, [&](TWorkerThread*) { order.push_back(QStringLiteral("second done")); });
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    TWorkerThreads::AfterAllEnded(&context, [&] {
+        order.push_back(QStringLiteral("after"));
+        workThread = QThread::currentThread();
+    });
+    TWorkerThreads::AfterAllEnded(gone.get(), [&] { order.push_back(QStringLiteral("dropped")); });
+    gone.reset();
+    SpinFor(200); // a while with both still running
+    EXPECT_TRUE(order.empty());
+    release = true;
+    ASSERT_TRUE(SpinUntil([&] { return order.size() >= 3; }));
+    SpinFor(100);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[2], QStringLiteral("after"));
+    EXPECT_EQ(workThread, QThread::currentThread());
+    // None running: on the next turn, not inside the call.
+    bool ran = false;
+    TWorkerThreads::AfterAllEnded(&context, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(SpinUntil([&] { return ran; }));
 }
