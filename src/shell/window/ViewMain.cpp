@@ -117,7 +117,7 @@ QWidget* FilledRect(QWidget* parent, const QString& name, const QString& style)
 QString MovedAsideDatabaseMessage(const TLocalDatabase& database)
 {
     const QString what = database.MovedAsideAsDamaged()
-        ? QStringLiteral("The program's data file on this device is damaged and could not be opened.")
+        ? QStringLiteral("The program's data file on this device is damaged and could not be read.")
         : QStringLiteral("The program's data file on this device was made by a version of the "
                          "program that this one cannot bring up to date.");
     return what
@@ -209,6 +209,7 @@ TViewMain::~TViewMain()
 {
     if (TLocalDatabase* database = m_app.Database(); database && database->SQLiteAdapter())
         database->SQLiteAdapter()->SetDamageHandler(nullptr);
+    m_damageContext.reset();
     if (m_app.presentationController()->controllerMain == m_controller.get())
         m_app.presentationController()->controllerMain = nullptr;
     if (m_app.popover == m_popAreaState)
@@ -453,20 +454,21 @@ void TViewMain::WatchForDamagedDatabase()
     if (!database || !database->SQLiteAdapter())
         return;
     // Called inside the failing call, maybe on a worker: the work is only
-    // posted, to an object that lives as long as the program; the window may
-    // be gone by the time it runs.
-    QPointer<TViewMain> view(this);
-    database->SQLiteAdapter()->SetDamageHandler([view](const qern::orm::EDatabaseError& e) {
+    // posted, to an object that lives as long as the program, and runs only
+    // while the window's context does.
+    m_damageContext = std::make_unique<QObject>();
+    QPointer<QObject> alive(m_damageContext.get());
+    database->SQLiteAdapter()->SetDamageHandler([this, alive](const qern::orm::EDatabaseError& e) {
         const QString reason = e.Message();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [view, reason] {
+            [this, alive, reason] {
                 // A synchronization that met it ends first (rolled back, its
                 // end said); the file goes aside after it.
-                if (view)
-                    TWorkerThreads::AfterAllEnded(view, [view, reason] {
-                        if (view)
-                            view->KeepDamagedDatabaseAside(reason);
+                if (alive)
+                    TWorkerThreads::AfterAllEnded(alive, [this, alive, reason] {
+                        if (alive)
+                            KeepDamagedDatabaseAside(reason);
                     });
             },
             Qt::QueuedConnection);

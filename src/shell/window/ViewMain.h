@@ -118,6 +118,10 @@ private:
     bool m_closing = false;
     bool m_startupDone = false;
     double m_layoutScale = 1.0;
+    // Work posted for a damaged data file runs only while this lives: it goes
+    // first in the destructor, before the pages (whose own ends may run the
+    // event loop) are destroyed.
+    std::unique_ptr<QObject> m_damageContext;
 };
 
 // What the user reads when the data file was kept aside (found damaged at

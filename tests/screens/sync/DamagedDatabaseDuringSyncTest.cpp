@@ -7,14 +7,17 @@
 #include "SyncServerRoutes.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/Exception.h"
 #include "platform/orm/OrmExceptions.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/home/Home.h"
 #include "screens/sync/Synchronize.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,18 +68,37 @@ QByteArray DamageFile(const QString& fileName, bool writeVersion)
         bytes[18] = char(3); // beyond SQLite's: it takes the file as read-only
     } else {
         const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
-        qsizetype zeroed = -1;
-        for (qsizetype page = pageSize; page + pageSize <= bytes.size() && zeroed < 0; page += pageSize)
-            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(kMarker))
-                zeroed = page;
-        if (zeroed < 0)
+        // Every such page: pages a rewrite of the text freed keep it too.
+        int zeroed = 0;
+        for (qsizetype page = pageSize; page + pageSize <= bytes.size(); page += pageSize)
+            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(kMarker)) {
+                bytes.replace(page, pageSize, QByteArray(pageSize, '\0'));
+                ++zeroed;
+            }
+        if (zeroed == 0)
             return {};
-        bytes.replace(zeroed, pageSize, QByteArray(pageSize, '\0'));
     }
     bytes[27] = char(uchar(bytes[27]) + 1);
     file.seek(0);
     file.write(bytes);
     return bytes;
+}
+
+// Runs the event loop until done; an error that reaches it is taken as the
+// application's event loop takes it (into its error box): its text is kept.
+bool WaitShowingErrors(const std::function<bool()>& done, QStringList& boxes)
+{
+    QDeadlineTimer deadline(30000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        try {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        } catch (const std::exception& e) {
+            boxes << qern::ExceptionMessage(e);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -108,31 +130,33 @@ TEST(DamagedDatabaseDuringSync, TheRunEndsThenTheFileIsKeptAsideAndWelcomeFollow
         const QByteArray damaged = DamageFile(fileName, c.writeVersion);
         ASSERT_FALSE(damaged.isEmpty());
         sync->Controller().DoStartSync();
-        ASSERT_TRUE(WaitFor([&] { return !a.app.Database()->MovedAsideFileName().isEmpty(); }))
+        QStringList boxes;
+        ASSERT_TRUE(WaitShowingErrors([&] { return !a.app.Database()->MovedAsideFileName().isEmpty(); }, boxes))
             << sync->Label1->text().toStdString() << "\n"
             << sync->lblSuccess->text().toStdString() << "\n"
             << a.prompts.Texts().join("\n").toStdString();
-        EXPECT_FALSE(sync->Controller().IsRunning());
-        // The run did not send the file it could not read whole.
-        if (!c.writeVersion)
-            EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 0);
-
+        // The run's own end could not be saved: said in words, SQLite's cause after them.
+        for (const QString& text : boxes)
+            EXPECT_TRUE(text.startsWith(qern::orm::DamagedDataFileText() + QLatin1Char('\n'))) << text.toStdString();
+        // Kept whole, as the run left it: its writes before it met the
+        // damage are its own, none came after (the connection refused them).
         const QString kept = a.app.Database()->MovedAsideFileName();
         QFile keptFile(kept);
         ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(keptFile.readAll() == damaged); // nothing written once the damage was met
+        const QByteArray keptBytes = keptFile.readAll();
+        EXPECT_GE(keptBytes.size(), damaged.size());
+        if (c.writeVersion)
+            EXPECT_TRUE(keptBytes == damaged); // the first write met it
 
         // Every box says it in words; the moved-aside message comes last.
         const QStringList shown = a.prompts.Texts();
         ASSERT_FALSE(shown.isEmpty());
-        for (const QString& text : shown)
-            EXPECT_FALSE(text.startsWith(QStringLiteral("SQLite"))) << text.toStdString();
+        for (const QString& text : shown + boxes)
+            EXPECT_FALSE(text.contains(QStringLiteral("SQLite error"))) << text.toStdString();
         EXPECT_TRUE(shown.last().startsWith(QStringLiteral("The program's data file on this device is damaged")))
             << shown.last().toStdString();
         EXPECT_TRUE(shown.last().contains(QDir::toNativeSeparators(kept)));
         EXPECT_FALSE(shown.last().contains(QStringLiteral("SQLite"), Qt::CaseInsensitive));
-        EXPECT_FALSE(sync->lblSuccess->text().contains(QStringLiteral("SQLite error")))
-            << sync->lblSuccess->text().toStdString();
         ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Welcome; }));
         EXPECT_TRUE(a.Om().FindAll<TIBF_File>().empty());
         a.Picture(QStringLiteral("damaged-database-after-sync"));

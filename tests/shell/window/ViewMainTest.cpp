@@ -429,13 +429,15 @@ QByteArray DamageFile(const QString& fileName, bool writeVersion)
         const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
         // An overflow page starts with the next page's number, never with a
         // b-tree page's kind byte.
-        qsizetype zeroed = -1;
-        for (qsizetype page = pageSize; page + pageSize <= bytes.size() && zeroed < 0; page += pageSize)
-            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(kMarker))
-                zeroed = page;
-        if (zeroed < 0)
+        // Every such page: pages a rewrite of the text freed keep it too.
+        int zeroed = 0;
+        for (qsizetype page = pageSize; page + pageSize <= bytes.size(); page += pageSize)
+            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(kMarker)) {
+                bytes.replace(page, pageSize, QByteArray(pageSize, '\0'));
+                ++zeroed;
+            }
+        if (zeroed == 0)
             return {};
-        bytes.replace(zeroed, pageSize, QByteArray(pageSize, '\0'));
     }
     bytes[27] = char(uchar(bytes[27]) + 1);
     file.seek(0);
