@@ -10,6 +10,7 @@
 // presentation controller's registry and the columns from the recording, so
 // a screen or a document added later is walked without being listed here.
 
+#include "components/drawing/VectorPaintBox.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
@@ -17,7 +18,6 @@
 #include "platform/orm/SqliteConnection.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/ValueTraits.h"
-#include "components/drawing/VectorPaintBox.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/drawings/ControllerDrawings.h"
 #include "screens/files/drawings/Drawings.h"

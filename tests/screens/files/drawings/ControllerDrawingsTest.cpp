@@ -449,7 +449,10 @@ TEST(ControllerDrawings, UnreadableDrawingsAreNamedAndNeverWrittenOver)
         std::function<void(Drawings&)> draw;
     } ways[] = {
         {"untouched", [](Drawings&) {}},
-        {"area linked", [](Drawings& d) { d.LinkArea({100, 100}, "Attic"); }},
+        {"area linked",
+         [](Drawings& d) {
+             d.LinkArea({100, 100}, "Attic");
+         }},
         {"pen stroke",
          [](Drawings& d) {
              d.controller.PenToolClick();
