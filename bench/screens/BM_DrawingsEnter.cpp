@@ -1,7 +1,7 @@
 #include "BenchSizes.h"
 #include "NullFileScreenApplication.h"
 #include "ScreenTestContext.h"
-#include "components/drawing/DrawingDTOs.h"
+#include "drawing_dto/DrawingDTOs.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/TextFormats.h"

@@ -1,5 +1,6 @@
 #include "services/DocumentColumns.h"
 
+#include "drawing_dto/DrawingDTOs.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/SignableDocuments.h"
@@ -54,13 +55,9 @@ void ReadSignableDocuments(const QString& text)
     qern::json::DocumentFromObjectString(documents, text);
 }
 
-// The drawings' own reader lives with the drawing widgets; what it refuses
-// first is a text that is no JSON object.
-void ReadDrawings(const QString& text)
-{
-    if (!qern::json::IsEmptyDocumentText(text))
-        qern::json::ParseJsonObject(text);
-}
+// The read the drawings screen makes: JSON that is no drawings document
+// does not read either.
+void ReadDrawings(const QString& text) { TDrawingDTOs::FromJSON(text); }
 
 QString Words(const QString& column) { return qern::model::StoredDocumentWords(column); }
 

@@ -5,7 +5,9 @@
 #include "TempDocuments.h"
 #include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/FileDrawings.h"
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "platform/json/JsonText.h"
 #include "services/FileStates.h"
 #include "services/PhotosEncodeDecode.h"
@@ -221,4 +223,41 @@ TEST(CaseHelpers, PhotoUris)
     list.FromString(QStringLiteral("mobile://a.jpg,\"portal://b c.jpg\""));
     EXPECT_EQ(list.data, (QStringList{"mobile://a.jpg", "portal://b c.jpg"}));
     EXPECT_EQ(list.ToString(), QStringLiteral("mobile://a.jpg,\"portal://b c.jpg\""));
+}
+
+// The guard reads a file's drawings as the drawings screen does: a text that
+// is JSON but no drawings document is unreadable to both, and a sound one to
+// neither.
+TEST(CaseHelpers, TheGuardReadsDrawingsAsTheDrawingsScreenDoes)
+{
+    const struct {
+        const char* text;
+        bool reads;
+    } cases[] = {
+        {"", true},
+        {R"({"drawings":[]})", true},
+        {R"({"drawings":[{"title":"Plan","id":"{0A}","data":[],"areaLinks":[]}]})", true},
+        {"{", false},
+        {R"({"drawings":"none"})", false},
+        {R"({"drawings":{"title":"Attic"}})", false},
+        {"[1,2]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FileFixture f;
+        f.file->SetFileDrawings(QString::fromUtf8(c.text));
+        const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(f.file.get(), false);
+        EXPECT_EQ(!unreadable, c.reads);
+        if (unreadable) {
+            EXPECT_EQ(unreadable->column, "FileDrawings");
+            EXPECT_EQ(unreadable->part, "drawings");
+        }
+        bool screenReads = true;
+        try {
+            qern::model::ReadFileDrawings(*f.file);
+        } catch (const qern::model::EUnreadableDocument&) {
+            screenReads = false;
+        }
+        EXPECT_EQ(screenReads, c.reads);
+    }
 }

@@ -3,7 +3,7 @@
 // A vector path as the drawing documents keep it: moves, lines, cubic curves
 // and closes, in single precision, with its SVG path-data text.
 
-#include "components/drawing/DrawingDTOs.h"
+#include "drawing_dto/DrawingDTOs.h"
 
 #include <QPainterPath>
 #include <QPolygonF>

@@ -12,8 +12,8 @@
 // ends, a link moves or DrawPathes is called. Painting never changes the
 // recorded entries.
 
-#include "components/drawing/DrawingDTOs.h"
 #include "components/drawing/PathData.h"
+#include "drawing_dto/DrawingDTOs.h"
 
 #include <QImage>
 #include <QPen>

@@ -3,10 +3,10 @@
 
 #include "shell/app/QXApplication.h"
 
-#include "components/drawing/DrawingDTOs.h"
 #include "model/LocalDatabase.h"
 #include "model/ModelReflection.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/FileDrawings.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
@@ -43,15 +43,6 @@ qern::orm::TObjectManager& Manager()
 }
 
 QString NewBracedGuid() { return qern::GuidToString(qern::NewGuid()); }
-
-// The drawings document without the links to the area.
-QString RemoveAreaLinksFromDrawings(const QString& drawingsText, const QString& areaCompareID)
-{
-    auto drawings = TDrawingDTOs::FromJSON(drawingsText);
-    for (auto& drawing : drawings->drawings)
-        std::erase_if(drawing->areaLinks, [&](const auto& link) { return link->areaCompareID == areaCompareID; });
-    return drawings->ToJSON();
-}
 
 bool IsObjectChanged(const TBOBaseObject* object)
 {
@@ -555,13 +546,15 @@ void TQXApplication::RemoveArea(TIBF_File* theFile, TIBF_Area* theArea)
                 itemsOfArea.insert(item->ID());
             DeleteControlLinks(theFile, [&](const QUuid& id) { return itemsOfArea.contains(id); });
 
-            const QString drawings = TextOf(theFile->FileDrawings());
-            if (!drawings.isEmpty())
-                theFile->SetFileDrawings(
-                    ReadStoredDocument(*theFile, QStringLiteral("FileDrawings"), drawings, [&](const QString& text) {
-                        return RemoveAreaLinksFromDrawings(text,
-                                                           qern::GuidToString(theArea->CompareID().value_or(QUuid())));
-                    }));
+            // The drawings without the links to the area.
+            if (!TextOf(theFile->FileDrawings()).isEmpty()) {
+                const QString compareID = qern::GuidToString(theArea->CompareID().value_or(QUuid()));
+                auto drawings = qern::model::ReadFileDrawings(*theFile);
+                for (auto& drawing : drawings->drawings)
+                    std::erase_if(drawing->areaLinks,
+                                  [&](const auto& link) { return link->areaCompareID == compareID; });
+                qern::model::WriteFileDrawings(*theFile, *drawings);
+            }
 
             auto history = ReadStageDocument<JSONModel_AreaHistoryItems>(*theArea, QStringLiteral("History"),
                                                                          TextOf(theArea->History()));

@@ -1,4 +1,4 @@
-#include "components/drawing/DrawingDTOs.h"
+#include "drawing_dto/DrawingDTOs.h"
 #include "components/drawing/PathData.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 // presentation controller's registry and the columns from the recording, so
 // a screen or a document added later is walked without being listed here.
 
+#include "components/drawing/VectorPaintBox.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
@@ -18,12 +19,16 @@
 #include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/ValueTraits.h"
 #include "screens/ComposedApplication.h"
+#include "screens/files/drawings/ControllerDrawings.h"
+#include "screens/files/drawings/Drawings.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
 #include "services/DocumentColumns.h"
 #include "shell/screenkit/PresentationController.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QSet>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -221,20 +226,50 @@ void ExpectOwnerNamedFirst(const QStringList& texts, const QString& owner)
     }
 }
 
+// The texts of the message boxes open on the window, where the screens'
+// messages show; each is closed as its OK would.
+QStringList TakeMessageBoxes(QWidget& window)
+{
+    QStringList texts;
+    for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+        if (!box->isVisible())
+            continue;
+        texts << box->text();
+        box->close();
+    }
+    return texts;
+}
+
+// Pictures of the open message boxes when QERN_SCREENSHOTS names a folder.
+void PictureOfMessageBoxes(const QString& name)
+{
+    const QByteArray folder = qgetenv("QERN_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    int n = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            box->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QLatin1Char('-')
+                             + QString::number(++n) + QStringLiteral(".png"));
+}
+
 // Opens the file's every screen from Home and leaves it again; then the
-// window is closed. Answers what was shown: the prompts and the texts of the
-// errors that would reach the event loop's error box.
+// window is closed. Answers what was shown: the model's prompts, the
+// screens' message boxes and the texts of the errors that would reach the
+// event loop's error box.
 QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
 {
     QStringList shown;
     auto* navigation = a.app.presentationController();
     const auto attempt = [&](const std::function<bool()>& step) {
+        bool done = false;
         try {
-            return step();
+            done = step();
         } catch (const std::exception& e) {
             shown << qern::ExceptionMessage(e);
-            return false;
         }
+        shown << TakeMessageBoxes(a.window);
+        return done;
     };
     for (const TViewEnum view : navigation->RegisteredViews()) {
         if (kWithoutFile.contains(view))
@@ -318,10 +353,7 @@ TEST(DamagedDocumentWalk, EveryDocumentReadIsGuardedAndNoneTrapsOrGoesUnnamed)
         ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
         const QStringList shown = WalkEveryScreen(a, device.files[damagedIndex]);
         ExpectOwnerNamedFirst(shown, ofProgram ? kProgram : kCompanies[int(damagedIndex)]);
-        // Known fault, not yet mended: leaving Drawings over an unreadable
-        // document writes the new drawing it showed in its place.
-        if (key != QStringLiteral("TIBF_File.FileDrawings"))
-            EXPECT_EQ(StoredText(a, device, name), kDamaged);
+        EXPECT_EQ(StoredText(a, device, name), kDamaged);
         if (key == QStringLiteral("TIBF_File.History"))
             a.Picture(QStringLiteral("damaged-history-walk"));
     }
@@ -379,6 +411,16 @@ TEST(DamagedDocumentWalk, AFileWhoseHistoryDoesNotReadIsNeverATrap)
     a.app.SetCurrentFile(FileOf(a, device.files[1]));
     ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
     a.Picture(QStringLiteral("damaged-history-overview"));
+    PictureOfMessageBoxes(QStringLiteral("damaged-history-overview-message"));
+    // Named once on entry: the part and what still works, then the
+    // reader's detail on a line of its own.
+    const QStringList entered = TakeMessageBoxes(a.window) + a.prompts.Texts();
+    const QStringList named = entered.filter(QStringLiteral("The History of Bravo cannot be read"));
+    ASSERT_EQ(named.size(), 1) << entered.join("\n---\n").toStdString();
+    EXPECT_TRUE(named[0].startsWith(QStringLiteral("The History of Bravo cannot be read, so changes are not recorded "
+                                                   "in it; the rest of the file can be used.")))
+        << named[0].toStdString();
+    EXPECT_TRUE(named[0].section('\n', 1).contains(QStringLiteral("[json.exception"))) << named[0].toStdString();
     ASSERT_TRUE(navigation->PresentView(TViewEnum::ListViewDisplay));
     EXPECT_TRUE(navigation->Back());
     EXPECT_EQ(navigation->CurrentView(), TViewEnum::CaseData);
@@ -386,8 +428,58 @@ TEST(DamagedDocumentWalk, AFileWhoseHistoryDoesNotReadIsNeverATrap)
     EXPECT_EQ(navigation->CurrentView(), TViewEnum::Home);
     a.app.SetCurrentFile(FileOf(a, device.files[1]));
     ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
+    const QStringList later = TakeMessageBoxes(a.window);
     EXPECT_TRUE(a.window.close());
     EXPECT_FALSE(a.window.isVisible());
-    ExpectOwnerNamedFirst(a.prompts.Texts(), QStringLiteral("Bravo"));
+    ExpectOwnerNamedFirst(entered + later + a.prompts.Texts(), QStringLiteral("Bravo"));
     EXPECT_EQ(StoredText(a, device, QStringLiteral("History")), kDamaged);
+}
+
+// The assessor's way with a file whose drawings do not read: Drawings names
+// them on entry, a stroke drawn on the empty drawing shown is not saved and
+// the leave says so; the stored text stays byte for byte.
+TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
+{
+    EveryScreen a;
+    const StoredDevice device = StoreDevice(a, &TIBF_File::StaticClassInfo(), QStringLiteral("FileDrawings"), 1);
+    a.Start();
+    auto* navigation = a.app.presentationController();
+    ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
+    a.app.SetCurrentFile(FileOf(a, device.files[1]));
+    ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
+    TakeMessageBoxes(a.window);
+    ASSERT_TRUE(navigation->PresentView(TViewEnum::Drawings));
+    QApplication::processEvents();
+    a.Picture(QStringLiteral("damaged-drawings"));
+    PictureOfMessageBoxes(QStringLiteral("damaged-drawings-entered"));
+    const QStringList entered = TakeMessageBoxes(a.window);
+    ASSERT_EQ(entered.size(), 1) << entered.join("\n---\n").toStdString();
+    EXPECT_EQ(entered[0].section('\n', 0, 0), "The drawings of Bravo cannot be read" + kUnreadableDrawingsText);
+    const QString detail = entered[0].section('\n', 1);
+    EXPECT_TRUE(detail.contains(QStringLiteral("[json.exception"))) << entered[0].toStdString();
+
+    auto* frame = a.FrameOf<TDrawings>();
+    ASSERT_NE(frame, nullptr);
+    frame->Controller().PenToolClick();
+    TVectorPaintBox& box = *frame->fDrawBox;
+    const auto send = [&box](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, box.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                          Qt::NoModifier);
+        QApplication::sendEvent(&box, &event);
+    };
+    send(QEvent::MouseButtonPress, {20, 20});
+    send(QEvent::MouseMove, {60, 40});
+    send(QEvent::MouseButtonRelease, {90, 70});
+    ASSERT_FALSE(box.FPathDataEntries.empty());
+
+    EXPECT_TRUE(navigation->Back());
+    EXPECT_EQ(navigation->CurrentView(), TViewEnum::CaseData);
+    PictureOfMessageBoxes(QStringLiteral("damaged-drawings-left"));
+    // The overview entered again names the drawings as it did before.
+    const QStringList left = TakeMessageBoxes(a.window).filter(kDrawingNotSavedText);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0], "The drawings of Bravo cannot be read" + kDrawingNotSavedText + "\n" + detail);
+    EXPECT_EQ(StoredText(a, device, QStringLiteral("FileDrawings")), kDamaged);
+    EXPECT_TRUE(a.window.close());
 }

@@ -118,11 +118,10 @@ void TControllerAttachments::ReadDocuments()
             qern::model::ReadStoredDocument(file, QStringLiteral("SignableDocuments"), json, [&](const QString& text) {
                 qern::json::DocumentFromObjectString(*documents, text);
             });
-        } catch (const std::exception& e) {
+        } catch (const qern::model::EUnreadableDocument& e) {
             documents = std::make_unique<TSignableDocuments>();
             m_documentsUnreadable = true;
-            m_context.prompts.ShowMessage(QStringLiteral("The documents of this file could not be read: %1")
-                                              .arg(qern::model::UnreadableReason(e)));
+            m_context.prompts.ShowMessage(e.Sentence() + kUnreadableDocumentsText + QLatin1Char('\n') + e.Reason());
         }
     }
     m_signableDocuments = std::move(documents);

@@ -19,6 +19,11 @@
 class TSignableDocument;
 class TSignableDocuments;
 
+// After "The documents of <file> cannot be read", then the reader's detail.
+inline const QString kUnreadableDocumentsText
+    = QStringLiteral(", so they cannot be shown here; the rest of the file can be used. The next synchronization "
+                     "brings the server's copy.");
+
 class TControllerAttachments : public TViewControllerBaseImpl {
 public:
     // Deferred work (freeing a closed popup, reloading the list) waits this long.

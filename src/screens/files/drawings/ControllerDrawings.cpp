@@ -3,6 +3,7 @@
 #include "components/drawing/VectorPaintBox.h"
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/FileDrawings.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
@@ -32,6 +33,15 @@ TDrawingDTO* FindDrawing(const TDrawingDTOs& drawings, const QString& id)
         if (drawing->id == id)
             return drawing.get();
     return nullptr;
+}
+
+// What entering shows when the stored drawings do not read: one empty new drawing.
+bool IsOnlyAnEmptyNewDrawing(const TDrawingDTOs& drawings)
+{
+    if (drawings.drawings.size() != 1)
+        return false;
+    const TDrawingDTO& drawing = *drawings.drawings.front();
+    return drawing.data.empty() && drawing.areaLinks.empty() && drawing.title == kNewDrawingTitle;
 }
 
 } // namespace
@@ -88,16 +98,15 @@ void TControllerDrawings::BeforeEnterView()
     m_allDrawings = std::make_unique<TDrawingDTOs>();
     m_currentDrawingID.clear();
     m_freshJSON.clear();
-    const TIBF_File* file = m_context.application.CurrentFile();
-    const QString json = file ? file->FileDrawings().value_or(QString()) : QString();
-    if (!json.isEmpty()) {
+    m_unreadable.clear();
+    if (const TIBF_File* file = m_context.application.CurrentFile()) {
         try {
-            m_allDrawings
-                = qern::model::ReadStoredDocument(file, QStringLiteral("FileDrawings"), json,
-                                                  [](const QString& text) { return TDrawingDTOs::FromJSON(text); });
-        } catch (const std::exception& e) {
-            m_context.prompts.ShowMessage(QStringLiteral("The drawings of this file could not be read: %1")
-                                              .arg(qern::model::UnreadableReason(e)));
+            m_allDrawings = qern::model::ReadFileDrawings(*file);
+        } catch (const qern::model::EUnreadableDocument& e) {
+            m_unreadable = e.Sentence();
+            m_unreadableReason = e.Reason();
+            m_context.prompts.ShowMessage(m_unreadable + kUnreadableDrawingsText + QLatin1Char('\n')
+                                          + m_unreadableReason);
         }
     }
     if (m_allDrawings->drawings.empty())
@@ -124,13 +133,31 @@ void TControllerDrawings::BeforeLeaveView()
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)
         return;
-    // Unchanged, the stored text stays as it was: an unreadable one, and one
-    // whose members this screen does not keep.
+    // Unchanged, the stored text stays as it was, with members this screen
+    // does not keep.
     if (m_allDrawings->ToJSON() == m_freshJSON)
         return;
+    // Drawings that did not read are kept as stored: what was drawn over
+    // them is not saved, and the assessor is told so. Nothing is said when
+    // only the empty drawing shown was left (its size follows the window).
+    if (!m_unreadable.isEmpty()) {
+        if (!IsOnlyAnEmptyNewDrawing(*m_allDrawings))
+            ShowNotSaved(m_unreadable, m_unreadableReason);
+        return;
+    }
     CreateMissingAreas();
-    file->SetFileDrawings(m_allDrawings->ToJSON());
+    try {
+        qern::model::WriteFileDrawings(*file, *m_allDrawings);
+    } catch (const qern::model::EUnreadableDocument& e) {
+        ShowNotSaved(e.Sentence(), e.Reason());
+        return;
+    }
     m_context.application.SaveAnchor();
+}
+
+void TControllerDrawings::ShowNotSaved(const QString& sentence, const QString& reason)
+{
+    m_context.prompts.ShowMessage(sentence + kDrawingNotSavedText + QLatin1Char('\n') + reason);
 }
 
 void TControllerDrawings::BackClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }

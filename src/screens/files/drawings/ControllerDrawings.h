@@ -6,7 +6,8 @@
 // The area tool pins named links on a drawing, for an existing area or a new
 // name; a new name becomes an area of the file when the screen is left. A tap
 // on a link with the view tool opens the inventory screen at that area.
-// Everything is kept in a working copy and written once, on leaving.
+// Everything is kept in a working copy and written once, on leaving; drawings
+// that do not read are shown as one empty drawing and never written over.
 
 #include "screens/files/drawings/DrawingPalette.h"
 #include "screens/files/drawings/DrawingsView.h"
@@ -21,6 +22,13 @@ class TIBF_Area;
 inline const QString kNewDrawingTitle = QStringLiteral("New Drawing");
 inline const QString kNavigatingToAreaText = QStringLiteral("Navigating to Area. Please wait.");
 inline const QString kDeleteDrawingQuestion = QStringLiteral("Do you want to delete the drawing?");
+// After "The drawings of <file> cannot be read", then the reader's detail.
+inline const QString kUnreadableDrawingsText
+    = QStringLiteral(", so they cannot be shown here and nothing drawn here can be saved; the rest of the file can be "
+                     "used. The next synchronization brings the server's copy.");
+inline const QString kDrawingNotSavedText
+    = QStringLiteral(", so what was drawn here was not saved: saving it would replace them. The next "
+                     "synchronization brings the server's copy.");
 inline const QString kAreaNameNotUniqueText
     = QStringLiteral("The Area Name is not unique.\r\nThe Area name must be unqiue. Please try again and enter a "
                      "different name.");
@@ -82,6 +90,7 @@ private:
     QString CompareIDOf(TIBF_Area* area) const;
     void AddAreaLink(const QString& compareID, const QString& name);
     void CreateMissingAreas();
+    void ShowNotSaved(const QString& sentence, const QString& reason);
 
     IDrawingsView& m_view;
     TScreenContext m_context;
@@ -95,4 +104,8 @@ private:
     // only when they differ (so an unreadable text, or one with members this
     // screen does not keep, stays as it was until the user draws).
     QString m_freshJSON;
+    // The stored drawings did not read ("The drawings of <file> cannot be
+    // read") and why: they are shown as one empty drawing and never written.
+    QString m_unreadable;
+    QString m_unreadableReason;
 };

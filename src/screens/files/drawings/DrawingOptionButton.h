@@ -5,7 +5,7 @@
 // black dot of the thickness, a ring of the pen colour, a disc of the fill
 // colour, or the smoothness step's number.
 
-#include "components/drawing/DrawingDTOs.h"
+#include "drawing_dto/DrawingDTOs.h"
 
 #include <QAbstractButton>
 

@@ -3,7 +3,7 @@
 // What the Drawings screen's controller says to its frame, and the drawing
 // strip's tiles as plain rows.
 
-#include "components/drawing/DrawingDTOs.h"
+#include "drawing_dto/DrawingDTOs.h"
 #include "screens/files/drawings/DrawingPalette.h"
 
 #include <QStringList>

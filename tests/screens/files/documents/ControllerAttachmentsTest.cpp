@@ -363,7 +363,12 @@ TEST(ControllerAttachments, LeavingWritesNothingAndAMalformedListIsKept)
     f.kit.application.markedChanged = 0;
     f.Enter();
     ASSERT_EQ(f.kit.prompts.Texts().size(), 1);
-    EXPECT_TRUE(f.kit.prompts.Texts().at(0).startsWith(QStringLiteral("The documents of this file could not be read")));
+    // Named with what still works, the reader's detail on a line of its own.
+    const QString shown = f.kit.prompts.Texts().at(0);
+    EXPECT_TRUE(shown.section('\n', 0, 0).startsWith(QStringLiteral("The documents of "))) << shown.toStdString();
+    EXPECT_TRUE(shown.section('\n', 0, 0).endsWith(QStringLiteral(" cannot be read") + kUnreadableDocumentsText))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.section('\n', 1).isEmpty()) << shown.toStdString();
     EXPECT_TRUE(f.view.rows.empty());
     EXPECT_EQ(f.view.count.countText, QStringLiteral("0 documents"));
     f.controller.BeforeLeaveView();

@@ -435,31 +435,53 @@ TEST(ControllerDrawings, ALinkOpensItsAreaWithTheViewToolOnly)
     EXPECT_FALSE(d.view.dialogVisible);
 }
 
-TEST(ControllerDrawings, UnreadableDrawingsAreReportedAndKeptUnlessChanged)
+// Drawings that do not read are named on entry with what still works and are
+// never written over: what is drawn on the empty drawing shown is not saved
+// (no area is made from its links), and leaving says so.
+TEST(ControllerDrawings, UnreadableDrawingsAreNamedAndNeverWrittenOver)
 {
     // Malformed text, and JSON whose root or list is of another kind.
     const QStringList brokenTexts
         = {QStringLiteral(R"({"drawings":[{"title":)"), QStringLiteral(R"({"drawings":{"title":"Attic"}})"),
            QStringLiteral("[1,2]"), QStringLiteral(R"({"drawings":"none"})")};
+    const struct {
+        const char* name;
+        std::function<void(Drawings&)> draw;
+    } ways[] = {
+        {"untouched", [](Drawings&) {}},
+        {"area linked",
+         [](Drawings& d) {
+             d.LinkArea({100, 100}, "Attic");
+         }},
+        {"pen stroke",
+         [](Drawings& d) {
+             d.controller.PenToolClick();
+             Drag(d.view.box, {20, 20}, {80, 60});
+         }},
+        {"drawing added", [](Drawings& d) { d.controller.DrawingTileClick(kAddDrawingTag); }},
+    };
     for (const QString& broken : brokenTexts) {
-        for (const bool draw : {false, true}) {
-            SCOPED_TRACE((broken + (draw ? " drawn on" : " untouched")).toStdString());
+        for (const auto& way : ways) {
+            SCOPED_TRACE((broken + " " + way.name).toStdString());
             Drawings d(broken);
+            d.file->SetFileID(QStringLiteral("F-7"));
             d.controller.BeforeEnterView();
             ASSERT_EQ(d.kit.prompts.Prompts().size(), 1u);
             EXPECT_EQ(d.kit.prompts.Prompts()[0].kind, TPromptKind::Message);
-            EXPECT_TRUE(d.kit.prompts.Prompts()[0].text.startsWith("The drawings of this file could not be read"));
+            const QString entered = d.kit.prompts.Prompts()[0].text;
+            EXPECT_EQ(entered.section('\n', 0, 0), "The drawings of F-7 cannot be read" + kUnreadableDrawingsText);
+            EXPECT_FALSE(entered.section('\n', 1).isEmpty()) << "the reader's detail on its own line";
             EXPECT_EQ(d.TileCaptions(), QStringList({"Add new Drawing", "New Drawing"}));
-            if (draw)
-                d.LinkArea({100, 100}, "Attic");
+            way.draw(d);
             d.controller.BeforeLeaveView();
-            if (draw) {
-                EXPECT_NE(d.Stored(), broken);
-                EXPECT_EQ(TDrawingDTOs::FromJSON(d.Stored())->drawings.size(), 1u);
-            } else {
-                EXPECT_EQ(d.Stored(), broken);
-                EXPECT_EQ(d.file->Areas().Count(), 0);
-            }
+            EXPECT_EQ(d.Stored(), broken);
+            EXPECT_EQ(d.file->Areas().Count(), 0);
+            const bool drawn = std::string(way.name) != "untouched";
+            ASSERT_EQ(d.kit.prompts.Prompts().size(), drawn ? 2u : 1u);
+            if (drawn)
+                EXPECT_EQ(d.kit.prompts.Prompts()[1].text,
+                          "The drawings of F-7 cannot be read" + kDrawingNotSavedText + "\n"
+                              + entered.section('\n', 1));
         }
     }
 }

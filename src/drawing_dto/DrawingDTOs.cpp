@@ -1,4 +1,4 @@
-#include "components/drawing/DrawingDTOs.h"
+#include "drawing_dto/DrawingDTOs.h"
 
 #include <cfloat>
 #include <cmath>
