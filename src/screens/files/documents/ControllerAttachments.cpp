@@ -121,8 +121,8 @@ void TControllerAttachments::ReadDocuments()
         } catch (const std::exception& e) {
             documents = std::make_unique<TSignableDocuments>();
             m_documentsUnreadable = true;
-            m_context.prompts.ShowMessage(QStringLiteral("The documents of this file could not be read: %1")
-                                              .arg(qern::model::UnreadableReason(e)));
+            m_context.prompts.ShowMessage(
+                qern::model::UnreadableDocumentMessage(e, QStringLiteral("; the rest of the file can be used.")));
         }
     }
     m_signableDocuments = std::move(documents);

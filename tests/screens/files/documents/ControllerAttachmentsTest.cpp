@@ -363,7 +363,10 @@ TEST(ControllerAttachments, LeavingWritesNothingAndAMalformedListIsKept)
     f.kit.application.markedChanged = 0;
     f.Enter();
     ASSERT_EQ(f.kit.prompts.Texts().size(), 1);
-    EXPECT_TRUE(f.kit.prompts.Texts().at(0).startsWith(QStringLiteral("The documents of this file could not be read")));
+    const QString text = f.kit.prompts.Texts().at(0);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The documents of "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" cannot be read; the rest of the file can be used.\n")))
+        << text.toStdString();
     EXPECT_TRUE(f.view.rows.empty());
     EXPECT_EQ(f.view.count.countText, QStringLiteral("0 documents"));
     f.controller.BeforeLeaveView();

@@ -448,7 +448,10 @@ TEST(ControllerDrawings, UnreadableDrawingsAreReportedAndKeptUnlessChanged)
             d.controller.BeforeEnterView();
             ASSERT_EQ(d.kit.prompts.Prompts().size(), 1u);
             EXPECT_EQ(d.kit.prompts.Prompts()[0].kind, TPromptKind::Message);
-            EXPECT_TRUE(d.kit.prompts.Prompts()[0].text.startsWith("The drawings of this file could not be read"));
+            // What cannot be read, named, then the parser's text on a line of its own.
+            const QString text = d.kit.prompts.Prompts()[0].text;
+            EXPECT_TRUE(text.startsWith("The drawings of ")) << text.toStdString();
+            EXPECT_TRUE(text.contains(" cannot be read; the rest of the file can be used.\n")) << text.toStdString();
             EXPECT_EQ(d.TileCaptions(), QStringList({"Add new Drawing", "New Drawing"}));
             if (draw)
                 d.LinkArea({100, 100}, "Attic");
