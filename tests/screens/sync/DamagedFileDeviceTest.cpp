@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -363,6 +364,10 @@ TEST(DamagedFileDevice, WelcomesEndNamesAFileTheServerSentDamaged)
     const QString named = QStringLiteral("1 file arrived from the server with a part that cannot be read: Harbor View "
                                          "Dental Clinic (History).");
     EXPECT_EQ(a.ShownBoxes(), QStringList{named}) << a.ShownBoxes().join('\n').toStdString();
+    const QByteArray pictures = qgetenv("QERN_SCREENSHOTS");
+    if (!pictures.isEmpty())
+        for (QMessageBox* box : a.window.findChildren<QMessageBox*>(QStringLiteral("messageBox")))
+            box->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/welcome-end-named.png"));
     EXPECT_EQ(a.app.Settings()->LastSyncLog().value_or(QString()).count(named), 1);
     EXPECT_EQ(a.FrameOf<THome>()->QXListView1->ItemCount(), 1);
 }
