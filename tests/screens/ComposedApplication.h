@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTcpServer>
 #include <QWidget>
 #include <functional>
@@ -137,6 +138,15 @@ struct ComposedApplication {
             if (auto* frame = dynamic_cast<Frame*>(widget))
                 return frame;
         return nullptr;
+    }
+    // The texts of the screens' message boxes open over the window (the
+    // model's messages are in prompts).
+    QStringList ShownBoxes() const
+    {
+        QStringList texts;
+        for (QMessageBox* box : window.findChildren<QMessageBox*>(QStringLiteral("messageBox")))
+            texts << box->text();
+        return texts;
     }
     // A picture of the window when QERN_SCREENSHOTS names a folder.
     void Picture(const QString& name)

@@ -53,6 +53,13 @@ QString UnreadableReason(const std::exception& error)
     return qern::ExceptionMessage(error);
 }
 
+QString UnreadableDocumentMessage(const std::exception& error, const QString& consequence)
+{
+    if (const auto* unreadable = dynamic_cast<const EUnreadableDocument*>(&error))
+        return unreadable->Sentence() + consequence + QLatin1Char('\n') + unreadable->Reason();
+    return qern::ExceptionMessage(error);
+}
+
 QString StoredDocumentWords(const QString& column)
 {
     static const QHash<QString, QString> words{

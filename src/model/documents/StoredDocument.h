@@ -50,6 +50,10 @@ private:
 
 // The parser's message of a document that did not read, or any error's message.
 QString UnreadableReason(const std::exception& error);
+// What a screen shows for a document that did not read: the sentence naming
+// the owner, the consequence ("; the rest of the file can be used."), then
+// the parser's message on a line of its own. Any other error's message as it is.
+QString UnreadableDocumentMessage(const std::exception& error, const QString& consequence);
 
 // How the assessor calls a document column: "measures", "item notes",
 // "class identifiers"; the column's own name where it has no other.

@@ -128,6 +128,41 @@ QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner)
     return texts;
 }
 
+QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager& manager)
+{
+    QStringList notes;
+    // A device copy that did not read and needed no upload: when the device
+    // now holds a copy that reads, the server's sound copy replaced it; else
+    // it arrived so from the server.
+    QStringList arrivedSo;
+    QStringList replaced;
+    for (int i = 0; i < runner.unreadableArrivedFiles.size(); ++i) {
+        const QUuid id = runner.unreadableArrivedFileIDs.value(i);
+        TIBF_File* now = nullptr;
+        if (!id.isNull())
+            for (TIBF_File* file : manager.FindAll<TIBF_File>())
+                if (file->ID() == id)
+                    now = file;
+        bool reads = false;
+        try {
+            reads = now && !FindUnreadableFileColumn(now);
+        } catch (const std::exception&) {
+            reads = false;
+        }
+        (reads ? replaced : arrivedSo) << runner.unreadableArrivedFiles[i];
+    }
+    if (!replaced.isEmpty())
+        notes << QStringLiteral("%1 %2 on this device could not be read and %3 by the server's copy: %4.")
+                     .arg(replaced.size())
+                     .arg(replaced.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                     .arg(replaced.size() == 1 ? QStringLiteral("was replaced") : QStringLiteral("were replaced"))
+                     .arg(replaced.join(QStringLiteral(", ")));
+    if (!arrivedSo.isEmpty())
+        notes << UnreadableArrivedFilesText(arrivedSo);
+    notes << runner.unreadableLogos;
+    return notes;
+}
+
 const std::vector<TQRXSyncStage>& SynchronizeStages()
 {
     static const std::vector<TQRXSyncStage> stages = {S::qrxssConnect,
@@ -313,37 +348,7 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     const QStringList notSynced = FilesNotSyncedTexts(*sender);
     for (const QString& text : notSynced)
         Log(text);
-    // Files as the server sent them that do not read: named, nothing lost.
-    QStringList notes;
-    // A device copy that did not read and needed no upload: when the device
-    // now holds a copy that reads, the server's sound copy replaced it; else
-    // it arrived so from the server.
-    QStringList arrivedSo;
-    QStringList replaced;
-    for (int i = 0; i < sender->unreadableArrivedFiles.size(); ++i) {
-        const QUuid id = sender->unreadableArrivedFileIDs.value(i);
-        TIBF_File* now = nullptr;
-        for (TIBF_File* file : m_context.database.ObjectManager()->FindAll<TIBF_File>())
-            if (file->ID() == id)
-                now = file;
-        bool reads = false;
-        try {
-            reads = now && !FindUnreadableFileColumn(now);
-        } catch (const std::exception&) {
-            reads = false;
-        }
-        (reads ? replaced : arrivedSo) << sender->unreadableArrivedFiles[i];
-    }
-    if (!replaced.isEmpty())
-        notes << QStringLiteral("%1 %2 on this device could not be read and %3 by the server's copy: %4.")
-                     .arg(replaced.size())
-                     .arg(replaced.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                     .arg(replaced.size() == 1 ? QStringLiteral("was replaced") : QStringLiteral("were replaced"))
-                     .arg(replaced.join(QStringLiteral(", ")));
-    if (!arrivedSo.isEmpty())
-        notes << UnreadableArrivedFilesText(arrivedSo);
-    notes << sender->unreadableLogos;
-    const QString arrived = notes.join(kLogLineEnd);
+    const QString arrived = SyncEndNotes(*sender, *m_context.database.ObjectManager()).join(kLogLineEnd);
     if (!arrived.isEmpty())
         Log(arrived);
     m_context.database.ClearObjectManager();

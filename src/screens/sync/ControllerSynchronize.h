@@ -20,6 +20,9 @@
 class IApplicationContext;
 class ISyncScreenApplication;
 class TIBF_File;
+namespace qern::orm {
+class TObjectManager;
+}
 
 // The first line of the introduction for that many Done files.
 QString SyncIntroductionCountText(int doneFiles);
@@ -38,6 +41,11 @@ QString UnreadableArrivedFilesText(const QStringList& files);
 // Every file of the run that the server does not hold now, one text each
 // (failed-file store, locked, not readable); none when it holds them all.
 QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner);
+// What a run's end says of documents that do not read and reached the server
+// nowhere: device copies the server's sound copy replaced, files that arrived
+// so from the server, program logos left out. manager holds the device as
+// the run left it.
+QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager& manager);
 // The stages of a regular synchronization, in order.
 const std::vector<TQRXSyncStage>& SynchronizeStages();
 

@@ -181,10 +181,9 @@ void TQXApplication::RebuildPermissions(TIBF_Program* program)
         // The program's fault, not its files': they open, restricted to what
         // was read, until a synchronization brings the program again.
         LogDebug(QStringLiteral("Permissions: ") + e.Message());
-        ShowMessage(e.Sentence()
-                    + QStringLiteral(", so its files allow only what could be read of it until the next "
-                                     "synchronization replaces it.\n")
-                    + e.Reason());
+        ShowMessage(qern::model::UnreadableDocumentMessage(
+            e, QStringLiteral(", so its files allow only what could be read of it until the next "
+                              "synchronization replaces it.")));
     }
 }
 

@@ -389,7 +389,14 @@ void TQXApplication::RehashFiles()
             for (std::size_t i = 0; i < files.size(); ++i) {
                 if (!groups[i])
                     continue;
-                if (GuardFileStep(files[i], walk, [&] { RehashFile(files[i], *groups[i], moment, engine, notes); })) {
+                // A file is stamped whole or not at all: one with any document
+                // that does not read (also one the stamp itself never reads,
+                // such as its notes) keeps every stamp as stored.
+                if (GuardFileStep(files[i], walk, [&] {
+                        if (FindUnreadableFileColumn(files[i]))
+                            throw qern::Exception(QStringLiteral("A document of the file does not read"));
+                        RehashFile(files[i], *groups[i], moment, engine, notes);
+                    })) {
                     RestoreStoredFile(files[i]);
                     for (const auto& [item, date] : itemDates[i])
                         if (!(item->LastModifiedDate() == date))

@@ -15,18 +15,27 @@
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "model/json/QuendraJSONSerializer.h"
 #include "platform/orm/SqliteConnection.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/ValueTraits.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/drawings/ControllerDrawings.h"
 #include "screens/files/drawings/Drawings.h"
+#include "screens/files/home/Home.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
+#include "screens/sync/SyncScreenFakes.h"
+#include "screens/sync/SyncServerRoutes.h"
+#include "screens/sync/Synchronize.h"
 #include "services/DocumentColumns.h"
 #include "shell/screenkit/PresentationController.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSet>
@@ -300,7 +309,7 @@ QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
     });
     attempt([&] { return a.window.close(); });
     EXPECT_FALSE(a.window.isVisible()) << "the window did not close";
-    shown << a.prompts.Texts();
+    shown << a.prompts.Texts() << a.ShownBoxes();
     return shown;
 }
 
@@ -482,4 +491,288 @@ TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
     EXPECT_EQ(left[0], "The drawings of Bravo cannot be read" + kDrawingNotSavedText + "\n" + detail);
     EXPECT_EQ(StoredText(a, device, QStringLiteral("FileDrawings")), kDamaged);
     EXPECT_TRUE(a.window.close());
+}
+
+// ---- A synchronization over each damaged document, against one fake server
+// on 127.0.0.1 for the whole test. The walk's device is stored once and
+// copied for each column; Alpha and Bravo hold edits (marked Done), Charlie
+// is as the server sent it.
+
+namespace {
+
+const QString kSyncAppID = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
+
+// The server: the three files as the device first had them, the program
+// with sound documents or, while damagedProgramColumn names one of them,
+// with that one sent as a text that does not read either.
+struct WalkServer {
+    std::mutex mutex;
+    QString programID;
+    std::map<QString, QByteArray> files; // by upload id
+    QString damagedProgramColumn;
+    // Last, so that it stops before what its handlers read goes.
+    FakeServer server;
+
+    WalkServer()
+    {
+        server.AcceptSignIn("T1", "U1", "Pat Doe");
+        ServeAccountAndLibrary(server);
+        server.Handle("GET", "Programs/AssignedPrograms", [this](const FakeRequest&) {
+            std::lock_guard lock(mutex);
+            return FakeReply::Json(QStringLiteral(R"([{"id":"%1","title":"%2"}])").arg(programID, kProgram).toUtf8());
+        });
+        server.Handle("GET", "Programs/Program", [this](const FakeRequest&) {
+            std::lock_guard lock(mutex);
+            return FakeReply::Json(ProgramJson());
+        });
+        server.Handle("GET", "Files/AssignedFiles", [this](const FakeRequest&) {
+            std::lock_guard lock(mutex);
+            QStringList items;
+            for (const auto& [id, json] : files)
+                items << QStringLiteral(R"({"id":"%1","fileInfo":{"fileType":"SiteAssessmentData"}})").arg(id);
+            return FakeReply::Json(("[" + items.join(',') + "]").toUtf8());
+        });
+        server.Handle("GET", "Files/File", [this](const FakeRequest& r) {
+            std::lock_guard lock(mutex);
+            const auto it = files.find(r.Query("id"));
+            return it == files.end() ? FakeReply::Status(404) : FakeReply::Json(it->second);
+        });
+        server.Handle("POST", "Files/PostOrPutFile", [](const FakeRequest& r) {
+            return FakeReply::Json(QStringLiteral(R"({"ID":"%1"})").arg(r.Query("id")).toUtf8());
+        });
+    }
+    // The stored form of each program document, as the device's program has it.
+    QByteArray ProgramJson() const
+    {
+        const std::pair<QString, QString> members[] = {
+            {"classIdentifiers", R"({"items":["Lighting"]})"},
+            {"permissions", R"({"areaItemTypes":[],"areaItemProperties":[]})"},
+            {"measures", R"({"items":[]})"},
+            {"fundingSources", R"({"items":[]})"},
+            {"reports", R"({"reports":[]})"},
+            {"ProgramLookupTables", R"("{\"simpleTables\":[],\"dualTables\":[]}")"},
+            {"Logos", R"({"items":[]})"},
+        };
+        const std::map<QString, QString> columnOf{{"classIdentifiers", "ClassIdentifiers"},
+                                                  {"permissions", "ModulePermissions"},
+                                                  {"measures", "MeasureLibrary"},
+                                                  {"fundingSources", "FundingSources"},
+                                                  {"reports", "Reports"},
+                                                  {"ProgramLookupTables", "ProgramLookupTables"},
+                                                  {"Logos", "Logos"}};
+        QStringList json{QStringLiteral(R"("title":"%1")").arg(kProgram)};
+        for (const auto& [member, value] : members)
+            json << QStringLiteral(R"("%1":%2)")
+                        .arg(member, columnOf.at(member) == damagedProgramColumn ? QStringLiteral(R"("{")") : value);
+        return ("{" + json.join(',') + "}").toUtf8();
+    }
+    void SendProgramDamaged(const QString& column)
+    {
+        std::lock_guard lock(mutex);
+        damagedProgramColumn = column;
+    }
+};
+
+// The walk's device, signed in at the server, stored once.
+struct SyncDevice {
+    QString fileName; // a copy of the database, relative to the documents folder
+    QString copy; // the copy's own path
+    StoredDevice device;
+    QUuid programID;
+};
+
+QString UploadID(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+void SignIn(ComposedApplication& a, const QString& serverURL)
+{
+    TQXSettings* settings = a.Om().FindFirst<TQXSettings>();
+    settings->SetPortalURL(serverURL);
+    a.Om().SaveOrUpdate(settings);
+    a.Om().Flush();
+    a.secrets->WriteSecret(kSyncAppID + QStringLiteral("/pat/password"), QStringLiteral("pw"));
+}
+
+// Home, Synchronize, Sync Now, until its end: answers the end's title and text.
+std::pair<QString, QString> RunSynchronization(ComposedApplication& a)
+{
+    THome* home = a.FrameOf<THome>();
+    if (!home)
+        return {"no Home", {}};
+    home->Controller().DoSyncClick();
+    if (!WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }))
+        return {"no Synchronize", {}};
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    sync->Controller().DoStartSync();
+    if (!WaitFor([&] { return !sync->Controller().IsRunning(); }))
+        return {"still running", {}};
+    return {sync->Label1->text(), sync->lblSuccess->text()};
+}
+
+// The end's "Close This Window", back to Home.
+void CloseSynchronization(ComposedApplication& a)
+{
+    if (TSynchronize* sync = a.FrameOf<TSynchronize>())
+        sync->Controller().DoCloseThisWindow();
+    EXPECT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+}
+
+QStringList Posted(FakeServer& server)
+{
+    QStringList posted;
+    for (const FakeRequest& request : server.Requests("POST", "Files/PostOrPutFile"))
+        posted << request.Query("id");
+    posted.sort();
+    return posted;
+}
+
+} // namespace
+
+TEST(DamagedDocumentWalk, ASynchronizationOverEveryDamagedDocumentGoesThroughAndNamesIt)
+{
+    WalkServer server;
+    SyncDevice stored;
+    QTemporaryDir copies;
+    std::map<QString, std::pair<const qern::rtti::ClassInfo*, QString>> columns;
+    {
+        Recording recording;
+        EveryScreen a;
+        stored.device = StoreDevice(a, nullptr, QString(), 0);
+        SignIn(a, server.server.BaseURL());
+        for (TIBF_File* file : a.Om().FindAll<TIBF_File>()) {
+            if (file->ClientInfo()->Company() != kCompanies[2]) {
+                file->SetFileState(TEnumFileState::Done);
+                a.Om().SaveOrUpdate(file);
+            }
+            std::lock_guard lock(server.mutex);
+            server.files[UploadID(a.Om().IdOf(file))] = TQuendraJsonSerializer().ToJson(file).toUtf8();
+        }
+        a.Om().Flush();
+        stored.programID = a.Om().IdOf(a.Om().FindFirst<TIBF_Program>());
+        {
+            std::lock_guard lock(server.mutex);
+            server.programID = UploadID(stored.programID);
+        }
+        a.app.Database()->ClearObjectManager();
+        stored.fileName = QDir(a.docs.Path()).relativeFilePath(a.app.Database()->FileName());
+        stored.copy = copies.filePath(QStringLiteral("device.db"));
+        a.Om().Connection().Execute(QStringLiteral("VACUUM INTO '%1'").arg(stored.copy));
+        // The sound device: the run completes and the two with edits go up;
+        // then every screen is walked. What the reader is asked for on the
+        // way is recorded.
+        a.Start();
+        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+        const auto [title, text] = RunSynchronization(a);
+        EXPECT_EQ(title, "Sync Complete") << text.toStdString();
+        EXPECT_EQ(text, "success");
+        EXPECT_EQ(Posted(server.server).size(), 2);
+        CloseSynchronization(a);
+        const QStringList shown = WalkEveryScreen(a, stored.device.files[0]);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+        std::lock_guard lock(recording.mutex);
+        columns = recording.columns;
+    }
+    for (const auto& [key, column] : columns)
+        EXPECT_TRUE(IsGuarded(key)) << key.toStdString() << " is read but unknown to the guard";
+    for (const QString owner : {"TIBF_File.", "TIBF_Area.", "TIBF_AreaItem.", "TIBF_Program."})
+        EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
+            return c.first.startsWith(owner);
+        })) << owner.toStdString();
+
+    std::size_t n = 0;
+    for (const auto& [key, column] : columns) {
+        const auto& [owner, name] = column;
+        const bool ofProgram = owner == &TIBF_Program::StaticClassInfo();
+        if (!ofProgram && owner != &TIBF_File::StaticClassInfo() && owner != &TIBF_Area::StaticClassInfo()
+            && owner != &TIBF_AreaItem::StaticClassInfo())
+            continue;
+        const std::size_t damagedIndex = n++ % 3;
+        SCOPED_TRACE((key + QStringLiteral(" in file ") + QString::number(damagedIndex + 1)).toStdString());
+        server.server.ClearRequests();
+        server.SendProgramDamaged(ofProgram ? name : QString());
+        ComposedApplication a(ComposedOptions{
+            .inventoryScreens = true, .proposalScreens = true, .beforeStart = [&](const TempDocuments& docs) {
+                const QString path = QDir(docs.Path()).filePath(stored.fileName);
+                QDir().mkpath(QFileInfo(path).path());
+                ASSERT_TRUE(QFile::copy(stored.copy, path));
+            }});
+        a.secrets->WriteSecret(kSyncAppID + QStringLiteral("/pat/password"), QStringLiteral("pw"));
+        // The damaged object: the program, or the file's, its area's or its item's.
+        StoredDevice device = stored.device;
+        device.table = owner->name.mid(1);
+        if (ofProgram) {
+            device.id = stored.programID;
+        } else {
+            TIBF_File* file = FileOf(a, device.files[damagedIndex]);
+            ASSERT_NE(file, nullptr);
+            TObject* holder = file;
+            if (owner == &TIBF_Area::StaticClassInfo())
+                holder = file->Areas()[0];
+            else if (owner == &TIBF_AreaItem::StaticClassInfo())
+                holder = file->Areas()[0]->AreaItems()[0];
+            device.id = a.Om().IdOf(holder);
+            a.app.Database()->ClearObjectManager();
+        }
+        const QString sound = StoredText(a, device, name);
+        auto damage = a.Om().Connection().Prepare(
+            QStringLiteral("UPDATE \"%2\" SET \"%1\" = ? WHERE \"%2_ID\" = ?").arg(name, device.table));
+        damage->BindText(1, kDamaged);
+        damage->BindGuid(2, device.id);
+        damage->Execute();
+        ASSERT_EQ(StoredText(a, device, name), kDamaged);
+
+        a.Start();
+        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+        const auto [title, text] = RunSynchronization(a);
+        const QString words = qern::model::StoredDocumentWords(name);
+        QStringList others;
+        for (std::size_t i = 0; i < 2; ++i)
+            if (ofProgram || i != damagedIndex)
+                others << UploadID(device.files[i]);
+        others.sort();
+        // Only files with edits go up, never the damaged one.
+        EXPECT_EQ(Posted(server.server), others);
+        if (ofProgram) {
+            // The server sent the program damaged too: the run goes on, and
+            // its end names the logos it went without, nothing else.
+            EXPECT_EQ(title, "Sync Complete") << text.toStdString();
+            if (name == QStringLiteral("Logos"))
+                EXPECT_EQ(text,
+                          "The " + words + " of program " + kProgram
+                              + " cannot be read; the synchronization went on without them.");
+            else
+                EXPECT_EQ(text, "success");
+            CloseSynchronization(a);
+            // The next run brings the server's sound copy.
+            server.SendProgramDamaged(QString());
+            const auto [again, againText] = RunSynchronization(a);
+            EXPECT_EQ(again, "Sync Complete") << againText.toStdString();
+            EXPECT_EQ(againText, "success");
+            EXPECT_EQ(StoredText(a, device, name), sound);
+        } else {
+            QString part = words;
+            if (owner == &TIBF_Area::StaticClassInfo())
+                part += QStringLiteral(" of area Reception");
+            else if (owner == &TIBF_AreaItem::StaticClassInfo())
+                part += QStringLiteral(" of item T8 troffer in Reception");
+            const QString named = kCompanies[int(damagedIndex)] + " (" + part + ")";
+            if (damagedIndex == 2) {
+                // Charlie holds nothing of the assessor's: the server's copy replaced it.
+                EXPECT_EQ(title, "Sync Complete") << text.toStdString();
+                EXPECT_EQ(text,
+                          "1 file on this device could not be read and was replaced by the server's copy: " + named
+                              + ".");
+            } else {
+                EXPECT_EQ(title, "Sync Incomplete") << text.toStdString();
+                EXPECT_TRUE(text.startsWith("1 file could not be read and was not uploaded: " + named + "."))
+                    << text.toStdString();
+            }
+            // The device holds the server's copy, as it was before the damage.
+            EXPECT_EQ(StoredText(a, device, name), sound);
+        }
+        ExpectOwnerNamedFirst(a.prompts.Texts() << a.ShownBoxes() << text,
+                              ofProgram ? kProgram : kCompanies[int(damagedIndex)]);
+        CloseSynchronization(a);
+        EXPECT_TRUE(a.window.close());
+        EXPECT_FALSE(a.window.isVisible());
+    }
 }

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +43,8 @@ struct Device {
     // The object whose document is damaged, as stored.
     QString table;
     QUuid id;
+    // The damaged file's own rows: the file, its area and its item.
+    std::vector<std::pair<QString, QUuid>> rows;
 };
 
 void StoreSettings(ComposedApplication& a, const QString& serverURL, bool firstSyncDone)
@@ -112,8 +115,28 @@ Device StoreDevice(ComposedApplication& a, const QString& serverURL, const TDocu
         device.files[i].uploadID = om.IdOf(files[i]).toString(QUuid::WithoutBraces).toUpper();
     device.table = document.owner->name.mid(1);
     device.id = om.IdOf(holder);
+    TIBF_Area* area = files[damagedIndex]->Areas()[0];
+    device.rows = {{QStringLiteral("IBF_File"), om.IdOf(files[damagedIndex])},
+                   {QStringLiteral("IBF_Area"), om.IdOf(area)},
+                   {QStringLiteral("IBF_AreaItem"), om.IdOf(area->AreaItems()[0])}};
     a.app.Database()->ClearObjectManager();
     return device;
+}
+
+// Every column of the damaged file's rows as stored, one line per row.
+std::string StoredRows(ComposedApplication& a, const Device& device)
+{
+    QStringList rows;
+    for (const auto& [table, id] : device.rows) {
+        auto st = a.Om().Connection().Prepare(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%1_ID\" = ?").arg(table));
+        st->BindGuid(1, id);
+        QStringList columns;
+        if (st->Step())
+            for (int c = 0; c < st->ColumnCount(); ++c)
+                columns << (st->IsNull(c) ? QStringLiteral("<null>") : st->ColumnText(c));
+        rows << table + QLatin1Char(':') + columns.join(QLatin1Char(','));
+    }
+    return rows.join(QLatin1Char('\n')).toStdString();
 }
 
 QString StoredText(ComposedApplication& a, const Device& device, const QString& column)
@@ -165,6 +188,7 @@ TEST(DamagedFileDevice, EveryDocumentDamagedLeavesItsFileAsStoredAndTheOthersSyn
         ComposedApplication a;
         const Device device = StoreDevice(a, server.BaseURL(), document, damagedIndex);
         const DeviceFile& damaged = device.files[damagedIndex];
+        const std::string stored = StoredRows(a, device);
 
         // The start-up reaches Home with every file, and no message box.
         a.Start();
@@ -175,8 +199,9 @@ TEST(DamagedFileDevice, EveryDocumentDamagedLeavesItsFileAsStoredAndTheOthersSyn
         EXPECT_EQ(home->lblFileCount->text(), "3 Files");
         EXPECT_EQ(home->QXListView1->ItemCount(), 3);
         EXPECT_EQ(home->ToolHeaderSimple1->lblUserName->text(), "pat");
-        // Nothing was written into the damaged document.
+        // Nothing was written into the damaged document, nor stamped on its file.
         EXPECT_EQ(StoredText(a, device, document.column), kDamaged);
+        EXPECT_EQ(StoredRows(a, device), stored);
         if (n == 0)
             a.Picture(QStringLiteral("damaged-file-home"));
 
@@ -237,6 +262,7 @@ TEST(DamagedFileDevice, WelcomesEndReachesHomeWithEveryFile)
         // Signed in, but the first synchronization never came to its end:
         // the start shows Welcome, which runs it and then goes Home.
         const Device device = StoreDevice(a, server.BaseURL(), document, damagedIndex, false);
+        const std::string stored = StoredRows(a, device);
         a.Start();
         ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Welcome);
         ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
@@ -245,6 +271,8 @@ TEST(DamagedFileDevice, WelcomesEndReachesHomeWithEveryFile)
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->lblFileCount->text(), "3 Files");
         EXPECT_EQ(StoredText(a, device, document.column), kDamaged);
+        // Left as the start leaves it: no stamp on the file, its area or its item.
+        EXPECT_EQ(StoredRows(a, device), stored);
     }
 }
 
@@ -301,4 +329,45 @@ TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
         ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
         EXPECT_EQ(a.FrameOf<THome>()->QXListView1->ItemCount(), 1);
     }
+}
+
+// Welcome's first synchronization receives a file whose History does not
+// read: its end names it as the Synchronize screen would, before Home.
+TEST(DamagedFileDevice, WelcomesEndNamesAFileTheServerSentDamaged)
+{
+    FakeServer server;
+    Serve(server);
+    ComposedApplication a;
+    StoreSettings(a, server.BaseURL(), false);
+    auto* anchor = new TIBF_UserExtension;
+    a.Om().Save(anchor);
+    TIBF_File* file = NewFile(QStringLiteral("Harbor View Dental Clinic"));
+    file->SetHistory(kDamaged);
+    anchor->TransferFiles().Add(file);
+    a.Om().SaveOrUpdate(anchor);
+    a.Om().Flush();
+    const QString id = a.Om().IdOf(file).toString(QUuid::WithoutBraces).toUpper();
+    const QString json = TQuendraJsonSerializer().ToJson(file);
+    a.app.Database()->ClearSpecificBOList<TIBF_AreaItem>();
+    a.app.Database()->ClearSpecificBOList<TIBF_Area>();
+    a.app.Database()->ClearSpecificBOList<TIBF_File>();
+    a.app.Database()->ClearSpecificBOList<TIBF_ClientInfo>();
+    a.app.Database()->ClearObjectManager();
+    server.Route(
+        "GET", "Files/AssignedFiles",
+        FakeReply::Json(QString(R"([{"id":"%1","fileInfo":{"fileType":"SiteAssessmentData"}}])").arg(id).toUtf8()));
+    server.Route("GET", "Files/File", FakeReply::Json(json.toUtf8()));
+
+    a.Start();
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Welcome);
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+    const QString named = QStringLiteral("1 file arrived from the server with a part that cannot be read: Harbor View "
+                                         "Dental Clinic (History).");
+    EXPECT_EQ(a.ShownBoxes(), QStringList{named}) << a.ShownBoxes().join('\n').toStdString();
+    const QByteArray pictures = qgetenv("QERN_SCREENSHOTS");
+    if (!pictures.isEmpty())
+        for (QMessageBox* box : a.window.findChildren<QMessageBox*>(QStringLiteral("messageBox")))
+            box->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/welcome-end-named.png"));
+    EXPECT_EQ(a.app.Settings()->LastSyncLog().value_or(QString()).count(named), 1);
+    EXPECT_EQ(a.FrameOf<THome>()->QXListView1->ItemCount(), 1);
 }

@@ -215,6 +215,11 @@ void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
     // progress: a failed run must not keep the user here for good.
     m_running = false;
     canLeave = true;
+    // Named as the Synchronize screen names them, in the log that is kept.
+    QStringList notes = FilesNotSyncedTexts(*sender);
+    notes << SyncEndNotes(*sender, *m_context.database.ObjectManager());
+    for (const QString& note : notes)
+        Log(note);
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();
@@ -235,6 +240,9 @@ void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
     if (state && state->IsFirstSyncDone()) {
         SetStep2(QStringLiteral("Done..."));
         m_syncApplication.UpdateAreaItemLookup();
+        // Home follows at once: what it cannot show is said before it.
+        if (!notes.isEmpty())
+            m_context.prompts.ShowMessage(notes.join(QLatin1Char('\n')));
         delayTimer.Post(kHomeDelayMs, [this] { DoGoHome(); });
         return;
     }
