@@ -1,10 +1,15 @@
 #include "model/documents/StoredDocument.h"
 
+#include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/Log.h"
 #include "platform/TextFormats.h"
 #include "platform/rtti/TypeInfo.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QSet>
+#include <QThread>
 #include <atomic>
 #include <mutex>
 
@@ -15,6 +20,9 @@ namespace {
 std::mutex g_recorderMutex;
 TDocumentReadRecorder g_recorder;
 std::atomic<bool> g_recording{false};
+
+std::mutex g_toldMutex;
+QSet<QString> g_told;
 
 QString NameOr(const QString& name, const QString& unnamed) { return name.isEmpty() ? unnamed : name; }
 
@@ -71,8 +79,16 @@ QString StoredDocumentWords(const QString& column)
         {QStringLiteral("Reports"), QStringLiteral("reports")},
         {QStringLiteral("Logos"), QStringLiteral("logos")},
         {QStringLiteral("ValueListValues"), QStringLiteral("value lists")},
+        {QStringLiteral("ValueListOverrideManualEntries"), QStringLiteral("value list entry settings")},
+        {QStringLiteral("TaxMaterialExpression"), QStringLiteral("material tax expression")},
+        {QStringLiteral("AdditionalNote"), QStringLiteral("note")},
+        {QStringLiteral("BuildingInfoFlags"), QStringLiteral("building info settings")},
+        {QStringLiteral("InstallationCheckListState"), QStringLiteral("installation checklist ticks")},
         {QStringLiteral("ProgramLookupTables"), QStringLiteral("lookup tables")},
     };
+    // An item's expression sets, "SExpressions1" to "SExpressions10".
+    if (column.startsWith(QLatin1String("SExpressions")))
+        return QStringLiteral("expressions ") + column.mid(12);
     return words.value(column, column);
 }
 
@@ -102,12 +118,38 @@ void ThrowUnreadableDocument(const TObject& object, const QString& column, const
         throw EUnreadableDocument(
             object.ClassType(), column, words,
             QStringLiteral("program ") + NameOr(program->Title(), QStringLiteral("without a title")), true, reason);
-    // The device's own documents (settings, catalog): named by their class.
+    // The device's own documents: its settings rows (TQX...), or named by
+    // their class.
     QString owner = object.ClassType().name;
-    if (owner.startsWith(QLatin1Char('T')))
+    if (owner.startsWith(QLatin1String("TQX")))
+        owner = QStringLiteral("settings");
+    else if (owner.startsWith(QLatin1Char('T')))
         owner.remove(0, 1);
     throw EUnreadableDocument(object.ClassType(), column, words, QStringLiteral("this device's ") + owner, true,
                               reason);
+}
+
+void TellUnreadableDocument(const EUnreadableDocument& error, const QString& stillWorks)
+{
+    const QString text
+        = error.Sentence() + QStringLiteral(", so ") + stillWorks + QStringLiteral(".\n") + error.Reason();
+    LogDebug(text);
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return;
+    {
+        std::lock_guard lock(g_toldMutex);
+        if (g_told.contains(text))
+            return;
+        g_told.insert(text);
+    }
+    AppContext()->ShowMessage(text);
+}
+
+void ForgetToldDocuments()
+{
+    std::lock_guard lock(g_toldMutex);
+    g_told.clear();
 }
 
 void SetDocumentReadRecorder(TDocumentReadRecorder recorder)

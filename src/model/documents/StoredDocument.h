@@ -58,6 +58,14 @@ QString StoredDocumentWords(const QString& column);
 // The error for object's column read with the reason given.
 [[noreturn]] void ThrowUnreadableDocument(const TObject& object, const QString& column, const QString& reason);
 
+// Tells the assessor once that a document does not read and what still
+// works: "The value lists of program X cannot be read, so <stillWorks>.",
+// the parser's text on a line of its own. Said once for the same document
+// until the entities are dropped (ForgetToldDocuments); off the UI thread,
+// and always, it goes to the log.
+void TellUnreadableDocument(const EUnreadableDocument& error, const QString& stillWorks);
+void ForgetToldDocuments();
+
 // Told of every document read: the holder's class and the column.
 using TDocumentReadRecorder = std::function<void(const qern::rtti::ClassInfo& owner, const QString& column)>;
 // Installs a recorder (an empty one removes it); any thread may read.

@@ -127,7 +127,9 @@ void TQXApplication::OnObjectManagerReplaced()
 {
     // Every entity pointer is gone with the old manager. The program is
     // forgotten too, so the next SetCurrentFile rebuilds the permissions even
-    // when a new program object reuses the old address.
+    // when a new program object reuses the old address. A document said to
+    // be unreadable is said again when it is read from the new manager.
+    qern::model::ForgetToldDocuments();
     FcurrentFile = nullptr;
     FCurrentProgram = nullptr;
     FLastStageID = 0;

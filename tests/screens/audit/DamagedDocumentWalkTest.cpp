@@ -17,6 +17,8 @@
 #include "platform/orm/SqliteConnection.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/ValueTraits.h"
+#include "proposal_dto/DocumentText.h"
+#include "proposal_dto/ProposalDTOs.h"
 #include "screens/ComposedApplication.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
@@ -114,6 +116,30 @@ TIBF_File* NewFile(const QString& company, TIBF_Program* program)
     return file;
 }
 
+// The program's documents the boxes read: the building info's providers
+// (a value list with its entry setting, the fuels shown).
+void SetProgramBoxDocuments(TIBF_Program& program)
+{
+    program.SetValueListValues(
+        QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["Grid Co"]}]})"));
+    program.SetValueListOverrideManualEntries(
+        QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","value":true}]})"));
+    program.SetBuildingInfoFlags(QStringLiteral(R"({"useFuelTypeElectricity":true,"useFuelTypeGas":true})"));
+}
+
+// A measure handed to the measure-info popover, as the proposals screen
+// hands one: the popover then reads the file's measures at its enter and leave.
+void OfferAMeasure(EveryScreen& a)
+{
+    Measure measure;
+    measure.id = QStringLiteral("M-walk");
+    measure.title = QStringLiteral("Lamps");
+    measure.scopeHandling = std::make_unique<MeasureScopeHandling>();
+    measure.scopeHandling->allowItemsFromMultipleMeasures = true;
+    a.app.currentMeasureJSON = qern::dto::WriteDocument(measure);
+    a.app.currentMeasureJSONIsTemplate = false;
+}
+
 // Signed in, first synchronization done, three files of one program; the
 // document of column (of a class among file, area, item, program) is set to
 // "{" in the file at damagedIndex (or in the program).
@@ -143,6 +169,7 @@ StoredDevice StoreDevice(ComposedApplication& a, const qern::rtti::ClassInfo* ow
     program->SetReports(QStringLiteral(R"({"reports":[]})"));
     program->SetProgramLookupTables(QStringLiteral(R"({"simpleTables":[],"dualTables":[]})"));
     program->SetLogos(QStringLiteral(R"({"items":[]})"));
+    SetProgramBoxDocuments(*program);
     om.Save(program);
 
     auto* anchor = new TIBF_UserExtension;
@@ -228,6 +255,7 @@ QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
 {
     QStringList shown;
     auto* navigation = a.app.presentationController();
+    OfferAMeasure(a);
     const auto attempt = [&](const std::function<bool()>& step) {
         try {
             return step();
@@ -271,7 +299,8 @@ QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
 
 bool IsGuarded(const QString& key)
 {
-    for (const auto* set : {&qern::services::DocumentColumns(), &qern::services::ProgramDocumentColumns()})
+    for (const auto* set : {&qern::services::DocumentColumns(), &qern::services::ProgramDocumentColumns(),
+                            &qern::services::LenientDocumentColumns(), &qern::services::DeviceDocumentColumns()})
         for (const TDocumentColumn& document : *set)
             if (Key(*document.owner, document.column) == key)
                 return true;
@@ -390,4 +419,48 @@ TEST(DamagedDocumentWalk, AFileWhoseHistoryDoesNotReadIsNeverATrap)
     EXPECT_FALSE(a.window.isVisible());
     ExpectOwnerNamedFirst(a.prompts.Texts(), QStringLiteral("Bravo"));
     EXPECT_EQ(StoredText(a, device, QStringLiteral("History")), kDamaged);
+}
+
+// A document read by one screen's boxes that does not read: the screen opens
+// and is left twice, and says once what cannot be read and what still works,
+// the owner first; the document stays as stored.
+TEST(DamagedDocumentWalk, AScreenOverADocumentThatDoesNotReadSaysOnceWhatStillWorks)
+{
+    const struct {
+        const qern::rtti::ClassInfo* owner;
+        QString column;
+        TViewEnum view;
+        QString said;
+    } cases[] = {
+        {&TIBF_Program::StaticClassInfo(), "ValueListValues", TViewEnum::BuildingInfo,
+         "The value lists of program Efficiency Plus cannot be read, so its lists show no values"},
+        {&TIBF_Program::StaticClassInfo(), "ValueListOverrideManualEntries", TViewEnum::BuildingInfo,
+         "The value list entry settings of program Efficiency Plus cannot be read, so its lists take values as"},
+        {&TIBF_Program::StaticClassInfo(), "BuildingInfoFlags", TViewEnum::BuildingInfo,
+         "The building info settings of program Efficiency Plus cannot be read, so every fuel is shown"},
+        {&TIBF_File::StaticClassInfo(), "FileMeasures", TViewEnum::PopMeasureInfo,
+         "The measures of Bravo cannot be read, so whether this measure qualifies is not known"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column.toStdString());
+        EveryScreen a;
+        const StoredDevice device = StoreDevice(a, c.owner, c.column, 1);
+        a.Start();
+        auto* navigation = a.app.presentationController();
+        ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
+        OfferAMeasure(a);
+        for (int visit = 0; visit < 2; ++visit) {
+            a.app.SetCurrentFile(FileOf(a, device.files[1]));
+            EXPECT_TRUE(navigation->PresentView(TViewEnum::CaseData) && navigation->PresentView(c.view));
+            EXPECT_EQ(navigation->CurrentView(), c.view);
+            EXPECT_TRUE(navigation->Home());
+            EXPECT_EQ(navigation->CurrentView(), TViewEnum::Home);
+        }
+        const QStringList said = a.prompts.Texts().filter(c.said);
+        EXPECT_EQ(said.size(), 1) << a.prompts.Texts().join("\n").toStdString();
+        // The detail on a line of its own.
+        for (const QString& text : said)
+            EXPECT_FALSE(text.section(QLatin1Char('\n'), 1).isEmpty()) << text.toStdString();
+        EXPECT_EQ(StoredText(a, device, c.column), kDamaged);
+    }
 }
