@@ -14,6 +14,7 @@
 #include "services/ExpressionEngine.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
+#include "shell/screenkit/PromptService.h"
 
 namespace {
 
