@@ -129,10 +129,18 @@ void ThrowUnreadableDocument(const TObject& object, const QString& column, const
                               reason);
 }
 
+QString UnreadableMessage(const std::exception& error, const QString& stillWorks)
+{
+    const auto* unreadable = dynamic_cast<const EUnreadableDocument*>(&error);
+    if (!unreadable)
+        return qern::ExceptionMessage(error);
+    return unreadable->Sentence() + (stillWorks.isEmpty() ? QString() : QStringLiteral(", so ") + stillWorks)
+        + QStringLiteral(".\n") + unreadable->Reason();
+}
+
 void TellUnreadableDocument(const EUnreadableDocument& error, const QString& stillWorks)
 {
-    const QString text
-        = error.Sentence() + QStringLiteral(", so ") + stillWorks + QStringLiteral(".\n") + error.Reason();
+    const QString text = UnreadableMessage(error, stillWorks);
     LogDebug(text);
     const QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())

@@ -58,6 +58,11 @@ QString StoredDocumentWords(const QString& column);
 // The error for object's column read with the reason given.
 [[noreturn]] void ThrowUnreadableDocument(const TObject& object, const QString& column, const QString& reason);
 
+// What is said of a document that does not read: "The History of Bravo
+// cannot be read, so <stillWorks>." (no clause when stillWorks is empty),
+// then the parser's text on a line of its own. Any other error: its message.
+QString UnreadableMessage(const std::exception& error, const QString& stillWorks);
+
 // Tells the assessor once that a document does not read and what still
 // works: "The value lists of program X cannot be read, so <stillWorks>.",
 // the parser's text on a line of its own. Said once for the same document

@@ -26,6 +26,7 @@
 #include "shell/screenkit/PresentationController.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSet>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -235,6 +236,23 @@ const QList<TViewEnum> kWithoutFile{TViewEnum::Welcome,
                                     TViewEnum::NewOperatingSchedule,
                                     TViewEnum::NewTieredCost};
 
+// The texts of the message boxes open now: the screens' prompt service shows
+// its messages without waiting, as boxes over the window, beside the ones
+// the application records. They are closed, as the assessor's OK closes them.
+QStringList TakeOpenBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes << box;
+    QStringList texts;
+    for (QMessageBox* box : boxes) {
+        texts << box->text();
+        box->close();
+    }
+    return texts;
+}
+
 // The parser's text, where a shown message holds it, stands after the owner's name.
 void ExpectOwnerNamedFirst(const QStringList& texts, const QString& owner)
 {
@@ -282,6 +300,7 @@ QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
         attempt([&] { return navigation->Home(); });
         if (navigation->CurrentView() != TViewEnum::Home)
             attempt([&] { return navigation->PresentView(TViewEnum::Home); });
+        shown << TakeOpenBoxes();
         EXPECT_EQ(navigation->CurrentView(), TViewEnum::Home) << "trapped on screen " << ViewOrdinal(view);
         if (navigation->CurrentView() != TViewEnum::Home)
             break;
@@ -293,7 +312,7 @@ QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
     });
     attempt([&] { return a.window.close(); });
     EXPECT_FALSE(a.window.isVisible()) << "the window did not close";
-    shown << a.prompts.Texts();
+    shown << TakeOpenBoxes() << a.prompts.Texts();
     return shown;
 }
 
@@ -449,15 +468,19 @@ TEST(DamagedDocumentWalk, AScreenOverADocumentThatDoesNotReadSaysOnceWhatStillWo
         auto* navigation = a.app.presentationController();
         ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
         OfferAMeasure(a);
+        QStringList boxes;
         for (int visit = 0; visit < 2; ++visit) {
             a.app.SetCurrentFile(FileOf(a, device.files[1]));
             EXPECT_TRUE(navigation->PresentView(TViewEnum::CaseData) && navigation->PresentView(c.view));
+            QApplication::processEvents();
             EXPECT_EQ(navigation->CurrentView(), c.view);
             EXPECT_TRUE(navigation->Home());
             EXPECT_EQ(navigation->CurrentView(), TViewEnum::Home);
+            boxes << TakeOpenBoxes();
         }
-        const QStringList said = a.prompts.Texts().filter(c.said);
-        EXPECT_EQ(said.size(), 1) << a.prompts.Texts().join("\n").toStdString();
+        const QStringList all = a.prompts.Texts() + boxes;
+        const QStringList said = all.filter(c.said);
+        EXPECT_EQ(said.size(), 1) << all.join("\n").toStdString();
         // The detail on a line of its own.
         for (const QString& text : said)
             EXPECT_FALSE(text.section(QLatin1Char('\n'), 1).isEmpty()) << text.toStdString();

@@ -121,8 +121,8 @@ void TControllerAttachments::ReadDocuments()
         } catch (const std::exception& e) {
             documents = std::make_unique<TSignableDocuments>();
             m_documentsUnreadable = true;
-            m_context.prompts.ShowMessage(QStringLiteral("The documents of this file could not be read: %1")
-                                              .arg(qern::model::UnreadableReason(e)));
+            m_context.prompts.ShowMessage(qern::model::UnreadableMessage(
+                e, QStringLiteral("none is listed here and none can be added or removed")));
         }
     }
     m_signableDocuments = std::move(documents);

@@ -176,7 +176,7 @@ void TSubControllerDocument::AfterPresent()
         m_currentDocuments = std::move(documents);
     } catch (const qern::model::EUnreadableDocument& e) {
         listRefusal
-            = e.Sentence() + QStringLiteral(", so this document can be looked at but not kept in it.\n") + e.Reason();
+            = qern::model::UnreadableMessage(e, QStringLiteral("this document can be looked at but not kept in it"));
     }
     const TSignableDocuments noDocuments;
     const TSignableDocuments& listed = m_currentDocuments ? *m_currentDocuments : noDocuments;

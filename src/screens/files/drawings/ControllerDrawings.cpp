@@ -96,8 +96,7 @@ void TControllerDrawings::BeforeEnterView()
                 = qern::model::ReadStoredDocument(file, QStringLiteral("FileDrawings"), json,
                                                   [](const QString& text) { return TDrawingDTOs::FromJSON(text); });
         } catch (const std::exception& e) {
-            m_context.prompts.ShowMessage(QStringLiteral("The drawings of this file could not be read: %1")
-                                              .arg(qern::model::UnreadableReason(e)));
+            m_context.prompts.ShowMessage(qern::model::UnreadableMessage(e, QString()));
         }
     }
     if (m_allDrawings->drawings.empty())

@@ -14,7 +14,6 @@
 #include "services/ExpressionEngine.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
-#include "shell/screenkit/PromptService.h"
 
 namespace {
 
@@ -160,13 +159,9 @@ std::unique_ptr<TMeasures> TControllerPopMeasureInfo::FileMeasures(TIBF_File& fi
 
 void TControllerPopMeasureInfo::Unreadable(const qern::model::EUnreadableDocument& e)
 {
-    if (m_measuresUnreadable)
-        return;
     m_measuresUnreadable = true;
-    m_context.prompts.ShowMessage(e.Sentence()
-                                  + QStringLiteral(", so whether this measure qualifies is not known and changes made "
-                                                   "here are not kept.\n")
-                                  + e.Reason());
+    qern::model::TellUnreadableDocument(
+        e, QStringLiteral("whether this measure qualifies is not known and changes made here are not kept"));
 }
 
 void TControllerPopMeasureInfo::BeforeLeaveView()

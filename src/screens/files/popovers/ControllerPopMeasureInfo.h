@@ -46,7 +46,7 @@ private:
     void ShowTargetArea(const Measure& measure);
     void ShowMeasureScopes(const Measure& measure);
     // The file's measures, read through the one reader; one that does not
-    // read is said once while the popover is open and answers null.
+    // read answers null and is said once.
     std::unique_ptr<TMeasures> FileMeasures(TIBF_File& file);
     void Unreadable(const qern::model::EUnreadableDocument& e);
 

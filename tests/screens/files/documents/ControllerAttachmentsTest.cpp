@@ -363,7 +363,12 @@ TEST(ControllerAttachments, LeavingWritesNothingAndAMalformedListIsKept)
     f.kit.application.markedChanged = 0;
     f.Enter();
     ASSERT_EQ(f.kit.prompts.Texts().size(), 1);
-    EXPECT_TRUE(f.kit.prompts.Texts().at(0).startsWith(QStringLiteral("The documents of this file could not be read")));
+    // The file named first, what still works, the parser's text on a line of its own.
+    const QString said = f.kit.prompts.Texts().at(0);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The documents of "))) << said.toStdString();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral(" cannot be read, so none is listed here and none can be added or removed.\n")))
+        << said.toStdString();
     EXPECT_TRUE(f.view.rows.empty());
     EXPECT_EQ(f.view.count.countText, QStringLiteral("0 documents"));
     f.controller.BeforeLeaveView();

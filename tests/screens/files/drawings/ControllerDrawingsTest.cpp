@@ -448,7 +448,10 @@ TEST(ControllerDrawings, UnreadableDrawingsAreReportedAndKeptUnlessChanged)
             d.controller.BeforeEnterView();
             ASSERT_EQ(d.kit.prompts.Prompts().size(), 1u);
             EXPECT_EQ(d.kit.prompts.Prompts()[0].kind, TPromptKind::Message);
-            EXPECT_TRUE(d.kit.prompts.Prompts()[0].text.startsWith("The drawings of this file could not be read"));
+            // The file named first, the parser's text on a line of its own.
+            const QString said = d.kit.prompts.Prompts()[0].text;
+            EXPECT_TRUE(said.startsWith("The drawings of ")) << said.toStdString();
+            EXPECT_TRUE(said.contains(" cannot be read.\n")) << said.toStdString();
             EXPECT_EQ(d.TileCaptions(), QStringList({"Add new Drawing", "New Drawing"}));
             if (draw)
                 d.LinkArea({100, 100}, "Attic");
