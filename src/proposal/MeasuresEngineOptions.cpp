@@ -424,7 +424,12 @@ TMeasuresEngine::FlattenItemsAndReplacementOptionsForArea(TAreaItemsAndOptions& 
                 // A note that is no such document is a plain note: the item
                 // keeps no earlier name, and the list is shown.
                 try {
-                    row->originalName = qern::dto::ParseDocument<JSONModel_AdditionalNote>(note)->Name;
+                    row->originalName = qern::model::ReadStoredDocument(
+                                            item, QStringLiteral("AdditionalNote"), note,
+                                            [](const QString& text) {
+                                                return qern::dto::ParseDocument<JSONModel_AdditionalNote>(text);
+                                            })
+                                            ->Name;
                     row->hasOriginalName = true;
                 } catch (const qern::json::EJsonParseError&) {
                     row->hasOriginalName = false;

@@ -2,6 +2,7 @@
 
 #include "model/DataFolders.h"
 #include "model/documents/SignableDocuments.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Base64.h"
 #include "platform/Clock.h"
@@ -319,8 +320,12 @@ void TRestfulReportComponent::StorePDFDocument(const QString& identifier, const 
     if (!file)
         throw qern::EInOutError(QStringLiteral("No file is open"));
     TSignableDocuments documents;
+    // A stored list that does not read raises, named: the PDF is refused and
+    // the stored text is never written over.
     if (file->SignableDocuments().has_value())
-        qern::json::DocumentFromObjectString(documents, *file->SignableDocuments());
+        qern::model::ReadStoredDocument(
+            *file, QStringLiteral("SignableDocuments"), *file->SignableDocuments(),
+            [&](const QString& text) { qern::json::DocumentFromObjectString(documents, text); });
 
     const double now = qern::Now();
     QString target;

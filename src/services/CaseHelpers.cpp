@@ -32,24 +32,42 @@ QString TextOf(const Nullable<QString>& text) { return text.value_or(QString());
 
 QStringList ValueListFromProgram(const TIBF_Program& program, const QString& name, bool& isManualEntry)
 {
-    if (!program.ValueListOverrideManualEntries().isEmpty()) {
-        TQRXModel_ValueListOverrideManualEntries overrides;
-        qern::json::DocumentFromObjectString(overrides, program.ValueListOverrideManualEntries());
-        for (const auto& entry : overrides.items)
-            if (entry && entry->ValueListTypeName == name) {
-                isManualEntry = entry->value;
-                break;
-            }
+    // A program's list that does not read is its fault, not the box's: the
+    // box shows no values (or keeps its usual entry) and says so once, until
+    // the next synchronization brings the program again.
+    const QString untilReplaced = QStringLiteral(" until the next synchronization replaces it");
+    try {
+        if (!program.ValueListOverrideManualEntries().isEmpty()) {
+            TQRXModel_ValueListOverrideManualEntries overrides;
+            qern::model::ReadStoredDocument(
+                program, QStringLiteral("ValueListOverrideManualEntries"), program.ValueListOverrideManualEntries(),
+                [&](const QString& text) { qern::json::DocumentFromObjectString(overrides, text); });
+            for (const auto& entry : overrides.items)
+                if (entry && entry->ValueListTypeName == name) {
+                    isManualEntry = entry->value;
+                    break;
+                }
+        }
+    } catch (const qern::model::EUnreadableDocument& e) {
+        qern::model::TellUnreadableDocument(
+            e, QStringLiteral("its lists take values as they do by default") + untilReplaced);
     }
     QStringList result;
-    if (!program.ValueListValues().isEmpty()) {
-        TQRXModel_ValueListValues values;
-        qern::json::DocumentFromObjectString(values, program.ValueListValues());
-        for (const auto& entry : values.items)
-            if (entry && entry->ValueListTypeName == name) {
-                result = entry->Values;
-                break;
-            }
+    try {
+        if (!program.ValueListValues().isEmpty()) {
+            TQRXModel_ValueListValues values;
+            qern::model::ReadStoredDocument(
+                program, QStringLiteral("ValueListValues"), program.ValueListValues(),
+                [&](const QString& text) { qern::json::DocumentFromObjectString(values, text); });
+            for (const auto& entry : values.items)
+                if (entry && entry->ValueListTypeName == name) {
+                    result = entry->Values;
+                    break;
+                }
+        }
+    } catch (const qern::model::EUnreadableDocument& e) {
+        qern::model::TellUnreadableDocument(e, QStringLiteral("its lists show no values") + untilReplaced);
+        return {};
     }
     return result;
 }

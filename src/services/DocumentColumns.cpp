@@ -6,11 +6,13 @@
 #include "model/documents/SignableDocuments.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
 #include "platform/json/JsonFieldMap.h"
 #include "platform/json/JsonText.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "services/ProgramPermissionDocuments.h"
+#include "services/ValueListDocuments.h"
 
 namespace qern::services {
 
@@ -37,6 +39,24 @@ std::function<void(const QString&)> ProgramDocument()
         Document document;
         qern::dto::ReadDocument(document, text);
     };
+}
+
+// A document of the program's own JSON classes (not a proposal document).
+template <typename Document>
+std::function<void(const QString&)> ProgramJsonDocument()
+{
+    return [](const QString& text) {
+        if (text.isEmpty())
+            return;
+        Document document;
+        qern::json::DocumentFromObjectString(document, text);
+    };
+}
+
+void ReadExpression(const QString& text)
+{
+    if (!qern::json::IsEmptyDocumentText(text))
+        qern::dto::ParseDocument<Expression>(text);
 }
 
 void ReadJsonObject(const QString& text)
@@ -113,8 +133,44 @@ const std::vector<TDocumentColumn>& ProgramDocumentColumns()
             column("Reports", ReadJsonObject),
             column("ProgramLookupTables", ReadJsonObject),
             column("Logos", ReadJsonObject),
+            column("ValueListValues", ProgramJsonDocument<TQRXModel_ValueListValues>()),
+            column("ValueListOverrideManualEntries", ProgramJsonDocument<TQRXModel_ValueListOverrideManualEntries>()),
+            column("TaxMaterialExpression", ReadExpression),
+            // Read as an object of Booleans by the building info screen.
+            column("BuildingInfoFlags", ReadJsonObject),
         };
     }();
+    return columns;
+}
+
+const std::vector<TDocumentColumn>& LenientDocumentColumns()
+{
+    static const std::vector<TDocumentColumn> columns = [] {
+        const qern::rtti::ClassInfo* item = &TIBF_AreaItem::StaticClassInfo();
+        std::vector<TDocumentColumn> result;
+        for (int n = 1; n <= 10; ++n) {
+            const QString column = QStringLiteral("SExpressions") + QString::number(n);
+            result.push_back({item, column, Words(column), [](const QString& text) {
+                                  if (text.isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+                                      return;
+                                  Expressions document;
+                                  qern::dto::ReadDocument(document, text);
+                              }});
+        }
+        // Never refused: a text that is no document is the plain note.
+        result.push_back(
+            {item, QStringLiteral("AdditionalNote"), Words(QStringLiteral("AdditionalNote")), [](const QString&) {}});
+        return result;
+    }();
+    return columns;
+}
+
+const std::vector<TDocumentColumn>& DeviceDocumentColumns()
+{
+    static const std::vector<TDocumentColumn> columns{
+        {&TQXFileState::StaticClassInfo(), QStringLiteral("InstallationCheckListState"),
+         Words(QStringLiteral("InstallationCheckListState")), ReadJsonObject},
+    };
     return columns;
 }
 

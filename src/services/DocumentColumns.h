@@ -30,5 +30,14 @@ const std::vector<TDocumentColumn>& DocumentColumns();
 // program's fault; its files open with a message naming the part, and the
 // next synchronization brings the program again.
 const std::vector<TDocumentColumn>& ProgramDocumentColumns();
+// An item's columns read as a document where they hold one, whose failure
+// leaves out only that part: the expression sets it carries from the catalog
+// (SExpressions1 to SExpressions10: one that does not read counts as empty)
+// and its additional note (one that is no document is a plain note). The
+// file reads and goes up as it is.
+const std::vector<TDocumentColumn>& LenientDocumentColumns();
+// The device's own documents (owner a settings row): one that does not read
+// is said where it is shown and starts afresh there; no file is touched.
+const std::vector<TDocumentColumn>& DeviceDocumentColumns();
 
 } // namespace qern::services

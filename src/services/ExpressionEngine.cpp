@@ -1,6 +1,7 @@
 #include "services/ExpressionEngine.h"
 
 #include "model/BOAttributes.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Log.h"
 #include "platform/TextFormats.h"
@@ -920,7 +921,8 @@ QString TExpressionEngine::RunHook(const char* hookName, bool (*flag)(const Expr
             continue;
         try {
             Expressions document;
-            qern::dto::ReadDocument(document, text);
+            qern::model::ReadStoredDocument(*theAreaItem, QStringLiteral("SExpressions") + QString::number(n), text,
+                                            [&](const QString& t) { qern::dto::ReadDocument(document, t); });
             if (!flag(document))
                 continue;
             TModifiedProperties written;

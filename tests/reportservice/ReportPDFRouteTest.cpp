@@ -121,6 +121,22 @@ TEST_F(ReportPDFRouteWithFile, NothingChangesOnEmptyPDFOrFailure)
     EXPECT_EQ(context.anchorSaves, 0);
 }
 
+// A stored list of documents that does not read: the PDF is refused, its
+// text kept byte for byte and no file written; the log names the file's part
+// before the parser's text.
+TEST_F(ReportPDFRouteWithFile, AStoredListThatDoesNotReadIsNeverWrittenOver)
+{
+    const LogCapture log;
+    file.SetSignableDocuments(QStringLiteral("{"));
+    EXPECT_EQ(PostPDF(PDFBody("Contract", "%PDF-1 first", "Agreement")), 500);
+    EXPECT_EQ(DocumentsText(), QStringLiteral("{"));
+    EXPECT_TRUE(PhotoFiles().isEmpty());
+    EXPECT_EQ(context.anchorSaves, 0);
+    const QString logged = log.Lines().join(QLatin1Char('\n'));
+    const qsizetype named = logged.indexOf(QStringLiteral("The documents of "));
+    EXPECT_TRUE(named >= 0 && named < logged.indexOf(QStringLiteral("[json.exception"))) << logged.toStdString();
+}
+
 TEST_F(ReportPDFRoute, NoOpenFileAnswers500)
 {
     const LogCapture log;

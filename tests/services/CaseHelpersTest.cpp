@@ -74,18 +74,46 @@ TEST(CaseHelpers, ValueListsFromTheProgramOrTheCsvFile)
     EXPECT_TRUE(manualEntry);
 }
 
-TEST(CaseHelpers, ProgramValueListDocumentThatIsNoObjectRaises)
+// A program's value list, or its entry settings, that does not read: the box
+// gets no values (or its usual entry) and the assessor is told once per
+// document, the program's part first and the parser's text on its own line.
+TEST(CaseHelpers, ProgramValueListDocumentThatDoesNotReadGivesNoValuesAndIsSaidOnce)
 {
+    FakeApplicationContext context;
+    qern::model::ForgetToldDocuments();
+    const QString values = QStringLiteral("The value lists of program Efficiency Plus cannot be read, so its lists "
+                                          "show no values until the next synchronization replaces it.\n");
+    const QString overrides = QStringLiteral("The value list entry settings of program Efficiency Plus cannot be "
+                                             "read, so its lists take values as they do by default until the next "
+                                             "synchronization replaces it.\n");
     for (const char* text : {"[1,2]", "42", "{broken"}) {
+        SCOPED_TRACE(text);
+        // Each as a program read afresh (the same words would be said once).
+        qern::model::ForgetToldDocuments();
+        context.messages.clear();
         TIBF_Program program;
+        program.SetTitle(QStringLiteral("Efficiency Plus"));
         program.SetValueListValues(QString::fromUtf8(text));
-        bool manualEntry = false;
-        EXPECT_THROW(GetValueListValues(&program, QStringLiteral("Colors"), manualEntry), qern::json::EJsonParseError)
-            << text;
+        program.SetValueListOverrideManualEntries(QString::fromUtf8(text));
+        for (int read = 0; read < 2; ++read) {
+            bool manualEntry = true;
+            EXPECT_TRUE(GetValueListValues(&program, QStringLiteral("Colors"), manualEntry).isEmpty());
+            EXPECT_TRUE(manualEntry);
+        }
+        ASSERT_EQ(context.messages.size(), 2) << context.messages.join("\n").toStdString();
+        EXPECT_TRUE(context.messages[0].startsWith(overrides)) << context.messages[0].toStdString();
+        EXPECT_TRUE(context.messages[1].startsWith(values)) << context.messages[1].toStdString();
+        EXPECT_GT(context.messages[1].size(), values.size());
     }
+    // The values read while only the entry settings do not.
+    TIBF_Program program;
+    program.SetValueListValues(QString::fromUtf8(kValues));
+    program.SetValueListOverrideManualEntries(QStringLiteral("{"));
+    bool manualEntry = false;
+    EXPECT_EQ(GetValueListValues(&program, QStringLiteral("Colors"), manualEntry),
+              (QStringList{QStringLiteral("red"), QStringLiteral("green")}));
     TIBF_Program nullDocument;
     nullDocument.SetValueListValues(QStringLiteral("null"));
-    bool manualEntry = false;
     EXPECT_TRUE(GetValueListValues(&nullDocument, QStringLiteral("Colors"), manualEntry).isEmpty());
 }
 

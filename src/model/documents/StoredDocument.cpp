@@ -1,10 +1,15 @@
 #include "model/documents/StoredDocument.h"
 
+#include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/Log.h"
 #include "platform/TextFormats.h"
 #include "platform/rtti/TypeInfo.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QSet>
+#include <QThread>
 #include <atomic>
 #include <mutex>
 
@@ -15,6 +20,9 @@ namespace {
 std::mutex g_recorderMutex;
 TDocumentReadRecorder g_recorder;
 std::atomic<bool> g_recording{false};
+
+std::mutex g_toldMutex;
+QSet<QString> g_told;
 
 QString NameOr(const QString& name, const QString& unnamed) { return name.isEmpty() ? unnamed : name; }
 
@@ -53,13 +61,6 @@ QString UnreadableReason(const std::exception& error)
     return qern::ExceptionMessage(error);
 }
 
-QString UnreadableDocumentMessage(const std::exception& error, const QString& consequence)
-{
-    if (const auto* unreadable = dynamic_cast<const EUnreadableDocument*>(&error))
-        return unreadable->Sentence() + consequence + QLatin1Char('\n') + unreadable->Reason();
-    return qern::ExceptionMessage(error);
-}
-
 QString StoredDocumentWords(const QString& column)
 {
     static const QHash<QString, QString> words{
@@ -78,8 +79,16 @@ QString StoredDocumentWords(const QString& column)
         {QStringLiteral("Reports"), QStringLiteral("reports")},
         {QStringLiteral("Logos"), QStringLiteral("logos")},
         {QStringLiteral("ValueListValues"), QStringLiteral("value lists")},
+        {QStringLiteral("ValueListOverrideManualEntries"), QStringLiteral("value list entry settings")},
+        {QStringLiteral("TaxMaterialExpression"), QStringLiteral("material tax expression")},
+        {QStringLiteral("AdditionalNote"), QStringLiteral("note")},
+        {QStringLiteral("BuildingInfoFlags"), QStringLiteral("building info settings")},
+        {QStringLiteral("InstallationCheckListState"), QStringLiteral("installation checklist ticks")},
         {QStringLiteral("ProgramLookupTables"), QStringLiteral("lookup tables")},
     };
+    // An item's expression sets, "SExpressions1" to "SExpressions10".
+    if (column.startsWith(QLatin1String("SExpressions")))
+        return QStringLiteral("expressions ") + column.mid(12);
     return words.value(column, column);
 }
 
@@ -109,12 +118,46 @@ void ThrowUnreadableDocument(const TObject& object, const QString& column, const
         throw EUnreadableDocument(
             object.ClassType(), column, words,
             QStringLiteral("program ") + NameOr(program->Title(), QStringLiteral("without a title")), true, reason);
-    // The device's own documents (settings, catalog): named by their class.
+    // The device's own documents: its settings rows (TQX...), or named by
+    // their class.
     QString owner = object.ClassType().name;
-    if (owner.startsWith(QLatin1Char('T')))
+    if (owner.startsWith(QLatin1String("TQX")))
+        owner = QStringLiteral("settings");
+    else if (owner.startsWith(QLatin1Char('T')))
         owner.remove(0, 1);
     throw EUnreadableDocument(object.ClassType(), column, words, QStringLiteral("this device's ") + owner, true,
                               reason);
+}
+
+QString UnreadableMessage(const std::exception& error, const QString& stillWorks)
+{
+    const auto* unreadable = dynamic_cast<const EUnreadableDocument*>(&error);
+    if (!unreadable)
+        return qern::ExceptionMessage(error);
+    return unreadable->Sentence() + (stillWorks.isEmpty() ? QString() : QStringLiteral(", so ") + stillWorks)
+        + QStringLiteral(".\n") + unreadable->Reason();
+}
+
+void TellUnreadableDocument(const EUnreadableDocument& error, const QString& stillWorks)
+{
+    const QString text = UnreadableMessage(error, stillWorks);
+    LogDebug(text);
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return;
+    {
+        std::lock_guard lock(g_toldMutex);
+        if (g_told.contains(text))
+            return;
+        g_told.insert(text);
+    }
+    AppContext()->ShowMessage(text);
+}
+
+void ForgetToldDocuments()
+{
+    std::lock_guard lock(g_toldMutex);
+    g_told.clear();
 }
 
 void SetDocumentReadRecorder(TDocumentReadRecorder recorder)

@@ -50,10 +50,6 @@ private:
 
 // The parser's message of a document that did not read, or any error's message.
 QString UnreadableReason(const std::exception& error);
-// What a screen shows for a document that did not read: the sentence naming
-// the owner, the consequence ("; the rest of the file can be used."), then
-// the parser's message on a line of its own. Any other error's message as it is.
-QString UnreadableDocumentMessage(const std::exception& error, const QString& consequence);
 
 // How the assessor calls a document column: "measures", "item notes",
 // "class identifiers"; the column's own name where it has no other.
@@ -61,6 +57,19 @@ QString StoredDocumentWords(const QString& column);
 
 // The error for object's column read with the reason given.
 [[noreturn]] void ThrowUnreadableDocument(const TObject& object, const QString& column, const QString& reason);
+
+// What is said of a document that does not read: "The History of Bravo
+// cannot be read, so <stillWorks>." (no clause when stillWorks is empty),
+// then the parser's text on a line of its own. Any other error: its message.
+QString UnreadableMessage(const std::exception& error, const QString& stillWorks);
+
+// Tells the assessor once that a document does not read and what still
+// works: "The value lists of program X cannot be read, so <stillWorks>.",
+// the parser's text on a line of its own. Said once for the same document
+// until the entities are dropped (ForgetToldDocuments); off the UI thread,
+// and always, it goes to the log.
+void TellUnreadableDocument(const EUnreadableDocument& error, const QString& stillWorks);
+void ForgetToldDocuments();
 
 // Told of every document read: the holder's class and the column.
 using TDocumentReadRecorder = std::function<void(const qern::rtti::ClassInfo& owner, const QString& column)>;

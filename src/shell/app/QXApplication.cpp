@@ -127,7 +127,9 @@ void TQXApplication::OnObjectManagerReplaced()
 {
     // Every entity pointer is gone with the old manager. The program is
     // forgotten too, so the next SetCurrentFile rebuilds the permissions even
-    // when a new program object reuses the old address.
+    // when a new program object reuses the old address. A document said to
+    // be unreadable is said again when it is read from the new manager.
+    qern::model::ForgetToldDocuments();
     FcurrentFile = nullptr;
     FCurrentProgram = nullptr;
     FLastStageID = 0;
@@ -181,9 +183,9 @@ void TQXApplication::RebuildPermissions(TIBF_Program* program)
         // The program's fault, not its files': they open, restricted to what
         // was read, until a synchronization brings the program again.
         LogDebug(QStringLiteral("Permissions: ") + e.Message());
-        ShowMessage(qern::model::UnreadableDocumentMessage(
-            e, QStringLiteral(", so its files allow only what could be read of it until the next "
-                              "synchronization replaces it.")));
+        ShowMessage(qern::model::UnreadableMessage(
+            e, QStringLiteral("its files allow only what could be read of it until the next synchronization "
+                              "replaces it")));
     }
 }
 

@@ -19,6 +19,8 @@
 #include "platform/orm/SqliteConnection.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/ValueTraits.h"
+#include "proposal_dto/DocumentText.h"
+#include "proposal_dto/ProposalDTOs.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/drawings/ControllerDrawings.h"
 #include "screens/files/drawings/Drawings.h"
@@ -128,6 +130,30 @@ TIBF_File* NewFile(const QString& company, TIBF_Program* program)
     return file;
 }
 
+// The program's documents the boxes read: the building info's providers
+// (a value list with its entry setting, the fuels shown).
+void SetProgramBoxDocuments(TIBF_Program& program)
+{
+    program.SetValueListValues(
+        QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["Grid Co"]}]})"));
+    program.SetValueListOverrideManualEntries(
+        QStringLiteral(R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","value":true}]})"));
+    program.SetBuildingInfoFlags(QStringLiteral(R"({"useFuelTypeElectricity":true,"useFuelTypeGas":true})"));
+}
+
+// A measure handed to the measure-info popover, as the proposals screen
+// hands one: the popover then reads the file's measures at its enter and leave.
+void OfferAMeasure(EveryScreen& a)
+{
+    Measure measure;
+    measure.id = QStringLiteral("M-walk");
+    measure.title = QStringLiteral("Lamps");
+    measure.scopeHandling = std::make_unique<MeasureScopeHandling>();
+    measure.scopeHandling->allowItemsFromMultipleMeasures = true;
+    a.app.currentMeasureJSON = qern::dto::WriteDocument(measure);
+    a.app.currentMeasureJSONIsTemplate = false;
+}
+
 // Signed in, first synchronization done, three files of one program; the
 // document of column (of a class among file, area, item, program) is set to
 // "{" in the file at damagedIndex (or in the program).
@@ -157,6 +183,7 @@ StoredDevice StoreDevice(ComposedApplication& a, const qern::rtti::ClassInfo* ow
     program->SetReports(QStringLiteral(R"({"reports":[]})"));
     program->SetProgramLookupTables(QStringLiteral(R"({"simpleTables":[],"dualTables":[]})"));
     program->SetLogos(QStringLiteral(R"({"items":[]})"));
+    SetProgramBoxDocuments(*program);
     om.Save(program);
 
     auto* anchor = new TIBF_UserExtension;
@@ -222,6 +249,23 @@ const QList<TViewEnum> kWithoutFile{TViewEnum::Welcome,
                                     TViewEnum::NewOperatingSchedule,
                                     TViewEnum::NewTieredCost};
 
+// The texts of the message boxes open now: the screens' prompt service shows
+// its messages without waiting, as boxes over the window, beside the ones
+// the application records. They are closed, as the assessor's OK closes them.
+QStringList TakeOpenBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes << box;
+    QStringList texts;
+    for (QMessageBox* box : boxes) {
+        texts << box->text();
+        box->close();
+    }
+    return texts;
+}
+
 // The parser's text, where a shown message holds it, stands after the owner's name.
 void ExpectOwnerNamedFirst(const QStringList& texts, const QString& owner)
 {
@@ -233,20 +277,6 @@ void ExpectOwnerNamedFirst(const QStringList& texts, const QString& owner)
         EXPECT_TRUE(named >= 0 && named < parser) << text.toStdString();
         EXPECT_FALSE(text.startsWith(QStringLiteral("Invalid JSON"))) << text.toStdString();
     }
-}
-
-// The texts of the message boxes open on the window, where the screens'
-// messages show; each is closed as its OK would.
-QStringList TakeMessageBoxes(QWidget& window)
-{
-    QStringList texts;
-    for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
-        if (!box->isVisible())
-            continue;
-        texts << box->text();
-        box->close();
-    }
-    return texts;
 }
 
 // Pictures of the open message boxes when QERN_SCREENSHOTS names a folder.
@@ -270,6 +300,7 @@ QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
 {
     QStringList shown;
     auto* navigation = a.app.presentationController();
+    OfferAMeasure(a);
     const auto attempt = [&](const std::function<bool()>& step) {
         bool done = false;
         try {
@@ -277,7 +308,7 @@ QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
         } catch (const std::exception& e) {
             shown << qern::ExceptionMessage(e);
         }
-        shown << TakeMessageBoxes(a.window);
+        shown << TakeOpenBoxes();
         return done;
     };
     for (const TViewEnum view : navigation->RegisteredViews()) {
@@ -309,13 +340,14 @@ QStringList WalkEveryScreen(EveryScreen& a, const QUuid& fileID)
     });
     attempt([&] { return a.window.close(); });
     EXPECT_FALSE(a.window.isVisible()) << "the window did not close";
-    shown << a.prompts.Texts() << a.ShownBoxes();
+    shown << TakeOpenBoxes() << a.prompts.Texts();
     return shown;
 }
 
 bool IsGuarded(const QString& key)
 {
-    for (const auto* set : {&qern::services::DocumentColumns(), &qern::services::ProgramDocumentColumns()})
+    for (const auto* set : {&qern::services::DocumentColumns(), &qern::services::ProgramDocumentColumns(),
+                            &qern::services::LenientDocumentColumns(), &qern::services::DeviceDocumentColumns()})
         for (const TDocumentColumn& document : *set)
             if (Key(*document.owner, document.column) == key)
                 return true;
@@ -423,7 +455,7 @@ TEST(DamagedDocumentWalk, AFileWhoseHistoryDoesNotReadIsNeverATrap)
     PictureOfMessageBoxes(QStringLiteral("damaged-history-overview-message"));
     // Named once on entry: the part and what still works, then the
     // reader's detail on a line of its own.
-    const QStringList entered = TakeMessageBoxes(a.window) + a.prompts.Texts();
+    const QStringList entered = TakeOpenBoxes() + a.prompts.Texts();
     const QStringList named = entered.filter(QStringLiteral("The History of Bravo cannot be read"));
     ASSERT_EQ(named.size(), 1) << entered.join("\n---\n").toStdString();
     EXPECT_TRUE(named[0].startsWith(QStringLiteral("The History of Bravo cannot be read, so changes are not recorded "
@@ -437,7 +469,7 @@ TEST(DamagedDocumentWalk, AFileWhoseHistoryDoesNotReadIsNeverATrap)
     EXPECT_EQ(navigation->CurrentView(), TViewEnum::Home);
     a.app.SetCurrentFile(FileOf(a, device.files[1]));
     ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
-    const QStringList later = TakeMessageBoxes(a.window);
+    const QStringList later = TakeOpenBoxes();
     EXPECT_TRUE(a.window.close());
     EXPECT_FALSE(a.window.isVisible());
     ExpectOwnerNamedFirst(entered + later + a.prompts.Texts(), QStringLiteral("Bravo"));
@@ -456,12 +488,12 @@ TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
     ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
     a.app.SetCurrentFile(FileOf(a, device.files[1]));
     ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
-    TakeMessageBoxes(a.window);
+    TakeOpenBoxes();
     ASSERT_TRUE(navigation->PresentView(TViewEnum::Drawings));
     QApplication::processEvents();
     a.Picture(QStringLiteral("damaged-drawings"));
     PictureOfMessageBoxes(QStringLiteral("damaged-drawings-entered"));
-    const QStringList entered = TakeMessageBoxes(a.window);
+    const QStringList entered = TakeOpenBoxes();
     ASSERT_EQ(entered.size(), 1) << entered.join("\n---\n").toStdString();
     EXPECT_EQ(entered[0].section('\n', 0, 0), "The drawings of Bravo cannot be read" + kUnreadableDrawingsText);
     const QString detail = entered[0].section('\n', 1);
@@ -486,7 +518,7 @@ TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
     EXPECT_EQ(navigation->CurrentView(), TViewEnum::CaseData);
     PictureOfMessageBoxes(QStringLiteral("damaged-drawings-left"));
     // The overview entered again names the drawings as it did before.
-    const QStringList left = TakeMessageBoxes(a.window).filter(kDrawingNotSavedText);
+    const QStringList left = TakeOpenBoxes().filter(kDrawingNotSavedText);
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0], "The drawings of Bravo cannot be read" + kDrawingNotSavedText + "\n" + detail);
     EXPECT_EQ(StoredText(a, device, QStringLiteral("FileDrawings")), kDamaged);
@@ -774,5 +806,53 @@ TEST(DamagedDocumentWalk, ASynchronizationOverEveryDamagedDocumentGoesThroughAnd
         CloseSynchronization(a);
         EXPECT_TRUE(a.window.close());
         EXPECT_FALSE(a.window.isVisible());
+    }
+}
+
+// A document read by one screen's boxes that does not read: the screen opens
+// and is left twice, and says once what cannot be read and what still works,
+// the owner first; the document stays as stored.
+TEST(DamagedDocumentWalk, AScreenOverADocumentThatDoesNotReadSaysOnceWhatStillWorks)
+{
+    const struct {
+        const qern::rtti::ClassInfo* owner;
+        QString column;
+        TViewEnum view;
+        QString said;
+    } cases[] = {
+        {&TIBF_Program::StaticClassInfo(), "ValueListValues", TViewEnum::BuildingInfo,
+         "The value lists of program Efficiency Plus cannot be read, so its lists show no values"},
+        {&TIBF_Program::StaticClassInfo(), "ValueListOverrideManualEntries", TViewEnum::BuildingInfo,
+         "The value list entry settings of program Efficiency Plus cannot be read, so its lists take values as"},
+        {&TIBF_Program::StaticClassInfo(), "BuildingInfoFlags", TViewEnum::BuildingInfo,
+         "The building info settings of program Efficiency Plus cannot be read, so every fuel is shown"},
+        {&TIBF_File::StaticClassInfo(), "FileMeasures", TViewEnum::PopMeasureInfo,
+         "The measures of Bravo cannot be read, so whether this measure qualifies is not known"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column.toStdString());
+        EveryScreen a;
+        const StoredDevice device = StoreDevice(a, c.owner, c.column, 1);
+        a.Start();
+        auto* navigation = a.app.presentationController();
+        ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
+        OfferAMeasure(a);
+        QStringList boxes;
+        for (int visit = 0; visit < 2; ++visit) {
+            a.app.SetCurrentFile(FileOf(a, device.files[1]));
+            EXPECT_TRUE(navigation->PresentView(TViewEnum::CaseData) && navigation->PresentView(c.view));
+            QApplication::processEvents();
+            EXPECT_EQ(navigation->CurrentView(), c.view);
+            EXPECT_TRUE(navigation->Home());
+            EXPECT_EQ(navigation->CurrentView(), TViewEnum::Home);
+            boxes << TakeOpenBoxes();
+        }
+        const QStringList all = a.prompts.Texts() + boxes;
+        const QStringList said = all.filter(c.said);
+        EXPECT_EQ(said.size(), 1) << all.join("\n").toStdString();
+        // The detail on a line of its own.
+        for (const QString& text : said)
+            EXPECT_FALSE(text.section(QLatin1Char('\n'), 1).isEmpty()) << text.toStdString();
+        EXPECT_EQ(StoredText(a, device, c.column), kDamaged);
     }
 }

@@ -121,7 +121,7 @@ void TControllerAttachments::ReadDocuments()
         } catch (const qern::model::EUnreadableDocument& e) {
             documents = std::make_unique<TSignableDocuments>();
             m_documentsUnreadable = true;
-            m_context.prompts.ShowMessage(qern::model::UnreadableDocumentMessage(e, kUnreadableDocumentsText));
+            m_context.prompts.ShowMessage(e.Sentence() + kUnreadableDocumentsText + QLatin1Char('\n') + e.Reason());
         }
     }
     m_signableDocuments = std::move(documents);

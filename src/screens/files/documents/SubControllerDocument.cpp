@@ -12,6 +12,7 @@
 #include "platform/json/JsonFieldMap.h"
 #include "screens/files/documents/DocumentToolButton.h"
 #include "screens/files/documents/SubViewFrmDocument.h"
+#include "services/CaseHelpers.h"
 #include "services/PhotosEncodeDecode.h"
 
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -160,14 +162,24 @@ void TSubControllerDocument::AfterPresent()
     ActivateLayouts(m_view);
     box->ResizeBitmap();
 
-    // The file's list; one that cannot be read is never written back (Done refuses).
+    // The file's list; one that cannot be read is never written back (Done
+    // refuses): the document is still shown, and the popup says why it
+    // cannot be kept once it is set up.
     m_currentDocuments.reset();
     auto documents = std::make_unique<TSignableDocuments>();
-    if (TIBF_File* file = m_context.application.CurrentFile(); file && file->SignableDocuments().has_value())
-        qern::model::ReadStoredDocument(
-            *file, QStringLiteral("SignableDocuments"), *file->SignableDocuments(),
-            [&](const QString& text) { qern::json::DocumentFromObjectString(*documents, text); });
-    m_currentDocuments = std::move(documents);
+    std::optional<QString> listRefusal;
+    try {
+        if (TIBF_File* file = m_context.application.CurrentFile(); file && file->SignableDocuments().has_value())
+            qern::model::ReadStoredDocument(
+                *file, QStringLiteral("SignableDocuments"), *file->SignableDocuments(),
+                [&](const QString& text) { qern::json::DocumentFromObjectString(*documents, text); });
+        m_currentDocuments = std::move(documents);
+    } catch (const qern::model::EUnreadableDocument& e) {
+        listRefusal
+            = qern::model::UnreadableMessage(e, QStringLiteral("this document can be looked at but not kept in it"));
+    }
+    const TSignableDocuments noDocuments;
+    const TSignableDocuments& listed = m_currentDocuments ? *m_currentDocuments : noDocuments;
 
     // The first page; a page that cannot be read is reported once the popup is set up.
     QSize pageSize;
@@ -183,7 +195,7 @@ void TSubControllerDocument::AfterPresent()
 
     // An opened document is never a duplicate of itself.
     m_dto->isUnique = !m_dto->isNewDocument
-        || std::none_of(m_currentDocuments->Documents.begin(), m_currentDocuments->Documents.end(),
+        || std::none_of(listed.Documents.begin(), listed.Documents.end(),
                         [&](const auto& entry) { return entry->Name == document.Name; });
     const bool bigger = pageSize.width() > box->width() || pageSize.height() > box->height();
 
@@ -217,6 +229,11 @@ void TSubControllerDocument::AfterPresent()
     box->SetThickness(kPenThickness);
     UpdateToolButtons();
     UpdatePageLabel();
+    if (listRefusal) {
+        m_view->btnDone()->hide();
+        m_view->btnOverwrite()->hide();
+        throw EUnreadableFile(*listRefusal);
+    }
     if (pageError)
         std::rethrow_exception(pageError);
 }

@@ -2,8 +2,10 @@
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Log.h"
+#include "platform/json/JsonText.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "services/NullableDoubleText.h"
@@ -82,11 +84,23 @@ void TControllerBuildinginfo::LoadUtilities()
     TIBF_File* file = CurrentFile();
     TIBF_Program* program = file ? file->Program() : nullptr;
     const QString flagsText = program ? program->BuildingInfoFlags().value_or(QString()) : QString();
-    bool malformed = false;
-    const JSONBuildingInfoFlags flags = ReadBuildingInfoFlags(flagsText, &malformed);
-    if (malformed)
-        LogDebug(QStringLiteral("Building info: the program's BuildingInfoFlags are no JSON object of Booleans; "
-                                "every fuel is shown"));
+    JSONBuildingInfoFlags flags;
+    try {
+        flags = qern::model::ReadStoredDocument(
+            program, QStringLiteral("BuildingInfoFlags"), flagsText, [](const QString& text) {
+                bool malformed = false;
+                JSONBuildingInfoFlags read = ReadBuildingInfoFlags(text, &malformed);
+                if (malformed)
+                    throw qern::json::EJsonParseError(QStringLiteral("Not a JSON object of Booleans"));
+                return read;
+            });
+    } catch (const qern::model::EUnreadableDocument& e) {
+        // The program's fault: every fuel is shown, as without flags.
+        flags = {};
+        qern::model::TellUnreadableDocument(e,
+                                            QStringLiteral("every fuel is shown until the next synchronization "
+                                                           "replaces it"));
+    }
 
     int sectionsHeight = 0;
     for (const TFuel fuel : kFuelsInOrder) {

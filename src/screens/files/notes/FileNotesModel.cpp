@@ -16,8 +16,8 @@ void TFileNotesModel::Open(TIBF_File& file)
         qern::model::ReadStoredDocument(file, QStringLiteral("FileNotes"), file.FileNotes().value_or(QString()),
                                         [&](const QString& text) { m_noteHelper.FromJson(text); });
     } catch (const qern::Exception& error) {
-        m_readError = QStringLiteral("The file's notes (FileNotes) could not be read: %1")
-                          .arg(qern::model::UnreadableReason(error));
+        m_readError = qern::model::UnreadableMessage(
+            error, QStringLiteral("its notes are not shown and nothing written here is kept"));
     }
     const QList<TAreaItemTextNote*> notes = m_noteHelper.GetTextNotes();
     m_textNotes.assign(notes.begin(), notes.end());

@@ -218,9 +218,9 @@ void TControllerCaseData::DoPresent(TViewEnum target)
     } catch (const EUnreadableFile& e) {
         m_context.prompts.ShowMessage(e.Message());
     } catch (const qern::model::EUnreadableDocument& e) {
-        m_context.prompts.ShowMessage(qern::model::UnreadableDocumentMessage(
-            e, QStringLiteral(", so that screen cannot be opened; the rest of the file can be used. Synchronize to "
-                              "receive the server's copy.")));
+        m_context.prompts.ShowMessage(qern::model::UnreadableMessage(
+            e, QStringLiteral("that screen cannot be opened; the rest of the file can be used. Synchronize to "
+                              "receive the server's copy")));
     }
 }
 

@@ -48,8 +48,8 @@ void TSubControllerFilePhotos::AfterPresent()
             qern::model::ReadStoredDocument(*file, QStringLiteral("FileNotes"), file->FileNotes().value_or(QString()),
                                             [&](const QString& text) { m_noteHelper.FromJson(text); });
         } catch (const qern::Exception& error) {
-            m_readError = QStringLiteral("The file's notes (FileNotes) could not be read: %1")
-                              .arg(qern::model::UnreadableReason(error));
+            m_readError = qern::model::UnreadableMessage(
+                error, QStringLiteral("its photos are not shown and none taken here is kept"));
         }
     }
     // The note column takes what the other columns leave, less 10.

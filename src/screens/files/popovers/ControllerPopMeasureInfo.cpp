@@ -1,6 +1,7 @@
 #include "screens/files/popovers/ControllerPopMeasureInfo.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
 #include "platform/TypedNumbers.h"
@@ -13,6 +14,12 @@
 #include "services/ExpressionEngine.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PresentationController.h"
+
+namespace {
+
+const QString kNotKnown = QStringLiteral("Not known");
+
+} // namespace
 
 TControllerPopMeasureInfo::TControllerPopMeasureInfo(IPopMeasureInfoView& view, TScreenContext context,
                                                      IFileScreenApplication& files)
@@ -35,6 +42,7 @@ void TControllerPopMeasureInfo::AfterEnterView()
     measureID.clear();
     m_isTemplate = false;
     m_lockMeasureKeyAspects = false;
+    m_measuresUnreadable = false;
     const QString text = m_files.CurrentMeasureJSON();
     if (qern::json::IsEmptyDocumentText(text)) {
         // Nothing to show: an empty form, and leaving stores nothing.
@@ -85,7 +93,14 @@ void TControllerPopMeasureInfo::ShowQualification(Measure& measure, TMeasureInfo
     TIBF_File* file = m_context.selection.CurrentFile();
     if (file) {
         TMeasuresEngine engine;
-        engine.SetFile(file);
+        try {
+            engine.SetFile(file);
+        } catch (const qern::model::EUnreadableDocument& e) {
+            // Whether it qualifies cannot be told from a file that does not read.
+            Unreadable(e);
+            fields.preConditionResult = fields.postConditionResult = kNotKnown;
+            return;
+        }
         std::vector<Measure*> qualifiedMeasures;
         TDtoList<TMeasureQualificationResult> results;
         engine.GetListOfPrequalifiedMeasures({&measure}, qualifiedMeasures, results);
@@ -121,19 +136,44 @@ void TControllerPopMeasureInfo::ShowMeasureScopes(const Measure& measure)
         m_view.ShowMeasureScopes(false, {});
         return;
     }
-    TMeasureHelper fileMeasures;
+    std::unique_ptr<TMeasures> fileMeasures;
     if (TIBF_File* file = m_context.selection.CurrentFile())
-        fileMeasures.FromJSONString(file->FileMeasures().value_or(QString()));
-    m_view.ShowMeasureScopes(true, MeasureScopeTitles(measure, fileMeasures.measures.get()));
+        fileMeasures = FileMeasures(*file);
+    m_view.ShowMeasureScopes(true, MeasureScopeTitles(measure, fileMeasures.get()));
+}
+
+std::unique_ptr<TMeasures> TControllerPopMeasureInfo::FileMeasures(TIBF_File& file)
+{
+    try {
+        return qern::model::ReadStoredDocument(file, QStringLiteral("FileMeasures"),
+                                               file.FileMeasures().value_or(QString()), [](const QString& text) {
+                                                   TMeasureHelper helper;
+                                                   helper.FromJSONString(text);
+                                                   return std::move(helper.measures);
+                                               });
+    } catch (const qern::model::EUnreadableDocument& e) {
+        Unreadable(e);
+        return nullptr;
+    }
+}
+
+void TControllerPopMeasureInfo::Unreadable(const qern::model::EUnreadableDocument& e)
+{
+    m_measuresUnreadable = true;
+    qern::model::TellUnreadableDocument(
+        e, QStringLiteral("whether this measure qualifies is not known and changes made here are not kept"));
 }
 
 void TControllerPopMeasureInfo::BeforeLeaveView()
 {
     TIBF_File* file = m_context.selection.CurrentFile();
-    if (m_isTemplate || measureID.isEmpty() || !file)
+    if (m_isTemplate || measureID.isEmpty() || !file || m_measuresUnreadable)
         return;
+    // A file whose measures do not read is left as stored.
     TMeasureHelper helper;
-    helper.FromJSONString(file->FileMeasures().value_or(QString()));
+    helper.measures = FileMeasures(*file);
+    if (!helper.measures)
+        return;
     Measure* measure = helper.GetMeasure(measureID);
     if (!measure)
         return;

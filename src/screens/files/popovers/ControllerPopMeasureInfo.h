@@ -12,8 +12,15 @@
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 #include "shell/window/PopOverPlacement.h"
 
+#include <memory>
+
 class IFileScreenApplication;
+class TIBF_File;
 struct Measure;
+struct TMeasures;
+namespace qern::model {
+class EUnreadableDocument;
+}
 
 // The wait text of Done, on one line.
 inline const QString kMeasureInfoWaitText = QStringLiteral("Processing... This may take a few moments.");
@@ -38,6 +45,10 @@ private:
     void ShowQualification(Measure& measure, TMeasureInfoFields& fields);
     void ShowTargetArea(const Measure& measure);
     void ShowMeasureScopes(const Measure& measure);
+    // The file's measures, read through the one reader; one that does not
+    // read answers null and is said once.
+    std::unique_ptr<TMeasures> FileMeasures(TIBF_File& file);
+    void Unreadable(const qern::model::EUnreadableDocument& e);
 
     IPopMeasureInfoView& m_view;
     TScreenContext m_context;
@@ -45,4 +56,6 @@ private:
     QString measureID;
     bool m_isTemplate = false;
     bool m_lockMeasureKeyAspects = false;
+    // The file's measures did not read: nothing is written back at the leave.
+    bool m_measuresUnreadable = false;
 };

@@ -8,6 +8,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/documents/InstallationJSONClasses.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/TextFormats.h"
@@ -525,7 +526,8 @@ void TControllerListViewDisplay::DoAddItemsOriginalItemInfo()
         return;
     JSONModel_AdditionalNote note;
     try {
-        qern::json::DocumentFromObjectString(note, text);
+        qern::model::ReadStoredDocument(*item, QStringLiteral("AdditionalNote"), text,
+                                        [&](const QString& t) { qern::json::DocumentFromObjectString(note, t); });
     } catch (const qern::json::EJsonParseError&) {
         return; // a plain note holds no original item
     }

@@ -30,8 +30,8 @@ void TSubControllerAreaItemPhotos::AfterPresent()
                                             file->AreaItemNotes().value_or(QString()),
                                             [&](const QString& text) { m_noteHelper.FromJson(text); });
         } catch (const qern::json::EJsonParseError& error) {
-            m_readError = QStringLiteral("The file's item notes (AreaItemNotes) could not be read: %1")
-                              .arg(qern::model::UnreadableReason(error));
+            m_readError = qern::model::UnreadableMessage(
+                error, QStringLiteral("its item photos are not shown and none taken here is kept"));
         }
     }
     PresentNotes(m_noteHelper.GetPhotoNotesForHash(m_dto.hash));

@@ -63,8 +63,18 @@ void TSubControllerMaterialList::ReadDocuments()
     m_fileConfigItems->GetEnsuredStage(m_fileConfigItems->GetLastStageID());
 
     m_checkStates = std::make_unique<TMaterialCheckStates>();
-    if (TQXFileState* fso = FindFileState(&file))
-        qern::json::DocumentFromString(*m_checkStates, fso->InstallationCheckListState().value_or(QString()));
+    if (TQXFileState* fso = FindFileState(&file)) {
+        try {
+            qern::model::ReadStoredDocument(
+                *fso, QStringLiteral("InstallationCheckListState"),
+                fso->InstallationCheckListState().value_or(QString()),
+                [&](const QString& text) { qern::json::DocumentFromString(*m_checkStates, text); });
+        } catch (const qern::model::EUnreadableDocument& e) {
+            m_checkStates = std::make_unique<TMaterialCheckStates>();
+            qern::model::TellUnreadableDocument(
+                e, QStringLiteral("the list starts with nothing ticked, and Done keeps the ticks set here"));
+        }
+    }
 }
 
 void TSubControllerMaterialList::FillGrid()

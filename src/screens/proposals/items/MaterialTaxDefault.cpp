@@ -1,6 +1,8 @@
 #include "screens/proposals/items/MaterialTaxDefault.h"
 
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/Log.h"
 #include "platform/json/JsonText.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -12,12 +14,14 @@
 
 namespace {
 
-std::optional<double> EvaluateTaxExpression(TIBF_File* file, const QString& text)
+std::optional<double> EvaluateTaxExpression(TIBF_File* file, const TIBF_Program& program, const QString& text)
 {
     if (qern::json::IsEmptyDocumentText(text))
         return std::nullopt;
     try {
-        const auto expression = qern::dto::ParseDocument<Expression>(text);
+        const auto expression
+            = qern::model::ReadStoredDocument(program, QStringLiteral("TaxMaterialExpression"), text,
+                                              [](const QString& t) { return qern::dto::ParseDocument<Expression>(t); });
         TExpressionEngine engine;
         engine.SetupFileData(file);
         const TResult result = engine.CalculateExpression(expression.get(), nullptr, nullptr);
@@ -25,9 +29,13 @@ std::optional<double> EvaluateTaxExpression(TIBF_File* file, const QString& text
         if (result.dataType != TResultDatatype::rdtError
             && TryReadNumber(TExpressionEngine::ResultToString(result), value))
             return value;
+    } catch (const qern::model::EUnreadableDocument& e) {
+        // The program's fault: the plain material tax applies until the next
+        // synchronization brings the program again.
+        LogDebug(e.Message());
     } catch (const std::exception&) {
-        // Unreadable text, or an arithmetic fault (division by zero, overflow)
-        // while evaluating: the plain material tax applies.
+        // An arithmetic fault (division by zero, overflow) while evaluating:
+        // the plain material tax applies.
     }
     return std::nullopt;
 }
@@ -40,7 +48,7 @@ double DefaultMaterialTax(TIBF_File* file, const TIBF_Program* program)
         return 0;
     const QString expression = program->TaxMaterialExpression().value_or(QString());
     if (!expression.isEmpty())
-        if (const std::optional<double> value = EvaluateTaxExpression(file, expression))
+        if (const std::optional<double> value = EvaluateTaxExpression(file, *program, expression))
             return *value;
     return program->TaxMaterial().value_or(0);
 }

@@ -483,7 +483,21 @@ TEST(SubControllerDocument, AnUnreadableListIsNeverOverwritten)
     DocumentPopup f;
     f.file->SetSignableDocuments(QStringLiteral("{not json"));
     f.document = Document(QStringLiteral("Contract"), {f.Photo(QStringLiteral("P1.jpg"))});
-    EXPECT_ANY_THROW(f.Present(true));
+    // The document is shown; the popup says, the file named first, that it
+    // cannot be kept, and offers no way to keep it.
+    QString said;
+    try {
+        f.Present(true);
+    } catch (const std::exception& e) {
+        said = qern::ExceptionMessage(e);
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("The documents of "))) << said.toStdString();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral(" cannot be read, so this document can be looked at but not kept in it.\n")))
+        << said.toStdString();
+    EXPECT_EQ(f.View().lblTitle()->text(), QStringLiteral("Contract"));
+    EXPECT_FALSE(f.View().btnDone()->isVisible());
+    EXPECT_FALSE(f.View().btnOverwrite()->isVisible());
     EXPECT_THROW(f.popup->DoneClick(), qern::Exception);
     EXPECT_EQ(*f.file->SignableDocuments(), QStringLiteral("{not json"));
     f.popup->CancelClick();

@@ -4,6 +4,7 @@
 
 #include "screens/files/fileinfo/ControllerBuildinginfo.h"
 #include "LogCapture.h"
+#include "model/documents/StoredDocument.h"
 #include "screens/files/fileinfo/InfoScreensFixture.h"
 #include "services/FileStates.h"
 #include "services/NullableDoubleText.h"
@@ -113,13 +114,17 @@ TEST(ControllerBuildinginfoTest, MalformedFlagsShowEverySectionAndSayWhy)
 {
     for (const char* flags : {"{\"useFuelTypeGas\":", "[1,2]"}) {
         BuildingInfo screen;
+        qern::model::ForgetToldDocuments();
         screen.program->SetBuildingInfoFlags(QString::fromUtf8(flags));
         LogCapture log;
         screen.Enter();
         for (const TFuel fuel : kFuelsInOrder)
             EXPECT_TRUE(screen.view.sections.at(fuel).visible) << flags;
         EXPECT_EQ(screen.view.sectionsHeight, 4 * 146);
-        EXPECT_EQ(log.Lines().filter(QStringLiteral("BuildingInfoFlags")).size(), 1) << flags;
+        EXPECT_EQ(log.Lines().filter(QStringLiteral("The building info settings of program ")).size(), 1) << flags;
+        // The assessor is told once, what still works before the detail.
+        const QStringList told = screen.kit.application.messages.filter(QStringLiteral("so every fuel is shown"));
+        EXPECT_EQ(told.size(), 1) << flags;
         EXPECT_TRUE(screen.Leave());
     }
 }

@@ -163,7 +163,11 @@ TEST(FileNotesModel, UnreadableNotesAreNeverOverwritten)
     TFileNotesModel model;
     model.Open(*f.file);
     EXPECT_FALSE(model.ReadError().isEmpty());
-    EXPECT_TRUE(model.ReadError().contains(QStringLiteral("FileNotes")));
+    // The part in the assessor's words first, the parser's text on its own line.
+    EXPECT_TRUE(model.ReadError().startsWith(QStringLiteral("The file notes of "))) << model.ReadError().toStdString();
+    EXPECT_TRUE(model.ReadError().contains(QStringLiteral(" cannot be read, so its notes are not shown and nothing "
+                                                          "written here is kept.\n")))
+        << model.ReadError().toStdString();
     model.CellClick(0, 0);
     EXPECT_THROW(model.Done(*f.file), qern::Exception);
     EXPECT_EQ(f.file->FileNotes().value_or(QString()), QStringLiteral("{not json"));
@@ -298,7 +302,7 @@ TEST(FileNotesPopup, UnreadableNotesAreReportedAndKept)
     p.file->SetFileNotes(QStringLiteral("[1,2]"));
     TSubControllerFileNotes& popup = p.Present();
     ASSERT_EQ(p.kit.prompts.Texts().size(), 1);
-    EXPECT_TRUE(p.kit.prompts.Texts().first().contains(QStringLiteral("FileNotes")));
+    EXPECT_TRUE(p.kit.prompts.Texts().first().startsWith(QStringLiteral("The file notes of ")));
     popup.DoCellClick(0, 0);
     EXPECT_THROW(popup.Done(), qern::Exception);
     EXPECT_EQ(p.closed, 0); // Done refused: the popup stays open

@@ -4,6 +4,7 @@
 // message, and a file without a local state.
 
 #include "model/documents/JSONModelHistory.h"
+#include "model/documents/StoredDocument.h"
 #include "platform/TextFormats.h"
 #include "screens/inventory/popups/InventoryPopupsFixture.h"
 #include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
@@ -303,6 +304,36 @@ TEST(MaterialListPopup, DoneStoresTicksAndLostCellsRemovingAnEntryWhoseCellsAreC
               QStringLiteral(R"({"items":[{"isChecked":true,"materialName":"Caulk"},)"
                              R"({"isChecked":true,"materialName":"Tape"},)"
                              R"({"isChecked":false,"materialName":"Screws"}]})"));
+}
+
+// Ticks kept on the device that do not read: the list opens unticked and
+// says so once, naming the part first; Done stores the ticks set here.
+TEST(MaterialListPopup, TicksThatDoNotReadStartUntickedAndAreSaidOnce)
+{
+    FileOverview f;
+    f.file->SetConfiguration(Configuration({1, 2}, {"Tape", "Screws"}));
+    GetOrCreateFileState(f.file)->SetInstallationCheckListState(QStringLiteral("{"));
+    qern::model::ForgetToldDocuments();
+    for (int open = 0; open < 2; ++open) {
+        auto popup = f.OpenMaterials();
+        TSubViewMaterialList& view = *popup->View();
+        EXPECT_FALSE(view.IsChecked(0));
+        EXPECT_FALSE(view.IsChecked(1));
+        if (open == 0) {
+            EXPECT_EQ(f.StoredCheckList(), QStringLiteral("{"));
+            continue;
+        }
+        view.sgItems()->item(1, TSubViewMaterialList::scCheck)->setCheckState(Qt::Checked);
+        view.btnDone()->click();
+    }
+    ASSERT_EQ(f.kit.application.messages.size(), 1) << f.kit.application.messages.join("\n").toStdString();
+    EXPECT_TRUE(f.kit.application.messages[0].startsWith(
+        QStringLiteral("The installation checklist ticks of this device's settings cannot be read, so the list starts "
+                       "with nothing ticked, and Done keeps the ticks set here.\n")))
+        << f.kit.application.messages[0].toStdString();
+    EXPECT_EQ(f.StoredCheckList(),
+              QStringLiteral(R"({"items":[{"isChecked":false,"materialName":"Tape"},)"
+                             R"({"isChecked":true,"materialName":"Screws"}]})"));
 }
 
 TEST(MaterialListPopup, ALostQuantityThatIsNoNumberIsNamedAndNothingIsSaved)
