@@ -184,8 +184,9 @@ void TQXApplication::RebuildPermissions(TIBF_Program* program)
         // was read, until a synchronization brings the program again.
         LogDebug(QStringLiteral("Permissions: ") + e.Message());
         ShowMessage(qern::model::UnreadableMessage(
-            e, QStringLiteral("its files allow only what could be read of it until the next synchronization "
-                              "replaces it")));
+            e,
+            QStringLiteral("its files allow only what could be read of it until the next synchronization "
+                           "replaces it")));
     }
 }
 

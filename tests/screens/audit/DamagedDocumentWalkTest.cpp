@@ -11,6 +11,9 @@
 // a screen or a document added later is walked without being listed here.
 
 #include "components/drawing/VectorPaintBox.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewItems.h"
+#include "model/DataFolders.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
@@ -42,6 +45,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -75,11 +79,14 @@ QString Key(const qern::rtti::ClassInfo& owner, const QString& column)
     return owner.name + QLatin1Char('.') + column;
 }
 
+// "TIBF_File.History" → the class and the column.
+using TRecordedColumns = std::map<QString, std::pair<const qern::rtti::ClassInfo*, QString>>;
+
 // Every class and column the reader is asked for while it is alive.
 struct Recording {
     std::mutex mutex;
     QSet<QString> read;
-    std::map<QString, std::pair<const qern::rtti::ClassInfo*, QString>> columns;
+    TRecordedColumns columns;
     Recording()
     {
         qern::model::SetDocumentReadRecorder([this](const qern::rtti::ClassInfo& owner, const QString& column) {
@@ -354,12 +361,30 @@ bool IsGuarded(const QString& key)
     return false;
 }
 
+// Every column read is known to the guard, and each kind of owner was read.
+void ExpectEveryColumnGuarded(const TRecordedColumns& columns)
+{
+    for (const auto& [key, column] : columns)
+        EXPECT_TRUE(IsGuarded(key)) << key.toStdString() << " is read but unknown to the guard";
+    for (const QString owner : {"TIBF_File.", "TIBF_Area.", "TIBF_AreaItem.", "TIBF_Program."})
+        EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
+            return c.first.startsWith(owner);
+        })) << owner.toStdString();
+}
+
+// The owners a walk damages in turn: a file, its area, its item, the program.
+bool IsWalkedOwner(const qern::rtti::ClassInfo* owner)
+{
+    return owner == &TIBF_Program::StaticClassInfo() || owner == &TIBF_File::StaticClassInfo()
+        || owner == &TIBF_Area::StaticClassInfo() || owner == &TIBF_AreaItem::StaticClassInfo();
+}
+
 } // namespace
 
 TEST(DamagedDocumentWalk, EveryDocumentReadIsGuardedAndNoneTrapsOrGoesUnnamed)
 {
     // The walk over a sound device: what is read, and that it is all known.
-    std::map<QString, std::pair<const qern::rtti::ClassInfo*, QString>> columns;
+    TRecordedColumns columns;
     {
         Recording recording;
         EveryScreen a;
@@ -371,20 +396,13 @@ TEST(DamagedDocumentWalk, EveryDocumentReadIsGuardedAndNoneTrapsOrGoesUnnamed)
         std::lock_guard lock(recording.mutex);
         columns = recording.columns;
     }
-    for (const auto& [key, column] : columns)
-        EXPECT_TRUE(IsGuarded(key)) << key.toStdString() << " is read but unknown to the guard";
-    // Each kind of owner is read at least once.
-    for (const QString owner : {"TIBF_File.", "TIBF_Area.", "TIBF_AreaItem.", "TIBF_Program."})
-        EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
-            return c.first.startsWith(owner);
-        })) << owner.toStdString();
+    ExpectEveryColumnGuarded(columns);
 
     std::size_t n = 0;
     for (const auto& [key, column] : columns) {
         const auto& [owner, name] = column;
         const bool ofProgram = owner == &TIBF_Program::StaticClassInfo();
-        if (!ofProgram && owner != &TIBF_File::StaticClassInfo() && owner != &TIBF_Area::StaticClassInfo()
-            && owner != &TIBF_AreaItem::StaticClassInfo())
+        if (!IsWalkedOwner(owner))
             continue;
         const std::size_t damagedIndex = n++ % 3;
         SCOPED_TRACE((key + QStringLiteral(" in file ") + QString::number(damagedIndex + 1)).toStdString());
@@ -664,7 +682,7 @@ TEST(DamagedDocumentWalk, ASynchronizationOverEveryDamagedDocumentGoesThroughAnd
     WalkServer server;
     SyncDevice stored;
     QTemporaryDir copies;
-    std::map<QString, std::pair<const qern::rtti::ClassInfo*, QString>> columns;
+    TRecordedColumns columns;
     {
         Recording recording;
         EveryScreen a;
@@ -703,19 +721,13 @@ TEST(DamagedDocumentWalk, ASynchronizationOverEveryDamagedDocumentGoesThroughAnd
         std::lock_guard lock(recording.mutex);
         columns = recording.columns;
     }
-    for (const auto& [key, column] : columns)
-        EXPECT_TRUE(IsGuarded(key)) << key.toStdString() << " is read but unknown to the guard";
-    for (const QString owner : {"TIBF_File.", "TIBF_Area.", "TIBF_AreaItem.", "TIBF_Program."})
-        EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
-            return c.first.startsWith(owner);
-        })) << owner.toStdString();
+    ExpectEveryColumnGuarded(columns);
 
     std::size_t n = 0;
     for (const auto& [key, column] : columns) {
         const auto& [owner, name] = column;
         const bool ofProgram = owner == &TIBF_Program::StaticClassInfo();
-        if (!ofProgram && owner != &TIBF_File::StaticClassInfo() && owner != &TIBF_Area::StaticClassInfo()
-            && owner != &TIBF_AreaItem::StaticClassInfo())
+        if (!IsWalkedOwner(owner))
             continue;
         const std::size_t damagedIndex = n++ % 3;
         SCOPED_TRACE((key + QStringLiteral(" in file ") + QString::number(damagedIndex + 1)).toStdString());
@@ -855,4 +867,64 @@ TEST(DamagedDocumentWalk, AScreenOverADocumentThatDoesNotReadSaysOnceWhatStillWo
             EXPECT_FALSE(text.section(QLatin1Char('\n'), 1).isEmpty()) << text.toStdString();
         EXPECT_EQ(StoredText(a, device, c.column), kDamaged);
     }
+}
+
+// Home's row summary of the file of a company, as the list shows it.
+QString HomeSummaryOf(ComposedApplication& a, const QString& company)
+{
+    THome* home = a.FrameOf<THome>();
+    if (!home)
+        return QStringLiteral("<no Home>");
+    for (int i = 0; i < home->QXListView1->Items().Count(); ++i)
+        if (const auto* row = home->QXListView1->Items().GetItem(i); row->Text().contains(company))
+            return row->Data(QStringLiteral("TextBottom")).toString();
+    return QStringLiteral("<no row>");
+}
+
+// Measures damaged outside the program (a disk, a tool) keep the fingerprint
+// Home's counts were kept by in an earlier run: the start finds they do not
+// read, and Home shows their count as not known, not the count kept.
+TEST(DamagedDocumentWalk, HomeShowsNoCountKeptForMeasuresThatNoLongerRead)
+{
+    QTemporaryDir copies;
+    const QString counts = QStringLiteral("HomeCounts.dat");
+    QString databaseName;
+    StoredDevice device;
+    {
+        EveryScreen a;
+        device = StoreDevice(a, nullptr, QString(), 0);
+        databaseName = QDir(a.docs.Path()).relativeFilePath(a.app.Database()->FileName());
+        a.Start();
+        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+        const QString sound = HomeSummaryOf(a, kCompanies[1]);
+        ASSERT_TRUE(sound.contains(QStringLiteral("Measures"))) << sound.toStdString();
+        ASSERT_FALSE(sound.contains(QLatin1Char('?'))) << sound.toStdString();
+        ASSERT_TRUE(QFile::copy(QDir(GetDataFolder()).filePath(counts), copies.filePath(counts)));
+        a.app.Database()->ClearObjectManager();
+        a.Om().Connection().Execute(
+            QStringLiteral("VACUUM INTO '%1'").arg(copies.filePath(QStringLiteral("device.db"))));
+        EXPECT_TRUE(a.window.close());
+    }
+    ComposedApplication b(ComposedOptions{
+        .inventoryScreens = true, .proposalScreens = true, .beforeStart = [&](const TempDocuments& docs) {
+            const QString path = QDir(docs.Path()).filePath(databaseName);
+            QDir().mkpath(QFileInfo(path).path());
+            ASSERT_TRUE(QFile::copy(copies.filePath(QStringLiteral("device.db")), path));
+        }});
+    QDir().mkpath(GetDataFolder());
+    ASSERT_TRUE(QFile::copy(copies.filePath(counts), QDir(GetDataFolder()).filePath(counts)));
+    // Written beside the program: the fingerprint stays the sound text's.
+    device.table = QStringLiteral("IBF_File");
+    device.id = device.files[1];
+    auto damage = b.Om().Connection().Prepare(
+        QStringLiteral("UPDATE \"IBF_File\" SET \"FileMeasures\" = ? WHERE \"IBF_File_ID\" = ?"));
+    damage->BindText(1, kDamaged);
+    damage->BindGuid(2, device.id);
+    damage->Execute();
+    b.Start();
+    ASSERT_EQ(b.app.presentationController()->CurrentView(), TViewEnum::Home);
+    const QString damaged = HomeSummaryOf(b, kCompanies[1]);
+    EXPECT_TRUE(damaged.contains(QStringLiteral("? Measures"))) << damaged.toStdString();
+    EXPECT_TRUE(damaged.contains(QStringLiteral("? Proposals"))) << damaged.toStdString();
+    EXPECT_EQ(StoredText(b, device, QStringLiteral("FileMeasures")), kDamaged);
 }

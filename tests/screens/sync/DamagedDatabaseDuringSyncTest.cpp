@@ -3,6 +3,7 @@
 // file is kept aside as it was found, the user is told in words, and the
 // program starts again on a new database at Welcome.
 
+#include "DamageDataFile.h"
 #include "SyncScreenFakes.h"
 #include "SyncServerRoutes.h"
 #include "model/entities/BuildingFoundation.h"
@@ -56,34 +57,6 @@ void StoreDevice(ComposedApplication& a, const QString& serverURL)
     a.app.Database()->ClearObjectManager();
 }
 
-// As another writer would damage it (the change counter moves, so SQLite
-// reads its pages again); the bytes after the change.
-QByteArray DamageFile(const QString& fileName, bool writeVersion)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (writeVersion) {
-        bytes[18] = char(3); // beyond SQLite's: it takes the file as read-only
-    } else {
-        const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
-        // Every such page: pages a rewrite of the text freed keep it too.
-        int zeroed = 0;
-        for (qsizetype page = pageSize; page + pageSize <= bytes.size(); page += pageSize)
-            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(kMarker)) {
-                bytes.replace(page, pageSize, QByteArray(pageSize, '\0'));
-                ++zeroed;
-            }
-        if (zeroed == 0)
-            return {};
-    }
-    bytes[27] = char(uchar(bytes[27]) + 1);
-    file.seek(0);
-    file.write(bytes);
-    return bytes;
-}
-
 // Runs the event loop until done; an error that reaches it is taken as the
 // application's event loop takes it (into its error box): its text is kept.
 bool WaitShowingErrors(const std::function<bool()>& done, QStringList& boxes)
@@ -127,7 +100,7 @@ TEST(DamagedDatabaseDuringSync, TheRunEndsThenTheFileIsKeptAsideAndWelcomeFollow
         TSynchronize* sync = a.FrameOf<TSynchronize>();
         ASSERT_NE(sync, nullptr);
 
-        const QByteArray damaged = DamageFile(fileName, c.writeVersion);
+        const QByteArray damaged = DamageDataFile(fileName, c.writeVersion, kMarker);
         ASSERT_FALSE(damaged.isEmpty());
         sync->Controller().DoStartSync();
         QStringList boxes;

@@ -276,18 +276,15 @@ TEST(DamagedFileDevice, WelcomesEndReachesHomeWithEveryFile)
     }
 }
 
-// The server sends a file whose History does not read; the device changes
-// nothing of it. No run backs it up or counts it as not uploaded, and each
-// run's end names it once.
-TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
+namespace {
+
+// The server sends one file, Harbor View Dental Clinic, whose History does
+// not read; the device does not hold it. Its copy is written as the program
+// writes a file, then dropped from the device.
+void ServeAFileWhoseHistoryDoesNotRead(ComposedApplication& a, FakeServer& server)
 {
-    FakeServer server;
-    Serve(server);
-    ComposedApplication a;
-    StoreSettings(a, server.BaseURL(), true);
     auto* anchor = new TIBF_UserExtension;
     a.Om().Save(anchor);
-    // The server's copy: written as the program writes a file, then gone from the device.
     TIBF_File* file = NewFile(QStringLiteral("Harbor View Dental Clinic"));
     file->SetHistory(kDamaged);
     anchor->TransferFiles().Add(file);
@@ -304,6 +301,20 @@ TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
         "GET", "Files/AssignedFiles",
         FakeReply::Json(QString(R"([{"id":"%1","fileInfo":{"fileType":"SiteAssessmentData"}}])").arg(id).toUtf8()));
     server.Route("GET", "Files/File", FakeReply::Json(json.toUtf8()));
+}
+
+} // namespace
+
+// The server sends a file whose History does not read; the device changes
+// nothing of it. No run backs it up or counts it as not uploaded, and each
+// run's end names it once.
+TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
+{
+    FakeServer server;
+    Serve(server);
+    ComposedApplication a;
+    StoreSettings(a, server.BaseURL(), true);
+    ServeAFileWhoseHistoryDoesNotRead(a, server);
 
     a.Start();
     ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
@@ -339,24 +350,7 @@ TEST(DamagedFileDevice, WelcomesEndNamesAFileTheServerSentDamaged)
     Serve(server);
     ComposedApplication a;
     StoreSettings(a, server.BaseURL(), false);
-    auto* anchor = new TIBF_UserExtension;
-    a.Om().Save(anchor);
-    TIBF_File* file = NewFile(QStringLiteral("Harbor View Dental Clinic"));
-    file->SetHistory(kDamaged);
-    anchor->TransferFiles().Add(file);
-    a.Om().SaveOrUpdate(anchor);
-    a.Om().Flush();
-    const QString id = a.Om().IdOf(file).toString(QUuid::WithoutBraces).toUpper();
-    const QString json = TQuendraJsonSerializer().ToJson(file);
-    a.app.Database()->ClearSpecificBOList<TIBF_AreaItem>();
-    a.app.Database()->ClearSpecificBOList<TIBF_Area>();
-    a.app.Database()->ClearSpecificBOList<TIBF_File>();
-    a.app.Database()->ClearSpecificBOList<TIBF_ClientInfo>();
-    a.app.Database()->ClearObjectManager();
-    server.Route(
-        "GET", "Files/AssignedFiles",
-        FakeReply::Json(QString(R"([{"id":"%1","fileInfo":{"fileType":"SiteAssessmentData"}}])").arg(id).toUtf8()));
-    server.Route("GET", "Files/File", FakeReply::Json(json.toUtf8()));
+    ServeAFileWhoseHistoryDoesNotRead(a, server);
 
     a.Start();
     ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Welcome);

@@ -1,4 +1,5 @@
 #include "shell/window/ViewMain.h"
+#include "DamageDataFile.h"
 #include "LogCapture.h"
 #include "RecordingPromptService.h"
 #include "TempDocuments.h"
@@ -413,38 +414,6 @@ QString WriteDeviceWithLongNotes()
     return filler.Database()->FileName();
 }
 
-// Damage made to the file as another writer (a failing disk, a sync tool)
-// would make it: the change counter moves, so SQLite reads the pages again.
-// Returns the file's bytes after the change.
-QByteArray DamageFile(const QString& fileName, bool writeVersion)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (writeVersion) {
-        // A write version no SQLite writes: SQLite takes the file as read-only.
-        bytes[18] = char(3);
-    } else {
-        const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
-        // An overflow page starts with the next page's number, never with a
-        // b-tree page's kind byte.
-        // Every such page: pages a rewrite of the text freed keep it too.
-        int zeroed = 0;
-        for (qsizetype page = pageSize; page + pageSize <= bytes.size(); page += pageSize)
-            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(kMarker)) {
-                bytes.replace(page, pageSize, QByteArray(pageSize, '\0'));
-                ++zeroed;
-            }
-        if (zeroed == 0)
-            return {};
-    }
-    bytes[27] = char(uchar(bytes[27]) + 1);
-    file.seek(0);
-    file.write(bytes);
-    return bytes;
-}
-
 // The keep-aside runs on a later turn, once the workers (the catalog load)
 // have ended.
 void ProcessEventsUntil(const std::function<bool()>& done)
@@ -497,7 +466,7 @@ TEST(ViewMain, DamageFoundAfterTheOpenIsKeptAsideAsTheOpenKeepsIt)
         const QString fileName = WriteDeviceWithLongNotes();
         QByteArray damaged;
         if (!c.later) {
-            damaged = DamageFile(fileName, c.writeVersion);
+            damaged = DamageDataFile(fileName, c.writeVersion, kMarker);
             ASSERT_FALSE(damaged.isEmpty());
         }
         LogCapture log;
@@ -511,7 +480,7 @@ TEST(ViewMain, DamageFoundAfterTheOpenIsKeptAsideAsTheOpenKeepsIt)
         if (c.later) {
             ASSERT_EQ(navigation.CurrentView(), TViewEnum::Home) << f.prompts.Texts().join("\n").toStdString();
             ASSERT_TRUE(navigation.PresentView(TViewEnum::CaseData));
-            damaged = DamageFile(fileName, c.writeVersion);
+            damaged = DamageDataFile(fileName, c.writeVersion, kMarker);
             ASSERT_FALSE(damaged.isEmpty());
             screen.onLeave = [&f, &c] {
                 auto& om = *f.app.Database()->ObjectManager();

@@ -219,8 +219,9 @@ void TControllerCaseData::DoPresent(TViewEnum target)
         m_context.prompts.ShowMessage(e.Message());
     } catch (const qern::model::EUnreadableDocument& e) {
         m_context.prompts.ShowMessage(qern::model::UnreadableMessage(
-            e, QStringLiteral("that screen cannot be opened; the rest of the file can be used. Synchronize to "
-                              "receive the server's copy")));
+            e,
+            QStringLiteral("that screen cannot be opened; the rest of the file can be used. Synchronize to "
+                           "receive the server's copy")));
     }
 }
 
