@@ -602,6 +602,11 @@ struct WalkServer {
             {"reports", R"({"reports":[]})"},
             {"ProgramLookupTables", R"("{\"simpleTables\":[],\"dualTables\":[]}")"},
             {"Logos", R"({"items":[]})"},
+            {"valueListValues",
+             R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","Values":["Grid Co"]}]})"},
+            {"valueListOverrideManualEntries",
+             R"({"items":[{"ValueListTypeName":"IBF_VL_FuelProvider_Electricity","value":true}]})"},
+            {"BuildingInfoFlags", R"("{\"useFuelTypeElectricity\":true,\"useFuelTypeGas\":true}")"},
         };
         const std::map<QString, QString> columnOf{{"classIdentifiers", "ClassIdentifiers"},
                                                   {"permissions", "ModulePermissions"},
@@ -609,7 +614,10 @@ struct WalkServer {
                                                   {"fundingSources", "FundingSources"},
                                                   {"reports", "Reports"},
                                                   {"ProgramLookupTables", "ProgramLookupTables"},
-                                                  {"Logos", "Logos"}};
+                                                  {"Logos", "Logos"},
+                                                  {"valueListValues", "ValueListValues"},
+                                                  {"valueListOverrideManualEntries", "ValueListOverrideManualEntries"},
+                                                  {"BuildingInfoFlags", "BuildingInfoFlags"}};
         QStringList json{QStringLiteral(R"("title":"%1")").arg(kProgram)};
         for (const auto& [member, value] : members)
             json << QStringLiteral(R"("%1":%2)")

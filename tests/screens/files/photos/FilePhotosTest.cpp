@@ -449,7 +449,11 @@ TEST(FilePhotos, UnreadableNotesAreNeverOverwritten)
     f.file->SetFileNotes(QStringLiteral("{not json"));
     OpenFilePhotos p(f);
     ASSERT_EQ(f.kit.prompts.Texts().size(), 1);
-    EXPECT_TRUE(f.kit.prompts.Texts()[0].contains(QStringLiteral("FileNotes")));
+    // The file's notes named first, what still works, then the parser's text.
+    const QString said = f.kit.prompts.Texts()[0];
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The file notes of "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(", so its photos are not shown and none taken here is kept.\n")))
+        << said.toStdString();
     p.TakeOne();
     EXPECT_THROW(p.popup->Done(), qern::Exception);
     EXPECT_EQ(f.file->FileNotes().value_or(QString()), QStringLiteral("{not json"));

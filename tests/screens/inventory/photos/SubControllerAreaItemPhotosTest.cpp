@@ -415,7 +415,10 @@ TEST(AreaItemPhotos, UnreadableNotesAreNeverOverwritten)
     f.file->SetAreaItemNotes(QStringLiteral("{not json"));
     OpenPopup p(f, kLampHash);
     ASSERT_EQ(f.kit.prompts.Texts().size(), 1);
-    EXPECT_TRUE(f.kit.prompts.Texts()[0].contains(QStringLiteral("AreaItemNotes")));
+    const QString said = f.kit.prompts.Texts()[0];
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The item notes of "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(", so its item photos are not shown and none taken here is kept.\n")))
+        << said.toStdString();
     EXPECT_THROW(p.popup->Done(), qern::Exception);
     EXPECT_EQ(f.file->AreaItemNotes().value_or(QString()), QStringLiteral("{not json"));
     EXPECT_EQ(p.closed, 0);
