@@ -168,18 +168,8 @@ StoredDevice StoreDevice(ComposedApplication& a, const qern::rtti::ClassInfo* ow
                          std::size_t damagedIndex, const QString& damaged = kDamaged)
 {
     auto& om = a.Om();
-    auto* settings = new TQXSettings;
-    settings->SetAppID(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
-    settings->SetUsername(QStringLiteral("pat"));
-    settings->SetPortalURL(QStringLiteral("http://127.0.0.1:9"));
-    settings->SetIsUserAndPasswordCorrect(true);
-    settings->SetUserID(QStringLiteral("U1"));
-    settings->SetFullName(QStringLiteral("Pat Doe"));
-    auto* state = new TQXSyncState;
-    state->SetIsFirstSyncDone(true);
-    settings->SetSyncState(state);
-    settings->SetUserData(new TQXUserData);
-    om.Save(settings);
+    a.StoreSignedInSettings(QStringLiteral("{11111111-2222-3333-4444-555555555555}"),
+                            QStringLiteral("http://127.0.0.1:9"), true);
 
     auto* program = new TIBF_Program;
     program->SetTitle(kProgram);
