@@ -23,7 +23,6 @@ std::atomic<bool> g_recording{false};
 
 std::mutex g_toldMutex;
 QSet<QString> g_told;
-QSet<const TObject*> g_unreadableOwners;
 
 QString NameOr(const QString& name, const QString& unnamed) { return name.isEmpty() ? unnamed : name; }
 
@@ -95,10 +94,6 @@ QString StoredDocumentWords(const QString& column)
 
 void ThrowUnreadableDocument(const TObject& object, const QString& column, const QString& reason)
 {
-    {
-        std::lock_guard lock(g_toldMutex);
-        g_unreadableOwners.insert(&object);
-    }
     const QString words = StoredDocumentWords(column);
     if (const auto* file = dynamic_cast<const TIBF_File*>(&object))
         throw EUnreadableDocument(object.ClassType(), column, words, FileName(file), true, reason);
@@ -163,13 +158,6 @@ void ForgetToldDocuments()
 {
     std::lock_guard lock(g_toldMutex);
     g_told.clear();
-    g_unreadableOwners.clear();
-}
-
-bool WasFoundUnreadable(const TObject& object)
-{
-    std::lock_guard lock(g_toldMutex);
-    return g_unreadableOwners.contains(&object);
 }
 
 void SetDocumentReadRecorder(TDocumentReadRecorder recorder)

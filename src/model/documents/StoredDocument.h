@@ -69,13 +69,7 @@ QString UnreadableMessage(const std::exception& error, const QString& stillWorks
 // until the entities are dropped (ForgetToldDocuments); off the UI thread,
 // and always, it goes to the log.
 void TellUnreadableDocument(const EUnreadableDocument& error, const QString& stillWorks);
-// Forgets what was told, and which objects held a document that did not read.
 void ForgetToldDocuments();
-
-// Whether a document object holds failed to read since the entities were
-// last dropped: what was kept of it by its fingerprint (Home's counts) is not
-// to be trusted, for a text changed outside the program keeps its fingerprint.
-bool WasFoundUnreadable(const TObject& object);
 
 // Told of every document read: the holder's class and the column.
 using TDocumentReadRecorder = std::function<void(const qern::rtti::ClassInfo& owner, const QString& column)>;

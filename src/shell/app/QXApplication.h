@@ -187,8 +187,14 @@ public:
     // Saves the settings row and the anchor (the files below it cascade).
     void SaveAnchor() override;
     void RefreshAnchor();
-    // Restamps every stored file, area and item and saves.
+    // Restamps every stored file, area and item and saves. A file with a
+    // document that does not read keeps its stamps as stored: every document
+    // of every file is read first, the megabyte texts included.
     void RehashFiles() override;
+    // The start's rehash: as RehashFiles, but of the megabyte texts (measures,
+    // proposals, notes) only those a stamp reads are read, so the start costs
+    // what it cost before documents were checked.
+    void RehashFilesAtStart();
     void ReloadSettings() override { FStartupObject->ReloadSettings(); }
     void CheckAnchorObject() override { FStartupObject->CheckAnchorObject(); }
     TIBF_UserExtension* AnchorObject() const override { return FStartupObject->Anchor(); }
@@ -259,6 +265,7 @@ private:
     void RestoreStoredFile(TIBF_File* file);
     void RehashFile(TIBF_File* file, const TUniqueFileItems& groups, const TDateTime& moment, TMeasuresEngine& engine,
                     TAreaItemNoteHelper& notes);
+    void RehashFiles(bool withDeferredTexts);
     // What a failed removal puts back in memory.
     std::vector<std::function<void()>> m_undoSteps;
     TMessageBoxPromptService m_defaultPrompts;

@@ -339,9 +339,13 @@ void TQXApplication::RefreshAnchor()
 // stage histories, a changed hash). The items the rehash stamps take the
 // moment first, stored with one statement for all of them: an item whose hash
 // stays is not written, compared or marked on its own.
-void TQXApplication::RehashFiles()
+void TQXApplication::RehashFiles() { RehashFiles(true); }
+
+void TQXApplication::RehashFilesAtStart() { RehashFiles(false); }
+
+void TQXApplication::RehashFiles(bool withDeferredTexts)
 {
-    WithLoaderPaused([this] {
+    WithLoaderPaused([this, withDeferredTexts] {
         qern::orm::TObjectManager& manager = Manager();
         const TDateTime moment{qern::Now()};
         if (const qern::rtti::ClassInfo* anchorClass = FindAnchorEntityClass())
@@ -391,9 +395,11 @@ void TQXApplication::RehashFiles()
                     continue;
                 // A file is stamped whole or not at all: one with any document
                 // that does not read (also one the stamp itself never reads,
-                // such as its notes) keeps every stamp as stored.
+                // such as its drawings) keeps every stamp as stored. The
+                // start leaves out the megabyte texts its stamps do not read:
+                // reading them all would more than double it.
                 if (GuardFileStep(files[i], walk, [&] {
-                        if (FindUnreadableFileColumn(files[i]))
+                        if (FindUnreadableFileColumn(files[i], withDeferredTexts))
                             throw qern::Exception(QStringLiteral("A document of the file does not read"));
                         RehashFile(files[i], *groups[i], moment, engine, notes);
                     })) {

@@ -93,7 +93,7 @@ void TStartupObject::StartWorkingAction()
             }
         } waitEnd{host};
         m_application.InitializeClassMappings();
-        m_application.RehashFiles();
+        m_application.RehashFilesAtStart();
         if (settingsObject && settingsObject->AccountLocked().value_or(false))
             navigation->PresentViewWithInsert(TViewEnum::Account, TViewEnum::Home);
         else

@@ -11,9 +11,6 @@
 // a screen or a document added later is walked without being listed here.
 
 #include "components/drawing/VectorPaintBox.h"
-#include "components/listview/ListView.h"
-#include "components/listview/ListViewItems.h"
-#include "model/DataFolders.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
@@ -865,64 +862,4 @@ TEST(DamagedDocumentWalk, AScreenOverADocumentThatDoesNotReadSaysOnceWhatStillWo
             EXPECT_FALSE(text.section(QLatin1Char('\n'), 1).isEmpty()) << text.toStdString();
         EXPECT_EQ(StoredText(a, device, c.column), kDamaged);
     }
-}
-
-// Home's row summary of the file of a company, as the list shows it.
-QString HomeSummaryOf(ComposedApplication& a, const QString& company)
-{
-    THome* home = a.FrameOf<THome>();
-    if (!home)
-        return QStringLiteral("<no Home>");
-    for (int i = 0; i < home->QXListView1->Items().Count(); ++i)
-        if (const auto* row = home->QXListView1->Items().GetItem(i); row->Text().contains(company))
-            return row->Data(QStringLiteral("TextBottom")).toString();
-    return QStringLiteral("<no row>");
-}
-
-// Measures damaged outside the program (a disk, a tool) keep the fingerprint
-// Home's counts were kept by in an earlier run: the start finds they do not
-// read, and Home shows their count as not known, not the count kept.
-TEST(DamagedDocumentWalk, HomeShowsNoCountKeptForMeasuresThatNoLongerRead)
-{
-    QTemporaryDir copies;
-    const QString counts = QStringLiteral("HomeCounts.dat");
-    QString databaseName;
-    StoredDevice device;
-    {
-        EveryScreen a;
-        device = StoreDevice(a, nullptr, QString(), 0);
-        databaseName = QDir(a.docs.Path()).relativeFilePath(a.app.Database()->FileName());
-        a.Start();
-        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
-        const QString sound = HomeSummaryOf(a, kCompanies[1]);
-        ASSERT_TRUE(sound.contains(QStringLiteral("Measures"))) << sound.toStdString();
-        ASSERT_FALSE(sound.contains(QLatin1Char('?'))) << sound.toStdString();
-        ASSERT_TRUE(QFile::copy(QDir(GetDataFolder()).filePath(counts), copies.filePath(counts)));
-        a.app.Database()->ClearObjectManager();
-        a.Om().Connection().Execute(
-            QStringLiteral("VACUUM INTO '%1'").arg(copies.filePath(QStringLiteral("device.db"))));
-        EXPECT_TRUE(a.window.close());
-    }
-    ComposedApplication b(ComposedOptions{
-        .inventoryScreens = true, .proposalScreens = true, .beforeStart = [&](const TempDocuments& docs) {
-            const QString path = QDir(docs.Path()).filePath(databaseName);
-            QDir().mkpath(QFileInfo(path).path());
-            ASSERT_TRUE(QFile::copy(copies.filePath(QStringLiteral("device.db")), path));
-        }});
-    QDir().mkpath(GetDataFolder());
-    ASSERT_TRUE(QFile::copy(copies.filePath(counts), QDir(GetDataFolder()).filePath(counts)));
-    // Written beside the program: the fingerprint stays the sound text's.
-    device.table = QStringLiteral("IBF_File");
-    device.id = device.files[1];
-    auto damage = b.Om().Connection().Prepare(
-        QStringLiteral("UPDATE \"IBF_File\" SET \"FileMeasures\" = ? WHERE \"IBF_File_ID\" = ?"));
-    damage->BindText(1, kDamaged);
-    damage->BindGuid(2, device.id);
-    damage->Execute();
-    b.Start();
-    ASSERT_EQ(b.app.presentationController()->CurrentView(), TViewEnum::Home);
-    const QString damaged = HomeSummaryOf(b, kCompanies[1]);
-    EXPECT_TRUE(damaged.contains(QStringLiteral("? Measures"))) << damaged.toStdString();
-    EXPECT_TRUE(damaged.contains(QStringLiteral("? Proposals"))) << damaged.toStdString();
-    EXPECT_EQ(StoredText(b, device, QStringLiteral("FileMeasures")), kDamaged);
 }

@@ -14,6 +14,7 @@
 #include "model/entities/QERNSettings.h"
 #include "model/json/QuendraJSONSerializer.h"
 #include "platform/orm/SqliteConnection.h"
+#include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/ValueTraits.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/home/Home.h"
@@ -199,9 +200,13 @@ TEST(DamagedFileDevice, EveryDocumentDamagedLeavesItsFileAsStoredAndTheOthersSyn
         EXPECT_EQ(home->lblFileCount->text(), "3 Files");
         EXPECT_EQ(home->QXListView1->ItemCount(), 3);
         EXPECT_EQ(home->ToolHeaderSimple1->lblUserName->text(), "pat");
-        // Nothing was written into the damaged document, nor stamped on its file.
+        // Nothing was written into the damaged document, nor stamped on its
+        // file; but the start does not read the megabyte texts its stamps do
+        // not need (Welcome's end and the synchronization do).
         EXPECT_EQ(StoredText(a, device, document.column), kDamaged);
-        EXPECT_EQ(StoredRows(a, device), stored);
+        const qern::rtti::FieldInfo* field = document.owner->FindField(QLatin1Char('F') + document.column);
+        if (!field || !field->deferredText)
+            EXPECT_EQ(StoredRows(a, device), stored);
         if (n == 0)
             a.Picture(QStringLiteral("damaged-file-home"));
 

@@ -2,7 +2,6 @@
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
-#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
@@ -161,11 +160,9 @@ QString TControllerHome::GetFileSummary(TIBF_File* file)
         if (fault.isEmpty())
             fault = qern::ExceptionMessage(e);
     }
-    // Counts kept from an earlier run whose texts are still the same; not for
-    // a file one of whose documents was found not to read (the start reads
-    // them all), whose fingerprints may stand for a text it no longer holds.
+    // Counts kept from an earlier run whose texts are still the same.
     const QByteArray digest = THomeDocumentCountsStore::Digest(*file);
-    if (fault.isEmpty() && !qern::model::WasFoundUnreadable(*file)) {
+    if (fault.isEmpty()) {
         if (const std::optional<THomeDocumentCounts> kept = m_documentCounts.Find(file->ID(), digest)) {
             counts.measures = kept->measures;
             counts.proposals = kept->proposals;
