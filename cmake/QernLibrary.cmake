@@ -9,6 +9,34 @@ function(qern_precompile target header)
   endif()
 endfunction()
 
+# Every header of a library compiles on its own. The precompiled headers
+# hide an include a header lacks (a class it only declares, then uses), so
+# each header gets a generated unit that includes it alone, built without
+# them, against the library's include paths, into an object library that
+# nothing links. It is part of every full build (the test command's too);
+# ccache keeps the units of unchanged headers, so a build that changes few
+# headers pays for those only. QERN_HEADER_CHECK=OFF leaves it out.
+option(QERN_HEADER_CHECK "Compile every header of src/ on its own" ON)
+function(qern_check_headers target)
+  if(NOT QERN_HEADER_CHECK)
+    return()
+  endif()
+  set(units)
+  foreach(header IN LISTS ARGN)
+    file(RELATIVE_PATH included "${PROJECT_SOURCE_DIR}/src" "${header}")
+    string(MAKE_C_IDENTIFIER "${included}" unit_name)
+    set(unit "${CMAKE_CURRENT_BINARY_DIR}/header_check/${unit_name}.cpp")
+    file(CONFIGURE OUTPUT "${unit}" CONTENT "#include \"${included}\"\n")
+    list(APPEND units "${unit}")
+  endforeach()
+  if(NOT units)
+    return()
+  endif()
+  add_library(${target}_header_check OBJECT ${units})
+  target_link_libraries(${target}_header_check PRIVATE ${target})
+  target_compile_options(${target}_header_check PRIVATE -Wall -Wextra)
+endfunction()
+
 # One static library per layer: every .cpp below the folder belongs to it,
 # so adding a unit needs no edit here.
 #   qern_add_library(name DEPS <targets> [QT <Qt components>])
@@ -49,6 +77,9 @@ function(qern_add_library name)
   else()
     qern_precompile(${name} QernCore.h)
   endif()
+  set(headers ${sources})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  qern_check_headers(${name} ${headers})
 endfunction()
 
 # One test executable per layer, labelled with the layer's name.

@@ -34,6 +34,16 @@ QString FloatToStr(double value)
     return QString::fromLatin1(buffer, qsizetype(FloatToChars(value, buffer)));
 }
 
+QString ExactFloatText(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return FloatToStr(value); // "-0" shows as 0
+    // The fixed form of the largest double has 309 digits, the smallest 1074 decimals.
+    char buffer[1100];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer, qsizetype(written.ptr - buffer));
+}
+
 std::size_t FloatToChars(double value, char* out)
 {
     const auto put = [out](const char* text) {

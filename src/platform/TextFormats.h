@@ -14,6 +14,11 @@ namespace qern {
 // digits, no trailing zeros, no point for whole numbers, exponent form
 // ("1E20", "1.5E-7") when the decimal exponent is below -5 or at least 15.
 QString FloatToStr(double value);
+// The shortest text that reads back as exactly this number, in plain decimal
+// form (no exponent: "0.000001", "1000000000000000", "123.12345678901235"):
+// what a number box shows of a stored number, so that showing it never
+// changes it. NaN and the infinities as FloatToStr writes them.
+QString ExactFloatText(double value);
 // Parses a number with '.' as decimal separator (leading/trailing blanks allowed).
 bool TryStrToFloat(const QString& text, double& value);
 double StrToFloat(const QString& text); // raises EConvertError

@@ -10,4 +10,7 @@ std::optional<double> StrToNullableDouble(const QString& text)
     return std::nullopt;
 }
 
-QString NullableDoubleToStr(const std::optional<double>& value) { return value ? qern::FloatToStr(*value) : QString(); }
+QString NullableDoubleToStr(const std::optional<double>& value)
+{
+    return value ? qern::ExactFloatText(*value) : QString();
+}

@@ -158,8 +158,8 @@ TNumberEntry* TNumberEntry::Of(const QObject* editOrBox)
 QList<TNumberEntry*> TNumberEntry::All() { return Registry(); }
 
 TNumberEntry::TNumberEntry(QLineEdit* edit, const QString& takes, QWidget* box)
-    : QObject(edit), m_edit(edit), m_box(box), m_takes(takes), m_editStart(edit->text()), m_lastSeen(edit->text()),
-      m_unmarkedText(edit->palette().color(QPalette::Text))
+    : QObject(edit), m_edit(edit), m_box(box), m_takes(takes), m_shown(edit->text()), m_editStart(edit->text()),
+      m_lastSeen(edit->text()), m_unmarkedText(edit->palette().color(QPalette::Text))
 {
     Registry().append(this);
     edit->installEventFilter(this);
@@ -173,16 +173,15 @@ TNumberEntry::TNumberEntry(QLineEdit* edit, const QString& takes, QWidget* box)
     connect(edit, &QLineEdit::textEdited, this, [this] {
         m_lastSeen = m_edit->text();
         m_typed = m_lastSeen;
+        m_hasTyped = true;
         if (HoldsRefused())
             ShowRefusal();
     });
     connect(edit, &QLineEdit::textChanged, this, [this] {
         // textEdited comes first: a text other than the one just typed was
-        // set by the program, and one the box takes starts the next edit.
-        const bool refused = HoldsRefused();
-        if (m_edit->text() != m_lastSeen && !refused)
-            m_editStart = m_edit->text();
-        Mark(refused);
+        // set by the program.
+        NoteProgramText();
+        Mark(HoldsRefused());
         if (!m_marked)
             HideRefusal();
     });
@@ -216,32 +215,50 @@ void TNumberEntry::SetTakesEmpty(bool takesEmpty)
     Mark(HoldsRefused());
 }
 
-bool TNumberEntry::HoldsRefused() const { return !ReadNumberText(m_edit->text(), m_rule).taken; }
+bool TNumberEntry::ShowsTyped() const { return m_hasTyped && m_edit->text() == m_typed; }
+
+bool TNumberEntry::HoldsRefused() const
+{
+    // The program's text stands as it is, and so does the same text typed again.
+    return ShowsTyped() && m_edit->text() != m_shown && !ReadNumberText(m_edit->text(), m_rule).taken;
+}
 
 QString TNumberEntry::NumberText() const { return HoldsRefused() ? m_editStart : m_edit->text(); }
+
+void TNumberEntry::ShowNumber(std::optional<double> number)
+{
+    m_edit->setText(number ? qern::ExactFloatText(*number) : QString());
+    NoteProgramText(); // also when the caller blocks the edit's signals
+    Mark(HoldsRefused());
+}
 
 QString TNumberEntry::RefusalText() const
 {
     return m_refusal && m_refusal->isVisible() ? m_refusal->text() : QString();
 }
 
-void TNumberEntry::BeginEdit()
+void TNumberEntry::NoteProgramText()
 {
-    // A text set since the user last typed (by the program, or the box
-    // mended on leaving) starts a new edit.
     const QString text = m_edit->text();
-    if (text != m_lastSeen && !HoldsRefused())
-        m_editStart = text;
+    if (text == m_lastSeen)
+        return;
+    // Set since the user last typed (by the program, or the box mended on
+    // leaving): it starts a new edit.
+    m_shown = text;
+    m_editStart = text;
     m_lastSeen = text;
+    m_hasTyped = false;
 }
+
+void TNumberEntry::BeginEdit() { NoteProgramText(); }
 
 bool TNumberEntry::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
+        NoteProgramText();
         if (!HoldsRefused())
             m_editStart = m_edit->text();
-        m_lastSeen = m_edit->text();
         break;
     case QEvent::KeyPress: BeginEdit(); break;
     case QEvent::FocusOut:

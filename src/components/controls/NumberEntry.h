@@ -10,12 +10,19 @@
 // and a message under the box says what the box takes. Until the text is
 // mended, the box reads as it read when the edit began, so what is stored
 // is exactly the number typed or what was there.
+//
+// Only typed text is refused. A text the program put in the box (a stored
+// number, shown with ExactFloatText so that it reads back as itself) stands
+// as it is, even where the box would not let it be typed: a stored negative
+// in a box that takes no sign, more decimals than the box takes. It is
+// neither marked nor read as anything else.
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <limits>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -76,13 +83,16 @@ public:
     void SetTakesEmpty(bool takesEmpty);
     const TNumberRule& Rule() const { return m_rule; }
 
-    // The text is no number this box can hold.
+    // The text is one the user typed that is no number this box can hold.
     bool HoldsRefused() const;
     // The text is the one the user typed last (not one the program set).
-    bool ShowsTyped() const { return !m_typed.isNull() && m_edit->text() == m_typed; }
-    // The text the box's number is read from: what is typed, or while it
-    // holds a refused character, what the box held when this edit began.
+    bool ShowsTyped() const;
+    // The text the box's number is read from: what it shows, or while it
+    // holds a refused text, what it held when this edit began.
     QString NumberText() const;
+    // Shows a stored number (none: an empty box) in the text that reads back
+    // as exactly that number.
+    void ShowNumber(std::optional<double> number);
     // The message the box shows now, empty when it shows none.
     QString RefusalText() const;
     // Shows the message again (a button that will not take the text).
@@ -101,7 +111,8 @@ protected:
 
 private:
     TNumberEntry(QLineEdit* edit, const QString& takes, QWidget* box);
-    void TextChanged(bool byUser);
+    // Takes note of a text the program set since the entry last looked.
+    void NoteProgramText();
     void BeginEdit();
     void HideRefusal();
     void Mark(bool marked);
@@ -111,11 +122,12 @@ private:
     QString m_takes;
     TNumberRule m_rule;
     QString m_typed; // the text last typed
+    bool m_hasTyped = false; // typed since the program last set a text
+    QString m_shown; // the text the program set last
     // What the box held when this edit began, and the text last seen (a
     // text set with signals blocked shows as a difference at the next key).
     QString m_editStart;
     QString m_lastSeen;
-    bool m_userEdit = false;
     bool m_marked = false;
     QColor m_unmarkedText;
     // On the box's window, so that it may stand below the box over its

@@ -1,18 +1,47 @@
 #include "components/controls/QuendraNumberBox.h"
 
+#include "platform/TextFormats.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The spin box's own range and decimals: it never clamps or rounds a value
+// (its rounding to this many decimals gives every double back unchanged).
+constexpr double kWidest = std::numeric_limits<double>::max();
+constexpr int kAllDecimals = std::numeric_limits<double>::max_exponent10 + std::numeric_limits<double>::digits10;
+
+} // namespace
 
 TQuendraNumberBox::TQuendraNumberBox(QWidget* owner) : QDoubleSpinBox(owner)
 {
     setLocale(QLocale::c());
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setKeyboardTracking(false);
-    setRange(0, 100);
+    QDoubleSpinBox::setDecimals(kAllDecimals);
+    QDoubleSpinBox::setRange(-kWidest, kWidest);
     m_entry = TNumberEntry::Attach(lineEdit(), Takes(), this);
     // A spin box always holds a number: an empty text is refused, not 0.
     m_entry->SetTakesEmpty(false);
     SyncRule();
+}
+
+void TQuendraNumberBox::setDecimals(int decimals)
+{
+    m_decimals = qMax(0, decimals);
+    SyncRule();
+    QDoubleSpinBox::setRange(-kWidest, kWidest); // sized anew
+}
+
+void TQuendraNumberBox::setRange(double minimum, double maximum)
+{
+    m_minimum = minimum;
+    m_maximum = qMax(minimum, maximum);
+    SyncRule();
+    QDoubleSpinBox::setRange(-kWidest, kWidest); // sized anew
 }
 
 QString TQuendraNumberBox::RefusalText() const { return m_entry->RefusalText(); }
@@ -30,9 +59,9 @@ double TQuendraNumberBox::GetRealValue() const
 QString TQuendraNumberBox::Takes() const
 {
     QString takes = kWholeNumberCharacters;
-    if (decimals() > 0)
+    if (m_decimals > 0)
         takes += QLatin1Char('.');
-    if (minimum() < 0)
+    if (m_minimum < 0)
         takes += QStringLiteral("-+");
     return takes;
 }
@@ -45,12 +74,14 @@ void TQuendraNumberBox::SyncRule() const
     if (takes != m_entry->Takes())
         m_entry->SetTakes(takes);
     const TNumberRule& rule = m_entry->Rule();
-    if (rule.maxDecimals != decimals() || rule.minimum != minimum() || rule.maximum != maximum())
-        m_entry->SetLimits(decimals(), minimum(), maximum());
+    if (rule.maxDecimals != m_decimals || rule.minimum != m_minimum || rule.maximum != m_maximum)
+        m_entry->SetLimits(m_decimals, m_minimum, m_maximum);
 }
 
 double TQuendraNumberBox::KeptValue() const
 {
+    // The text the number is read from reads, or it is the text of the
+    // value the box was given (which may be one no one could type here).
     const TNumberReading kept = m_entry ? ReadNumberText(m_entry->NumberText(), m_entry->Rule()) : TNumberReading();
     return kept.taken ? kept.value : value();
 }
@@ -76,12 +107,32 @@ QString TQuendraNumberBox::textFromValue(double value) const
 {
     // The box shows the value it kept under a refused text the user typed:
     // the text stays as typed. A value set by the program shows as itself.
-    if (m_entry && m_entry->ShowsTyped() && m_entry->HoldsRefused() && value == KeptValue())
+    if (m_entry && m_entry->HoldsRefused() && value == KeptValue())
         return lineEdit()->displayText();
+    // The spin box asks for the texts of its range's ends only to size
+    // itself: the box is as wide as the numbers that may be typed.
+    if (value == kWidest)
+        return FormatValue(m_maximum);
+    if (value == -kWidest)
+        return FormatValue(m_minimum);
     return FormatValue(value);
 }
 
-QString TQuendraNumberBox::FormatValue(double value) const { return QDoubleSpinBox::textFromValue(value); }
+QString TQuendraNumberBox::FormatValue(double value) const
+{
+    QString text = qern::ExactFloatText(value);
+    if (m_decimals > 0 && std::isfinite(value)) {
+        qsizetype point = text.indexOf(QLatin1Char('.'));
+        if (point < 0) {
+            point = text.size();
+            text += QLatin1Char('.');
+        }
+        const qsizetype decimals = text.size() - point - 1;
+        if (decimals < m_decimals)
+            text += QString(m_decimals - decimals, QLatin1Char('0'));
+    }
+    return text;
+}
 
 void TQuendraNumberBox::keyPressEvent(QKeyEvent* event)
 {

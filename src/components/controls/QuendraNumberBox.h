@@ -9,6 +9,12 @@
 // made "1.2.5" 1.25 and "12.345" 12.34) and its return to the last value on
 // leaving are all off. A text the box cannot hold stays as typed, marked,
 // with the message under the box, and the box keeps the value it held.
+//
+// The box holds a number, not a text: the value it is given is the value it
+// gives back, exactly, until the user types a number that reads. Its
+// decimals and range say what may be typed, never what it may hold: the
+// spin box would round the value to its decimals (2.6565 to 2.66) and clamp
+// it to its range (a stored -3 to 0), so its own are the widest there are.
 
 #include "components/controls/NumberEntry.h"
 
@@ -23,6 +29,16 @@ public:
 
     void SetOnEnterPressed(TNotifyEvent handler) { m_onEnterPressed = std::move(handler); }
     const TNotifyEvent& OnEnterPressed() const { return m_onEnterPressed; }
+
+    // The decimals and range a typed number must keep to (they hide the
+    // spin box's own, which would change the value given).
+    void setDecimals(int decimals);
+    int decimals() const { return m_decimals; }
+    void setRange(double minimum, double maximum);
+    void setMinimum(double minimum) { setRange(minimum, qMax(minimum, m_maximum)); }
+    void setMaximum(double maximum) { setRange(qMin(m_minimum, maximum), maximum); }
+    double minimum() const { return m_minimum; }
+    double maximum() const { return m_maximum; }
 
     // The number in the box's text as typed (not the last committed value),
     // as a double; a text the box cannot hold gives the number the box held
@@ -43,7 +59,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // The text of a value the box holds (the C locale's fixed form by default).
+    // The text of a value the box holds: the exact number, with at least the
+    // box's decimals ("1240.00", "2.6565").
     virtual QString FormatValue(double value) const;
 
 private:
@@ -55,4 +72,7 @@ private:
     double KeptValue() const;
 
     TNumberEntry* m_entry = nullptr;
+    int m_decimals = 2;
+    double m_minimum = 0;
+    double m_maximum = 100;
 };

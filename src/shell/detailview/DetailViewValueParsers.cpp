@@ -100,7 +100,10 @@ Value NullableDoubleValueListValue(const QString& text)
 
 QString IntegerValueText(const Value& value) { return value.IsNull() ? QString() : QString::number(value.ToInt()); }
 
-QString FloatValueText(const Value& value) { return value.IsNull() ? QString() : qern::FloatToStr(value.ToDouble()); }
+QString FloatValueText(const Value& value)
+{
+    return value.IsNull() ? QString() : qern::ExactFloatText(value.ToDouble());
+}
 
 std::optional<QString> FindScheduleNameByHours(const std::vector<TIBF_OperatingSchedule*>& schedules, double hours)
 {

@@ -58,7 +58,8 @@ qern::rtti::Value DoubleValueListValue(const QString& text);
 qern::rtti::Value NullableIntegerValueListValue(const QString& text, const TIntegerRange& range = kInt32Range);
 qern::rtti::Value NullableDoubleValueListValue(const QString& text);
 
-// Editor text of a value: empty for no value, decimal integer text, or the general float form.
+// Editor text of a value: empty for no value, decimal integer text, or the
+// exact float text (ExactFloatText), which reads back as the stored number.
 QString IntegerValueText(const qern::rtti::Value& value);
 QString FloatValueText(const qern::rtti::Value& value);
 

@@ -55,35 +55,14 @@ void ApplyEditorFont(QWidget* editor)
 // text as no number until mended (TNumberEntry).
 void SetFilterCharacters(QLineEdit* edit, const QString& characters) { TNumberEntry::Attach(edit, characters); }
 
-// A number box that shows its number in the general form ("1.5", "60").
+// A number box that shows its number as it is ("1.5", "60", "0.000001"),
+// without the decimals padded.
 class TDetailNumberBox : public TQuendraNumberBox {
 public:
-    TDetailNumberBox(QWidget* owner, bool isInteger) : TQuendraNumberBox(owner), m_isInteger(isInteger)
-    {
-        setDecimals(isInteger ? 0 : 15);
-    }
+    TDetailNumberBox(QWidget* owner, bool isInteger) : TQuendraNumberBox(owner) { setDecimals(isInteger ? 0 : 15); }
 
 protected:
-    // Without an exponent ("1E20"): the box shows only what it takes.
-    QString FormatValue(double value) const override
-    {
-        if (m_isInteger)
-            return QString::number(qint64(value));
-        QString text = qern::FloatToStr(value);
-        if (!text.contains(QLatin1Char('E')))
-            return text;
-        text = QString::number(value, 'f', decimals());
-        if (text.contains(QLatin1Char('.'))) {
-            while (text.endsWith(QLatin1Char('0')))
-                text.chop(1);
-            if (text.endsWith(QLatin1Char('.')))
-                text.chop(1);
-        }
-        return text;
-    }
-
-private:
-    bool m_isInteger;
+    QString FormatValue(double value) const override { return qern::ExactFloatText(value); }
 };
 
 // The range of the property's whole numbers.
@@ -92,16 +71,15 @@ TIntegerRange RangeOf(const TAreaItemPropertyMappingAccessor* property)
     return property && property->RTTIProperty() ? IntegerRangeOf(property->RTTIProperty()->type) : kInt32Range;
 }
 
-// An item's own amounts that cannot be negative (hours, demand, counts,
-// costs): their boxes take no sign. The catalog's generic columns (F1..)
-// keep the sign the editors give every number.
+// Amounts that cannot be negative take no sign: an item's hours, demand and
+// costs, and every whole number of an item, area, client or building. Those
+// are counts (quantity, controlled count, the catalog's generic columns such
+// as lamps per fixture) or years.
 bool IsNeverNegative(const TAreaItemPropertyMappingAccessor* property)
 {
     static const QStringList names{
         QStringLiteral("operating_schedule"),
         QStringLiteral("operating_scheduleinpeak"),
-        QStringLiteral("itemcount"),
-        QStringLiteral("controlledcount"),
         QStringLiteral("energyconsumptionrateelectricity"),
         QStringLiteral("energyconsumptionrategas"),
         QStringLiteral("energyconsumptionrateoil"),
@@ -110,7 +88,12 @@ bool IsNeverNegative(const TAreaItemPropertyMappingAccessor* property)
         QStringLiteral("laborcost"),
         QStringLiteral("maintenancecostperyear"),
     };
-    return property && property->RTTIProperty() && names.contains(qern::FullLower(property->RTTIProperty()->name));
+    const qern::rtti::PropertyInfo* info = property ? property->RTTIProperty() : nullptr;
+    if (!info)
+        return false;
+    const qern::rtti::TypeKind kind = info->type.kind;
+    return kind == qern::rtti::TypeKind::Integer || kind == qern::rtti::TypeKind::Int64
+        || names.contains(qern::FullLower(info->name));
 }
 
 // Without the sign where the property cannot be negative.
@@ -599,7 +582,7 @@ void TLayoutStrategyOneColumn::DoScheduleSelected(QComboBox* comboBox)
             if (const auto hours = FindScheduleHoursByName(SchedulesOf(file), text)) {
                 boEditorAdapter->SetBOProperty(&item, Value(*hours));
                 const QSignalBlocker blocker(editor->numberEdit);
-                editor->numberEdit->setText(qern::FloatToStr(*hours));
+                editor->numberEdit->setText(qern::ExactFloatText(*hours));
             }
         }
     });
@@ -791,7 +774,7 @@ void TLayoutStrategyOneColumn::UpdateDoubleValueListEditor(TDetailViewBOEditorAd
 {
     Value value;
     if (ReadValue(boEditorAdapter.get(), adapterItem, value))
-        SetListText(adapterItem->editor, qern::FloatToStr(value.ToDouble()), false);
+        SetListText(adapterItem->editor, FloatValueText(value), false);
 }
 
 void TLayoutStrategyOneColumn::UpdateOperatingScheduleEditor(TDetailViewBOEditorAdapterItem*)

@@ -34,7 +34,7 @@ void TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(QComboBox* c
         }
     cb->setCurrentIndex(cb->count() > 0 ? index : -1);
     if (edt)
-        edt->setText(currentValue ? qern::FloatToStr(*currentValue) : QString());
+        edt->setText(currentValue ? qern::ExactFloatText(*currentValue) : QString());
 }
 
 QString TOperatingScheduleUXHelper::GetNameFromHoursPerYear(double hours, const TSchedules& os)
@@ -51,7 +51,7 @@ void TOperatingScheduleUXHelper::OperatingScheduleComboboxChange(const TSchedule
     for (const TIBF_OperatingSchedule* schedule : os)
         if (schedule->Name() == text) {
             if (schedule->HoursPerYear())
-                edit->setText(qern::FloatToStr(*schedule->HoursPerYear()));
+                edit->setText(qern::ExactFloatText(*schedule->HoursPerYear()));
             return;
         }
 }

@@ -341,3 +341,71 @@ TEST(QuendraNumberBox, NeverChangesWhatWasTypedWhenLeft)
         EXPECT_FALSE(TNumberEntry::RefuseIfAnyIn(&window));
     }
 }
+
+// A box holds a number, not a text: the stored number it is given is the
+// number it gives back, exactly, when it is visited and left without
+// typing, whatever its decimals and sign (the cost popup's 2-decimal boxes
+// once wrote 2.6565 back as 2.66, and a stored -3 came back as 0).
+TEST(NumberEntry, AStoredNumberIsGivenBackExactlyUntilANumberIsTyped)
+{
+    const QList<double> stored{2.6565, 18.27925, 123.12345678901235, 1e-6, 1e15, -3, 0.1, 1240};
+    struct Box {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make; // gives the widget typed into
+        std::function<void(QWidget*, double)> show;
+        std::function<double(QWidget*)> read;
+    };
+    const auto entryOf = [](QWidget* w) { return TNumberEntry::Of(w); };
+    const QList<Box> boxes{
+        {"number box (2 decimals, no sign)",
+         [](QWidget* parent) {
+             auto* box = new TQuendraNumberBox(parent);
+             box->setRange(0, 1e8);
+             box->setDecimals(2);
+             return box;
+         },
+         [](QWidget* w, double v) { static_cast<TQuendraNumberBox*>(w)->setValue(v); },
+         [](QWidget* w) { return static_cast<TQuendraNumberBox*>(w)->GetRealValue(); }},
+        {"edit (whole numbers, no sign)",
+         [](QWidget* parent) {
+             auto* edit = new QLineEdit(parent);
+             TNumberEntry::Attach(edit, kWholeNumberCharacters);
+             return edit;
+         },
+         [entryOf](QWidget* w, double v) { entryOf(w)->ShowNumber(v); },
+         [entryOf](QWidget* w) { return qern::StrToFloat(entryOf(w)->NumberText()); }},
+    };
+    for (const Box& b : boxes)
+        for (const double value : stored) {
+            SCOPED_TRACE(std::string(b.name) + " " + qern::ExactFloatText(value).toStdString());
+            QWidget window;
+            window.resize(400, 200);
+            QWidget* box = b.make(&window);
+            box->setGeometry(20, 20, 160, 32);
+            window.show();
+            b.show(box, value);
+            TNumberEntry* entry = TNumberEntry::Of(box);
+            EXPECT_FALSE(entry->HoldsRefused()) << "a stored number refused on its own";
+            EXPECT_FALSE(entry->Edit()->text().contains(QLatin1Char('E')));
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &in);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+            EXPECT_EQ(b.read(box), value);
+            EXPECT_FALSE(TNumberEntry::RefuseIfAnyIn(&window));
+            // A refused text typed over it keeps it; a number typed replaces it.
+            QApplication::sendEvent(box, &in);
+            entry->Edit()->selectAll();
+            Type(*box, QStringLiteral("12,5"));
+            EXPECT_TRUE(entry->HoldsRefused());
+            EXPECT_EQ(b.read(box), value);
+            entry->Edit()->selectAll();
+            Type(*box, QStringLiteral("7"));
+            EXPECT_EQ(b.read(box), 7);
+        }
+    // The box is as wide as the numbers that may be typed, not the ones it may hold.
+    TQuendraNumberBox narrow;
+    narrow.setRange(0, 100);
+    narrow.setDecimals(2);
+    EXPECT_LT(narrow.sizeHint().width(), 200);
+}

@@ -25,6 +25,9 @@
 #include "model/ItemTransport.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/TextFormats.h"
+#include "platform/orm/ObjectManager.h"
+#include "platform/orm/SqliteConnection.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -59,10 +62,14 @@
 #include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
 #include "screens/inventory/popups/SubViewMaterialList.h"
 #include "screens/proposals/ProposalScreens.h"
+#include "screens/proposals/items/ProposedItemRows.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalViewNew.h"
 #include "screens/proposals/popups/SubControllerProposalFilter.h"
 #include "screens/proposals/popups/SubControllerProposalIncentive.h"
 #include "screens/proposals/popups/SubControllerProposalItemCost.h"
 #include "screens/proposals/popups/SubViewFrmProposalFilter.h"
+#include "screens/proposals/popups/SubViewFrmProposalItemCost.h"
 #include "screens/sync/SyncScreens.h"
 #include "services/AreaItemLookup.h"
 #include "services/ClassMappingHelpers.h"
@@ -98,6 +105,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 
 namespace {
@@ -1255,6 +1263,229 @@ TEST(ScreenLayoutAudit, ApplyWithARefusedTextAppliesNothing)
         EXPECT_EQ(edit->text(), QStringLiteral("12,5"));
         edit->setText(before);
     }
+}
+
+namespace {
+
+// Stored numbers a box cannot show in its own form, and one it would not
+// let be typed: more decimals than a box takes, 17 significant digits, the
+// exponent forms of the stored text (below 1e-5, from 1e15 up) and a
+// negative in a box that takes no sign.
+const double kManyDecimals = 2.6565;
+const double kMoreDecimals = 18.27925;
+const double kSeventeenDigits = 123.12345678901235;
+const double kTiny = 1e-6;
+const double kHuge = 1e15;
+const double kNegative = -3;
+
+// Every number the device holds, exactly, by table, row and column; the
+// stamps a leave writes (dates) left out.
+std::map<QString, QString> StoredNumbers(TSqliteConnection& connection)
+{
+    std::map<QString, QString> numbers;
+    QStringList tables;
+    for (auto st = connection.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+         st->Step();)
+        tables << st->ColumnText(0);
+    for (const QString& table : tables) {
+        QStringList columns;
+        for (auto st = connection.Prepare(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+             st->Step();)
+            if (!st->ColumnText(0).contains(QLatin1String("Date"), Qt::CaseInsensitive))
+                columns << st->ColumnText(0);
+        if (columns.isEmpty())
+            continue;
+        QStringList selected{QStringLiteral("rowid")};
+        for (const QString& column : columns)
+            selected << QStringLiteral("typeof(\"%1\")").arg(column) << QStringLiteral("\"%1\"").arg(column);
+        auto st
+            = connection.Prepare(QStringLiteral("SELECT %1 FROM \"%2\"").arg(selected.join(QLatin1Char(',')), table));
+        while (st->Step())
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString type = st->ColumnText(1 + 2 * c);
+                const QString key = table + QLatin1Char('.') + columns[c] + QLatin1Char('#') + st->ColumnText(0);
+                if (type == QLatin1String("real"))
+                    numbers[key] = qern::ExactFloatText(st->ColumnDouble(2 + 2 * c));
+                else if (type == QLatin1String("integer"))
+                    numbers[key] = QString::number(st->ColumnInt64(2 + 2 * c));
+            }
+    }
+    return numbers;
+}
+
+// What changed between two takes, one line each.
+QStringList NumbersChanged(const std::map<QString, QString>& before, const std::map<QString, QString>& after)
+{
+    QStringList changed;
+    for (const auto& [key, value] : before) {
+        const auto found = after.find(key);
+        if (found == after.end())
+            changed << key + QStringLiteral(": ") + value + QStringLiteral(" -> gone");
+        else if (found->second != value)
+            changed << key + QStringLiteral(": ") + value + QStringLiteral(" -> ") + found->second;
+    }
+    for (const auto& [key, value] : after)
+        if (!before.count(key))
+            changed << key + QStringLiteral(": new ") + value;
+    return changed;
+}
+
+// The numbers an assessor meets in boxes, set to the awkward values above:
+// each area's sizes, each item's hours, demand, counts, costs and generic
+// columns, the file's schedules.
+void SeedAwkwardNumbers(TIBF_File& file)
+{
+    file.SetDefault_Operating_Schedule(kMoreDecimals);
+    for (TIBF_OperatingSchedule* schedule : file.Operating_Schedules())
+        schedule->SetHoursPerYearInPeak(kSeventeenDigits);
+    for (TIBF_Area* area : file.Areas()) {
+        area->SetWidth(kManyDecimals);
+        area->SetDepth(kSeventeenDigits);
+        area->SetHeight(kTiny);
+        for (TIBF_AreaItem* item : area->AreaItems()) {
+            item->SetOperating_Schedule(kSeventeenDigits);
+            item->SetOperating_ScheduleInPeak(kHuge);
+            item->SetEnergyConsumptionRateElectricity(kNegative);
+            item->SetItemCount(int(kNegative));
+            item->SetI(1, int(kNegative));
+            item->SetF(1, kTiny);
+            item->SetF(2, kHuge);
+            item->SetMaterialCost(kManyDecimals);
+            item->SetLaborCost(kMoreDecimals);
+        }
+    }
+}
+
+} // namespace
+
+// Every registered screen and every popup class, opened over stored numbers
+// no box could show in its own form and left (Done, or the screen's leave)
+// with nothing typed: every stored number stays as it was, exactly. A box
+// is given the stored number and gives back exactly that number.
+TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
+{
+    {
+        ApplicationWindow f;
+        f.window.resize(kWindowSizes.front());
+        SeedAwkwardNumbers(*f.made.file);
+        f.app.Database()->ObjectManager()->Flush();
+        TSqliteConnection& connection = f.app.Database()->ObjectManager()->Connection();
+        TPresentationController& screens = *f.app.presentationController();
+        for (const TViewEnum view : screens.RegisteredViews()) {
+            SCOPED_TRACE(ViewName(view).toStdString());
+            if (view != TViewEnum::Welcome && view != TViewEnum::Home && f.app.CurrentFile() != f.made.file)
+                f.app.SetCurrentFile(f.made.file);
+            const auto before = StoredNumbers(connection);
+            try {
+                if (!screens.PresentView(view))
+                    continue;
+            } catch (const std::exception&) {
+                continue; // the layout audit reports a screen that cannot be shown
+            }
+            Settle();
+            const TViewEnum away = view == TViewEnum::Home ? TViewEnum::Account : TViewEnum::Home;
+            EXPECT_TRUE(screens.PresentView(away)) << "the stored numbers alone kept the screen from being left";
+            Settle();
+            EXPECT_EQ(NumbersChanged(before, StoredNumbers(connection)), QStringList());
+        }
+    }
+    EveryPopupFile f;
+    f.parent.resize(kWindowSizes.front());
+    SeedAwkwardNumbers(*f.made.file);
+    f.kit.database.ObjectManager()->Flush();
+    TSqliteConnection& connection = f.kit.database.ObjectManager()->Connection();
+    for (const TPopupOpener& opener : PopupOpeners()) {
+        SCOPED_TRACE(opener.scene);
+        TPopupPtr<TPopupHost> popup;
+        try {
+            popup = opener.make(f);
+        } catch (const std::exception&) {
+            continue;
+        }
+        // The popups given their numbers by their opener get awkward ones too.
+        auto* cost = dynamic_cast<TSubControllerProposalItemCost*>(popup.get());
+        const TSubControllerProposalItemCostDTO costGiven{
+            QStringLiteral("Troffer"), kManyDecimals, kMoreDecimals, kSeventeenDigits, kTiny, kHuge, 0.1, 0};
+        if (cost)
+            cost->Data() = costGiven;
+        auto* incentive = dynamic_cast<TSubControllerProposalIncentive*>(popup.get());
+        if (incentive)
+            incentive->Data().cost = kSeventeenDigits;
+        const auto before = StoredNumbers(connection);
+        try {
+            popup->OnClose = [](TPopupHost*) {};
+            popup->Present(&f.parent);
+        } catch (const std::exception&) {
+            continue;
+        }
+        Settle();
+        popup->Done();
+        EXPECT_TRUE(popup->IsClosed()) << "the stored numbers alone refused Done";
+        f.kit.scheduler.RunAll();
+        EXPECT_EQ(NumbersChanged(before, StoredNumbers(connection)), QStringList());
+        if (cost) {
+            const TSubControllerProposalItemCostDTO& done = cost->Data();
+            EXPECT_EQ(QList<double>({done.priceMaterial, done.priceLabor, done.costMaterial, done.costLabor,
+                                     done.taxMaterial, done.taxInstallation}),
+                      QList<double>({costGiven.priceMaterial, costGiven.priceLabor, costGiven.costMaterial,
+                                     costGiven.costLabor, costGiven.taxMaterial, costGiven.taxInstallation}));
+        }
+        if (incentive)
+            EXPECT_EQ(incentive->Data().cost, kSeventeenDigits);
+        popup.reset();
+        f.kit.scheduler.RunAll();
+    }
+}
+
+// The cost popup in the running program: amounts it cannot show in its own
+// form (2 decimals) stored in the measures, then the popup opened and left
+// with Done, nothing typed, and the screen left: the measures stay as
+// stored, byte for byte.
+TEST(ScreenLayoutAudit, TheCostPopupsDoneWithNothingTypedLeavesTheMeasuresAsStored)
+{
+    ApplicationWindow f;
+    f.window.resize(kWindowSizes.back());
+    TPresentationController& screens = *f.app.presentationController();
+    TSqliteConnection& connection = f.app.Database()->ObjectManager()->Connection();
+    const auto storedMeasures = [&] {
+        auto st
+            = connection.Prepare(QStringLiteral("SELECT FileMeasures FROM IBF_File WHERE FileMeasures IS NOT NULL"));
+        QByteArray texts;
+        while (st->Step())
+            texts += st->ColumnBlob(0);
+        return texts;
+    };
+    // Opens the first row's popup, runs `edit` on it, presses Done and leaves the screen.
+    const auto withCostPopup = [&](const std::function<void(TSubControllerProposalItemCost&)>& edit) {
+        ASSERT_TRUE(screens.PresentView(TViewEnum::EditProposalNew));
+        Settle();
+        auto* frame = f.window.ScreenPage(TViewEnum::EditProposalNew)->findChild<TProposalViewNew*>();
+        if (!frame)
+            frame = dynamic_cast<TProposalViewNew*>(f.window.ScreenPage(TViewEnum::EditProposalNew));
+        ASSERT_NE(frame, nullptr);
+        frame->Controller().ProposedItemsCellClick(colPriceMaterial, 0);
+        auto* cost = dynamic_cast<TSubControllerProposalItemCost*>(frame->Controller().TempSubController());
+        ASSERT_NE(cost, nullptr);
+        Settle();
+        edit(*cost);
+        cost->View()->btnDone()->click();
+        Settle();
+        ASSERT_TRUE(screens.PresentView(TViewEnum::Home));
+        Settle();
+    };
+    withCostPopup([](TSubControllerProposalItemCost& cost) {
+        cost.View()->nbMaterialTax()->setValue(kManyDecimals);
+        cost.View()->nbInstallationTax()->setValue(kMoreDecimals);
+        cost.View()->nbMaterialCost()->setValue(kSeventeenDigits);
+        cost.View()->nbLaborCost()->setValue(kTiny);
+    });
+    const QByteArray stored = storedMeasures();
+    ASSERT_TRUE(stored.contains("2.6565")) << "the amounts were not stored";
+    withCostPopup([](TSubControllerProposalItemCost& cost) {
+        EXPECT_EQ(cost.View()->nbMaterialTax()->value(), kManyDecimals);
+        EXPECT_EQ(TNumberEntry::Of(cost.View()->nbMaterialTax())->Edit()->text(), QStringLiteral("2.6565"));
+    });
+    EXPECT_EQ(storedMeasures(), stored);
 }
 
 // A long item or area name wraps the popup's title over as many lines as it

@@ -292,21 +292,36 @@ TEST_F(DetailViewLayoutTest, EditsAreWrittenOnEveryKeystroke)
     QWidget parent;
     parent.resize(600, 100);
     generator.GenerateLayout(&item, &parent, false);
+    parent.show();
 
     auto* watts = dynamic_cast<TQuendraEdit*>(EditorOf("Watts"));
     ASSERT_NE(watts, nullptr);
-    watts->setText(QStringLiteral("1.5"));
+    // Typed over the whole text, a key at a time, after the box was left.
+    const auto type = [watts](const QString& text) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(watts, &in);
+        watts->selectAll();
+        if (text.isEmpty()) {
+            QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(watts, &backspace);
+        }
+        for (const QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(watts, &key);
+        }
+    };
+    type(QStringLiteral("1.5"));
     EXPECT_EQ(item.F(1), 1.5);
     // No number: the box keeps 1.5 and marks the text (its message is under
     // the box, not in a message box at every key).
     const qsizetype messages = app.messages.size();
-    watts->setText(QStringLiteral("1.2.3"));
+    type(QStringLiteral("1.2.3"));
     EXPECT_EQ(item.F(1), 1.5);
     EXPECT_TRUE(TNumberEntry::Of(watts)->HoldsRefused());
     EXPECT_EQ(app.messages.size(), messages);
-    watts->setText(QStringLiteral("-"));
+    type(QStringLiteral("-"));
     EXPECT_EQ(item.F(1), 1.5);
-    watts->setText(QString());
+    type(QString());
     EXPECT_FALSE(item.F(1).has_value());
     EXPECT_TRUE(generator.IsBOChanged());
 

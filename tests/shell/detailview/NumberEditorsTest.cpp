@@ -7,6 +7,7 @@
 #include "DetailViewFixture.h"
 #include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraNumberBox.h"
+#include "platform/TextFormats.h"
 #include "shell/detailview/DetailViewLayoutGenerator.h"
 #include "shell/detailview/LayoutStrategyOneColumn.h"
 #include "shell/detailview/OperatingScheduleEditor.h"
@@ -131,5 +132,83 @@ TEST_F(NumberEditorsTest, TypedCommasAndSeparatorsNeverJoinTheDigits)
     }
     covered.sort();
     EXPECT_EQ(covered, (QStringList{"Demand per Unit", "Lamps", "Listed Lamps", "Listed Watts", "Operating_Schedule"}));
+    generator.ClearLayout(&item, &parent);
+}
+
+// A stored number is shown so that it reads back as itself and is kept as
+// stored until a number is typed: no cut at 15 digits, no exponent the box
+// would refuse, and a stored negative in a box that takes no sign is
+// neither refused nor nulled. A refused text typed over it keeps it too.
+TEST_F(NumberEditorsTest, AStoredNumberStaysAsStoredUntilANumberIsTyped)
+{
+    Map({{"Lamps per Fixture", "I2"},
+         {"Quantity", "ItemCount"},
+         {"Demand", "EnergyConsumptionRateElectricity"},
+         {"Watts", "F1"},
+         {"Listed Watts", "F2", "", "Colors", true},
+         {"Labor Cost", "LaborCost"},
+         {"Operating_Schedule", "Operating_Schedule"}});
+    Allow({});
+    item.SetI(2, -3);
+    item.SetItemCount(-2);
+    item.SetEnergyConsumptionRateElectricity(-3.0);
+    item.SetF(1, 123.12345678901235);
+    item.SetF(2, 1e-6);
+    item.SetLaborCost(18.27925);
+    item.SetOperating_Schedule(1e15);
+    // Exactly, 17 digits where they are needed.
+    const auto stored = [this] {
+        QStringList texts;
+        for (const std::optional<double> value :
+             {item.I(2) ? std::optional<double>(*item.I(2)) : std::nullopt,
+              item.ItemCount() ? std::optional<double>(*item.ItemCount()) : std::nullopt,
+              item.EnergyConsumptionRateElectricity(), item.F(1), item.F(2), item.LaborCost(),
+              item.Operating_Schedule()})
+            texts << (value ? qern::ExactFloatText(*value) : QStringLiteral("null"));
+        return texts;
+    };
+    const auto before = stored();
+    QWidget parent;
+    parent.resize(600, 100);
+    generator.GenerateLayout(&item, &parent, false);
+    parent.show();
+
+    QStringList covered;
+    for (TNumberEntry* entry : TNumberEntry::All()) {
+        if (!IsInside(entry->Box(), &parent))
+            continue;
+        const QString name = ItemOf(entry->Box())->boProperty->Name();
+        SCOPED_TRACE(name.toStdString());
+        covered << name;
+        EXPECT_FALSE(entry->HoldsRefused()) << entry->Edit()->text().toStdString();
+        bool read = false;
+        entry->NumberText().toDouble(&read);
+        EXPECT_TRUE(read) << "shown as " << entry->Edit()->text().toStdString();
+        // Visited and left without typing, then a refused text typed over it.
+        QWidget* target = qobject_cast<QAbstractSpinBox*>(entry->Box()) ? entry->Box() : entry->Edit();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(target, &in);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(target, &out);
+        EXPECT_EQ(stored(), before);
+        const QString shown = entry->Edit()->text();
+        entry->Edit()->selectAll();
+        Type(target, QStringLiteral("12,5"));
+        EXPECT_TRUE(entry->HoldsRefused());
+        EXPECT_EQ(entry->NumberText(), shown);
+        EXPECT_EQ(stored(), before) << "a refused text changed the stored number";
+        entry->Edit()->setText(shown);
+    }
+    EXPECT_FALSE(TNumberEntry::RefuseIfAnyIn(&parent)) << "the stored numbers alone refused Done";
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(covered.size(), 7);
+
+    // Counts take no sign, as Quantity does: Lamps per Fixture is a generic column.
+    for (TNumberEntry* entry : TNumberEntry::All())
+        if (IsInside(entry->Box(), &parent)) {
+            const QString name = ItemOf(entry->Box())->boProperty->Name();
+            if (name == QLatin1String("Lamps per Fixture") || name == QLatin1String("Quantity"))
+                EXPECT_FALSE(entry->Rule().sign) << name.toStdString();
+        }
     generator.ClearLayout(&item, &parent);
 }

@@ -62,7 +62,7 @@ void TControllerPopMeasureInfo::AfterEnterView()
     fields.preCondition = measure->preCondition;
     fields.postCondition = measure->postCondition;
     fields.description = measure->description;
-    fields.expectedUsefulLifeYears = qern::FloatToStr(measure->lifeTimeInYears);
+    fields.expectedUsefulLifeYears = qern::ExactFloatText(measure->lifeTimeInYears);
     fields.comment = measure->userRemark;
     fields.preConditionExpression = TExpressionEngine::ExpressionToString(measure->preConditionParseTree.get());
     fields.postConditionExpression = TExpressionEngine::ExpressionToString(measure->postConditionParseTree.get());

@@ -49,7 +49,7 @@ std::vector<TEnergyReductionRow> EnergyReductionRows(const OverrideEnergyReducti
         row.caption = QStringLiteral("%1 energy reduction:").arg(entry->tag);
         row.calculated = qern::FloatToStr(energy ? CalculatedEnergyReduction(*energy) : 0);
         if (entry->value != kNoCustomEnergyReduction)
-            row.customValue = qern::FloatToStr(entry->value);
+            row.customValue = qern::ExactFloatText(entry->value);
         rows.push_back(row);
     }
     return rows;

@@ -36,7 +36,7 @@ void TControllerViewEditOperatingSchedule::AfterEnterView()
 {
     const TIBF_OperatingSchedule* schedule = m_files.CurrentOperatingSchedule();
     if (schedule)
-        m_view.ShowSchedule(schedule->Name(), qern::FloatToStr(schedule->HoursPerYear().value_or(0)));
+        m_view.ShowSchedule(schedule->Name(), qern::ExactFloatText(schedule->HoursPerYear().value_or(0)));
     else
         m_view.ShowSchedule(QString(), QString());
 }

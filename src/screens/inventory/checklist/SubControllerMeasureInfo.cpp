@@ -112,7 +112,7 @@ void TSubControllerMeasureInfo::ShowFields(const Measure& measure)
     m_view->memPreCondition()->setPlainText(measure.preCondition);
     m_view->memPostCondition()->setPlainText(measure.postCondition);
     m_view->memDescription()->setPlainText(measure.description);
-    m_view->edtExpectedUsefulLifeYears()->setText(qern::FloatToStr(measure.lifeTimeInYears));
+    m_view->edtExpectedUsefulLifeYears()->setText(qern::ExactFloatText(measure.lifeTimeInYears));
     m_view->memComment()->setPlainText(measure.userRemark);
     m_view->lblPreConditionExpression()->setText(
         TExpressionEngine::ExpressionToString(measure.preConditionParseTree.get()));

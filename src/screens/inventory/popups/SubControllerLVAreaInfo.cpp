@@ -83,7 +83,7 @@ void TSubControllerLVAreaInfo::ShowArea(TIBF_File* file)
         m_view->edtWidth()->setText(NullableDoubleToStr(area->Width()));
         m_view->edtDepth()->setText(NullableDoubleToStr(area->Depth()));
         m_view->edtHeight()->setText(NullableDoubleToStr(area->Height()));
-        m_view->lblSquareFootage()->setText(NullableDoubleToStr(area->SquareFeet()));
+        m_view->lblSquareFootage()->setText(area->SquareFeet() ? qern::FloatToStr(*area->SquareFeet()) : QString());
         QComboBox* types = m_view->cbAreaType();
         for (int i = 0; i < types->count(); ++i)
             if (types->itemText(i).compare(area->AreaType(), Qt::CaseInsensitive) == 0) {

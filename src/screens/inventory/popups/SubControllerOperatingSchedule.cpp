@@ -44,7 +44,7 @@ QWidget* TSubControllerOperatingSchedule::CreateFrame(QWidget* cover)
     TQuendraEdit* hours = m_view->edtHoursPerYear();
     TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(combo, hours, schedules,
                                                                    m_dto->operatingHoursPerYear, true);
-    m_view->edtPeakHoursPerYear()->setText(qern::FloatToStr(m_dto->operatingHoursPerYearInPeak));
+    m_view->edtPeakHoursPerYear()->setText(qern::ExactFloatText(m_dto->operatingHoursPerYearInPeak));
 
     // Typing picks the schedule of exactly those hours; the pick must not write the edit back.
     QObject::connect(hours, &QLineEdit::textEdited, Receiver(), [schedules, combo, hours] {

@@ -661,7 +661,7 @@ void TControllerProposalNew::WriteBackProposedItemCosts()
 void TControllerProposalNew::ShowDefaultTax()
 {
     TIBF_File* file = m_context.selection.CurrentFile();
-    view.SetTaxText(qern::FloatToStr(DefaultMaterialTax(file, file ? file->Program() : nullptr)));
+    view.SetTaxText(qern::ExactFloatText(DefaultMaterialTax(file, file ? file->Program() : nullptr)));
 }
 
 // The program's sources, restricted to those the file selected; the entry of
@@ -717,7 +717,7 @@ void TControllerProposalNew::FundingSourceChanged()
         measureEngine->UpdateLastChanged(m_context.selection.CurrentProposalID());
     }
     view.RedrawProposedItemColumns(colPriceMaterial, colPriceTotal);
-    view.SetIncentivePercentageText(qern::FloatToStr(
+    view.SetIncentivePercentageText(qern::ExactFloatText(
         fundingSourceHelper ? fundingSourceHelper->GetFundingSourceDefaultIncentive(proposalDTOs->fundingSourceName)
                             : 0));
     view.SetAllocationPromptVisible(false);
@@ -727,7 +727,7 @@ void TControllerProposalNew::ShowFundingSourceIncentive()
 {
     if (!currentProposal || !measureEngine)
         return;
-    view.SetIncentivePercentageText(qern::FloatToStr(currentProposal->fundingSourceIncentivePercentage));
+    view.SetIncentivePercentageText(qern::ExactFloatText(currentProposal->fundingSourceIncentivePercentage));
     const ProposalResultProjectionToFile* file = measureEngine->ResultProjection().fileProjection.get();
     const ProposalCostItem* amount = file ? file->proposalFundingSourceIncentiveAmount.get() : nullptr;
     view.SetIncentiveAmountText(FormatMoney(amount ? amount->totalCost : 0));

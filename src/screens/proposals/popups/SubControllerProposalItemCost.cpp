@@ -10,13 +10,21 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 namespace {
 
 constexpr double kPopupSizeFraction = 0.8;
 
-// What the box shows, as typed.
+// What the box holds: the number it was given, exactly, or the one typed.
 double BoxNumber(const TQuendraNumberBox* box) { return NumberOrZero(box->NumberText()); }
+
+// What Apply puts in a box: the computed amount to the box's decimals (cents).
+void ShowApplied(TQuendraNumberBox* box, double amount)
+{
+    const double scale = std::pow(10.0, box->decimals());
+    box->setValue(std::round(amount * scale) / scale);
+}
 
 } // namespace
 
@@ -65,9 +73,9 @@ void TSubControllerProposalItemCost::DoApplyMargin()
     const double margin = BoxNumber(view->nbMargin());
     const int method = view->cbMarginMethod()->currentIndex();
     if (PriceMethodCoversMaterial(method))
-        view->nbMaterialPrice()->setValue(PriceWithMargin(BoxNumber(view->nbMaterialCost()), margin));
+        ShowApplied(view->nbMaterialPrice(), PriceWithMargin(BoxNumber(view->nbMaterialCost()), margin));
     if (PriceMethodCoversLabor(method))
-        view->nbLaborPrice()->setValue(PriceWithMargin(BoxNumber(view->nbLaborCost()), margin));
+        ShowApplied(view->nbLaborPrice(), PriceWithMargin(BoxNumber(view->nbLaborCost()), margin));
 }
 
 void TSubControllerProposalItemCost::DoApplyTax()
@@ -77,9 +85,9 @@ void TSubControllerProposalItemCost::DoApplyTax()
     const double tax = BoxNumber(view->nbTax());
     const int method = view->cbTaxMethod()->currentIndex();
     if (PriceMethodCoversMaterial(method))
-        view->nbMaterialTax()->setValue(TaxOnPrice(BoxNumber(view->nbMaterialPrice()), tax));
+        ShowApplied(view->nbMaterialTax(), TaxOnPrice(BoxNumber(view->nbMaterialPrice()), tax));
     if (PriceMethodCoversLabor(method))
-        view->nbInstallationTax()->setValue(TaxOnPrice(BoxNumber(view->nbLaborPrice()), tax));
+        ShowApplied(view->nbInstallationTax(), TaxOnPrice(BoxNumber(view->nbLaborPrice()), tax));
 }
 
 bool TSubControllerProposalItemCost::DoDone()
