@@ -22,6 +22,7 @@
 #include "components/listview/ListViewItems.h"
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "components/listview/items/ListItemText.h"
+#include "model/ApplicationContext.h"
 #include "model/ItemTransport.h"
 #include "model/documents/SignableDocuments.h"
 #include "model/entities/BuildingFoundation.h"
@@ -62,14 +63,10 @@
 #include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
 #include "screens/inventory/popups/SubViewMaterialList.h"
 #include "screens/proposals/ProposalScreens.h"
-#include "screens/proposals/items/ProposedItemRows.h"
-#include "screens/proposals/page/ControllerProposalNew.h"
-#include "screens/proposals/page/ProposalViewNew.h"
 #include "screens/proposals/popups/SubControllerProposalFilter.h"
 #include "screens/proposals/popups/SubControllerProposalIncentive.h"
 #include "screens/proposals/popups/SubControllerProposalItemCost.h"
 #include "screens/proposals/popups/SubViewFrmProposalFilter.h"
-#include "screens/proposals/popups/SubViewFrmProposalItemCost.h"
 #include "screens/sync/SyncScreens.h"
 #include "services/AreaItemLookup.h"
 #include "services/ClassMappingHelpers.h"
@@ -1279,8 +1276,9 @@ const double kHuge = 1e15;
 const double kNegative = -3;
 
 // Every number the device holds, exactly, by table, row and column; the
-// stamps a leave writes (dates) left out.
-std::map<QString, QString> StoredNumbers(TSqliteConnection& connection)
+// stamps a leave writes (dates, the file's state) and the device's settings
+// (the choices a screen keeps) left out.
+std::map<QString, QString> StoredNumbers(qern::orm::TSqliteConnection& connection)
 {
     std::map<QString, QString> numbers;
     QStringList tables;
@@ -1288,10 +1286,13 @@ std::map<QString, QString> StoredNumbers(TSqliteConnection& connection)
          st->Step();)
         tables << st->ColumnText(0);
     for (const QString& table : tables) {
+        if (table.startsWith(QLatin1String("QXSettings")))
+            continue;
         QStringList columns;
         for (auto st = connection.Prepare(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
              st->Step();)
-            if (!st->ColumnText(0).contains(QLatin1String("Date"), Qt::CaseInsensitive))
+            if (!st->ColumnText(0).contains(QLatin1String("Date"), Qt::CaseInsensitive)
+                && st->ColumnText(0) != QLatin1String("FileState"))
                 columns << st->ColumnText(0);
         if (columns.isEmpty())
             continue;
@@ -1330,10 +1331,11 @@ QStringList NumbersChanged(const std::map<QString, QString>& before, const std::
     return changed;
 }
 
-// The numbers an assessor meets in boxes, set to the awkward values above:
-// each area's sizes, each item's hours, demand, counts, costs and generic
+// The numbers an assessor meets in boxes, set to the awkward values above
+// and stored, the items' hashes taken anew as the program takes them: each
+// area's sizes, each item's hours, demand, counts, costs and generic
 // columns, the file's schedules.
-void SeedAwkwardNumbers(TIBF_File& file)
+void SeedAwkwardNumbers(TIBF_File& file, IApplicationContext& application, qern::orm::TObjectManager& objects)
 {
     file.SetDefault_Operating_Schedule(kMoreDecimals);
     for (TIBF_OperatingSchedule* schedule : file.Operating_Schedules())
@@ -1352,8 +1354,12 @@ void SeedAwkwardNumbers(TIBF_File& file)
             item->SetF(2, kHuge);
             item->SetMaterialCost(kManyDecimals);
             item->SetLaborCost(kMoreDecimals);
+            application.UpdateHash(item, true, false);
         }
+        application.UpdateHash(area, true, false);
     }
+    application.UpdateHash(&file, true, false);
+    objects.Flush();
 }
 
 } // namespace
@@ -1365,16 +1371,22 @@ void SeedAwkwardNumbers(TIBF_File& file)
 TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
 {
     {
-        ApplicationWindow f;
-        f.window.resize(kWindowSizes.front());
-        SeedAwkwardNumbers(*f.made.file);
-        f.app.Database()->ObjectManager()->Flush();
-        TSqliteConnection& connection = f.app.Database()->ObjectManager()->Connection();
-        TPresentationController& screens = *f.app.presentationController();
-        for (const TViewEnum view : screens.RegisteredViews()) {
+        // A screen that will not be left for a reason of its own (a new
+        // schedule without a name) is left with the application.
+        const auto seeded = [] {
+            auto f = std::make_unique<ApplicationWindow>();
+            f->window.resize(kWindowSizes.front());
+            SeedAwkwardNumbers(*f->made.file, f->app, *f->app.Database()->ObjectManager());
+            return f;
+        };
+        auto f = seeded();
+        const QList<TViewEnum> views = f->app.presentationController()->RegisteredViews();
+        for (const TViewEnum view : views) {
             SCOPED_TRACE(ViewName(view).toStdString());
-            if (view != TViewEnum::Welcome && view != TViewEnum::Home && f.app.CurrentFile() != f.made.file)
-                f.app.SetCurrentFile(f.made.file);
+            TPresentationController& screens = *f->app.presentationController();
+            if (view != TViewEnum::Welcome && view != TViewEnum::Home && f->app.CurrentFile() != f->made.file)
+                f->app.SetCurrentFile(f->made.file);
+            qern::orm::TSqliteConnection& connection = f->app.Database()->ObjectManager()->Connection();
             const auto before = StoredNumbers(connection);
             try {
                 if (!screens.PresentView(view))
@@ -1384,16 +1396,20 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
             }
             Settle();
             const TViewEnum away = view == TViewEnum::Home ? TViewEnum::Account : TViewEnum::Home;
-            EXPECT_TRUE(screens.PresentView(away)) << "the stored numbers alone kept the screen from being left";
+            const bool left = screens.PresentView(away);
             Settle();
-            EXPECT_EQ(NumbersChanged(before, StoredNumbers(connection)), QStringList());
+            EXPECT_EQ(TNumberEntry::RefusedIn(&f->window), nullptr) << "a stored number alone was refused";
+            EXPECT_EQ(NumbersChanged(before, StoredNumbers(connection)).join(QLatin1Char('\n')).toStdString(), "");
+            if (!left) {
+                f.reset();
+                f = seeded();
+            }
         }
     }
     EveryPopupFile f;
     f.parent.resize(kWindowSizes.front());
-    SeedAwkwardNumbers(*f.made.file);
-    f.kit.database.ObjectManager()->Flush();
-    TSqliteConnection& connection = f.kit.database.ObjectManager()->Connection();
+    SeedAwkwardNumbers(*f.made.file, f.kit.application, *f.kit.database.ObjectManager());
+    qern::orm::TSqliteConnection& connection = f.kit.database.ObjectManager()->Connection();
     for (const TPopupOpener& opener : PopupOpeners()) {
         SCOPED_TRACE(opener.scene);
         TPopupPtr<TPopupHost> popup;
@@ -1422,7 +1438,7 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
         popup->Done();
         EXPECT_TRUE(popup->IsClosed()) << "the stored numbers alone refused Done";
         f.kit.scheduler.RunAll();
-        EXPECT_EQ(NumbersChanged(before, StoredNumbers(connection)), QStringList());
+        EXPECT_EQ(NumbersChanged(before, StoredNumbers(connection)).join(QLatin1Char('\n')).toStdString(), "");
         if (cost) {
             const TSubControllerProposalItemCostDTO& done = cost->Data();
             EXPECT_EQ(QList<double>({done.priceMaterial, done.priceLabor, done.costMaterial, done.costLabor,
@@ -1435,57 +1451,6 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
         popup.reset();
         f.kit.scheduler.RunAll();
     }
-}
-
-// The cost popup in the running program: amounts it cannot show in its own
-// form (2 decimals) stored in the measures, then the popup opened and left
-// with Done, nothing typed, and the screen left: the measures stay as
-// stored, byte for byte.
-TEST(ScreenLayoutAudit, TheCostPopupsDoneWithNothingTypedLeavesTheMeasuresAsStored)
-{
-    ApplicationWindow f;
-    f.window.resize(kWindowSizes.back());
-    TPresentationController& screens = *f.app.presentationController();
-    TSqliteConnection& connection = f.app.Database()->ObjectManager()->Connection();
-    const auto storedMeasures = [&] {
-        auto st
-            = connection.Prepare(QStringLiteral("SELECT FileMeasures FROM IBF_File WHERE FileMeasures IS NOT NULL"));
-        QByteArray texts;
-        while (st->Step())
-            texts += st->ColumnBlob(0);
-        return texts;
-    };
-    // Opens the first row's popup, runs `edit` on it, presses Done and leaves the screen.
-    const auto withCostPopup = [&](const std::function<void(TSubControllerProposalItemCost&)>& edit) {
-        ASSERT_TRUE(screens.PresentView(TViewEnum::EditProposalNew));
-        Settle();
-        auto* frame = f.window.ScreenPage(TViewEnum::EditProposalNew)->findChild<TProposalViewNew*>();
-        if (!frame)
-            frame = dynamic_cast<TProposalViewNew*>(f.window.ScreenPage(TViewEnum::EditProposalNew));
-        ASSERT_NE(frame, nullptr);
-        frame->Controller().ProposedItemsCellClick(colPriceMaterial, 0);
-        auto* cost = dynamic_cast<TSubControllerProposalItemCost*>(frame->Controller().TempSubController());
-        ASSERT_NE(cost, nullptr);
-        Settle();
-        edit(*cost);
-        cost->View()->btnDone()->click();
-        Settle();
-        ASSERT_TRUE(screens.PresentView(TViewEnum::Home));
-        Settle();
-    };
-    withCostPopup([](TSubControllerProposalItemCost& cost) {
-        cost.View()->nbMaterialTax()->setValue(kManyDecimals);
-        cost.View()->nbInstallationTax()->setValue(kMoreDecimals);
-        cost.View()->nbMaterialCost()->setValue(kSeventeenDigits);
-        cost.View()->nbLaborCost()->setValue(kTiny);
-    });
-    const QByteArray stored = storedMeasures();
-    ASSERT_TRUE(stored.contains("2.6565")) << "the amounts were not stored";
-    withCostPopup([](TSubControllerProposalItemCost& cost) {
-        EXPECT_EQ(cost.View()->nbMaterialTax()->value(), kManyDecimals);
-        EXPECT_EQ(TNumberEntry::Of(cost.View()->nbMaterialTax())->Edit()->text(), QStringLiteral("2.6565"));
-    });
-    EXPECT_EQ(storedMeasures(), stored);
 }
 
 // A long item or area name wraps the popup's title over as many lines as it

@@ -19,13 +19,26 @@
 #include "screens/proposals/popups/SubControllerProposalItemCost.h"
 #include "screens/proposals/popups/SubViewFrmProposalItemCost.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Typed over the box's whole text, a key at a time.
+void TypeInto(TQuendraNumberBox* box, const QString& text)
+{
+    box->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent key(QEvent::KeyPress, c.unicode() < 0x80 ? c.toUpper().unicode() : Qt::Key_unknown, Qt::NoModifier,
+                      QString(c));
+        QApplication::sendEvent(box, &key);
+    }
+}
 
 // The fixture's collector measures use every option; a proposal made from
 // them on entering then uses only the first ones.
@@ -284,11 +297,11 @@ TEST(ProposedItemGridController, PopupTextsThatAreNoNumbersApplyAndStoreNothing)
         TSubViewFrmProposalItemCost& popup = *screen.Popup().View();
         const double laborPrice = popup.nbLaborPrice()->value();
         // Typed texts, as the box holds them before it commits.
-        popup.nbMargin()->findChild<QLineEdit*>()->setText(text);
+        TypeInto(popup.nbMargin(), text);
         popup.btnApplyMargin()->click(); // refused: nothing is priced
         EXPECT_DOUBLE_EQ(popup.nbLaborPrice()->value(), laborPrice);
-        popup.nbMaterialPrice()->findChild<QLineEdit*>()->setText(text);
-        popup.nbLaborCost()->findChild<QLineEdit*>()->setText(text);
+        TypeInto(popup.nbMaterialPrice(), text);
+        TypeInto(popup.nbLaborCost(), text);
         popup.btnDone()->click(); // refused: the row keeps what it had
         EXPECT_DOUBLE_EQ(screen.Row(0).priceMaterial, before.priceMaterial);
         EXPECT_DOUBLE_EQ(screen.Row(0).costLabor, before.costLabor);

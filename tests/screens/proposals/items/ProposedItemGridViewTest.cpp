@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +132,54 @@ TEST(ProposedItemGridView, ShowsTheRowsAndOpensTheItemCostPopup)
 
     frame.Controller().BeforeLeaveView();
     frame.Controller().AfterLeaveView();
+}
+
+// Done on the cost popup with nothing typed writes nothing new: amounts a
+// 2-decimal box cannot show in its own form, stored in the measures, stay
+// byte for byte through the popup, its Done and the screen's leave (the
+// boxes once gave them back rounded: 2.6565 as 2.66).
+TEST(ProposedItemGridView, TheCostPopupsDoneWithNothingTypedLeavesTheMeasuresAsStored)
+{
+    PinnedLocale locale;
+    LoadComponentFonts();
+    TScreenTestContext ctx;
+    const TProposalFileFixture file
+        = MakeProposalFileFixture({.areas = 2, .itemsPerArea = 2, .proposals = 0}, ctx.application);
+    UseNoCollectorOptions(file.file);
+    ctx.selection.file = file.file;
+    QStringList log;
+    TProposalViewNew frame(ctx.Context(), ctx.application,
+                           std::make_unique<TFakeProposalScreenContext>(log, ctx.application), 0);
+    frame.resize(1280, 736);
+    frame.show();
+    // Enters the screen, opens the first row's popup, runs `edit` on it,
+    // presses Done and leaves the screen.
+    const auto withCostPopup = [&](const std::function<void(TSubViewFrmProposalItemCost&)>& edit) {
+        frame.Controller().PrepareView();
+        frame.Controller().BeforeEnterView();
+        frame.Controller().AfterEnterView();
+        QApplication::processEvents();
+        TapCell(*frame.grdProposedItems(), 0, 3);
+        auto* popup = dynamic_cast<TSubControllerProposalItemCost*>(frame.Controller().TempSubController());
+        ASSERT_NE(popup, nullptr);
+        edit(*popup->View());
+        popup->View()->btnDone()->click();
+        frame.Controller().BeforeLeaveView();
+        frame.Controller().AfterLeaveView();
+    };
+    withCostPopup([](TSubViewFrmProposalItemCost& view) {
+        view.nbMaterialTax()->setValue(2.6565);
+        view.nbInstallationTax()->setValue(18.27925);
+        view.nbMaterialCost()->setValue(123.12345678901235);
+        view.nbLaborCost()->setValue(1e-6);
+    });
+    const QString stored = file.file->FileMeasures().value_or(QString());
+    ASSERT_TRUE(stored.contains(QStringLiteral("2.6565"))) << "the amounts were not stored";
+    withCostPopup([](TSubViewFrmProposalItemCost& view) {
+        EXPECT_EQ(view.nbMaterialTax()->value(), 2.6565);
+        EXPECT_EQ(TNumberEntry::Of(view.nbMaterialTax())->Edit()->text(), QStringLiteral("2.6565"));
+    });
+    EXPECT_EQ(file.file->FileMeasures().value_or(QString()), stored);
 }
 
 } // namespace
