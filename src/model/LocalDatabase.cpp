@@ -182,6 +182,7 @@ void TLocalDatabase::CloseFile()
 
 void TLocalDatabase::MoveAside(const QString& reason, bool damaged)
 {
+    const bool changedThisRun = SQLiteConnection && SQLiteConnection->HasCommitted();
     CloseFile();
     const QString base = m_fileName + QLatin1Char('.') + TimeStamp();
     QString target = base + QStringLiteral(".bak");
@@ -197,6 +198,7 @@ void TLocalDatabase::MoveAside(const QString& reason, bool damaged)
     m_movedAsideFileName = target;
     m_movedAsideReason = reason;
     m_movedAsideAsDamaged = damaged;
+    m_movedAsideWithChangesOfThisRun = changedThisRun;
     LogDebug(QStringLiteral("DB moved aside to %1 because: %2").arg(target, reason));
 }
 

@@ -85,6 +85,9 @@ public:
     // True when SQLite found the kept file damaged or no database at all;
     // false when its schema could not be brought up to date.
     bool MovedAsideAsDamaged() const { return m_movedAsideAsDamaged; }
+    // True when this run had committed changes to the file before it was
+    // kept aside: it is not the file as the open found it.
+    bool MovedAsideWithChangesOfThisRun() const { return m_movedAsideWithChangesOfThisRun; }
     // A file SQLite finds damaged after the open (at a page the open's check
     // did not read): kept aside unchanged as the open keeps one, and a new,
     // empty database opened; the object manager is replaced. The damage
@@ -119,6 +122,7 @@ private:
     QString m_movedAsideFileName;
     QString m_movedAsideReason;
     bool m_movedAsideAsDamaged = false;
+    bool m_movedAsideWithChangesOfThisRun = false;
     // Destroyed in reverse: object manager, database manager, connection.
     std::unique_ptr<qern::orm::TSqliteConnection> SQLiteConnection;
     std::unique_ptr<qern::orm::TDatabaseManager> dbManager;

@@ -338,36 +338,13 @@ std::optional<double> ParseDateTimeISO(const QString& text)
     const QString frac = m.captured(7);
     if (!frac.isEmpty())
         p.msec = (frac + QStringLiteral("00")).left(3).toInt();
+    // An offset is not taken into the fields, but one no clock has
+    // ("+99:99") makes the text no date.
+    const QString zone = m.captured(8);
+    if (zone.size() > 1 && (zone.mid(1, 2).toInt() > 23 || zone.right(2).toInt() > 59))
+        return std::nullopt;
     try {
         return EncodeDateTime(p);
-    } catch (const EConvertError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<double> ParseDateTimeISOInstant(const QString& text)
-{
-    static const QRegularExpression zoneRe(QStringLiteral(R"(([+-])(\d{2}):?(\d{2})\s*$)"));
-    const std::optional<double> asWritten = ParseDateTimeISO(text);
-    if (!asWritten)
-        return std::nullopt;
-    // The offset, where there is one, ends the text (a date's own '-' never
-    // stands before four digits at its end).
-    const auto zone = zoneRe.match(text);
-    if (!zone.hasMatch())
-        return asWritten;
-    const int minutes = zone.captured(2).toInt() * 60 + zone.captured(3).toInt();
-    const int sign = zone.captured(1) == QLatin1String("-") ? -1 : 1;
-    const DateTimeParts p = DecodeDateTime(*asWritten);
-    QDateTime instant(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec), Qt::UTC);
-    if (!instant.isValid())
-        return std::nullopt;
-    instant = instant.addSecs(-qint64(sign) * minutes * 60);
-    const QDate date = instant.date();
-    const QTime time = instant.time();
-    try {
-        return EncodeDateTime(
-            {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec()});
     } catch (const EConvertError&) {
         return std::nullopt;
     }

@@ -63,11 +63,9 @@ QString FormatDateTimeC(double value);
 QString FormatDateTimeFull(double value);
 // "yyyy-mm-ddThh:nn:ss.zzzZ" (the documents' wire form; the stored value unchanged)
 QString FormatDateTimeISO(double value);
-// Reads "yyyy-mm-ddThh:nn:ss[.zzz][Z|+hh:mm]" or "yyyy-mm-dd"; fields taken as they stand.
+// Reads "yyyy-mm-ddThh:nn:ss[.zzz][Z|+hh:mm]" or "yyyy-mm-dd"; fields taken as
+// they stand, an offset (hours 00-23, minutes 00-59) not taken into them.
 std::optional<double> ParseDateTimeISO(const QString& text);
-// The same text read as the instant it names: an offset ("+01:00") is taken
-// out, so the value written back with "Z" is the same moment.
-std::optional<double> ParseDateTimeISOInstant(const QString& text);
 // The entity JSON date rule: 0 -> "", whole -> "yyyy-mm-dd", no day part ->
 // "hh:nn:ss.zzz", otherwise "yyyy-mm-dd hh:nn:ss.zzz"; a value outside the
 // years 1..9999 gives "" as 0 does (the reader takes it back as 0).

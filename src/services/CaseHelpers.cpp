@@ -323,9 +323,11 @@ QString UnreadablePartSentence(TIBF_File* file, const TUnreadableFileColumn& unr
 
 QString UnreadableFileMessage(TIBF_File* file, const TUnreadableFileColumn& unreadable, const QString& consequence)
 {
-    return UnreadablePartSentence(file, unreadable) + consequence
-        + QStringLiteral(" Synchronize to receive the server's copy; your work on this device is kept as a backup.")
-        + QStringLiteral("\n") + unreadable.reason;
+    // A backup is made only of a file that holds work the server lacks.
+    const QString next = IsFileUploadNeeded(file)
+        ? QStringLiteral(" Synchronize to receive the server's copy; your work on this device is kept as a backup.")
+        : QStringLiteral(" Synchronize to receive the server's copy.");
+    return UnreadablePartSentence(file, unreadable) + consequence + next + QStringLiteral("\n") + unreadable.reason;
 }
 
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable)

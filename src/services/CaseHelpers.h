@@ -89,8 +89,9 @@ QString UnreadableFileText(TIBF_File* file, const TUnreadableFileColumn& unreada
 // of item T8 troffer in Reception cannot be read in Harbor View Dental Clinic".
 QString UnreadablePartSentence(TIBF_File* file, const TUnreadableFileColumn& unreadable);
 // What a screen says of a file it cannot show whole: the sentence above, what
-// follows from it (", so its inventory cannot be opened."), what to do, and
-// the reader's message on a line of its own.
+// follows from it (", so its inventory cannot be opened."), what to do (that
+// the device's work is kept as a backup only where it holds work the server
+// lacks), and the reader's message on a line of its own.
 QString UnreadableFileMessage(TIBF_File* file, const TUnreadableFileColumn& unreadable, const QString& consequence);
 // The one log line of a walk that leaves a file as stored because of a damaged document.
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable);

@@ -178,6 +178,14 @@ bool IsFileModified(TIBF_File* file)
     return state && state->IsModified().value_or(false);
 }
 
+bool IsFileUploadNeeded(TIBF_File* file)
+{
+    // A file made on this device and never edited has no modified mark, yet
+    // the server has never seen it.
+    const TQXFileState* state = FindFileState(file);
+    return IsFileDone(file) || IsFileModified(file) || (state && state->IsNewAndLocal() == true);
+}
+
 namespace {
 void SetMarkedAsDone(TIBF_File* file, bool done)
 {

@@ -29,6 +29,10 @@ void ClearFileStates();
 // Marked done on this device, or done on the server.
 bool IsFileDone(TIBF_File* file);
 bool IsFileModified(TIBF_File* file);
+// The device holds something of the file the server lacks: it is done,
+// modified, or made on this device. The upload sends such a file, or keeps
+// it as a backup where it cannot.
+bool IsFileUploadNeeded(TIBF_File* file);
 void MarkFileAsDone(TIBF_File* file);
 void UnmarkFileAsDone(TIBF_File* file);
 

@@ -23,7 +23,7 @@ bool IsFileChanged(TIBF_File* file) { return IsFileModified(file) || IsFileNewAn
 
 } // namespace
 
-bool TQRXFiles::IsUploadNeeded(TIBF_File* fileData) { return IsFileDone(fileData) || IsFileChanged(fileData); }
+bool TQRXFiles::IsUploadNeeded(TIBF_File* fileData) { return IsFileUploadNeeded(fileData); }
 
 bool TQRXFiles::GetAssignedFiles(bool onlyOpenFiles, int& responseCode, QString& errorString)
 {

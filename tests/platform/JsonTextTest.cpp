@@ -367,3 +367,69 @@ TEST(JsonFieldMap, ObjectTextRejectsOtherTopLevelValues)
     DocumentFromObjectString(doc, QStringLiteral("{\"title\":\"a\\/b\"}"));
     EXPECT_EQ(doc.title, QStringLiteral("a/b"));
 }
+
+namespace {
+struct TKeptDateDoc {
+    TKeptDateTime when;
+    static const JsonFieldMap<TKeptDateDoc>& Fields()
+    {
+        static const auto map = JsonFieldMap<TKeptDateDoc>().KeptDateTime("when", &TKeptDateDoc::when);
+        return map;
+    }
+};
+} // namespace
+
+// A kept date reads as the wall time its text names (an offset is not taken
+// into it) and is written back as stored while its value stays; a value set
+// anew is written in the program's form. Read from the DOM and from a view alike.
+TEST(JsonFieldMap, KeptDatesAreWrittenBackAsStored)
+{
+    const double wall = qern::EncodeDateTime({2023, 3, 15, 3, 0, 0, 0});
+    const struct {
+        const char* stored;
+        std::optional<double> value; // none: the document does not read
+    } cases[] = {
+        {R"("2023-03-15T03:00:00.000Z")", wall},
+        {R"("2023-03-15T03:00:00.000+01:00")", wall},
+        {R"("2023-03-15T03:00:00.000-05:30")", wall},
+        {R"("2023-03-15T03:00:00Z")", wall},
+        {R"("9999-12-31T23:30:00.000-01:00")", qern::EncodeDateTime({9999, 12, 31, 23, 30, 0, 0})},
+        {R"("0001-01-01T00:00:00.000Z")", qern::EncodeDateTime({1, 1, 1, 0, 0, 0, 0})},
+        {"null", 0.0},
+        {"7", 0.0},
+        {"45000.5", 0.0},
+        {"true", 0.0},
+        {"{}", 0.0},
+        {R"("x")", std::nullopt},
+        {R"("")", std::nullopt},
+        {R"("2023-03-15T03:00:00.000+99:99")", std::nullopt},
+        {R"("2023-03-15T03:00:00.000+24:00")", std::nullopt},
+        {R"("2023-13-15T12:00:00.000Z")", std::nullopt},
+        {R"("0000-01-01T00:00:00.000Z")", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString text = QStringLiteral("{\"when\":%1}").arg(QString::fromUtf8(c.stored));
+        TKeptDateDoc fromDom;
+        TKeptDateDoc fromView;
+        const auto readView = [&] {
+            return ReadObjectView(text, [&](const JsonView& root) { TKeptDateDoc::Fields().Read(fromView, root); });
+        };
+        if (!c.value) {
+            EXPECT_THROW(DocumentFromObjectString(fromDom, text), EJsonParseError);
+            EXPECT_THROW(readView(), EJsonParseError);
+            continue;
+        }
+        DocumentFromObjectString(fromDom, text);
+        ASSERT_TRUE(readView());
+        for (TKeptDateDoc* doc : {&fromDom, &fromView}) {
+            EXPECT_EQ(doc->when.value, *c.value);
+            EXPECT_EQ(DocumentToString(*doc), text);
+            // A new value is the program's own; the one read again is the stored text again.
+            doc->when = TDateTime{45001.25};
+            EXPECT_EQ(DocumentToString(*doc), QStringLiteral(R"({"when":"2023-03-16T06:00:00.000Z"})"));
+            doc->when = TDateTime{*c.value};
+            EXPECT_EQ(DocumentToString(*doc), text);
+        }
+    }
+}

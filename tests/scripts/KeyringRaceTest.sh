@@ -10,7 +10,7 @@ tests_binary="$2"
 for tool in dbus-daemon dbus-send dbus-run-session gnome-keyring-daemon taskset; do
   command -v "$tool" >/dev/null || {
     echo "skipped: $tool missing"
-    exit 0
+    exit 77
   }
 done
 # shellcheck source=../../scripts/keyring-common.sh

@@ -11,7 +11,7 @@ root="$1"
 for tool in Xvfb xauth xdpyinfo setsid; do
   command -v "$tool" >/dev/null || {
     echo "skipped: $tool missing"
-    exit 0
+    exit 77
   }
 done
 work="$(mktemp -d /tmp/qern-run-interrupt.XXXXXX)"

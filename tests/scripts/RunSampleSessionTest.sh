@@ -11,7 +11,7 @@ root="$1"
 for tool in dbus-daemon dbus-send gnome-keyring-daemon; do
   command -v "$tool" >/dev/null || {
     echo "skipped: $tool missing"
-    exit 0
+    exit 77
   }
 done
 work="$(mktemp -d /tmp/qern-run-sample.XXXXXX)"

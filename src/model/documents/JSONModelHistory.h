@@ -88,7 +88,7 @@ public:
     bool IsForceInstallerMode = false;
     bool UseInstallerTimes = false;
     std::unique_ptr<JSONModel_InstallerIDs> InstallerIDs;
-    TDateTime AssessmentDateTime;
+    TKeptDateTime AssessmentDateTime;
     std::unique_ptr<JSONModel_AdditionalMaterials> AdditionalMaterials;
     TEnumFileType FileType = TEnumFileType::SiteAssessmentData;
 
@@ -112,7 +112,7 @@ class JSONModel_FileHistoryItem {
 public:
     QString ID;
     int StageID = 0;
-    TDateTime LastChanged;
+    TKeptDateTime LastChanged;
     QString UserID;
     QString FullName;
     std::unique_ptr<JSONModel_LostMaterials> LostMaterial;
@@ -173,7 +173,7 @@ public:
     int StageID = 0;
     JSONModel_AreaHistoryItemState State = JSONModel_AreaHistoryItemState::hisNoChangeArea;
     QString Reason;
-    TDateTime LastChanged;
+    TKeptDateTime LastChanged;
     QString UserID;
     QString FullName;
     bool IsCreated = false;
@@ -200,7 +200,7 @@ class JSONModel_PropertyChangeItem {
 public:
     QString ID;
     QString UserID;
-    TDateTime LastChange;
+    TKeptDateTime LastChange;
     QString PropertyName;
     QString OldPropertyValue;
     QString NewPropertyValue;
@@ -214,7 +214,7 @@ public:
     QString UserID;
     double Duration = 0;
     double DurationMinutes = 0;
-    TDateTime Date;
+    TKeptDateTime Date;
 
     static const qern::json::JsonFieldMap<JSONModel_TimeRecord>& Fields();
 };
@@ -225,7 +225,7 @@ public:
     int StageID = 0;
     JSONModel_AreaItemHistoryItemState State = JSONModel_AreaItemHistoryItemState::hisUnchanged;
     QString Reason;
-    TDateTime LastChanged;
+    TKeptDateTime LastChanged;
     QString UserID;
     QString FullName;
     bool IsCreated = false;

@@ -62,16 +62,6 @@ double ReadDateTime(const Json& v)
     return ParseDateTimeISO(ToQString(v)).value_or(0);
 }
 
-double ReadKeptDateTime(const Json& v)
-{
-    if (!v.is_string())
-        return 0;
-    const QString text = ToQString(v);
-    if (const std::optional<double> value = ParseDateTimeISOInstant(text))
-        return *value;
-    throw EJsonParseError(QStringLiteral("\"%1\" is not a date").arg(text));
-}
-
 Json WriteDateTime(double value) { return FromQString(FormatDateTimeISO(value)); }
 
 } // namespace qern::json

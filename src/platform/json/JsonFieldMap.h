@@ -20,6 +20,7 @@
 #include "platform/TextFormats.h"
 #include "platform/json/JsonText.h"
 #include "platform/json/JsonView.h"
+#include "platform/json/KeptDateTime.h"
 #include "platform/rtti/TypeInfo.h"
 #include "platform/rtti/Types.h"
 
@@ -40,11 +41,6 @@ double ReadDouble(const Json& v);
 qint64 ReadInt(const Json& v);
 // The documents' date form "yyyy-mm-ddThh:nn:ss.zzzZ"; anything else is 0.
 double ReadDateTime(const Json& v);
-// A date a document keeps and writes back: null or another kind is 0 as
-// above, a string that is no date raises EJsonParseError (the document does
-// not read, so nothing writes a default over it), an offset is taken into
-// the instant.
-double ReadKeptDateTime(const Json& v);
 Json WriteDateTime(double value);
 
 template <typename D>
@@ -113,13 +109,13 @@ public:
             [m](TextWriter& out, const D& d) { out.String(FormatDateTimeISO((d.*m).value)); },
             [m](D& d, const auto& v) { (d.*m).value = ReadDateTime(v); });
     }
-    // A date written back as read: see ReadKeptDateTime.
-    JsonFieldMap& KeptDateTime(const char* key, TDateTime D::*m)
+    // A date written back as stored: see KeptDateTime.h.
+    JsonFieldMap& KeptDateTime(const char* key, TKeptDateTime D::*m)
     {
         return Add(
-            key, [m](const D& d) { return WriteDateTime((d.*m).value); },
-            [m](TextWriter& out, const D& d) { out.String(FormatDateTimeISO((d.*m).value)); },
-            [m](D& d, const auto& v) { (d.*m).value = ReadKeptDateTime(v); });
+            key, [m](const D& d) { return WriteKeptDateTime(d.*m); },
+            [m](TextWriter& out, const D& d) { WriteKeptDateTime(out, d.*m); },
+            [m](D& d, const auto& v) { d.*m = ReadKeptDateTime(v); });
     }
     // Enumerations by member name (EnumInfoFor(E) beside the enum); an unknown name keeps the value.
     template <typename E>

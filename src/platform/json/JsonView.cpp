@@ -101,14 +101,4 @@ qint64 ReadInt(const JsonView& v) { return ReadInt(v.Scalar()); }
 
 double ReadDateTime(const JsonView& v) { return v.is_string() ? ParseDateTimeISO(StringOf(v)).value_or(0) : 0; }
 
-double ReadKeptDateTime(const JsonView& v)
-{
-    if (!v.is_string())
-        return 0;
-    const QString text = StringOf(v);
-    if (const std::optional<double> value = ParseDateTimeISOInstant(text))
-        return *value;
-    throw EJsonParseError(QStringLiteral("\"%1\" is not a date").arg(text));
-}
-
 } // namespace qern::json

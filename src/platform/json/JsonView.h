@@ -80,6 +80,5 @@ bool ReadBool(const JsonView& v);
 double ReadDouble(const JsonView& v);
 qint64 ReadInt(const JsonView& v);
 double ReadDateTime(const JsonView& v);
-double ReadKeptDateTime(const JsonView& v);
 
 } // namespace qern::json

@@ -242,6 +242,14 @@ TSqliteConnection::TSqliteConnection(const QString& path)
     // read, where reading with read calls gives an error it reports. A row's
     // load reads none of a document's pages, so the map saves little.
     sqlite3_exec(m_db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    // SQLite calls it only for a transaction that wrote, just before its commit.
+    sqlite3_commit_hook(
+        m_db,
+        [](void* committed) {
+            static_cast<std::atomic<bool>*>(committed)->store(true);
+            return 0;
+        },
+        &m_committed);
 }
 
 TSqliteConnection::~TSqliteConnection()

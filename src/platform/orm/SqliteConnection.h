@@ -171,6 +171,10 @@ public:
     void SetDamageHandler(DamageHandler handler);
     DamageHandler TakeDamageHandler();
     bool FoundDamaged() const;
+    // Whether a transaction that wrote (a statement of its own too) has been
+    // committed through this connection: a file kept aside after none is the
+    // file as the open found it.
+    bool HasCommitted() const { return m_committed; }
 
 private:
     friend class TSqliteStatement;
@@ -198,6 +202,7 @@ private:
     mutable std::mutex m_damageMutex;
     DamageHandler m_damageHandler;
     std::atomic<bool> m_foundDamaged{false};
+    std::atomic<bool> m_committed{false};
 };
 
 // A transaction for a scope: rolled back when the scope ends without Commit

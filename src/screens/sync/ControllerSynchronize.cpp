@@ -132,31 +132,44 @@ QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager
 {
     QStringList notes;
     // A device copy that did not read and needed no upload: when the device
-    // now holds a copy that reads, the server's sound copy replaced it; else
-    // it arrived so from the server.
+    // now holds a copy that reads, the server's sound copy replaced it; when
+    // it holds none, the upload's end removed it and the server did not send
+    // it again; else it arrived so from the server. A file only the download
+    // met arrived so.
     QStringList arrivedSo;
     QStringList replaced;
+    QStringList removed;
     for (int i = 0; i < runner.unreadableArrivedFiles.size(); ++i) {
         const QUuid id = runner.unreadableArrivedFileIDs.value(i);
+        if (id.isNull()) {
+            arrivedSo << runner.unreadableArrivedFiles[i];
+            continue;
+        }
         TIBF_File* now = nullptr;
-        if (!id.isNull())
-            for (TIBF_File* file : manager.FindAll<TIBF_File>())
-                if (file->ID() == id)
-                    now = file;
+        for (TIBF_File* file : manager.FindAll<TIBF_File>())
+            if (file->ID() == id)
+                now = file;
         bool reads = false;
         try {
             reads = now && !FindUnreadableFileColumn(now);
         } catch (const std::exception&) {
             reads = false;
         }
-        (reads ? replaced : arrivedSo) << runner.unreadableArrivedFiles[i];
+        (reads ? replaced : now ? arrivedSo : removed) << runner.unreadableArrivedFiles[i];
     }
+    const auto files = [](const QStringList& names, const QString& one, const QString& many) {
+        return QStringLiteral("%1 %2 on this device could not be read and %3: %4.")
+            .arg(names.size())
+            .arg(names.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+            .arg(names.size() == 1 ? one : many)
+            .arg(names.join(QStringLiteral(", ")));
+    };
     if (!replaced.isEmpty())
-        notes << QStringLiteral("%1 %2 on this device could not be read and %3 by the server's copy: %4.")
-                     .arg(replaced.size())
-                     .arg(replaced.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                     .arg(replaced.size() == 1 ? QStringLiteral("was replaced") : QStringLiteral("were replaced"))
-                     .arg(replaced.join(QStringLiteral(", ")));
+        notes << files(replaced, QStringLiteral("was replaced by the server's copy"),
+                       QStringLiteral("were replaced by the server's copies"));
+    if (!removed.isEmpty())
+        notes << files(removed, QStringLiteral("was removed from this device; the server did not send it again"),
+                       QStringLiteral("were removed from this device; the server did not send them again"));
     if (!arrivedSo.isEmpty())
         notes << UnreadableArrivedFilesText(arrivedSo);
     notes << runner.unreadableLogos;

@@ -42,8 +42,9 @@ QString UnreadableArrivedFilesText(const QStringList& files);
 // (failed-file store, locked, not readable); none when it holds them all.
 QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner);
 // What a run's end says of documents that do not read and reached the server
-// nowhere: device copies the server's sound copy replaced, files that arrived
-// so from the server, program logos left out. manager holds the device as
+// nowhere: device copies the server's sound copy replaced, device copies
+// removed that the server did not send again, files that arrived so from the
+// server, program logos left out. manager holds the device as
 // the run left it.
 QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager& manager);
 // The stages of a regular synchronization, in order.

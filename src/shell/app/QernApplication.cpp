@@ -1,8 +1,7 @@
 #include "shell/app/QernApplication.h"
 
 #include "platform/Exception.h"
-
-#include <QMessageBox>
+#include "shell/screenkit/MessageBoxPromptService.h"
 
 TQernApplication::TQernApplication(int& argc, char** argv) : QApplication(argc, argv) { }
 
@@ -15,12 +14,12 @@ bool TQernApplication::notify(QObject* receiver, QEvent* event)
         if (errorSink)
             errorSink(text);
         else
-            QMessageBox::critical(nullptr, applicationName(), text);
+            OpenMessageBox(QMessageBox::Critical, text, nullptr, QStringLiteral("errorBox"));
     } catch (...) {
         if (errorSink)
             errorSink(QStringLiteral("Unknown error"));
         else
-            QMessageBox::critical(nullptr, applicationName(), QStringLiteral("Unknown error"));
+            OpenMessageBox(QMessageBox::Critical, QStringLiteral("Unknown error"), nullptr, QStringLiteral("errorBox"));
     }
     return false;
 }

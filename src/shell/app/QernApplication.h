@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's Qt application object: an exception that reaches the event
-// loop is shown in an error box instead of ending the program.
+// loop is shown in an error box instead of ending the program (opened as the
+// program's other boxes, one at a time; the loop goes on meanwhile).
 
 #include <QApplication>
 #include <functional>

@@ -2,23 +2,65 @@
 
 #include <QCoreApplication>
 #include <QInputDialog>
-#include <QMessageBox>
+#include <deque>
 
 namespace {
 
 QString Title() { return QCoreApplication::applicationName(); }
 
+struct TWaitingBox {
+    QMessageBox::Icon icon;
+    QString text;
+    QPointer<QWidget> parent;
+    bool withParent;
+    QString name;
+};
+
+// UI thread only, as every box.
+QPointer<QMessageBox> g_openBox;
+std::deque<TWaitingBox> g_waitingBoxes;
+
+void OpenNow(const TWaitingBox& waiting)
+{
+    auto* box = new QMessageBox(waiting.icon, Title(), waiting.text, QMessageBox::Ok, waiting.parent);
+    box->setObjectName(waiting.name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(waiting.parent ? Qt::WindowModal : Qt::ApplicationModal);
+    g_openBox = box;
+    QObject::connect(box, &QDialog::finished, box, [box] {
+        if (g_openBox == box)
+            g_openBox = nullptr;
+        while (!g_waitingBoxes.empty()) {
+            const TWaitingBox next = g_waitingBoxes.front();
+            g_waitingBoxes.pop_front();
+            // A box whose window has gone goes with it.
+            if (next.withParent && !next.parent)
+                continue;
+            OpenNow(next);
+            break;
+        }
+    });
+    box->open();
+}
+
 } // namespace
+
+void OpenMessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent, const QString& name)
+{
+    const TWaitingBox box{icon, text, parent, parent != nullptr, name};
+    if (g_openBox && g_openBox->isVisible())
+        g_waitingBoxes.push_back(box);
+    else
+        OpenNow(box);
+}
+
+int WaitingMessageBoxes() { return int(g_waitingBoxes.size()); }
 
 TMessageBoxPromptService::TMessageBoxPromptService(QWidget* parent) : m_parent(parent) { }
 
 void TMessageBoxPromptService::ShowMessage(const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, Title(), text, QMessageBox::Ok, m_parent);
-    box->setObjectName(QStringLiteral("messageBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    OpenMessageBox(QMessageBox::Information, text, m_parent, QStringLiteral("messageBox"));
 }
 
 void TMessageBoxPromptService::ShowMessageAndWait(const QString& text)

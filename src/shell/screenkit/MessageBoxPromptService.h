@@ -5,8 +5,17 @@
 
 #include "shell/screenkit/PromptService.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+
+// Opens a box with an OK button and returns at once. One at a time: a box
+// asked for while another opened here is still open opens when that one is
+// closed, so two are never stacked (the messages and the application's error
+// boxes all open here). name: the box's object name.
+void OpenMessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent, const QString& name);
+// The boxes asked for that wait for the open one.
+int WaitingMessageBoxes();
 
 class TMessageBoxPromptService : public IPromptService {
 public:

@@ -6,7 +6,7 @@
 #include "shell/window/ViewMain.h"
 
 TScreenKit::TScreenKit(TQXApplication& application, TViewMain& window)
-    : m_app(application), m_window(window), m_prompts(&window)
+    : m_app(application), m_window(window), m_boxPlacement(&window), m_prompts(&window)
 {
     if (!m_app.Database())
         throw qern::Exception(QStringLiteral("The screens need the local database, which is not open"));

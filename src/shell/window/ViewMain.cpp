@@ -120,11 +120,14 @@ QString MovedAsideDatabaseMessage(const TLocalDatabase& database)
         ? QStringLiteral("The program's data file on this device is damaged and could not be read.")
         : QStringLiteral("The program's data file on this device was made by a version of the "
                          "program that this one cannot bring up to date.");
-    return what
-        + QStringLiteral("\n\nNothing was deleted: the file was kept aside, unchanged, as\n%1\n\n"
-                         "The program has started with a new, empty data file. Work that was not synchronized "
-                         "yet is still in the kept file; keep it and tell your support contact.")
-              .arg(QDir::toNativeSeparators(database.MovedAsideFileName()));
+    // "Unchanged" only where this run wrote nothing to the file.
+    const QString kept = database.MovedAsideWithChangesOfThisRun()
+        ? QStringLiteral("\n\nNothing was deleted: the file was kept aside as\n%1\n"
+                         "It holds the last changes of this run, saved before it was kept aside.\n\n")
+        : QStringLiteral("\n\nNothing was deleted: the file was kept aside, unchanged, as\n%1\n\n");
+    return what + kept.arg(QDir::toNativeSeparators(database.MovedAsideFileName()))
+        + QStringLiteral("The program has started with a new, empty data file. Work that was not synchronized "
+                         "yet is still in the kept file; keep it and tell your support contact.");
 }
 
 TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow(parent), m_app(application)

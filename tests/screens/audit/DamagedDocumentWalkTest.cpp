@@ -248,16 +248,20 @@ const QList<TViewEnum> kWithoutFile{TViewEnum::Welcome,
 // the application records. They are closed, as the assessor's OK closes them.
 QStringList TakeOpenBoxes()
 {
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            boxes << box;
+    // The boxes open one at a time: each closed lets the next one open.
     QStringList texts;
-    for (QMessageBox* box : boxes) {
-        texts << box->text();
-        box->close();
+    for (;;) {
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                boxes << box;
+        if (boxes.isEmpty())
+            return texts;
+        for (QMessageBox* box : boxes) {
+            texts << box->text();
+            box->close();
+        }
     }
-    return texts;
 }
 
 // The parser's text, where a shown message holds it, stands after the owner's name.
@@ -405,42 +409,131 @@ TEST(DamagedDocumentWalk, EveryDocumentReadIsGuardedAndNoneTrapsOrGoesUnnamed)
     }
 }
 
-// A file's Configuration whose assessment date does not read, or carries an
-// offset: the start's stamp of the file leaves the stored text as it is, or
-// writes the same instant; never the default date.
-TEST(DamagedDocumentWalk, TheStartKeepsTheAssessmentDateAsStored)
+// The dates of a file's Configuration and History as they may be stored, in
+// another form than the program writes (an offset in or out of range, an
+// instant past the year 9999 in UTC, no string at all) or in none. Each is
+// written back as stored, or its document is left as stored; never moved to
+// another hour, never the default date.
+const QStringList kStoredDates{"null",
+                               "7",
+                               "45000.5",
+                               "true",
+                               "\"x\"",
+                               "\"\"",
+                               "\"2023-03-15T03:00:00.000+01:00\"",
+                               "\"2023-03-15T03:00:00.000-05:30\"",
+                               "\"2023-03-15T03:00:00.000+99:99\"",
+                               "\"9999-12-31T23:30:00.000-01:00\"",
+                               "\"2023-13-15T12:00:00.000Z\"",
+                               QString::fromUtf8("\"2023-03-15T12:00:00.000\xC3\xBF\"")};
+
+// A Configuration and a History whose one date is stored as date (JSON text).
+struct StoredDateDocuments {
+    QString configuration;
+    QString history;
+};
+StoredDateDocuments DateDocuments(const QString& date)
 {
+    const QString written = QStringLiteral("\"2023-03-15T12:00:00.000Z\"");
     JSONModel_FileConfigItems configuration;
     configuration.GetEnsuredStage(1)->AssessmentDateTime = TDateTime{45000.5};
-    const QString sound = configuration.ToString();
-    const QString written = QStringLiteral("\"assessmentDateTime\":\"2023-03-15T12:00:00.000Z\"");
-    ASSERT_TRUE(sound.contains(written)) << sound.toStdString();
-    const struct {
-        QString date;
-        QString after; // the date the stored text holds after the start
-    } cases[] = {
-        {"x", "x"},
-        {"", ""},
-        {"2023-13-15T12:00:00.000Z", "2023-13-15T12:00:00.000Z"},
-        {QString::fromUtf8("2023-03-15T12:00:00.000\xC3\xBF"), QString::fromUtf8("2023-03-15T12:00:00.000\xC3\xBF")},
-        {"2023-03-15T03:00:00.000+01:00", "2023-03-15T02:00:00.000Z"},
-        {"2023-03-15T03:00:00.000-05:30", "2023-03-15T08:30:00.000Z"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.date.toStdString());
-        QString stored = sound;
-        stored.replace(written, "\"assessmentDateTime\":\"" + c.date + "\"");
+    // The History's earlier stage holds it: a stamp dates only the current one.
+    JSONModel_FileHistoryItems history;
+    history.GetEnsuredStage(0)->LastChanged = TDateTime{45000.5};
+    history.GetEnsuredStage(1)->LastChanged = TDateTime{45001};
+    StoredDateDocuments documents{configuration.ToString(), history.ToString()};
+    EXPECT_TRUE(documents.configuration.contains("\"assessmentDateTime\":" + written));
+    EXPECT_TRUE(documents.history.contains("\"lastChanged\":" + written));
+    documents.configuration.replace("\"assessmentDateTime\":" + written, "\"assessmentDateTime\":" + date);
+    documents.history.replace("\"lastChanged\":" + written, "\"lastChanged\":" + date);
+    return documents;
+}
+
+// Whether the documents holding the date read.
+bool DatesRead(const StoredDateDocuments& documents)
+{
+    try {
+        JSONModel_FileConfigItems::FromString(documents.configuration);
+        JSONModel_FileHistoryItems::FromString(documents.history);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The date is stored as it was: in its document written again, or in the
+// document left whole where the document does not read.
+void ExpectDatesKept(ComposedApplication& a, const StoredDevice& device, const StoredDateDocuments& documents,
+                     const QString& date)
+{
+    const QString configuration = StoredText(a, device, QStringLiteral("Configuration"));
+    const QString history = StoredText(a, device, QStringLiteral("History"));
+    EXPECT_TRUE(configuration.contains("\"assessmentDateTime\":" + date)) << configuration.toStdString();
+    EXPECT_TRUE(history.contains("\"lastChanged\":" + date)) << history.toStdString();
+    for (const QString& text : {configuration, history})
+        EXPECT_FALSE(text.contains("1899-12-30")) << text.toStdString();
+    if (!DatesRead(documents)) {
+        EXPECT_EQ(configuration, documents.configuration);
+        EXPECT_EQ(history, documents.history);
+    }
+}
+
+StoredDevice StoreDeviceWithDate(ComposedApplication& a, const StoredDateDocuments& documents)
+{
+    // The Configuration of the first file holds the date; its History too.
+    StoredDevice device
+        = StoreDevice(a, &TIBF_File::StaticClassInfo(), QStringLiteral("Configuration"), 0, documents.configuration);
+    auto history = a.Om().Connection().Prepare(
+        QStringLiteral("UPDATE \"IBF_File\" SET \"History\" = ? WHERE \"IBF_File_ID\" = ?"));
+    history->BindText(1, documents.history);
+    history->BindGuid(2, device.id);
+    history->Execute();
+    return device;
+}
+
+// The start's stamp of the file, then each file opened from Home as the
+// assessor opens it and left: the dates as stored. A file whose Configuration
+// does not read does not open, and its box says what still works.
+TEST(DamagedDocumentWalk, TheStartAndALeaveKeepTheDatesAsStored)
+{
+    for (const QString& date : kStoredDates) {
+        SCOPED_TRACE(date.toStdString());
+        const StoredDateDocuments documents = DateDocuments(date);
         EveryScreen a;
-        const StoredDevice device
-            = StoreDevice(a, &TIBF_File::StaticClassInfo(), QStringLiteral("Configuration"), 0, stored);
+        const StoredDevice device = StoreDeviceWithDate(a, documents);
         a.Start();
-        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
-        const QString after = StoredText(a, device, QStringLiteral("Configuration"));
-        EXPECT_TRUE(after.contains("\"assessmentDateTime\":\"" + c.after + "\"")) << after.toStdString();
-        EXPECT_FALSE(after.contains("1899-12-30")) << after.toStdString();
-        // The sound files were stamped; the unreadable one is as stored.
-        if (c.date == c.after)
-            EXPECT_EQ(after, stored);
+        auto* navigation = a.app.presentationController();
+        ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
+        ExpectDatesKept(a, device, documents, date);
+        QStringList said;
+        int opened = 0;
+        for (int row = 0; row < 3; ++row) {
+            THome* home = a.FrameOf<THome>();
+            ASSERT_NE(home, nullptr);
+            home->Controller().DoOnButtonClick(row, kHomeButtonViewFile);
+            const QStringList refused = TakeOpenBoxes();
+            said << refused;
+            if (!refused.isEmpty() && navigation->CurrentView() == TViewEnum::Home)
+                continue;
+            ASSERT_TRUE(WaitFor([&] { return navigation->CurrentView() == TViewEnum::CaseData; }));
+            ++opened;
+            said << TakeOpenBoxes();
+            ASSERT_TRUE(navigation->Home());
+            said << TakeOpenBoxes();
+        }
+        const QString refusal = QStringLiteral("The Configuration of Alpha cannot be read, so this file cannot be "
+                                               "opened; its address and the other files can be used. Synchronize to "
+                                               "receive the server's copy.\n");
+        if (DatesRead(documents)) {
+            EXPECT_EQ(opened, 3);
+            EXPECT_TRUE(said.isEmpty()) << said.join("\n---\n").toStdString();
+        } else {
+            EXPECT_EQ(opened, 2);
+            ASSERT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
+            EXPECT_TRUE(said[0].startsWith(refusal)) << said[0].toStdString();
+        }
+        ExpectDatesKept(a, device, documents, date);
+        EXPECT_TRUE(a.window.close());
     }
 }
 
@@ -493,7 +586,15 @@ TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
     ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
     a.app.SetCurrentFile(FileOf(a, device.files[1]));
     ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
-    TakeOpenBoxes();
+    // The overview names the drawings in their own words; nothing of the
+    // assessor's is on the device, so no backup is spoken of.
+    const QStringList overview = TakeOpenBoxes() + a.prompts.Texts();
+    ASSERT_EQ(overview.size(), 1) << overview.join("\n---\n").toStdString();
+    EXPECT_TRUE(overview[0].startsWith(QStringLiteral("The drawings of Bravo cannot be read, so they cannot be shown "
+                                                      "and nothing drawn can be saved; the rest of the file can be "
+                                                      "used. Synchronize to receive the server's copy.\n")))
+        << overview[0].toStdString();
+    a.prompts.Clear();
     ASSERT_TRUE(navigation->PresentView(TViewEnum::Drawings));
     QApplication::processEvents();
     a.Picture(QStringLiteral("damaged-drawings"));
@@ -861,5 +962,34 @@ TEST(DamagedDocumentWalk, AScreenOverADocumentThatDoesNotReadSaysOnceWhatStillWo
         for (const QString& text : said)
             EXPECT_FALSE(text.section(QLatin1Char('\n'), 1).isEmpty()) << text.toStdString();
         EXPECT_EQ(StoredText(a, device, c.column), kDamaged);
+    }
+}
+
+// Welcome's first synchronization, whose end stamps every file: the dates as stored.
+TEST(DamagedDocumentWalk, WelcomesEndKeepsTheDatesAsStored)
+{
+    WalkServer server;
+    for (const QString& date : kStoredDates) {
+        SCOPED_TRACE(date.toStdString());
+        const StoredDateDocuments documents = DateDocuments(date);
+        EveryScreen a;
+        const StoredDevice device = StoreDeviceWithDate(a, documents);
+        SignIn(a, server.server.BaseURL());
+        TQXSettings* settings = a.Om().FindFirst<TQXSettings>();
+        settings->SyncState()->SetIsFirstSyncDone(false);
+        a.Om().SaveOrUpdate(settings);
+        a.Om().Flush();
+        {
+            std::lock_guard lock(server.mutex);
+            server.programID = UploadID(a.Om().IdOf(a.Om().FindFirst<TIBF_Program>()));
+        }
+        a.app.Database()->ClearObjectManager();
+        a.Start();
+        auto* navigation = a.app.presentationController();
+        ASSERT_EQ(navigation->CurrentView(), TViewEnum::Welcome);
+        ASSERT_TRUE(WaitFor([&] { return navigation->CurrentView() == TViewEnum::Home; }))
+            << a.prompts.Texts().join("\n").toStdString();
+        ExpectDatesKept(a, device, documents, date);
+        EXPECT_TRUE(a.window.close());
     }
 }

@@ -120,6 +120,13 @@ TEST(DamagedDatabaseDuringSync, TheRunEndsThenTheFileIsKeptAsideAndWelcomeFollow
         EXPECT_GE(keptBytes.size(), damaged.size());
         if (c.writeVersion)
             EXPECT_TRUE(keptBytes == damaged); // the first write met it
+        // "Unchanged" only where it is the file as damaged; else it holds this run's writes.
+        const QString movedAside = a.prompts.Texts().isEmpty() ? QString() : a.prompts.Texts().last();
+        if (movedAside.contains(QStringLiteral("kept aside, unchanged,")))
+            EXPECT_TRUE(keptBytes == damaged);
+        else
+            EXPECT_TRUE(movedAside.contains(QStringLiteral("It holds the last changes of this run")))
+                << movedAside.toStdString();
 
         // Every box says it in words; the moved-aside message comes last.
         const QStringList shown = a.prompts.Texts();

@@ -312,7 +312,8 @@ void ServeAFileWhoseHistoryDoesNotRead(ComposedApplication& a, FakeServer& serve
 
 // The server sends a file whose History does not read; the device changes
 // nothing of it. No run backs it up or counts it as not uploaded, and each
-// run's end names it once.
+// run's end names it once: as arrived while the server sends it, as removed
+// once it sends it no more.
 TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
 {
     FakeServer server;
@@ -323,10 +324,15 @@ TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
 
     a.Start();
     ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
-    const QString named = QStringLiteral("1 file arrived from the server with a part that cannot be read: Harbor View "
-                                         "Dental Clinic (History).");
-    for (int run = 1; run <= 2; ++run) {
+    const QString arrived = QStringLiteral(
+        "1 file arrived from the server with a part that cannot be read: Harbor View Dental Clinic (History).");
+    const QString removed = QStringLiteral("1 file on this device could not be read and was removed from this device; "
+                                           "the server did not send it again: Harbor View Dental Clinic (History).");
+    for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
+        if (run == 3)
+            server.Route("GET", "Files/AssignedFiles", FakeReply::Json("[]"));
+        const QString named = run < 3 ? arrived : removed;
         THome* home = a.FrameOf<THome>();
         ASSERT_NE(home, nullptr);
         home->Controller().DoSyncClick();
@@ -343,7 +349,7 @@ TEST(DamagedFileDevice, AFileTheServerSentDamagedIsNamedOnceAndNotBackedUp)
         EXPECT_TRUE(a.prompts.Texts().isEmpty()) << a.prompts.Texts().join("\n").toStdString();
         sync->Controller().DoCloseThisWindow();
         ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
-        EXPECT_EQ(a.FrameOf<THome>()->QXListView1->ItemCount(), 1);
+        EXPECT_EQ(a.FrameOf<THome>()->QXListView1->ItemCount(), run < 3 ? 1 : 0);
     }
 }
 

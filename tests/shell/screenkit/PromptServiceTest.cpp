@@ -1,6 +1,7 @@
 #include "RecordingPromptService.h"
 #include "platform/Exception.h"
 #include "shell/screenkit/MessageBoxPromptService.h"
+#include "shell/window/MessageBoxPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -88,4 +89,41 @@ TEST(MessageBoxPromptService, AMessageReturnsAtOnceWithItsBoxOpen)
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->text(), QStringLiteral("The file was saved."));
     box->button(QMessageBox::Ok)->click();
+}
+
+// The messages and the error boxes open one at a time, each inside the window
+// at its default size, also a box of no window and one whose text would make
+// it wider than the window.
+TEST(MessageBoxPromptService, BoxesOpenOneAtATimeInsideTheWindow)
+{
+    QWidget window;
+    window.setGeometry(40, 30, 768, 1024);
+    window.show();
+    TMessageBoxPlacement placement(&window);
+    TMessageBoxPromptService prompts(&window);
+    const QString wide = QStringLiteral("The file was kept as /home/assessor/Documents/QERN/")
+        + QString(300, QLatin1Char('x')) + QStringLiteral(".bak");
+    OpenMessageBox(QMessageBox::Critical, wide, nullptr, QStringLiteral("errorBox"));
+    prompts.ShowMessage(QStringLiteral("The drawings of Bravo cannot be read."));
+    prompts.ShowMessage(QStringLiteral("The History of Bravo cannot be read."));
+    EXPECT_EQ(WaitingMessageBoxes(), 2);
+    QStringList seen;
+    for (int n = 0; n < 3; ++n) {
+        QApplication::processEvents();
+        QList<QMessageBox*> open;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                open << box;
+        ASSERT_EQ(open.size(), 1) << n;
+        QMessageBox* box = open[0];
+        seen << box->text();
+        EXPECT_TRUE(window.frameGeometry().contains(box->frameGeometry()))
+            << box->text().left(40).toStdString() << " at " << box->frameGeometry().x() << ","
+            << box->frameGeometry().y() << " " << box->frameGeometry().width() << "x" << box->frameGeometry().height();
+        box->button(QMessageBox::Ok)->click();
+    }
+    EXPECT_EQ(seen,
+              (QStringList{wide, QStringLiteral("The drawings of Bravo cannot be read."),
+                           QStringLiteral("The History of Bravo cannot be read.")}));
+    EXPECT_EQ(WaitingMessageBoxes(), 0);
 }

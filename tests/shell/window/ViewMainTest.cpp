@@ -514,14 +514,21 @@ TEST(ViewMain, DamageFoundAfterTheOpenIsKeptAsideAsTheOpenKeepsIt)
         EXPECT_FALSE(message.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive));
         QFile keptFile(kept);
         ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        const QByteArray keptBytes = keptFile.readAll();
         if (c.later) {
             // Nothing was written to it once the damage was met.
-            EXPECT_TRUE(keptFile.readAll() == damaged);
+            EXPECT_TRUE(keptBytes == damaged);
         } else {
             // The start's writes before the rehash may have touched pages of
             // its own; the move changes nothing.
-            EXPECT_GE(keptFile.size(), damaged.size());
+            EXPECT_GE(keptBytes.size(), damaged.size());
+            // "Unchanged" exactly where the kept file is the file as damaged.
+            EXPECT_EQ(message.contains(QStringLiteral("kept aside, unchanged,")), keptBytes == damaged)
+                << message.toStdString();
         }
+        if (!message.contains(QStringLiteral("kept aside, unchanged,")))
+            EXPECT_TRUE(message.contains(QStringLiteral("It holds the last changes of this run")))
+                << message.toStdString();
         EXPECT_EQ(navigation.CurrentView(), TViewEnum::Welcome);
         EXPECT_EQ(screen.leaves, c.later ? 1 : 0); // only the failing one
         EXPECT_EQ(screen.afterLeaves, 0);

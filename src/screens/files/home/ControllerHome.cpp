@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/LocalDatabase.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
@@ -262,7 +263,22 @@ void TControllerHome::DoOnButtonClick(int rowIndex, const QString& button)
     if (rowIndex < 0 || rowIndex >= list.count())
         return;
     TIBF_File* file = list[rowIndex].object;
-    m_context.selection.SetCurrentFile(file);
+    try {
+        m_context.selection.SetCurrentFile(file);
+    } catch (const qern::model::EUnreadableDocument& e) {
+        // A file whose stage cannot be read (its Configuration) cannot be
+        // opened; its row's other buttons need no open file.
+        m_context.selection.SetCurrentFile(nullptr);
+        if (button == kHomeButtonViewFile) {
+            const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file, false);
+            m_context.prompts.ShowMessage(
+                unreadable ? UnreadableFileMessage(file, *unreadable,
+                                                   QStringLiteral(", so this file cannot be opened; its address and "
+                                                                  "the other files can be used."))
+                           : qern::ExceptionMessage(e));
+            return;
+        }
+    }
     if (button == kHomeButtonViewFile) {
         m_view.SetListEnabled(false);
         m_posted.Post(100, [this] { DoShowFileOverview(); });

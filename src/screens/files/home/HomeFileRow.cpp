@@ -56,7 +56,7 @@ TDateTime LastStageAssessmentDate(const TIBF_File& file)
             file, QStringLiteral("Configuration"), file.Configuration().value_or(QString()));
         // A file without stages has no date; the empty entry is not saved.
         const JSONModel_FileConfigItem* stage = configuration->GetLast();
-        return stage ? stage->AssessmentDateTime : TDateTime{};
+        return stage ? TDateTime(stage->AssessmentDateTime) : TDateTime{};
     } catch (const std::exception&) {
         // A configuration that does not read shows as not assigned rather
         // than hiding the file.

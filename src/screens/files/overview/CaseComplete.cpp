@@ -110,6 +110,8 @@ void TCaseComplete::ShowClient(const QString& title, const QStringList& details)
     memDetails->setPlainText(details.join(QLatin1Char('\n')));
 }
 
+void TCaseComplete::SetMarkAsDoneEnabled(bool enabled) { btnContinue->setEnabled(enabled); }
+
 void TCaseComplete::ShowIssues(const QString& text, const QColor& color)
 {
     lblIssues->setText(text);

@@ -26,6 +26,7 @@ public:
     void InitializeToolHeader() override;
     void ShowClient(const QString& title, const QStringList& details) override;
     void ShowIssues(const QString& text, const QColor& color) override;
+    void SetMarkAsDoneEnabled(bool enabled) override;
 
     TToolHeaderSimple* ToolHeaderSimple1;
     QLabel* lblTitle;

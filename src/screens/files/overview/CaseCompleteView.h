@@ -13,4 +13,5 @@ public:
     // title: the client's company; details: the address block lines.
     virtual void ShowClient(const QString& title, const QStringList& details) = 0;
     virtual void ShowIssues(const QString& text, const QColor& color) = 0;
+    virtual void SetMarkAsDoneEnabled(bool enabled) = 0;
 };

@@ -131,3 +131,17 @@ TProposalsTile MakeProposalsTile(bool isSimplified, int proposalCount, bool read
         return {QStringLiteral("This file has no proposals."), QColor(0xFF808080u), 14, false, true};
     return {QStringLiteral("Proposals (%1)").arg(proposalCount), QColor(Qt::black), 15, true, false};
 }
+
+QString UnreadablePartConsequence(const QString& column)
+{
+    if (column == QLatin1String("History") || column == QLatin1String("Configuration"))
+        return QStringLiteral(", so changes are not recorded in it; the rest of the file can be used.");
+    if (column == QLatin1String("FileDrawings"))
+        return QStringLiteral(", so they cannot be shown and nothing drawn can be saved; the rest of the file can be "
+                              "used.");
+    if (column == QLatin1String("SignableDocuments"))
+        return QStringLiteral(", so they cannot be shown or signed; the rest of the file can be used.");
+    if (column == QLatin1String("TransformationGroups"))
+        return QStringLiteral(", so they cannot be shown or changed; the rest of the file can be used.");
+    return QStringLiteral(", so that part cannot be used; the rest of the file can be used.");
+}

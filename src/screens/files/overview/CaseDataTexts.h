@@ -75,5 +75,12 @@ struct TProposalsTile {
 };
 TProposalsTile MakeProposalsTile(bool isSimplified, int proposalCount, bool read = true);
 
+// What the overview says follows from a document of the file that does not
+// read, in that part's own terms (after "The History of Bravo cannot be
+// read"): ", so changes are not recorded in it; the rest of the file can be
+// used." for a History or Configuration, what the drawings screen can still
+// do for drawings, and so on.
+QString UnreadablePartConsequence(const QString& column);
+
 inline const QString kNoProgramSelected = QStringLiteral("No program selected");
 inline const QString kNoToDoItems = QStringLiteral("There are no to do items.");

@@ -1,7 +1,10 @@
 #include "screens/files/overview/ControllerCaseComplete.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/Log.h"
+#include "proposal/MeasuresEngine.h"
 #include "screens/files/overview/CaseDataTexts.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
@@ -29,11 +32,28 @@ void TControllerCaseComplete::AfterEnterView()
     if (file)
         for (int i = 0; i < file->ToDo().Count(); ++i)
             m_hasOpenTodoItems = m_hasOpenTodoItems || !file->ToDo()[i]->Completed();
-    m_view.ShowIssues(kCaseCompleteNoIssues, QColor(0xFFFFFFFFu));
+    // The checks read what the measures engine reads; a file they cannot
+    // read is neither said to be clear nor marked.
+    m_canMarkAsDone = true;
+    QString issues = kCaseCompleteNoIssues;
+    if (file) {
+        try {
+            TMeasuresEngine engine;
+            engine.SetFile(file);
+        } catch (const qern::model::EUnreadableDocument& e) {
+            LogDebug(e.Sentence() + QStringLiteral(": ") + e.Reason());
+            issues = e.Sentence() + kCaseCompleteCannotCheck;
+            m_canMarkAsDone = false;
+        }
+    }
+    m_view.ShowIssues(issues, QColor(0xFFFFFFFFu));
+    m_view.SetMarkAsDoneEnabled(m_canMarkAsDone);
 }
 
 void TControllerCaseComplete::DoContinueClick()
 {
+    if (!m_canMarkAsDone)
+        return;
     if (TIBF_File* file = m_context.application.CurrentFile())
         MarkFileAsDone(file);
     m_context.presentation.BackWithWaitMessage(kStandardWaitText);

@@ -159,9 +159,8 @@ void TControllerCaseData::ReportUnreadable(TIBF_File* file)
         // Configuration) may still not read: said once on entry; the stamps
         // of the screens' leaves leave that document as stored.
         if (const auto unreadable = FindUnreadableFileColumn(file, false))
-            m_context.prompts.ShowMessage(UnreadableFileMessage(
-                file, *unreadable,
-                QStringLiteral(", so changes are not recorded in it; the rest of the file can be used.")));
+            m_context.prompts.ShowMessage(
+                UnreadableFileMessage(file, *unreadable, UnreadablePartConsequence(unreadable->column)));
         return;
     }
     // One message however many counts failed: the first damaged part, in

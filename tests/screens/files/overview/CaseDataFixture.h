@@ -67,7 +67,9 @@ public:
         issues = text;
         issuesColor = color;
     }
+    void SetMarkAsDoneEnabled(bool enabled) override { markAsDoneEnabled = enabled; }
     int toolHeaderInitialized = 0;
+    bool markAsDoneEnabled = false;
     QString title;
     QStringList details;
     QString issues;

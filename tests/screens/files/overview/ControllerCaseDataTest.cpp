@@ -149,6 +149,10 @@ TEST(ControllerCaseDataTest, ADamagedColumnCountsZeroWithOneMessageAndTheFileSho
         (damaged->*setDamaged)(QStringLiteral("{\"items\":["));
         screen.kit.application.anchor->TransferFiles().Add(damaged);
         screen.kit.application.SaveAnchor();
+        // Work of the device's own is backed up; a file as the server sent it has none.
+        const bool edited = column != QLatin1String("FileMeasures") && column != QLatin1String("Configuration");
+        if (edited)
+            GetOrCreateFileState(damaged)->SetIsModified(true);
         screen.kit.application.currentFile = damaged;
         screen.kit.prompts.Clear();
         screen.Enter();
@@ -182,12 +186,11 @@ TEST(ControllerCaseDataTest, ADamagedColumnCountsZeroWithOneMessageAndTheFileSho
         const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(damaged);
         ASSERT_TRUE(unreadable.has_value());
         EXPECT_EQ(unreadable->column, column);
-        EXPECT_EQ(
-            messages[0],
-            "The " + unreadable->part
-                + " of Hilltop Bakery cannot be read, so the counts that need it show \"?\". Synchronize to receive "
-                  "the server's copy; your work on this device is kept as a backup.\n"
-                + unreadable->reason)
+        EXPECT_EQ(messages[0],
+                  "The " + unreadable->part
+                      + " of Hilltop Bakery cannot be read, so the counts that need it show \"?\". Synchronize to "
+                        "receive the server's copy"
+                      + (edited ? "; your work on this device is kept as a backup." : ".") + "\n" + unreadable->reason)
             << messages[0].toStdString();
         ASSERT_EQ(screen.RowTexts(), QStringList{QStringLiteral("Damaged file's to-do")});
         // Ticking the row shown ticks this file's to-do.
@@ -320,6 +323,7 @@ TEST(ControllerCaseDataTest, CaseCompleteCancelKeepsTheStateAndMarkMakesTheOverv
     EXPECT_EQ(screen.completeView.details.last(), QStringLiteral("F-1001"));
     EXPECT_EQ(screen.completeView.issues, kCaseCompleteNoIssues);
     EXPECT_EQ(screen.completeView.issuesColor, QColor(Qt::white));
+    EXPECT_TRUE(screen.completeView.markAsDoneEnabled);
     screen.caseComplete.DoCancelClick();
     screen.FinishSwitch();
     EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseData);
@@ -333,6 +337,29 @@ TEST(ControllerCaseDataTest, CaseCompleteCancelKeepsTheStateAndMarkMakesTheOverv
     EXPECT_TRUE(IsFileDone(screen.file));
     EXPECT_TRUE(screen.view.readOnly);
     EXPECT_EQ(screen.view.header.typeAndState, QStringLiteral("SITE ASSESSMENT    DONE"));
+}
+
+// A file the checks cannot read is not said to be clear, and is not marked.
+TEST(ControllerCaseDataTest, CaseCompleteOverADocumentTheChecksCannotReadSaysSoAndDoesNotMark)
+{
+    const std::map<QString, void (TIBF_File::*)(const Nullable<QString>&)> columns
+        = {{"measures", &TIBF_File::SetFileMeasures},
+           {"proposals", &TIBF_File::SetFileProposals},
+           {"Configuration", &TIBF_File::SetConfiguration}};
+    for (const auto& [part, setDamaged] : columns) {
+        SCOPED_TRACE(part.toStdString());
+        CaseData screen;
+        (screen.file->*setDamaged)(QStringLiteral("{"));
+        screen.Enter();
+        screen.overview.DoCaseCompleteClick();
+        ASSERT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseComplete);
+        EXPECT_EQ(screen.completeView.issues,
+                  "The " + part + " of Riverside Dental cannot be read" + kCaseCompleteCannotCheck);
+        EXPECT_FALSE(screen.completeView.markAsDoneEnabled);
+        screen.caseComplete.DoContinueClick();
+        EXPECT_FALSE(IsFileDone(screen.file));
+        EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseComplete);
+    }
 }
 
 TEST(ControllerCaseDataTest, CaseCompleteWithoutClientShowsAnEmptyBlock)
