@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr int kRowHeight = 40;
+// Room for the grid lines and the rounding of text widths.
+constexpr int kWidthSlack = 4;
 
 QTableWidgetItem* Cell(const QString& text, bool editable)
 {
@@ -21,6 +24,21 @@ QTableWidgetItem* Cell(const QString& text, bool editable)
         flags |= Qt::ItemIsEditable;
     item->setFlags(flags);
     return item;
+}
+
+// What a column needs to show its header and every cell whole on one line.
+int WholeWidth(const QTableWidget& grid, int column)
+{
+    const QHeaderView& header = *grid.horizontalHeader();
+    const int headerMargin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const QTableWidgetItem* title = grid.horizontalHeaderItem(column);
+    int width = (title ? QFontMetrics(header.font()).horizontalAdvance(title->text()) : 0) + 2 * headerMargin;
+    const int cellMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const QFontMetrics cells(grid.font());
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (const QTableWidgetItem* cell = grid.item(row, column))
+            width = std::max(width, cells.horizontalAdvance(cell->text()) + 2 * cellMargin);
+    return width + kWidthSlack;
 }
 
 // A grid that fits its columns again whenever its width changes (the popup
@@ -89,8 +107,8 @@ QString TSubViewInstallerTimes::CellText(int row, int column) const
 
 void TSubViewInstallerTimes::SetColumnWidths()
 {
-    m_grid->resizeColumnToContents(scDuration);
-    m_grid->resizeColumnToContents(scDurationMinutes);
+    m_grid->setColumnWidth(scDuration, WholeWidth(*m_grid, scDuration));
+    m_grid->setColumnWidth(scDurationMinutes, WholeWidth(*m_grid, scDurationMinutes));
     const int rest
         = m_grid->viewport()->width() - m_grid->columnWidth(scDuration) - m_grid->columnWidth(scDurationMinutes);
     m_grid->setColumnWidth(scName, std::max(50, rest));
