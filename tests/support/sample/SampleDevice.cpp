@@ -1001,6 +1001,8 @@ void WriteSampleDevice(const QString& documentsFolder)
     settings->SetFullName(QStringLiteral("Jordan Reyes"));
     settings->SetUserID(QStringLiteral("U-1001"));
     settings->SetIsUserAndPasswordCorrect(true);
+    // As the proposals screen leaves it: its first visit then stores nothing.
+    settings->SetApplyPriceMethod(0);
     auto* syncState = new TQXSyncState;
     syncState->SetIsFirstSyncDone(true);
     syncState->SetIsProgramsDownloaded(true);
