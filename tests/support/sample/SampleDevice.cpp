@@ -548,6 +548,13 @@ std::shared_ptr<TMeasures> MeasureLibrary()
         measure->title = QString::fromUtf8(made.title);
         measure->preConditionScope = QString::fromUtf8(made.scope);
         measure->lifeTimeInYears = made.lifetime;
+        // What the program takes for a measure that names none, written out.
+        measure->scopeHandling = std::make_unique<MeasureScopeHandling>();
+        measure->scopeHandling->allowExistingItems = true;
+        measure->scopeHandling->allowItemsFromMultipleMeasures = false;
+        measure->areaItemClassHandling = std::make_unique<MeasureAreaItemClassHandling>();
+        measure->areaItemClassHandling->allowAreaItems = true;
+        measure->areaItemClassHandling->allowControls = false;
         library->items.push_back(std::move(measure));
     }
     return library;
@@ -917,8 +924,7 @@ void PriceOption(TMeasuresEngine& engine, const QString& measureID, const QStrin
 
 void AddMeasuresAndProposals(TIBF_File* file, const TMeasures& library, const TSampleFile& made)
 {
-    if (made.measures.empty())
-        return;
+    // A file without measures holds the empty documents the program writes.
     TMeasuresEngine engine;
     engine.SetFile(file);
     const double installedOn = made.lastModified - 1.25;
@@ -949,16 +955,22 @@ void AddMeasuresAndProposals(TIBF_File* file, const TMeasures& library, const TS
         proposal->selectedFundingSourceName = QString::fromUtf8(madeProposal.fundingSource);
         proposal->fundingSourceIncentivePercentage = madeProposal.incentive;
         // The proposal holds a copy of every collector measure, in their
-        // order; the copies of the measures it leaves out go.
+        // order, as the program keeps them: the inventory's leave copies a
+        // missing one back in, used. The measures it leaves out stay, their
+        // occurrences not used in it. The options carry the proposal's
+        // funding source, whose prices they have.
         const QStringList copies = proposal->measureIDs;
-        for (int m = 0; m < copies.size(); ++m)
-            if (std::find(madeProposal.measures.begin(), madeProposal.measures.end(), m) == madeProposal.measures.end())
-                engine.DeleteMeasure(copies[m]);
-        // The options carry the proposal's funding source, whose prices they have.
-        for (const QString& copyID : engine.GetProposal(proposalID)->measureIDs)
-            for (const auto& transformation : engine.GetMeasure(copyID)->transformations)
-                if (transformation->actionV1)
-                    transformation->actionV1->selectedFundingSourceName = proposal->selectedFundingSourceName;
+        for (int m = 0; m < copies.size(); ++m) {
+            const bool used = std::find(madeProposal.measures.begin(), madeProposal.measures.end(), m)
+                != madeProposal.measures.end();
+            for (const auto& transformation : engine.GetMeasure(copies[m])->transformations) {
+                if (!transformation->actionV1)
+                    continue;
+                transformation->actionV1->selectedFundingSourceName = proposal->selectedFundingSourceName;
+                for (const auto& target : transformation->actionV1->targets)
+                    target->usedInProposal = used;
+            }
+        }
     }
     engine.UpdateFile();
     auto* manager = LocalDatabase()->ObjectManager();
@@ -989,6 +1001,8 @@ void WriteSampleDevice(const QString& documentsFolder)
     settings->SetFullName(QStringLiteral("Jordan Reyes"));
     settings->SetUserID(QStringLiteral("U-1001"));
     settings->SetIsUserAndPasswordCorrect(true);
+    // As the proposals screen leaves it: its first visit then stores nothing.
+    settings->SetApplyPriceMethod(0);
     auto* syncState = new TQXSyncState;
     syncState->SetIsFirstSyncDone(true);
     syncState->SetIsProgramsDownloaded(true);

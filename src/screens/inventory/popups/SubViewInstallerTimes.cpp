@@ -3,13 +3,18 @@
 #include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr int kRowHeight = 40;
+// Room for the grid lines and the rounding of text widths.
+constexpr int kWidthSlack = 4;
 
 QTableWidgetItem* Cell(const QString& text, bool editable)
 {
@@ -21,6 +26,39 @@ QTableWidgetItem* Cell(const QString& text, bool editable)
     return item;
 }
 
+// What a column needs to show its header and every cell whole on one line.
+int WholeWidth(const QTableWidget& grid, int column)
+{
+    const QHeaderView& header = *grid.horizontalHeader();
+    const int headerMargin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const QTableWidgetItem* title = grid.horizontalHeaderItem(column);
+    int width = (title ? QFontMetrics(header.font()).horizontalAdvance(title->text()) : 0) + 2 * headerMargin;
+    const int cellMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const QFontMetrics cells(grid.font());
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (const QTableWidgetItem* cell = grid.item(row, column))
+            width = std::max(width, cells.horizontalAdvance(cell->text()) + 2 * cellMargin);
+    return width + kWidthSlack;
+}
+
+// A grid that fits its columns again whenever its width changes (the popup
+// is a share of the window's size).
+class TFittingGrid : public QTableWidget {
+public:
+    TFittingGrid(QWidget* parent, std::function<void()> fit) : QTableWidget(parent), m_fit(std::move(fit)) { }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableWidget::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            m_fit();
+    }
+
+private:
+    std::function<void()> m_fit;
+};
+
 } // namespace
 
 TSubViewInstallerTimes::TSubViewInstallerTimes(QWidget* parent) : TPopupFrame(parent, QString(), TPopupButtons::Done)
@@ -28,22 +66,24 @@ TSubViewInstallerTimes::TSubViewInstallerTimes(QWidget* parent) : TPopupFrame(pa
     AlignTitleLeading(this);
     auto* layout = new QVBoxLayout(Content());
     layout->setContentsMargins(10, 0, 10, 0);
-    m_grid = new QTableWidget(0, kColumnCount, Content());
+    m_grid = new TFittingGrid(Content(), [this] { SetColumnWidths(); });
+    m_grid->setColumnCount(kColumnCount);
     m_grid->setObjectName(QStringLiteral("sgItems"));
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("Name"), QStringLiteral("Duration [hours]"), QStringLiteral("Duration [minutes]")});
     QFont font = m_grid->font();
     font.setPointSize(18);
     m_grid->setFont(font);
-    // The header's own smaller font, so "Duration [minutes]" fits its 110.
+    // The header's own smaller font: the durations' columns are as wide as their headers.
     QFont headerFont = m_grid->horizontalHeader()->font();
-    headerFont.setPointSize(8);
+    headerFont.setPointSize(9);
     m_grid->horizontalHeader()->setFont(headerFont);
     m_grid->setAlternatingRowColors(true);
     m_grid->setShowGrid(true);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_grid->setWordWrap(false);
+    // A name longer than its column goes on in a second line, not cut.
+    m_grid->setWordWrap(true);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -67,7 +107,13 @@ QString TSubViewInstallerTimes::CellText(int row, int column) const
 
 void TSubViewInstallerTimes::SetColumnWidths()
 {
-    m_grid->setColumnWidth(scDuration, 110);
-    m_grid->setColumnWidth(scDurationMinutes, 110);
-    m_grid->setColumnWidth(scName, std::max(50, m_grid->width() - 235));
+    m_grid->setColumnWidth(scDuration, WholeWidth(*m_grid, scDuration));
+    m_grid->setColumnWidth(scDurationMinutes, WholeWidth(*m_grid, scDurationMinutes));
+    const int rest
+        = m_grid->viewport()->width() - m_grid->columnWidth(scDuration) - m_grid->columnWidth(scDurationMinutes);
+    m_grid->setColumnWidth(scName, std::max(50, rest));
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        m_grid->resizeRowToContents(row);
+        m_grid->setRowHeight(row, std::max(kRowHeight, m_grid->rowHeight(row)));
+    }
 }

@@ -18,7 +18,9 @@ public:
     QTableWidget* sgItems() const { return m_grid; }
     void AddRow(const QString& name, const QString& hours, const QString& minutes);
     QString CellText(int row, int column) const;
-    // 110 for each duration; the name takes the rest less 235, at least 50.
+    // Each duration as wide as its header or its widest value needs; the name
+    // takes the rest (at least 50), a name longer than that on more lines,
+    // each row at least 40 high. Again whenever the grid's width changes.
     void SetColumnWidths();
 
 private:

@@ -8,6 +8,7 @@
 #include "screens/proposals/items/AdditionalItemsModel.h"
 #include "screens/proposals/items/ProposedItemsModel.h"
 #include "screens/proposals/page/ProposalTitle.h"
+#include "screens/proposals/report/QuietBrowserEngine.h"
 #include "screens/proposals/report/ReportBrowser.h"
 #include "screens/proposals/report/ReportFileGuard.h"
 #include "shell/window/ClientNavigationHeader.h"
@@ -187,6 +188,8 @@ TProposalViewNew::~TProposalViewNew()
 IReportBrowser& TProposalViewNew::CreateReportBrowser()
 {
     if (!m_browser) {
+        // The engine starts with the first profile and reads its flags then.
+        KeepBrowserEngineQuiet();
         // Off the record: nothing the page stores outlives the run.
         m_reportFileGuard = std::make_unique<TReportFileGuard>();
         m_reportProfile = std::make_unique<QWebEngineProfile>();

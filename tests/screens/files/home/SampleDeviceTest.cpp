@@ -40,6 +40,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -466,6 +468,21 @@ TEST(SampleDevice, InstallationsShowTheirProgressAndInstallerTimes)
             }
             EXPECT_TRUE(grid->item(0, 0)->text().startsWith(QStringLiteral("Dana Whitfield")));
             EXPECT_GT(hours, 0);
+            // Whole names and headers at the default window: a name goes on
+            // in a second line rather than being cut.
+            const QFontMetrics cells(grid->font());
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const QString name = grid->item(row, 0)->text();
+                const QRect needed
+                    = cells.boundingRect(QRect(0, 0, grid->columnWidth(0) - 8, 1000), Qt::TextWordWrap, name);
+                EXPECT_LE(needed.width(), grid->columnWidth(0) - 8) << name.toStdString();
+                EXPECT_LE(needed.height(), grid->rowHeight(row)) << name.toStdString();
+            }
+            const QFontMetrics headers(grid->horizontalHeader()->font());
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                const QString header = grid->horizontalHeaderItem(column)->text();
+                EXPECT_LE(headers.horizontalAdvance(header) + 8, grid->columnWidth(column)) << header.toStdString();
+            }
             if (const QString folder = qEnvironmentVariable("QERN_SCREENSHOTS"); !folder.isEmpty() && !itemsWithTimes)
                 parent.grab().save(QDir(folder).filePath(QStringLiteral("sample-installer-times.png")));
             ++itemsWithTimes;

@@ -100,8 +100,10 @@ TEST(InstallerTimesPopup, FirstOpeningListsTheUserThenTheInstallersAndReopeningA
         EXPECT_EQ(Column(view, 2), (QStringList{"0", "0", "0"}));
         EXPECT_FALSE(view.sgItems()->item(0, 0)->flags() & Qt::ItemIsEditable);
         EXPECT_TRUE(view.sgItems()->item(0, 1)->flags() & Qt::ItemIsEditable);
-        EXPECT_EQ(view.sgItems()->columnWidth(1), 110);
-        EXPECT_EQ(view.sgItems()->columnWidth(0), std::max(50, view.sgItems()->width() - 235));
+        // The durations as wide as they need, the name the rest of the grid.
+        const QTableWidget& grid = *view.sgItems();
+        EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), grid.viewport()->width());
+        EXPECT_GT(grid.columnWidth(0), grid.columnWidth(1));
         SetCell(view, 1, 1, QStringLiteral("1.25"));
         f.Screenshot(QStringLiteral("inventory_installer_times.png"));
         view.btnDone()->click();

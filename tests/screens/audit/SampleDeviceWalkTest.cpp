@@ -1,0 +1,213 @@
+// The sample device (`run.sh --sample`) as a new user walks it, in the
+// application as app/main.cpp composes it: for every file, Home, the
+// proposals (each of them), Items and back, and the proposals again. Nothing
+// stored changes (the file's measures, proposals and last change, byte for
+// byte) and every proposal shows the figures it was made with, not another
+// one's. Item Info's Done then dates the item as edited, as it always does,
+// and changes neither document nor Home's line.
+
+#include "SampleDevice.h"
+#include "components/listview/ListView.h"
+#include "model/DataFolders.h"
+#include "model/entities/BuildingFoundation.h"
+#include "platform/orm/SqliteConnection.h"
+#include "proposal/MeasuresEngine.h"
+#include "proposal_dto/MeasureResultDTOs.h"
+#include "proposal_dto/ProposalDTOs.h"
+#include "screens/ComposedApplication.h"
+#include "screens/files/home/Home.h"
+#include "screens/inventory/itempopups/SubControllerItemInfo.h"
+#include "screens/inventory/page/ControllerListViewDisplay.h"
+#include "screens/inventory/page/ListViewDisplay.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalViewNew.h"
+#include "shell/screenkit/PresentationController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until the condition holds, at most 10 s.
+template <typename Condition>
+bool ProcessEventsUntil(Condition condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+const char* const kStoredColumns[] = {"FileMeasures", "FileProposals", "LastModifiedDate"};
+
+std::string Joined(const QStringList& lines) { return lines.join(QStringLiteral("; ")).toStdString(); }
+
+// Where two texts part, with some text around it.
+std::string FirstDifference(const QString& before, const QString& after)
+{
+    qsizetype at = 0;
+    while (at < before.size() && at < after.size() && before[at] == after[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 60);
+    return QStringLiteral("at %1 of %2/%3: \"%4\" became \"%5\"")
+        .arg(at)
+        .arg(before.size())
+        .arg(after.size())
+        .arg(before.mid(from, 160), after.mid(from, 160))
+        .toStdString();
+}
+
+struct KeptApplicationName {
+    QString name = QCoreApplication::applicationName();
+    ~KeptApplicationName() { QCoreApplication::setApplicationName(name); }
+};
+
+// The sample device written into the test's documents folder, found there as
+// the program finds its own.
+struct SampleProgram : KeptApplicationName, ComposedApplication {
+    SampleProgram()
+        : ComposedApplication(ComposedOptions{
+            .inventoryScreens = true, .proposalScreens = true, .beforeStart = [](const TempDocuments& docs) {
+                WriteSampleDevice(docs.Path());
+                SetDocumentsFolder(docs.Path());
+                QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+            }})
+    {
+        window.resize(768, 800);
+        Start();
+        WaitForCatalog();
+    }
+    ~SampleProgram() { app.SetCurrentFile(nullptr); }
+
+    TPresentationController& Navigation() { return *app.presentationController(); }
+
+    // The stored row of the file, as the next synchronization would read it.
+    QStringList Stored(const QUuid& fileID)
+    {
+        auto st = Om().Connection().Prepare(
+            QStringLiteral("SELECT FileMeasures, FileProposals, LastModifiedDate FROM IBF_File WHERE IBF_File_ID = ?"));
+        st->BindGuid(1, fileID);
+        if (!st->Step())
+            return {QStringLiteral("<no row>")};
+        return {st->ColumnText(0), st->ColumnText(1), st->ColumnText(2)};
+    }
+
+    // Home's line of the file (its counts), Home shown.
+    QString HomeLine(const QString& company)
+    {
+        EXPECT_TRUE(Navigation().PresentView(TViewEnum::Home));
+        TQXListView& list = *window.ScreenPage(TViewEnum::Home)->findChild<THome*>()->QXListView1;
+        for (int i = 0; i < list.Items().Count(); ++i)
+            if (list.Items().GetItem(i)->Text() == company)
+                return list.Items().GetItem(i)->Data(QStringLiteral("TextBottom")).toString();
+        return QStringLiteral("<no row>");
+    }
+
+    // Each proposal's title and figures as the proposals screen shows them:
+    // its total price and yearly savings in cents, and its measures used.
+    QStringList VisitProposals(TIBF_File* file)
+    {
+        app.SetCurrentFile(file);
+        EXPECT_TRUE(Navigation().PresentView(TViewEnum::CaseData));
+        EXPECT_TRUE(Navigation().PresentView(TViewEnum::EditProposalNew));
+        auto* frame = window.ScreenPage(TViewEnum::EditProposalNew)->findChild<TProposalViewNew*>();
+        TControllerProposalNew& controller = frame->Controller();
+        QStringList figures;
+        const int count = int(controller.MeasureEngine()->GetProposals()->items.size());
+        // The screen opens on the proposal shown last.
+        for (int p = 0; p < count; ++p)
+            controller.DoPreviousProposal();
+        for (int p = 0; p < count; ++p) {
+            if (p > 0)
+                controller.DoNextProposal();
+            EXPECT_TRUE(ProcessEventsUntil([&] { return !controller.ProposalDTOs()->ProposedItemGroups().empty(); }));
+            TMeasuresEngine& engine = *controller.MeasureEngine();
+            const ProposalResultProjectionToFile& totals = *engine.ResultProjection().fileProjection;
+            const double total = totals.totalItemCost->totalCost + totals.totalInstallationCost->totalCost;
+            figures << QStringLiteral("%1: %2, %3 a year")
+                           .arg(frame->lblProposalTitle()->text())
+                           .arg(qRound64(total * 100))
+                           .arg(qRound64(-totals.savingsPerYear * 100));
+        }
+        EXPECT_TRUE(Navigation().Back());
+        EXPECT_TRUE(Navigation().Back());
+        return figures;
+    }
+
+    // Items, with Item Info of the first item (Done) when asked, back.
+    void VisitInventory(TIBF_File* file, bool withItemInfo)
+    {
+        app.SetCurrentFile(file);
+        ASSERT_TRUE(Navigation().PresentView(TViewEnum::CaseData));
+        ASSERT_TRUE(Navigation().PresentView(TViewEnum::ListViewDisplay));
+        auto* frame = window.ScreenPage(TViewEnum::ListViewDisplay)->findChild<TListViewDisplay*>();
+        TControllerListViewDisplay& controller = frame->Controller();
+        if (withItemInfo && controller.SwitchChecked(TAllItemsSwitch::swAllShowArea))
+            controller.DoAllItemsSwitchChanged(TAllItemsSwitch::swAllShowArea, false);
+        bool shown = !withItemInfo;
+        for (int row = 0; row < frame->lvAllItems->Items().Count() && !shown; ++row) {
+            frame->SetAllItemsItemIndex(row);
+            controller.DoAllItemsItemInfo();
+            if (auto* info = dynamic_cast<TSubControllerItemInfo*>(controller.HeldPopup())) {
+                info->Done();
+                shown = true;
+            }
+        }
+        EXPECT_TRUE(shown) << "no item row";
+        QApplication::processEvents();
+        EXPECT_TRUE(Navigation().Back());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::CaseData; }));
+        EXPECT_TRUE(Navigation().Back());
+    }
+};
+
+TEST(SampleDeviceWalk, VisitsChangeNothingStoredAndNoProposalsFigures)
+{
+    SampleProgram program;
+    std::vector<std::pair<QString, QUuid>> files;
+    for (TIBF_File* file : program.Om().FindAll<TIBF_File>())
+        files.emplace_back(file->ClientInfo()->Company(), program.Om().IdOf(file));
+    ASSERT_EQ(files.size(), 6u);
+    int proposalsSeen = 0;
+    for (const auto& [company, id] : files) {
+        SCOPED_TRACE(company.toStdString());
+        const QStringList stored = program.Stored(id);
+        const QString homeLine = program.HomeLine(company);
+        TIBF_File* file = program.Om().Find<TIBF_File>(id);
+        ASSERT_NE(file, nullptr);
+        const auto unchanged = [&](int columns) {
+            const QStringList now = program.Stored(id);
+            ASSERT_EQ(now.size(), stored.size());
+            for (int c = 0; c < columns; ++c)
+                EXPECT_TRUE(now[c] == stored[c])
+                    << kStoredColumns[c] << " changed: " << FirstDifference(stored[c], now[c]);
+        };
+        // A file without proposals has its first one made on the proposals
+        // screen: that is the assessor's work, not a visit.
+        const bool withProposals
+            = !TMeasuresEngine::ProposalsFromJSON(file->FileProposals().value_or(QString()))->items.empty();
+        const QStringList figures = withProposals ? program.VisitProposals(file) : QStringList();
+        program.VisitInventory(file, false);
+        if (withProposals) {
+            EXPECT_EQ(Joined(program.VisitProposals(file)), Joined(figures));
+            proposalsSeen += int(figures.size());
+            // Each proposal is its own: none shows another's figures.
+            QStringList numbers;
+            for (const QString& line : figures)
+                numbers << line.section(QStringLiteral(": "), -1);
+            numbers.removeDuplicates();
+            EXPECT_EQ(numbers.size(), figures.size()) << Joined(figures);
+        }
+        unchanged(3);
+        // Item Info's Done dates the item as edited; its documents stay.
+        program.VisitInventory(file, true);
+        unchanged(2);
+        EXPECT_EQ(program.HomeLine(company), homeLine);
+    }
+    EXPECT_GE(proposalsSeen, 5);
+}
+
+} // namespace
