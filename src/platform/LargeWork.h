@@ -3,17 +3,19 @@
 // The end of a large piece of work: a synchronization (once its end is
 // saved: the runner calls it after its done handler) and every visit of a
 // screen (the presentation controller calls it after each leave). On the UI
-// thread, in that one call, the heap's free memory goes back to the system,
-// so one large run or file does not keep its peak for the rest of the run,
-// and whoever waits for such an end is told: a stop signal that came while
-// the open screen could not be left (a synchronization in progress).
+// thread, in that one call, the heap's free memory goes back to the system
+// when much of it is free (HandBackFreeMemory), so one large run or file does
+// not keep its peak for the rest of the run while a visit done again keeps
+// its pages, and whoever waits for such an end is told, at every end: a stop
+// signal that came while the open screen could not be left (a synchronization
+// in progress).
 
 #include <functional>
 
 namespace qern {
 
-// Hands the heap's free memory back (HandBackFreeMemory), then runs the
-// listeners in the order they were added.
+// Hands the heap's free memory back when much of it is free
+// (HandBackFreeMemory), then runs the listeners in the order they were added.
 void EndOfLargeWork();
 
 // listener runs at every EndOfLargeWork until RemoveEndOfLargeWorkListener
