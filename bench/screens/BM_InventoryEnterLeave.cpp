@@ -123,9 +123,9 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     TPresentationController& presentation = bench.presentation;
     presentation.RegisterViewController(TViewEnum::Home, &start);
     presentation.RegisterViewController(TViewEnum::ListViewDisplay, bench.controller.get());
-    presentation.PresentView(TViewEnum::Home);
-    const auto enter = [&] { presentation.PresentView(TViewEnum::ListViewDisplay); };
-    const auto leave = [&] { presentation.Back(); };
+    bool switched = presentation.PresentView(TViewEnum::Home);
+    const auto enter = [&] { switched = presentation.PresentView(TViewEnum::ListViewDisplay) && switched; };
+    const auto leave = [&] { switched = presentation.Back() && switched; };
     // The raw baseline: the same hooks in the same order with no end of
     // large work, so the heap's free memory is never handed back.
     TControllerListViewDisplay& controller = *bench.controller;
@@ -205,6 +205,8 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     MeasureDocumentCounters(state, bench.made.file);
     // Target: at most 8.
     state.counters["peak_over_before_per_measures_byte"] = (peak - before) / state.counters["measures_MB"].value;
+    if (!switched)
+        state.SkipWithError("the presentation controller refused a switch");
 }
 
 } // namespace
