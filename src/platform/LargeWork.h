@@ -5,10 +5,10 @@
 // screen (the presentation controller calls it after each leave). On the UI
 // thread, in that one call, the heap's free memory goes back to the system
 // when much of it is free (HandBackFreeMemory), so one large run or file does
-// not keep its peak for the rest of the run while a visit done again keeps
-// its pages, and whoever waits for such an end is told, at every end: a stop
-// signal that came while the open screen could not be left (a synchronization
-// in progress).
+// not keep its peak for the rest of the run while a visit that frees less
+// keeps its pages for the next, and whoever waits for such an end is told, at
+// every end: a stop signal that came while the open screen could not be left
+// (a synchronization in progress).
 
 #include <functional>
 
