@@ -10,8 +10,8 @@
 #include <sys/resource.h>
 
 // Visits of the inventory screen on a file of N areas x 20 items with 600
-// transformations (150 collector ones, copied into 3 proposals), in from a
-// start screen and back through the presentation controller as the program
+// transformations (150 collector ones, copied into 3 proposals), in from the
+// file's overview and back through the presentation controller as the program
 // goes, its end of large work at every leave included: entering binds the
 // engine and the funding sources, parses the configuration and groups the
 // file's items; leaving brings the proposals in step, writes the engine
@@ -21,18 +21,21 @@
 // first_enter_ms and first_leave_ms of that first visit; enter_ms, leave_ms,
 // visit_ms and faults (page faults, minor and major) the mean of the
 // repeated visits; raw_visit_ms and raw_faults the same repeated visit with
-// no end of large work (the screen's hooks called in the same order), in the
-// same run, with their ratios (targets: both at most 1.2); small_visit_ms a
-// small file's visit after the large one. The measures document's size, the
-// engine's writing and reading of it, and the raw limits measured in the same
-// run: nlohmann's plain dump of the same document and its parse of the same
-// text (the fastest of a few rounds each). Memory, anonymous resident:
-// rss_before_MB before the first visit (the set-up's free memory handed
-// back), rss_peak_MB the most during the visits, rss_after_leave_MB after
-// them and the small file's visit, kept_MB the difference (unclamped), of
-// which in_use_growth_MB is the heap in use (the documents the visits read
-// stay with their file). Targets: kept at most 64 MB; the peak above before
-// at most 8 times the measures document's size.
+// no end of large work (the screens' hooks called in the same order), each
+// beside one of the repeated visits, with their ratios (targets: both at most
+// 1.2); small_visit_ms a
+// small file's visit after the large one, Home to Home. The measures
+// document's size, the engine's writing and reading of it, and the raw limits
+// measured in the same run: nlohmann's plain dump of the same document and
+// its parse of the same text (the fastest of a few rounds each). Memory,
+// anonymous resident: rss_before_MB with the file open before the first
+// visit (the set-up's free memory handed back), rss_peak_MB the most during
+// the visits, rss_after_home_MB once the file is left for Home (where its
+// work ends and its free memory goes back), kept_MB the difference
+// (unclamped), of which in_use_growth_MB is the heap in use (the documents
+// the visits read stay with their file) and free_kept_MB the rest, free memory
+// not handed back; rss_after_small_MB after the small file's visit. Targets: kept at most 64 MB; the peak above before at most 8
+// times the measures document's size.
 
 namespace {
 
@@ -71,8 +74,16 @@ void MeasureDocumentCounters(benchmark::State& state, TIBF_File* file)
     state.counters["read_ratio_to_raw"] = read / rawParse;
 }
 
-// The screen the visits start from and go back to; it has nothing to do.
-class TStartScreen : public TViewControllerBaseImpl { };
+// The file's overview: the visits start from it and go back to it.
+class TOverviewScreen : public TViewControllerBaseImpl { };
+
+// Home: its entry lets go of the open file, as the program's does.
+class THomeScreen : public TViewControllerBaseImpl {
+public:
+    explicit THomeScreen(ICurrentSelection& selection) : selection(selection) { }
+    void BeforeEnterView() override { selection.SetCurrentFile(nullptr); }
+    ICurrentSelection& selection;
+};
 
 // Page faults of this process so far (minor and major).
 long PageFaults()
@@ -113,35 +124,41 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     TInventoryWorkloadNames smallNames;
     smallNames.fileID = QStringLiteral("GEN-SMALL");
     const TInventoryWorkload small = GenerateInventoryWorkload(InventoryVisitSizes(5), bench.application, smallNames);
-    const auto showFile = [&](TIBF_File* file) {
-        bench.selection.file = file;
-        bench.application.currentFile = file;
-    };
-    // The program's visit: in from the start screen and back through the
-    // presentation controller, whose every leave ends a piece of large work.
-    TStartScreen start;
+    // The program's way: Home, a file opened, its overview; the inventory in
+    // from there and back through the presentation controller, whose every
+    // leave ends a piece of large work; Home again ends the file's work.
+    THomeScreen home(bench.selection);
+    TOverviewScreen overview;
     TPresentationController& presentation = bench.presentation;
-    presentation.RegisterViewController(TViewEnum::Home, &start);
+    presentation.RegisterViewController(TViewEnum::Home, &home);
+    presentation.RegisterViewController(TViewEnum::CaseData, &overview);
     presentation.RegisterViewController(TViewEnum::ListViewDisplay, bench.controller.get());
     bool switched = presentation.PresentView(TViewEnum::Home);
+    const auto openFile = [&](TIBF_File* file) {
+        bench.selection.SetCurrentFile(file);
+        bench.application.currentFile = file;
+        switched = presentation.PresentView(TViewEnum::CaseData) && switched;
+    };
     const auto enter = [&] { switched = presentation.PresentView(TViewEnum::ListViewDisplay) && switched; };
     const auto leave = [&] { switched = presentation.Back() && switched; };
+    const auto leaveFile = [&] { switched = presentation.Home() && switched; };
     // The raw baseline: the same hooks in the same order with no end of
-    // large work, so the heap's free memory is never handed back.
+    // large work.
     TControllerListViewDisplay& controller = *bench.controller;
     const auto rawEnter = [&] {
-        start.BeforeLeaveView();
+        overview.BeforeLeaveView();
         controller.BeforeEnterView();
-        start.AfterLeaveView();
+        overview.AfterLeaveView();
         controller.AfterEnterView();
     };
     const auto rawLeave = [&] {
         controller.BeforeLeaveView();
-        start.BeforeEnterView();
+        overview.BeforeEnterView();
         controller.AfterLeaveView();
-        start.AfterEnterView();
+        overview.AfterEnterView();
     };
 
+    openFile(bench.made.file);
     // What the set-up left free is not the visits' to keep.
     HandBackAllFreeMemory();
     const double before = MB(AnonResidentBytes());
@@ -149,46 +166,55 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     ResetResidentPeak();
     TVisitFigures first;
     TVisitFigures repeated;
+    TVisitFigures raw;
+    const auto add = [](TVisitFigures& sum, const TVisitFigures& visit) {
+        sum.enterMs += visit.enterMs;
+        sum.leaveMs += visit.leaveMs;
+        sum.faults += visit.faults;
+    };
     int repeatedVisits = 0;
     bool firstVisit = true;
     for (auto _ : state) {
-        const TVisitFigures visit = MeasureVisit(enter, leave);
         if (firstVisit) {
-            first = visit;
+            first = MeasureVisit(enter, leave);
             firstVisit = false;
             continue;
         }
-        repeated.enterMs += visit.enterMs;
-        repeated.leaveMs += visit.leaveMs;
-        repeated.faults += visit.faults;
+        // Each repeated visit beside a baseline visit on the same heap, the
+        // two in turn first.
+        if (repeatedVisits % 2 == 0) {
+            add(repeated, MeasureVisit(enter, leave));
+            add(raw, MeasureVisit(rawEnter, rawLeave));
+        } else {
+            add(raw, MeasureVisit(rawEnter, rawLeave));
+            add(repeated, MeasureVisit(enter, leave));
+        }
         ++repeatedVisits;
     }
     const double peak = MB(AnonResidentPeakBytes());
-    // A small file after the large one: its leave is where the large file's
-    // memory must go back.
-    showFile(small.file);
-    const TVisitFigures smallVisit = MeasureVisit(enter, leave);
-    const double after = MB(AnonResidentBytes());
-    const double inUseAfter = MB(HeapInUse());
-    showFile(bench.made.file);
+    // Leaving the file for Home is where its memory goes back.
+    leaveFile();
+    const double afterHome = MB(AnonResidentBytes());
+    const double inUseAfterHome = MB(HeapInUse());
 
-    // The baseline's repeated visits, after one that takes back what the
-    // last leave handed back.
-    MeasureVisit(rawEnter, rawLeave);
-    TVisitFigures raw;
-    for (int visit = 0; visit < repeatedVisits; ++visit) {
-        const TVisitFigures figures = MeasureVisit(rawEnter, rawLeave);
-        raw.enterMs += figures.enterMs;
-        raw.leaveMs += figures.leaveMs;
-        raw.faults += figures.faults;
-    }
+    // A small file after the large one, Home to Home.
+    QElapsedTimer smallTimer;
+    smallTimer.start();
+    openFile(small.file);
+    MeasureVisit(enter, leave);
+    leaveFile();
+    const double smallVisitMs = double(smallTimer.nsecsElapsed()) / 1e6;
+    const double afterSmall = MB(AnonResidentBytes());
 
     const double visits = std::max(1, repeatedVisits);
     state.counters["rss_before_MB"] = before;
     state.counters["rss_peak_MB"] = peak;
-    state.counters["rss_after_leave_MB"] = after;
-    state.counters["kept_MB"] = after - before;
-    state.counters["in_use_growth_MB"] = inUseAfter - inUseBefore;
+    state.counters["rss_after_home_MB"] = afterHome;
+    state.counters["rss_after_small_MB"] = afterSmall;
+    // Target: at most 64.
+    state.counters["kept_MB"] = afterHome - before;
+    state.counters["in_use_growth_MB"] = inUseAfterHome - inUseBefore;
+    state.counters["free_kept_MB"] = (afterHome - before) - (inUseAfterHome - inUseBefore);
     state.counters["first_enter_ms"] = first.enterMs;
     state.counters["first_leave_ms"] = first.leaveMs;
     state.counters["enter_ms"] = repeated.enterMs / visits;
@@ -200,7 +226,7 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     // Targets: both at most 1.2.
     state.counters["visit_to_raw"] = raw.VisitMs() > 0 ? repeated.VisitMs() / raw.VisitMs() : 0;
     state.counters["faults_to_raw"] = double(repeated.faults) / double(std::max(1L, raw.faults));
-    state.counters["small_visit_ms"] = smallVisit.VisitMs();
+    state.counters["small_visit_ms"] = smallVisitMs;
     state.counters["areas"] = double(state.range(0));
     MeasureDocumentCounters(state, bench.made.file);
     // Target: at most 8.
@@ -211,7 +237,8 @@ void BM_InventoryEnterLeave(benchmark::State& state)
 
 } // namespace
 
-// Four visits: the first reads the generated file's documents and its leave
-// writes the document the engine made of them; the later ones take the
-// documents the visit before left and write what they hold.
-BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({75, 300})})->Iterations(4)->Unit(benchmark::kMillisecond);
+// Five visits: the first reads the generated file's documents and its leave
+// writes the document the engine made of them; the four later ones (each
+// beside a baseline visit) take the documents the visit before left and
+// write what they hold.
+BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({75, 300})})->Iterations(5)->Unit(benchmark::kMillisecond);

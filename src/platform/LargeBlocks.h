@@ -7,11 +7,11 @@
 // faults, which on a virtual machine cost more than the parse or the writing
 // itself. Kept in the heap instead, a freed block serves the next one: the
 // process keeps up to kKeptFreeBytes of freed memory rather than handing it
-// back at once, and hands it back at the end of a large piece of work (a
-// synchronization's end, a screen's leave: EndOfLargeWork in LargeWork.h)
-// when more than kFreeMemoryKeptBytes of it is free, so one large run or file
-// does not keep its peak for the rest of the run, while a smaller visit done
-// again keeps its pages.
+// back at once, and hands it back where a file's or a synchronization's work
+// ends (EndOfFileWork and EndOfLargeWork in LargeWork.h) when more than
+// kFreeMemoryKeptBytes of it is free, so one large run or file does not keep
+// its peak for the rest of the run, while the screens of an open file, visited
+// again, keep their pages.
 // KeepLargeBlocksInTheHeap is called first thing by the program (and by the
 // benchmarks, which time what the program does); it and HandBackFreeMemory
 // are no-ops where the allocator is not glibc's.
