@@ -33,9 +33,11 @@
 // the visits, rss_after_home_MB once the file is left for Home (where its
 // work ends and its free memory goes back), kept_MB the difference
 // (unclamped), of which in_use_growth_MB is the heap in use (the documents
-// the visits read stay with their file) and free_kept_MB the rest, free memory
-// not handed back; rss_after_small_MB after the small file's visit. Targets: kept at most 64 MB; the peak above before at most 8
-// times the measures document's size.
+// the visits read stay with their file, the last one's parsed documents are
+// kept for its next visit) and free_kept_MB the rest, free memory not handed
+// back; rss_after_small_MB after the small file's visit. Targets: kept at
+// most 64 MB; the peak above before at most 8 times the measures document's
+// size.
 
 namespace {
 
