@@ -7,6 +7,7 @@
 #include "InventoryWorkload.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
+#include "platform/LargeWork.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "services/AreaItemLookup.h"
@@ -88,7 +89,13 @@ public:
 class TBenchSelection : public ICurrentSelection {
 public:
     TIBF_File* CurrentFile() const override { return file; }
-    void SetCurrentFile(TIBF_File* value) override { file = value; }
+    // As the application: letting go of a file ends its work.
+    void SetCurrentFile(TIBF_File* value) override
+    {
+        if (file && value != file)
+            qern::EndOfFileWork();
+        file = value;
+    }
     TIBF_Area* CurrentArea() const override { return nullptr; }
     void SetCurrentArea(TIBF_Area*) override { }
     TIBF_AreaItem* CurrentAreaItem() const override { return nullptr; }

@@ -19,6 +19,10 @@ inline std::size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+// Hands every free page of the heap back to the system, whatever the
+// program's own rule: a figure taken after it holds nothing a set-up freed.
+inline void HandBackAllFreeMemory() { malloc_trim(0); }
+
 // The process's resident set.
 inline std::size_t ResidentBytes()
 {

@@ -6,23 +6,38 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <sys/resource.h>
 
-// One visit of the inventory screen on a file of N areas x 20 items with 600
-// transformations (150 collector ones, copied into 3 proposals): entering
-// binds the engine and the funding sources, parses the configuration and
-// groups the file's items; leaving brings the proposals in step, writes the
-// engine back, stamps the file and saves. Targets at 300 areas: enter under
-// 300 ms, leave under 1 s; the first visit of the file, whose documents no
-// visit has read yet, enter under 500 ms and leave under 1 s. Counters:
-// first_enter_ms and first_leave_ms of that first visit, enter_ms and
-// leave_ms the mean of all visits; the measures document's size, the
-// engine's writing and reading of it, and the raw limits measured in the same
-// run: nlohmann's plain dump of the same document and its parse of the same
-// text (the fastest of a few rounds each). Memory, anonymous resident:
-// rss_before_MB before the first visit, rss_peak_MB the most during the
-// visits, rss_after_leave_MB after them and a visit of a small file. Targets:
-// after leaving at most 64 MB above before; the peak above before at most 8
-// times the measures document's size.
+// Visits of the inventory screen on a file of N areas x 20 items with 600
+// transformations (150 collector ones, copied into 3 proposals), in from the
+// file's overview and back through the presentation controller as the program
+// goes, its end of large work at every leave included: entering binds the
+// engine and the funding sources, parses the configuration and groups the
+// file's items; leaving brings the proposals in step, writes the engine
+// back, stamps the file and saves. Targets at 300 areas: enter under 300 ms,
+// leave under 1 s; the first visit of the file, whose documents no visit has
+// read yet, enter under 500 ms and leave under 1 s. Counters:
+// first_enter_ms and first_leave_ms of that first visit; enter_ms, leave_ms,
+// visit_ms and faults (page faults, minor and major) the mean of the
+// repeated visits; raw_visit_ms and raw_faults the same repeated visit with
+// no end of large work (the screens' hooks called in the same order), each
+// beside one of the repeated visits, with their ratios (targets: both at most
+// 1.2); small_visit_ms a
+// small file's visit after the large one, Home to Home. The measures
+// document's size, the engine's writing and reading of it, and the raw limits
+// measured in the same run: nlohmann's plain dump of the same document and
+// its parse of the same text (the fastest of a few rounds each). Memory,
+// anonymous resident: rss_before_MB with the file open before the first
+// visit (the set-up's free memory handed back), rss_peak_MB the most during
+// the visits, rss_after_home_MB once the file is left for Home (where its
+// work ends and its free memory goes back), kept_MB the difference
+// (unclamped), of which in_use_growth_MB is the heap in use (the documents
+// the visits read stay with their file, the last one's parsed documents are
+// kept for its next visit) and free_kept_MB the rest, free memory not handed
+// back; rss_after_small_MB after the small file's visit. Targets: kept at
+// most 64 MB; the peak above before at most 8 times the measures document's
+// size.
 
 namespace {
 
@@ -61,6 +76,48 @@ void MeasureDocumentCounters(benchmark::State& state, TIBF_File* file)
     state.counters["read_ratio_to_raw"] = read / rawParse;
 }
 
+// The file's overview: the visits start from it and go back to it.
+class TOverviewScreen : public TViewControllerBaseImpl { };
+
+// Home: its entry lets go of the open file, as the program's does.
+class THomeScreen : public TViewControllerBaseImpl {
+public:
+    explicit THomeScreen(ICurrentSelection& selection) : selection(selection) { }
+    void BeforeEnterView() override { selection.SetCurrentFile(nullptr); }
+    ICurrentSelection& selection;
+};
+
+// Page faults of this process so far (minor and major).
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+struct TVisitFigures {
+    double enterMs = 0;
+    double leaveMs = 0;
+    long faults = 0;
+    double VisitMs() const { return enterMs + leaveMs; }
+};
+
+// Times enter and leave, and counts the visit's page faults.
+TVisitFigures MeasureVisit(const std::function<void()>& enter, const std::function<void()>& leave)
+{
+    TVisitFigures figures;
+    const long faultsBefore = PageFaults();
+    QElapsedTimer timer;
+    timer.start();
+    enter();
+    figures.enterMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.start();
+    leave();
+    figures.leaveMs = double(timer.nsecsElapsed()) / 1e6;
+    figures.faults = PageFaults() - faultsBefore;
+    return figures;
+}
+
 void BM_InventoryEnterLeave(benchmark::State& state)
 {
     const TInventoryWorkloadSizes sizes = InventoryVisitSizes(int(state.range(0)));
@@ -69,57 +126,121 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     TInventoryWorkloadNames smallNames;
     smallNames.fileID = QStringLiteral("GEN-SMALL");
     const TInventoryWorkload small = GenerateInventoryWorkload(InventoryVisitSizes(5), bench.application, smallNames);
-    const auto visit = [&](TIBF_File* file) {
-        bench.selection.file = file;
+    // The program's way: Home, a file opened, its overview; the inventory in
+    // from there and back through the presentation controller, whose every
+    // leave ends a piece of large work; Home again ends the file's work.
+    THomeScreen home(bench.selection);
+    TOverviewScreen overview;
+    TPresentationController& presentation = bench.presentation;
+    presentation.RegisterViewController(TViewEnum::Home, &home);
+    presentation.RegisterViewController(TViewEnum::CaseData, &overview);
+    presentation.RegisterViewController(TViewEnum::ListViewDisplay, bench.controller.get());
+    bool switched = presentation.PresentView(TViewEnum::Home);
+    const auto openFile = [&](TIBF_File* file) {
+        bench.selection.SetCurrentFile(file);
         bench.application.currentFile = file;
-        bench.controller->BeforeEnterView();
-        bench.controller->AfterEnterView();
-        bench.controller->BeforeLeaveView();
-        bench.controller->AfterLeaveView();
+        switched = presentation.PresentView(TViewEnum::CaseData) && switched;
     };
+    const auto enter = [&] { switched = presentation.PresentView(TViewEnum::ListViewDisplay) && switched; };
+    const auto leave = [&] { switched = presentation.Back() && switched; };
+    const auto leaveFile = [&] { switched = presentation.Home() && switched; };
+    // The raw baseline: the same hooks in the same order with no end of
+    // large work.
+    TControllerListViewDisplay& controller = *bench.controller;
+    const auto rawEnter = [&] {
+        overview.BeforeLeaveView();
+        controller.BeforeEnterView();
+        overview.AfterLeaveView();
+        controller.AfterEnterView();
+    };
+    const auto rawLeave = [&] {
+        controller.BeforeLeaveView();
+        overview.BeforeEnterView();
+        controller.AfterLeaveView();
+        overview.AfterEnterView();
+    };
+
+    openFile(bench.made.file);
+    // What the set-up left free is not the visits' to keep.
+    HandBackAllFreeMemory();
     const double before = MB(AnonResidentBytes());
+    const double inUseBefore = MB(HeapInUse());
     ResetResidentPeak();
-    double enterMs = 0, leaveMs = 0;
-    double firstEnterMs = -1, firstLeaveMs = -1;
-    QElapsedTimer timer;
+    TVisitFigures first;
+    TVisitFigures repeated;
+    TVisitFigures raw;
+    const auto add = [](TVisitFigures& sum, const TVisitFigures& visit) {
+        sum.enterMs += visit.enterMs;
+        sum.leaveMs += visit.leaveMs;
+        sum.faults += visit.faults;
+    };
+    int repeatedVisits = 0;
+    bool firstVisit = true;
     for (auto _ : state) {
-        timer.start();
-        bench.controller->BeforeEnterView();
-        bench.controller->AfterEnterView();
-        const double enter = double(timer.nsecsElapsed()) / 1e6;
-        timer.start();
-        bench.controller->BeforeLeaveView();
-        bench.controller->AfterLeaveView();
-        const double leave = double(timer.nsecsElapsed()) / 1e6;
-        if (firstEnterMs < 0) {
-            firstEnterMs = enter;
-            firstLeaveMs = leave;
+        if (firstVisit) {
+            first = MeasureVisit(enter, leave);
+            firstVisit = false;
+            continue;
         }
-        enterMs += enter;
-        leaveMs += leave;
+        // Each repeated visit beside a baseline visit on the same heap, the
+        // two in turn first.
+        if (repeatedVisits % 2 == 0) {
+            add(repeated, MeasureVisit(enter, leave));
+            add(raw, MeasureVisit(rawEnter, rawLeave));
+        } else {
+            add(raw, MeasureVisit(rawEnter, rawLeave));
+            add(repeated, MeasureVisit(enter, leave));
+        }
+        ++repeatedVisits;
     }
     const double peak = MB(AnonResidentPeakBytes());
-    visit(small.file);
-    const double after = MB(AnonResidentBytes());
-    bench.selection.file = bench.made.file;
-    bench.application.currentFile = bench.made.file;
+    // Leaving the file for Home is where its memory goes back.
+    leaveFile();
+    const double afterHome = MB(AnonResidentBytes());
+    const double inUseAfterHome = MB(HeapInUse());
+
+    // A small file after the large one, Home to Home.
+    QElapsedTimer smallTimer;
+    smallTimer.start();
+    openFile(small.file);
+    MeasureVisit(enter, leave);
+    leaveFile();
+    const double smallVisitMs = double(smallTimer.nsecsElapsed()) / 1e6;
+    const double afterSmall = MB(AnonResidentBytes());
+
+    const double visits = std::max(1, repeatedVisits);
     state.counters["rss_before_MB"] = before;
     state.counters["rss_peak_MB"] = peak;
-    state.counters["rss_after_leave_MB"] = after;
-    const double visits = double(state.iterations());
-    state.counters["first_enter_ms"] = firstEnterMs;
-    state.counters["first_leave_ms"] = firstLeaveMs;
-    state.counters["enter_ms"] = enterMs / visits;
-    state.counters["leave_ms"] = leaveMs / visits;
+    state.counters["rss_after_home_MB"] = afterHome;
+    state.counters["rss_after_small_MB"] = afterSmall;
+    // Target: at most 64.
+    state.counters["kept_MB"] = afterHome - before;
+    state.counters["in_use_growth_MB"] = inUseAfterHome - inUseBefore;
+    state.counters["free_kept_MB"] = (afterHome - before) - (inUseAfterHome - inUseBefore);
+    state.counters["first_enter_ms"] = first.enterMs;
+    state.counters["first_leave_ms"] = first.leaveMs;
+    state.counters["enter_ms"] = repeated.enterMs / visits;
+    state.counters["leave_ms"] = repeated.leaveMs / visits;
+    state.counters["visit_ms"] = repeated.VisitMs() / visits;
+    state.counters["faults"] = double(repeated.faults) / visits;
+    state.counters["raw_visit_ms"] = raw.VisitMs() / visits;
+    state.counters["raw_faults"] = double(raw.faults) / visits;
+    // Targets: both at most 1.2.
+    state.counters["visit_to_raw"] = raw.VisitMs() > 0 ? repeated.VisitMs() / raw.VisitMs() : 0;
+    state.counters["faults_to_raw"] = double(repeated.faults) / double(std::max(1L, raw.faults));
+    state.counters["small_visit_ms"] = smallVisitMs;
     state.counters["areas"] = double(state.range(0));
     MeasureDocumentCounters(state, bench.made.file);
     // Target: at most 8.
     state.counters["peak_over_before_per_measures_byte"] = (peak - before) / state.counters["measures_MB"].value;
+    if (!switched)
+        state.SkipWithError("the presentation controller refused a switch");
 }
 
 } // namespace
 
-// Three visits: the first reads the generated file's documents and its leave
-// writes the document the engine made of them; the later ones take the
-// documents the visit before left and write what they hold.
-BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({75, 300})})->Iterations(3)->Unit(benchmark::kMillisecond);
+// Five visits: the first reads the generated file's documents and its leave
+// writes the document the engine made of them; the four later ones (each
+// beside a baseline visit) take the documents the visit before left and
+// write what they hold.
+BENCHMARK(BM_InventoryEnterLeave)->ArgsProduct({BenchSizes({75, 300})})->Iterations(5)->Unit(benchmark::kMillisecond);

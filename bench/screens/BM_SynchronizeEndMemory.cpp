@@ -27,9 +27,11 @@
 // the raw baseline of the same transfers, the plain GETs of the same file
 // texts through the same HTTP layer (raw_get_ms), with their ratio. The
 // memory kept after the run's end (kept_MB: the anonymous resident set after
-// the run less before it) has a target: within 64 MB of before, at 20 files
-// (a miss is reported as the benchmark's error). peak_MB: the anonymous peak
-// during the run; documents_MB: the documents the run brought.
+// the run less before it, taken once the set-up's free memory is handed back;
+// negative when the run's end handed back more than it kept) has a target:
+// within 64 MB of before, at 20 files (a miss is reported as the benchmark's
+// error). peak_MB: the anonymous peak during the run; documents_MB: the
+// documents the run brought.
 
 namespace {
 
@@ -162,11 +164,13 @@ static void BM_SynchronizeEndMemory(benchmark::State& state)
     controller.BeforeEnterView();
     controller.AfterEnterView();
     const double rawMs = RawGetMs(device);
-    std::size_t kept = 0;
+    double keptMB = 0;
     std::size_t peak = 0;
     double runMs = 0;
     for (auto _ : state) {
         QCoreApplication::processEvents();
+        // What the set-up left free is not the run's to keep.
+        HandBackAllFreeMemory();
         ResetResidentPeak();
         const std::size_t before = AnonResidentBytes();
         QElapsedTimer timer;
@@ -177,17 +181,17 @@ static void BM_SynchronizeEndMemory(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         runMs = double(timer.nsecsElapsed()) / 1e6;
         const std::size_t after = AnonResidentBytes();
-        kept = after > before ? after - before : 0;
+        keptMB = (double(after) - double(before)) / 1e6;
         peak = std::max(peak, AnonResidentPeakBytes() > before ? AnonResidentPeakBytes() - before : 0);
     }
     if (view.completion != QStringLiteral("Sync Complete"))
         state.SkipWithError(("the run ended " + view.completion).toUtf8().constData());
-    else if (files >= 20 && kept > kKeptTargetBytes)
+    else if (files >= 20 && keptMB > double(kKeptTargetBytes) / 1e6)
         state.SkipWithError("more than 64 MB kept after the run");
     state.counters["run_ms"] = runMs;
     state.counters["raw_get_ms"] = rawMs;
     state.counters["run_to_raw"] = rawMs > 0 ? runMs / rawMs : 0;
-    state.counters["kept_MB"] = double(kept) / 1e6;
+    state.counters["kept_MB"] = keptMB;
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["documents_MB"] = double(device.documentBytes) / 1e6;
 }

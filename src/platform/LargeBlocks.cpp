@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #if defined(__GLIBC__)
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -49,8 +52,55 @@ void BackTheHeapWithHugePages()
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+// The process's anonymous resident memory (the heaps, stacks, libraries' own
+// mappings), 0 where the kernel does not say.
+std::size_t AnonResidentBytes()
+{
+    std::size_t kilobytes = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "RssAnon:", 8) == 0) {
+                kilobytes = std::strtoull(line + 8, nullptr, 10);
+                break;
+            }
+        std::fclose(status);
+    }
+    return kilobytes * 1024;
+}
+
+// Anonymous resident memory that is not a block in use, as it stood right
+// after the last hand-back: what is not the heap's to give (stacks, other
+// mappings) and the free blocks' own headers. UI thread only, as the ends of
+// large work.
+std::size_t g_residentNotInUseAfterHandBack = 0;
+
+std::size_t ResidentNotInUseBytes(const struct mallinfo2& heap)
+{
+    const std::size_t resident = AnonResidentBytes();
+    const std::size_t inUse = heap.uordblks + heap.hblkhd;
+    return resident > inUse ? resident - inUse : 0;
+}
+
+// The heap's free memory still backed by pages: what a hand-back would give
+// the system. The allocator's own free figure counts the pages handed back
+// before as well (a free block stays in its lists), so after one large file
+// it would call for a hand-back at every end.
+std::size_t ResidentFreeHeapBytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    const std::size_t notInUse = ResidentNotInUseBytes(heap);
+    // What is not the heap's may have shrunk since (a thread's stack gone).
+    g_residentNotInUseAfterHandBack = std::min(g_residentNotInUseAfterHandBack, notInUse);
+    const std::size_t residentFree
+        = notInUse > g_residentNotInUseAfterHandBack ? notInUse - g_residentNotInUseAfterHandBack : 0;
+    return std::min(residentFree, heap.fordblks);
+}
+
 } // namespace
 #endif
+
+bool WorthHandingBack(std::size_t residentFreeBytes) { return residentFreeBytes > kFreeMemoryKeptBytes; }
 
 void KeepLargeBlocksInTheHeap()
 {
@@ -66,9 +116,12 @@ void KeepLargeBlocksInTheHeap()
 void HandBackFreeMemory()
 {
 #if defined(__GLIBC__)
+    if (!WorthHandingBack(ResidentFreeHeapBytes()))
+        return;
     // Every arena: the free top beyond the allocator's usual pad, and the
     // whole pages inside free blocks.
     malloc_trim(0);
+    g_residentNotInUseAfterHandBack = ResidentNotInUseBytes(mallinfo2());
 #endif
 }
 

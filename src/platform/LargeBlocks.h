@@ -7,20 +7,32 @@
 // faults, which on a virtual machine cost more than the parse or the writing
 // itself. Kept in the heap instead, a freed block serves the next one: the
 // process keeps up to kKeptFreeBytes of freed memory rather than handing it
-// back at once, and hands it back at the end of every large piece of work (a
-// synchronization's end, a screen's leave: EndOfLargeWork in LargeWork.h),
-// so one large run or file does not keep its peak for the rest of the run.
+// back at once, and hands it back where a file's or a synchronization's work
+// ends (EndOfFileWork and EndOfLargeWork in LargeWork.h) when more than
+// kFreeMemoryKeptBytes of it is free, so one large run or file does not keep
+// its peak for the rest of the run, while the screens of an open file, visited
+// again, keep their pages.
 // KeepLargeBlocksInTheHeap is called first thing by the program (and by the
-// benchmarks, which time what the program does); both are no-ops where the
-// allocator is not glibc's.
+// benchmarks, which time what the program does); it and HandBackFreeMemory
+// are no-ops where the allocator is not glibc's.
+
+#include <cstddef>
 
 namespace qern {
 
+// The free memory the heap may keep after large work: what the memory goal
+// allows the program above its level before the work.
+inline constexpr std::size_t kFreeMemoryKeptBytes = std::size_t(64) << 20;
+
 void KeepLargeBlocksInTheHeap();
 
-// Returns the heap's free memory to the system: the free top and the free
-// pages between blocks still in use. Costs a walk of the free blocks and the
-// page faults of the next large document.
+// Whether the heap's free memory still backed by pages is worth handing back:
+// more than kFreeMemoryKeptBytes of it.
+bool WorthHandingBack(std::size_t residentFreeBytes);
+
+// Returns the heap's free memory to the system, the free top and the free
+// pages between blocks still in use, when it is worth handing back. Costs a
+// walk of the free blocks and the page faults of the next large document.
 void HandBackFreeMemory();
 
 } // namespace qern

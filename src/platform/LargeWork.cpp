@@ -19,16 +19,22 @@ std::vector<TListener>& Listeners()
     return listeners;
 }
 
+// A file's work ended since the last end of large work. UI thread only.
+bool g_fileWorkEnded = false;
+
 } // namespace
 
 void EndOfLargeWork()
 {
-    HandBackFreeMemory();
+    if (std::exchange(g_fileWorkEnded, false))
+        HandBackFreeMemory();
     // A copy: a listener may add or remove listeners.
     const std::vector<TListener> listeners = Listeners();
     for (const TListener& listener : listeners)
         listener.run();
 }
+
+void EndOfFileWork() { g_fileWorkEnded = true; }
 
 int AddEndOfLargeWorkListener(std::function<void()> listener)
 {

@@ -1,20 +1,32 @@
 #pragma once
 
-// The end of a large piece of work: a synchronization (once its end is
-// saved: the runner calls it after its done handler) and every visit of a
-// screen (the presentation controller calls it after each leave). On the UI
-// thread, in that one call, the heap's free memory goes back to the system,
-// so one large run or file does not keep its peak for the rest of the run,
-// and whoever waits for such an end is told: a stop signal that came while
-// the open screen could not be left (a synchronization in progress).
+// The end of a large piece of work: every visit of a screen (the
+// presentation controller calls EndOfLargeWork after each leave) and a
+// synchronization (once its end is saved: the runner calls it after its done
+// handler). Whoever waits for such an end is told at every one: a stop
+// signal that came while the open screen could not be left (a
+// synchronization in progress).
+//
+// The heap's free memory goes back to the system only where a file's work
+// ends (the open file let go: EndOfFileWork) or a synchronization's, and then
+// only when much of it is free (HandBackFreeMemory): one large file or run
+// does not keep its peak for the rest of the run, while the screens of the
+// file still open keep their pages for the next visit (a repeated visit of a
+// large inventory would otherwise fault them all in again).
 
 #include <functional>
 
 namespace qern {
 
-// Hands the heap's free memory back (HandBackFreeMemory), then runs the
-// listeners in the order they were added.
+// Hands the heap's free memory back when a file's work ended since the last
+// end (EndOfFileWork) and much of it is free, then runs the listeners in the
+// order they were added.
 void EndOfLargeWork();
+
+// The work of a file is over (the open file let go, a synchronization's
+// files replaced): its memory goes back at the next EndOfLargeWork, once the
+// screen being left has freed its own.
+void EndOfFileWork();
 
 // listener runs at every EndOfLargeWork until RemoveEndOfLargeWorkListener
 // is given the returned id. UI thread only, as EndOfLargeWork.

@@ -30,7 +30,9 @@ void TQRXSyncThread::Execute()
                                                          if (FOnDone)
                                                              FOnDone(this);
                                                          // After the done handler saved the run's end; the
-                                                         // runner may be gone by now.
+                                                         // runner may be gone by now. The run's files are done
+                                                         // with: their memory goes back.
+                                                         qern::EndOfFileWork();
                                                          qern::EndOfLargeWork();
                                                      });
 }

@@ -6,6 +6,7 @@
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/LargeWork.h"
 #include "platform/Log.h"
 #include "proposal/MeasureHelper.h"
 #include "services/ClassMappingHelpers.h"
@@ -155,6 +156,8 @@ void TQXApplication::LoadProgramCaches()
 
 void TQXApplication::SetCurrentFile(TIBF_File* value)
 {
+    if (FcurrentFile && value != FcurrentFile)
+        qern::EndOfFileWork();
     FcurrentFile = value;
     if (value) {
         SetCurrentProgram(value->Program());

@@ -232,7 +232,7 @@ bool TPresentationController::BackFromModalView(QObject* returnValue)
 void TPresentationController::AfterLeave(TViewControllerBaseImpl& left)
 {
     left.AfterLeaveView();
-    // Whatever the visit took goes back to the system once it is freed.
+    // Told to whoever waits; memory goes back only where a file's work ended.
     qern::EndOfLargeWork();
 }
 

@@ -164,8 +164,8 @@ void TControllerListViewDisplay::AfterLeaveView()
     FreeVisitObjects();
     m_view.ClearLists();
     m_app.ResetListViewStartup();
-    // What the visit's documents took goes back to the system after this
-    // leave (the presentation controller's end of large work).
+    // What the visit's documents took stays in the heap for the next visit;
+    // it goes back to the system once the file is let go (EndOfFileWork).
 }
 
 void TControllerListViewDisplay::FreeVisitObjects()
