@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 using namespace qern;
 
@@ -50,6 +51,27 @@ TEST(FloatToStr, GeneralFormatTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+// What a box shows of a stored number reads back as that number exactly,
+// in plain decimals: no cut at 15 digits, no exponent.
+TEST(ExactFloatText, ReadsBackAsTheSameNumberWithoutAnExponent)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{2.6565, "2.6565"}, Case{123.12345678901235, "123.12345678901235"}, Case{1e-6, "0.000001"},
+          Case{1e15, "1000000000000000"}, Case{-3, "-3"}, Case{0.1, "0.1"}, Case{-0.0, "0"}, Case{1240, "1240"}})
+        EXPECT_EQ(ExactFloatText(c.value), QString::fromLatin1(c.text)) << c.text;
+    std::mt19937_64 random(114);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = std::ldexp(double(random() % (1ull << 53)), int(random() % 200) - 150);
+        const QString text = ExactFloatText(value);
+        EXPECT_FALSE(text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_EQ(StrToFloat(text), value) << text.toStdString();
+    }
 }
 
 TEST(FloatToStr, ParsesBackAndRejectsJunk)

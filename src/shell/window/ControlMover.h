@@ -8,10 +8,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
-class QWidget;
 class QScrollArea;
 
 // The distances of a move, in layout units (screen distances divided by the

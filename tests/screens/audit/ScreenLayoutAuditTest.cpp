@@ -1408,7 +1408,14 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
     }
     EveryPopupFile f;
     f.parent.resize(kWindowSizes.front());
+    const QString sharedHash = f.SharedHash();
     SeedAwkwardNumbers(*f.made.file, f.kit.application, *f.kit.database.ObjectManager());
+    // The shared items were changed alike: the openers find them by their new hash.
+    for (QString& hash : f.made.sharedHashes)
+        if (hash == sharedHash)
+            hash = f.Shared(0)->AreaItemHashID();
+    f.existing.itemHash = f.SharedHash();
+    QStringList opened;
     qern::orm::TSqliteConnection& connection = f.kit.database.ObjectManager()->Connection();
     for (const TPopupOpener& opener : PopupOpeners()) {
         SCOPED_TRACE(opener.scene);
@@ -1435,6 +1442,8 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
             continue;
         }
         Settle();
+        opened << QString::fromLatin1(opener.scene);
+        SaveAuditScreenshot(&f.parent, QStringLiteral("Stored numbers ") + QString::fromLatin1(opener.scene));
         popup->Done();
         EXPECT_TRUE(popup->IsClosed()) << "the stored numbers alone refused Done";
         f.kit.scheduler.RunAll();
@@ -1451,6 +1460,9 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
         popup.reset();
         f.kit.scheduler.RunAll();
     }
+    // The popups whose boxes show stored numbers were opened, not skipped.
+    for (const char* scene : {"Item Info", "Area Info", "Operating Schedule", "Cost and Price", "Incentive"})
+        EXPECT_TRUE(opened.contains(QString::fromLatin1(scene))) << scene;
 }
 
 // A long item or area name wraps the popup's title over as many lines as it

@@ -27,11 +27,7 @@ struct AreaInfo : InventoryPopupsFile {
         return *popup->View();
     }
     // Types hours into the edit as the assessor would (the combo follows).
-    static void TypeHours(TSubViewFrmLVAreaInfo& view, const QString& text)
-    {
-        view.edtHoursPerYear()->setText(text);
-        emit view.edtHoursPerYear()->textEdited(text);
-    }
+    static void TypeHours(TSubViewFrmLVAreaInfo& view, const QString& text) { TypeOver(view.edtHoursPerYear(), text); }
     QList<Nullable<double>> KitchenSchedules() const
     {
         QList<Nullable<double>> result;
@@ -118,14 +114,14 @@ TEST(AreaInfoPopup, DimensionsThatAreNoNumberAreRefusedAndEmptyOnesStoredAsNull)
     AreaInfo f;
     TSubViewFrmLVAreaInfo& view = f.Open(f.kitchen);
     const Nullable<double> width = f.kitchen->Width();
-    view.edtWidth()->setText(QStringLiteral("abc"));
-    view.edtDepth()->setText(QString());
-    view.edtHeight()->setText(QStringLiteral("2.75"));
+    TypeOver(view.edtWidth(), QStringLiteral("abc"));
+    TypeOver(view.edtDepth(), QString());
+    TypeOver(view.edtHeight(), QStringLiteral("2.75"));
     view.cbAreaType()->setCurrentText(QStringLiteral("Basement"));
     view.btnDone()->click(); // a text that is no number: Done says why and stays
     EXPECT_EQ(f.closed, 0);
     EXPECT_EQ(f.kitchen->Width(), width);
-    view.edtWidth()->setText(QString());
+    TypeOver(view.edtWidth(), QString());
     view.btnDone()->click();
     EXPECT_EQ(f.closed, 1);
     EXPECT_EQ(f.kitchen->Width(), Nullable<double>());

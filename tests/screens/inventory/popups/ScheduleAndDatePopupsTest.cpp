@@ -101,8 +101,8 @@ TEST(OperatingSchedulePopup, DoneTakesNumbersAndStaysOnATextThatIsNone)
         SCOPED_TRACE((c.hours + " / " + c.peak).toStdString());
         InventoryPopupsFile f;
         auto popup = OpenSchedule(f, 1000, 500);
-        popup->View()->edtHoursPerYear()->setText(c.hours);
-        popup->View()->edtPeakHoursPerYear()->setText(c.peak);
+        TypeOver(popup->View()->edtHoursPerYear(), c.hours);
+        TypeOver(popup->View()->edtPeakHoursPerYear(), c.peak);
         popup->View()->btnDone()->click();
         EXPECT_EQ(popup->dto().doChange, c.taken);
         EXPECT_EQ(f.closed, c.taken ? 1 : 0);
