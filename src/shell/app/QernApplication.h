@@ -1,7 +1,9 @@
 #pragma once
 
 // The program's Qt application object: an exception that reaches the event
-// loop is shown in an error box instead of ending the program.
+// loop is shown in an error box instead of ending the program; the input
+// guards (the wheel only for a focused box, no action while a number box
+// holds a refused text) are installed with it.
 
 #include <QApplication>
 #include <functional>
