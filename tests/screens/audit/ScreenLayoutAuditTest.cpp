@@ -30,10 +30,12 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/FileScreens.h"
+#include "screens/files/ScreenDialogPanel.h"
 #include "screens/files/account/SubControllerAccount.h"
 #include "screens/files/documents/SubControllerDocument.h"
 #include "screens/files/documents/SubControllerPDF.h"
 #include "screens/files/fileinfo/ClientInfo.h"
+#include "screens/files/fileinfo/NewFileWithProgram.h"
 #include "screens/files/notes/SubControllerFileNotes.h"
 #include "screens/files/notes/SubControllerPhotoNote.h"
 #include "screens/files/notes/SubControllerTextNote.h"
@@ -1442,6 +1444,50 @@ TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
         f.kit.scheduler.RunAll();
     }
     EXPECT_GE(pressed, 50);
+}
+
+// New File's own hours, taken only for a custom schedule: with 4000 taken
+// before, "4,500" and Create make no file and stay; "4500" and Create make
+// it and return.
+TEST(ScreenLayoutAudit, NewFileWithARefusedHoursMakesNoFile)
+{
+    ApplicationWindow f;
+    TPresentationController& screens = *f.app.presentationController();
+    ASSERT_TRUE(screens.PresentView(TViewEnum::Home));
+    ASSERT_TRUE(screens.PresentView(TViewEnum::NewFileWithProgram));
+    Settle();
+    TNewFileWithProgram* frame = f.FrameOf<TNewFileWithProgram>();
+    ASSERT_NE(frame, nullptr);
+    frame->rbCustom->click();
+    ASSERT_TRUE(frame->edtHoursPerYear->isEnabled());
+    // Hours the box took before: a refused text must not be read as them.
+    QLineEdit* hours = frame->edtHoursPerYear;
+    SendFocus(hours, QEvent::FocusIn);
+    for (const QChar ch : QStringLiteral("4000"))
+        SendKey(hours, ch.unicode(), QString(ch));
+    SendFocus(hours, QEvent::FocusOut);
+    SendFocus(hours, QEvent::FocusIn);
+    const auto files = [&f] { return f.Om().FindAll<TIBF_File>().size(); };
+    const std::size_t filesBefore = files();
+    const qint64 writtenBefore = sqlite3_total_changes64(f.Om().Connection().Handle());
+    for (const QString& typed : {QStringLiteral("4,500"), QStringLiteral("4500")}) {
+        SCOPED_TRACE(typed.toStdString());
+        frame->edtHoursPerYear->setFocus();
+        frame->edtHoursPerYear->selectAll();
+        for (const QChar ch : typed)
+            SendKey(frame->edtHoursPerYear, ch.unicode(), QString(ch));
+        Click(frame->Dialog->btnContinue, frame->Dialog->btnContinue->rect().center());
+        Settle();
+        if (typed.contains(QLatin1Char(','))) {
+            EXPECT_EQ(screens.CurrentView(), TViewEnum::NewFileWithProgram);
+            EXPECT_EQ(files(), filesBefore);
+            EXPECT_EQ(sqlite3_total_changes64(f.Om().Connection().Handle()), writtenBefore);
+            EXPECT_FALSE(TNumberEntry::Of(frame->edtHoursPerYear)->RefusalText().isEmpty());
+        } else {
+            EXPECT_NE(screens.CurrentView(), TViewEnum::NewFileWithProgram);
+            EXPECT_EQ(files(), filesBefore + 1);
+        }
+    }
 }
 
 // "All Files" while a box of the screen holds a refused text: the screen
