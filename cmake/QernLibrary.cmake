@@ -88,7 +88,8 @@ endfunction()
 # label, as the screens libraries share "screens"; it defaults to the label.
 # The test entry point (tests/support/core/TestMain.cpp) is compiled into each
 # executable: it registers the model's classes when the layer links the model,
-# and creates a QApplication instead of a QCoreApplication with WIDGETS.
+# and creates a QApplication instead of a QCoreApplication with WIDGETS (with
+# the program's input guards when the layer links the components).
 function(qern_add_tests label)
   cmake_parse_arguments(ARG "WIDGETS" "NAME" "DEPS;GLOBS" ${ARGN})
   if(NOT ARG_NAME)
@@ -128,6 +129,11 @@ function(qern_add_tests label)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     target_link_libraries(${exe} PRIVATE Qt6::Widgets)
     target_compile_definitions(${exe} PRIVATE QERN_TEST_WITH_WIDGETS)
+    # Widgets built on the components get the program's input guards.
+    qern_links_library(links_components qern_components ${ARG_DEPS})
+    if(links_components)
+      target_compile_definitions(${exe} PRIVATE QERN_TEST_WITH_COMPONENTS)
+    endif()
     qern_precompile(${exe} QernWidgetsTests.h)
   else()
     qern_precompile(${exe} QernTests.h)
@@ -141,14 +147,21 @@ endfunction()
 # Sets out_var to TRUE when one of the targets links qern_model, directly or
 # through the libraries it links.
 function(qern_links_model out_var)
+  qern_links_library(result qern_model ${ARGN})
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to TRUE when one of the targets is or links the library,
+# directly or through the libraries it links.
+function(qern_links_library out_var library)
   set(result FALSE)
   foreach(dep IN LISTS ARGN)
-    if(dep STREQUAL "qern_model")
+    if(dep STREQUAL library)
       set(result TRUE)
     elseif(TARGET ${dep} AND dep MATCHES "^qern_")
       get_target_property(linked ${dep} LINK_LIBRARIES)
       if(linked)
-        qern_links_model(nested ${linked})
+        qern_links_library(nested ${library} ${linked})
         if(nested)
           set(result TRUE)
         endif()

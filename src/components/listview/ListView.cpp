@@ -1,5 +1,6 @@
 #include "components/listview/ListView.h"
 
+#include "components/controls/ActionGuard.h"
 #include "components/controls/RoundHalfEven.h"
 #include "components/listview/ComponentExceptions.h"
 #include "components/listview/items/ListItemGlyphButton.h"
@@ -466,6 +467,9 @@ void TQXCustomListView::NotifyButtonClick(TQXListItemSimpleControl* control)
 {
     auto* row = dynamic_cast<TQXListViewItem*>(control->Owner());
     QXAssert(row != nullptr, "a row button belongs to a list-view row");
+    // A row's button is a button: it waits while a number box beside the list holds a refused text.
+    if (TActionGuard::Refuses(this))
+        return;
     if (OnButtonClick)
         OnButtonClick(this, row, control);
     // The click event reports the button's own row.
@@ -741,7 +745,7 @@ void TQXCustomListView::FinishDeleteTransition()
 void TQXCustomListView::DeleteButtonPressed()
 {
     const int index = m_deleteButtonIndex;
-    if (index < 0 || index >= ItemCount())
+    if (index < 0 || index >= ItemCount() || TActionGuard::Refuses(this))
         return;
     bool canDelete = true;
     if (OnDeletingItem)

@@ -1,5 +1,6 @@
 #include "screens/files/ScreenDialogPanel.h"
 
+#include "components/controls/ActionGuard.h"
 #include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 
@@ -85,6 +86,7 @@ TScreenDialogPanel::TScreenDialogPanel(const QString& title, const QString& subT
     column->addSpacing(8);
     auto* buttons = new QHBoxLayout;
     btnCancel = MakeButton(panel, QStringLiteral("Cancel"), kCancelRed);
+    TActionGuard::LetThrough(btnCancel); // leaves saving nothing
     btnContinue = MakeButton(panel, confirmText, confirmColor);
     buttons->addWidget(btnCancel);
     buttons->addStretch();

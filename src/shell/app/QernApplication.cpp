@@ -1,9 +1,16 @@
 #include "shell/app/QernApplication.h"
 
+#include "components/controls/ActionGuard.h"
+#include "components/controls/WheelGuard.h"
 #include "platform/Exception.h"
 #include "shell/screenkit/MessageBoxPromptService.h"
 
-TQernApplication::TQernApplication(int& argc, char** argv) : QApplication(argc, argv) { }
+TQernApplication::TQernApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Before any widget exists: the wheel guard sets each box's focus as it is first shown.
+    TWheelGuard::Install();
+    TActionGuard::Install();
+}
 
 bool TQernApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -2,7 +2,9 @@
 
 // The program's Qt application object: an exception that reaches the event
 // loop is shown in an error box instead of ending the program (opened as the
-// program's other boxes, one at a time; the loop goes on meanwhile).
+// program's other boxes, one at a time; the loop goes on meanwhile); the
+// input guards (the wheel only for a focused box, no action while a number
+// box holds a refused text) are installed with it.
 
 #include <QApplication>
 #include <functional>

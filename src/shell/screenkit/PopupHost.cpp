@@ -1,5 +1,6 @@
 #include "shell/screenkit/PopupHost.h"
 
+#include "components/controls/ActionGuard.h"
 #include "components/controls/NumberEntry.h"
 #include "shell/window/PopupCover.h"
 
@@ -45,6 +46,8 @@ void TPopupHost::Present(QWidget* parent)
     }
     m_cover = cover;
     m_closed = false;
+    // Its buttons obey its own boxes, not those of the screen under it.
+    TActionGuard::MarkScope(m_frame);
     cover->SetFrame(m_frame, [this](QSize coverSize) { return FrameSize(coverSize); });
     cover->OnTap = [this] { CoverTapped(); };
     cover->raise();
@@ -66,8 +69,10 @@ void TPopupHost::ConnectButtons(QAbstractButton* done, QAbstractButton* cancel)
         SetDoneButton(done);
         QObject::connect(done, &QAbstractButton::clicked, Receiver(), [this] { Done(); });
     }
-    if (cancel)
+    if (cancel) {
+        TActionGuard::LetThrough(cancel);
         QObject::connect(cancel, &QAbstractButton::clicked, Receiver(), [this] { Cancel(); });
+    }
 }
 
 template <typename F>

@@ -64,23 +64,33 @@ void TPresentationController::PushIfSet(TOptionalView view)
         Push(*view);
 }
 
+bool TPresentationController::MayLeaveCurrent()
+{
+    return !currentController || (!RefusesToLeave() && currentController->CanLeaveView());
+}
+
 bool TPresentationController::SwitchToView(TViewEnum view)
 {
     TViewControllerBaseImpl* next = GetController(view);
-    TViewControllerBaseImpl* current = currentController;
-    if (current && (RefusesToLeave() || !current->CanLeaveView()))
+    if (!MayLeaveCurrent())
         return false;
+    SwitchAsked(*next, view);
+    return true;
+}
+
+void TPresentationController::SwitchAsked(TViewControllerBaseImpl& next, TViewEnum view)
+{
+    TViewControllerBaseImpl* current = currentController;
     if (current)
         current->BeforeLeaveView();
-    next->BeforeEnterView();
+    next.BeforeEnterView();
     if (controllerMain)
         controllerMain->GotoView(view);
     if (current)
         AfterLeave(*current);
-    next->AfterEnterView();
-    currentController = next;
+    next.AfterEnterView();
+    currentController = &next;
     currentView = view;
-    return true;
 }
 
 bool TPresentationController::RefusesToLeave()
@@ -122,11 +132,17 @@ bool TPresentationController::PresentViewWithRemoveCurrent(TViewEnum view, bool 
 {
     if (IsWaitSwitchUnderWay())
         return false;
-    // Checked before the stack is touched, so an unknown view changes nothing.
-    GetController(view);
+    // Checked before the stack is touched, so an unknown view, an empty
+    // stack or a screen that will not be left changes nothing.
+    TViewControllerBaseImpl* next = GetController(view);
+    if (twoDeep)
+        Peek();
+    if (!MayLeaveCurrent())
+        return false;
     if (twoDeep)
         Pop();
-    return SwitchToView(view);
+    SwitchAsked(*next, view);
+    return true;
 }
 
 bool TPresentationController::PresentViewWithWaitMessage(TViewEnum view, const QString& theMessage)
@@ -162,11 +178,15 @@ bool TPresentationController::BackTwo()
 {
     if (IsWaitSwitchUnderWay() || viewStack.size() <= 2)
         return false;
-    GetController(viewStack.at(viewStack.size() - 2));
+    TViewControllerBaseImpl* next = GetController(viewStack.at(viewStack.size() - 2));
     if (currentController && !currentController->CanGoBackView())
         return false;
+    if (!MayLeaveCurrent())
+        return false;
     Pop();
-    return GoBackToTop();
+    SwitchAsked(*next, Peek());
+    Pop();
+    return true;
 }
 
 bool TPresentationController::BackViewWithInsert(TOptionalView insertBeforeView)
@@ -188,13 +208,17 @@ bool TPresentationController::BackViewWithThreeInserts(TOptionalView insertBefor
         : insertEvenDeeper                    ? *insertEvenDeeper
         : insertDeepest                       ? *insertDeepest
                                               : Peek();
-    GetController(target);
+    TViewControllerBaseImpl* next = GetController(target);
     if (currentController && !currentController->CanGoBackView())
+        return false;
+    if (!MayLeaveCurrent())
         return false;
     PushIfSet(insertDeepest);
     PushIfSet(insertEvenDeeper);
     PushIfSet(insertBeforeView);
-    return GoBackToTop();
+    SwitchAsked(*next, Peek());
+    Pop();
+    return true;
 }
 
 bool TPresentationController::BackWithWaitMessage(const QString& theMessage)
@@ -213,7 +237,9 @@ bool TPresentationController::BackFromModalView(QObject* returnValue)
         return false;
     const TViewEnum target = Peek();
     TViewControllerBaseImpl* targetController = GetController(target);
-    if (!targetController->CanLeaveView())
+    // The screen left first (its boxes, its own answer), then the one
+    // returned to, as every modal return has asked it.
+    if (!MayLeaveCurrent() || !targetController->CanLeaveView())
         return false;
     TViewControllerBaseImpl* current = currentController;
     if (current)
@@ -253,8 +279,15 @@ bool TPresentationController::Home()
 {
     if (IsWaitSwitchUnderWay())
         return false;
+    // Asked before the stack is emptied: a refused leave keeps the way back.
+    TViewControllerBaseImpl* home = GetController(TViewEnum::Home);
+    if (!MayLeaveCurrent())
+        return false;
+    const TViewEnum left = currentView;
     ClearStack();
-    return PresentView(TViewEnum::Home);
+    SwitchAsked(*home, TViewEnum::Home);
+    Push(left);
+    return true;
 }
 
 void TPresentationController::ResetControlMover()
@@ -266,7 +299,7 @@ void TPresentationController::ResetControlMover()
 bool TPresentationController::StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack)
 {
     TViewControllerBaseImpl* next = GetController(view);
-    if (currentController && (RefusesToLeave() || !currentController->CanLeaveView()))
+    if (!MayLeaveCurrent())
         return false;
     waitStepView = view;
     waitStepGoBack = goBack;

@@ -81,7 +81,14 @@ private:
     enum class TWaitState { Idle, LeavePending, EnterPending };
 
     TViewControllerBaseImpl* GetController(TViewEnum view) const;
+    // The one question before any leave, asked before the stack or the
+    // screen changes: a number box of the screen holds a refused text, or
+    // its controller's CanLeaveView says no. True without a current screen.
+    bool MayLeaveCurrent();
+    // Asks, then switches (the stack is the caller's).
     bool SwitchToView(TViewEnum view);
+    // The switch's hooks, once the screen has agreed to be left.
+    void SwitchAsked(TViewControllerBaseImpl& next, TViewEnum view);
     // The current screen holds a number box with a text it cannot take
     // (its message is shown again): a leave would save as if it were taken.
     bool RefusesToLeave();

@@ -1,11 +1,13 @@
 #include "FakeTimerService.h"
 
 #include "ListViewDemo.h"
+#include "components/controls/NumberEntry.h"
 #include "components/listview/ComponentExceptions.h"
 #include "components/listview/items/ListItemGlyphButton.h"
 #include "components/listview/items/ListItemText.h"
 #include "components/listview/items/ListItemTextButton.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -230,6 +232,42 @@ TEST(ListView, ButtonClickReportsItsRow)
     clock.Advance(0.016);
     EXPECT_EQ(events, std::vector<QString>({"ItemClick", "Change", "ButtonClick 2", "ItemClickEx 2"}));
     EXPECT_EQ(clicked, button);
+}
+
+// A row's button is held like any button while a number box beside the
+// list holds a refused text: the box says why, and the button acts once the
+// text is mended.
+TEST(ListView, ARowButtonWaitsWhileABoxBesideTheListHoldsARefusedText)
+{
+    FakeTimerService clock;
+    QWidget popup;
+    popup.resize(320, 500);
+    auto list = MakeList(0);
+    list->setParent(&popup);
+    list->ItemAppearanceProperties().SetName(QStringLiteral("ImageListItemRightButton"));
+    for (int i = 0; i < 3; ++i)
+        list->Items().Add()->SetButtonText(QStringLiteral("Replace"));
+    auto* quantity = new QLineEdit(&popup);
+    quantity->setGeometry(0, 450, 100, 30);
+    TNumberEntry::Attach(quantity, kWholeNumberCharacters);
+    popup.show();
+    Paint(*list);
+    int clicks = 0;
+    list->OnButtonClick = [&](TQXCustomListView*, TQXListViewItem*, TQXListItemSimpleControl*) { ++clicks; };
+    quantity->setText(QStringLiteral("1,000"));
+    const QPointF centre = list->Items()[1]->Objects()->TextButton()->LocalRect.center();
+    const auto press = [&] {
+        list->MouseDown(TMouseButton::Left, {}, centre);
+        list->MouseUp(TMouseButton::Left, {}, centre);
+        clock.Advance(0.016);
+    };
+    press();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(TNumberEntry::Of(quantity)->RefusalText().isEmpty());
+    quantity->setText(QStringLiteral("1000"));
+    press();
+    EXPECT_EQ(clicks, 1);
+    list->setParent(nullptr);
 }
 
 TEST(ListView, ClickReportsTheObjectUnderThePointerOnEveryRow)

@@ -34,10 +34,12 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/FileScreens.h"
+#include "screens/files/ScreenDialogPanel.h"
 #include "screens/files/account/SubControllerAccount.h"
 #include "screens/files/documents/SubControllerDocument.h"
 #include "screens/files/documents/SubControllerPDF.h"
 #include "screens/files/fileinfo/ClientInfo.h"
+#include "screens/files/fileinfo/NewFileWithProgram.h"
 #include "screens/files/notes/SubControllerFileNotes.h"
 #include "screens/files/notes/SubControllerPhotoNote.h"
 #include "screens/files/notes/SubControllerTextNote.h"
@@ -77,8 +79,10 @@
 #include "shell/window/ViewMain.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDirIterator>
@@ -98,12 +102,14 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -1463,6 +1469,264 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
     // The popups whose boxes show stored numbers were opened, not skipped.
     for (const char* scene : {"Item Info", "Area Info", "Operating Schedule", "Cost and Price", "Incentive"})
         EXPECT_TRUE(opened.contains(QString::fromLatin1(scene))) << scene;
+}
+
+namespace {
+
+QString ValueShown(QWidget* box)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->currentText();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+        return spin->text();
+    if (auto* slider = qobject_cast<QAbstractSlider*>(box))
+        return QString::number(slider->value());
+    return QString();
+}
+
+bool IsValueBox(QWidget* widget)
+{
+    return qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
+        || (qobject_cast<QAbstractSlider*>(widget) && !qobject_cast<QScrollBar*>(widget));
+}
+
+// A button of a box (an edit's clear button) or one that leaves saving nothing.
+bool IsCancelOrPartOfABox(QAbstractButton* button)
+{
+    if (button->text() == QLatin1String("Cancel"))
+        return true;
+    for (QWidget* w = button->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QLineEdit*>(w) || IsValueBox(w))
+            return true;
+    return false;
+}
+
+void Wheel(QWidget* target)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+// With "0,12" typed into each number box under `scope` in turn, every
+// button there but Cancel is pressed and the wheel goes over every other
+// box: `state` (what is written to the database, the screen and its stack,
+// what was added) stays as it was, no box shows another value, and the box
+// takes the focus and says why. Returns the presses made.
+int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const std::function<QString()>& state)
+{
+    Settle();
+    QApplication::setActiveWindow(scope->window());
+    const auto shown = [scope](const QWidget* w) { return w && w->isVisibleTo(scope) && w->isEnabled(); };
+    int pressed = 0;
+    for (TNumberEntry* entry : TNumberEntry::All()) {
+        if (!shown(entry->Box()) || !scope->isAncestorOf(entry->Box()) || entry->Edit()->isReadOnly())
+            continue;
+        QLineEdit* edit = entry->Edit();
+        QWidget* target = qobject_cast<QAbstractSpinBox*>(entry->Box()) ? entry->Box() : edit;
+        const QString before = edit->text();
+        const std::string where = (scene + QLatin1Char(' ') + edit->objectName()).toStdString();
+        target->setFocus();
+        SendFocus(target, QEvent::FocusIn);
+        edit->selectAll();
+        for (const QChar ch : QStringLiteral("0,12"))
+            SendKey(target, ch.unicode(), QString(ch));
+        if (!entry->HoldsRefused()) {
+            ADD_FAILURE() << where << ": \"0,12\" taken";
+            continue;
+        }
+        const QString stateBefore = state();
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* button : scope->findChildren<QAbstractButton*>())
+            if (shown(button) && !IsCancelOrPartOfABox(button))
+                buttons << button;
+        for (QAbstractButton* button : buttons) {
+            const std::string pressedWhere = where + " pressing " + button->objectName().toStdString() + " \""
+                + button->text().toStdString() + "\"";
+            // The press takes the focus from the box, which then hides its word.
+            edit->clearFocus();
+            SendFocus(target, QEvent::FocusOut);
+            Click(button, button->rect().center());
+            QApplication::processEvents();
+            if (pressed++ == 0 || button->text() == QLatin1String("Create"))
+                SaveAuditScreenshot(scope->window(), scene + QStringLiteral(" refused ") + button->text());
+            EXPECT_EQ(state().toStdString(), stateBefore.toStdString()) << pressedWhere;
+            EXPECT_EQ(edit->text(), QStringLiteral("0,12")) << pressedWhere;
+            EXPECT_FALSE(entry->RefusalText().isEmpty()) << pressedWhere << ": no word why";
+            EXPECT_TRUE(edit->hasFocus()) << pressedWhere;
+        }
+        for (QWidget* box : scope->findChildren<QWidget*>()) {
+            if (!IsValueBox(box) || !shown(box) || box == entry->Box())
+                continue;
+            edit->setFocus();
+            const QString value = ValueShown(box);
+            Wheel(box);
+            EXPECT_EQ(ValueShown(box), value) << where << " wheel over " << box->objectName().toStdString();
+            EXPECT_EQ(state().toStdString(), stateBefore.toStdString())
+                << where << " wheel over " << box->objectName().toStdString();
+        }
+        edit->setText(before);
+    }
+    return pressed;
+}
+
+} // namespace
+
+// Every screen and popup the program has, with a refused text in each of
+// its number boxes in turn: no button but Cancel acts (New Tiered Cost's
+// Create with "0,12" stores no cost, New File's Create makes no file) and
+// the wheel changes no box without the focus.
+TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
+{
+    int pressed = 0;
+    {
+        auto f = std::make_unique<ApplicationWindow>();
+        f->window.resize(kWindowSizes.front());
+        // A utility to add tiered costs to, as Building Info hands it on.
+        const auto giveUtility = [](ApplicationWindow& a) {
+            auto* utility = new TIBF_Utility;
+            utility->SetFile(a.made.file);
+            a.made.file->Utilities().Add(utility);
+            a.app.currentUtility = utility;
+        };
+        giveUtility(*f);
+        for (const TViewEnum view : f->app.presentationController()->RegisteredViews()) {
+            const auto present = [&] {
+                if (view != TViewEnum::Welcome && view != TViewEnum::Home && f->app.CurrentFile() != f->made.file)
+                    f->app.SetCurrentFile(f->made.file);
+                try {
+                    return f->app.presentationController()->PresentView(view);
+                } catch (const std::exception&) {
+                    return false; // the layout audit reports a screen that cannot be shown
+                }
+            };
+            if (!present()) {
+                f.reset();
+                f = std::make_unique<ApplicationWindow>();
+                f->window.resize(kWindowSizes.front());
+                giveUtility(*f);
+                if (!present())
+                    continue;
+            }
+            ApplicationWindow& a = *f;
+            TPresentationController& screens = *a.app.presentationController();
+            const auto state = [&a, &screens] {
+                QStringList stack;
+                for (const TViewEnum v : screens.ViewStack())
+                    stack << QString::number(ViewOrdinal(v));
+                return QStringLiteral("rows written %1, screen %2, stack %3, switching %4, tiered costs %5, "
+                                      "schedules %6")
+                    .arg(sqlite3_total_changes64(a.Om().Connection().Handle()))
+                    .arg(ViewOrdinal(screens.CurrentView()))
+                    .arg(stack.join(QLatin1Char(' ')))
+                    .arg(screens.IsWaitSwitchUnderWay())
+                    .arg(a.app.currentUtility ? a.app.currentUtility->TieredCosts().Count() : -1)
+                    .arg(a.made.file->Operating_Schedules().Count());
+            };
+            Settle();
+            if (screens.CurrentView() != view)
+                continue; // left on its own (nothing to show)
+            pressed += ExpectNothingActsOnARefusedText(a.window.ScreenPage(view), ViewName(view), state);
+        }
+    }
+    EveryPopupFile f;
+    f.parent.resize(kWindowSizes.front());
+    for (const TPopupOpener& opener : PopupOpeners()) {
+        TPopupPtr<TPopupHost> popup;
+        try {
+            popup = opener.make(f);
+            popup->OnClose = [](TPopupHost*) {};
+            popup->Present(&f.parent);
+        } catch (const std::exception&) {
+            continue;
+        }
+        TPopupHost* host = popup.get();
+        const auto state = [&f, host] {
+            return QStringLiteral("rows written %1, closed %2")
+                .arg(sqlite3_total_changes64(f.kit.database.ObjectManager()->Connection().Handle()))
+                .arg(host->IsClosed());
+        };
+        pressed += ExpectNothingActsOnARefusedText(host->Frame(), QString::fromLatin1(opener.scene), state);
+        popup.reset();
+        f.kit.scheduler.RunAll();
+    }
+    EXPECT_GE(pressed, 50);
+}
+
+// New File's own hours, taken only for a custom schedule: with 4000 taken
+// before, "4,500" and Create make no file and stay; "4500" and Create make
+// it and return.
+TEST(ScreenLayoutAudit, NewFileWithARefusedHoursMakesNoFile)
+{
+    ApplicationWindow f;
+    TPresentationController& screens = *f.app.presentationController();
+    ASSERT_TRUE(screens.PresentView(TViewEnum::Home));
+    ASSERT_TRUE(screens.PresentView(TViewEnum::NewFileWithProgram));
+    Settle();
+    TNewFileWithProgram* frame = f.FrameOf<TNewFileWithProgram>();
+    ASSERT_NE(frame, nullptr);
+    frame->rbCustom->click();
+    ASSERT_TRUE(frame->edtHoursPerYear->isEnabled());
+    // Hours the box took before: a refused text must not be read as them.
+    QLineEdit* hours = frame->edtHoursPerYear;
+    SendFocus(hours, QEvent::FocusIn);
+    for (const QChar ch : QStringLiteral("4000"))
+        SendKey(hours, ch.unicode(), QString(ch));
+    SendFocus(hours, QEvent::FocusOut);
+    SendFocus(hours, QEvent::FocusIn);
+    const auto files = [&f] { return f.Om().FindAll<TIBF_File>().size(); };
+    const std::size_t filesBefore = files();
+    const qint64 writtenBefore = sqlite3_total_changes64(f.Om().Connection().Handle());
+    for (const QString& typed : {QStringLiteral("4,500"), QStringLiteral("4500")}) {
+        SCOPED_TRACE(typed.toStdString());
+        frame->edtHoursPerYear->setFocus();
+        frame->edtHoursPerYear->selectAll();
+        for (const QChar ch : typed)
+            SendKey(frame->edtHoursPerYear, ch.unicode(), QString(ch));
+        Click(frame->Dialog->btnContinue, frame->Dialog->btnContinue->rect().center());
+        Settle();
+        if (typed.contains(QLatin1Char(','))) {
+            EXPECT_EQ(screens.CurrentView(), TViewEnum::NewFileWithProgram);
+            EXPECT_EQ(files(), filesBefore);
+            EXPECT_EQ(sqlite3_total_changes64(f.Om().Connection().Handle()), writtenBefore);
+            EXPECT_FALSE(TNumberEntry::Of(frame->edtHoursPerYear)->RefusalText().isEmpty());
+        } else {
+            EXPECT_NE(screens.CurrentView(), TViewEnum::NewFileWithProgram);
+            EXPECT_EQ(files(), filesBefore + 1);
+        }
+    }
+}
+
+// "All Files" while a box of the screen holds a refused text: the screen
+// stays with its way back, and once the box is mended, back leads there.
+TEST(ScreenLayoutAudit, AllFilesRefusedThenBackWorks)
+{
+    ApplicationWindow f;
+    TPresentationController& screens = *f.app.presentationController();
+    ASSERT_TRUE(screens.PresentView(TViewEnum::CaseData));
+    ASSERT_TRUE(screens.PresentView(TViewEnum::EditProposalNew));
+    Settle();
+    QWidget* page = f.window.ScreenPage(TViewEnum::EditProposalNew);
+    TNumberEntry* entry = nullptr;
+    for (TNumberEntry* e : TNumberEntry::All())
+        if (!entry && page->isAncestorOf(e->Box()) && e->Box()->isVisibleTo(page) && e->Box()->isEnabled())
+            entry = e;
+    ASSERT_NE(entry, nullptr);
+    const QString before = entry->Edit()->text();
+    entry->Edit()->setFocus();
+    entry->Edit()->selectAll();
+    for (const QChar ch : QStringLiteral("12,5"))
+        SendKey(entry->Edit(), ch.unicode(), QString(ch));
+    const QList<TViewEnum> stack = screens.ViewStack();
+    SendFocus(entry->Edit(), QEvent::FocusOut);
+    EXPECT_FALSE(screens.Home());
+    EXPECT_EQ(screens.CurrentView(), TViewEnum::EditProposalNew);
+    EXPECT_EQ(screens.ViewStack(), stack);
+    EXPECT_FALSE(entry->RefusalText().isEmpty());
+    entry->Edit()->setText(before);
+    EXPECT_TRUE(screens.Back());
+    EXPECT_EQ(screens.CurrentView(), TViewEnum::CaseData);
 }
 
 // A long item or area name wraps the popup's title over as many lines as it

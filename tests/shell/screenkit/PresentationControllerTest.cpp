@@ -71,7 +71,14 @@ public:
         m_log.entries.append(QStringLiteral("HideWaitMessage"));
     }
     void ResetControlMover() override { }
+    // A number box of the screen holds a text it cannot take.
+    bool RefusesToLeave(TViewEnum view) override
+    {
+        m_log.entries.append(QStringLiteral("RefusesToLeave ") + Name(view));
+        return boxRefuses;
+    }
     bool overlay = false;
+    bool boxRefuses = false;
 
 private:
     NavLog& m_log;
@@ -207,7 +214,7 @@ TEST(PresentationController, NavigationTable)
          false,
          V::ListViewDisplay,
          {V::None, V::Home, V::CaseData}},
-        {"refused leave keeps the inserts",
+        {"refused leave pushes no inserts",
          {V::Home, V::CaseData},
          [](Nav& n) {
              n.C(V::CaseData).canLeave = false;
@@ -215,8 +222,8 @@ TEST(PresentationController, NavigationTable)
          },
          false,
          V::CaseData,
-         {V::None, V::Home, V::Account}},
-        {"home while the screen refuses to leave empties the stack",
+         {V::None, V::Home}},
+        {"home while the screen refuses to leave keeps the stack",
          {V::Home, V::CaseData},
          [](Nav& n) {
              n.C(V::CaseData).canLeave = false;
@@ -224,7 +231,7 @@ TEST(PresentationController, NavigationTable)
          },
          false,
          V::CaseData,
-         {}},
+         {V::None, V::Home}},
         {"home keeps only the screen left",
          {V::Home, V::CaseData, V::ListViewDisplay},
          [](Nav& n) { return n.pc.Home(); },
@@ -267,21 +274,81 @@ TEST(PresentationController, NavigationTable)
     }
 }
 
+// Every call that leaves a screen asks it first (a refused number box, then
+// its own answer) and, refused, changes neither the stack nor the screen;
+// once mended, back lands where it would have before.
+TEST(PresentationController, EveryLeaveAsksBeforeAnythingChanges)
+{
+    struct Leave {
+        const char* name;
+        std::function<bool(Nav&)> call;
+    };
+    const Leave leaves[] = {
+        {"PresentView", [](Nav& n) { return n.pc.PresentView(V::Account); }},
+        {"PresentViewWithInsert", [](Nav& n) { return n.pc.PresentViewWithInsert(V::Account, V::Welcome); }},
+        {"PresentViewWithRemoveCurrent", [](Nav& n) { return n.pc.PresentViewWithRemoveCurrent(V::Account, false); }},
+        {"PresentViewWithRemoveCurrent two deep",
+         [](Nav& n) { return n.pc.PresentViewWithRemoveCurrent(V::Account, true); }},
+        {"PresentViewWithWaitMessage",
+         [](Nav& n) { return n.pc.PresentViewWithWaitMessage(V::Account, QStringLiteral("m")); }},
+        {"Back", [](Nav& n) { return n.pc.Back(); }},
+        {"BackTwo", [](Nav& n) { return n.pc.BackTwo(); }},
+        {"BackViewWithInsert", [](Nav& n) { return n.pc.BackViewWithInsert(V::Account); }},
+        {"BackViewWithTwoInserts", [](Nav& n) { return n.pc.BackViewWithTwoInserts(V::Account, V::Welcome); }},
+        {"BackViewWithThreeInserts",
+         [](Nav& n) { return n.pc.BackViewWithThreeInserts(V::Account, V::Welcome, V::Synchronize); }},
+        {"BackWithWaitMessage", [](Nav& n) { return n.pc.BackWithWaitMessage(QStringLiteral("m")); }},
+        {"BackFromModalView", [](Nav& n) { return n.pc.BackFromModalView(nullptr); }},
+        {"Home", [](Nav& n) { return n.pc.Home(); }},
+    };
+    const QList<V> stack{V::None, V::Home, V::CaseData, V::ClientInfo};
+    for (const bool byBox : {true, false})
+        for (const Leave& leave : leaves) {
+            SCOPED_TRACE(std::string(leave.name) + (byBox ? ", a box refuses" : ", CanLeaveView refuses"));
+            Nav n;
+            n.Walk({V::Home, V::CaseData, V::ClientInfo, V::ListViewDisplay});
+            (byBox ? n.host.boxRefuses : n.C(V::ListViewDisplay).canLeave) = byBox;
+            EXPECT_FALSE(leave.call(n));
+            EXPECT_EQ(n.pc.CurrentView(), V::ListViewDisplay);
+            EXPECT_EQ(n.Stack(), stack);
+            EXPECT_FALSE(n.host.overlay);
+            for (const QString& entry : n.log.entries)
+                EXPECT_FALSE(entry.contains(QStringLiteral("BeforeLeaveView"))
+                             || entry.startsWith(QStringLiteral("GotoView")))
+                    << entry.toStdString();
+            // Mended: back lands on the screen below.
+            n.host.boxRefuses = false;
+            n.C(V::ListViewDisplay).canLeave = true;
+            EXPECT_TRUE(n.pc.Back());
+            EXPECT_EQ(n.pc.CurrentView(), V::ClientInfo);
+            EXPECT_EQ(n.Stack(), stack.mid(0, 3));
+        }
+    // Cancel saves nothing, so a refused box does not hold it; the screen's
+    // own answer still does.
+    Nav n;
+    n.Walk({V::Home, V::CaseData});
+    n.host.boxRefuses = true;
+    ASSERT_TRUE(n.pc.CancelWithWaitMessage(QStringLiteral("m")));
+    n.timer->Fire();
+    n.timer->Fire();
+    EXPECT_EQ(n.pc.CurrentView(), V::Home);
+}
+
 TEST(PresentationController, HookOrderOfBackAndOfTheModalReturn)
 {
     Nav n;
     n.Walk({V::Home, V::CaseData, V::ListViewDisplay});
     ASSERT_TRUE(n.pc.Back());
     EXPECT_EQ(n.log.entries,
-              QStringList({"22.CanGoBackView", "22.CanLeaveView", "22.BeforeLeaveView", "4.BeforeEnterView",
-                           "GotoView 4", "22.AfterLeaveView", "4.AfterEnterView"}));
+              QStringList({"22.CanGoBackView", "RefusesToLeave 22", "22.CanLeaveView", "22.BeforeLeaveView",
+                           "4.BeforeEnterView", "GotoView 4", "22.AfterLeaveView", "4.AfterEnterView"}));
 
     n.Walk({V::PopMeasureInfo});
     QObject result;
     ASSERT_TRUE(n.pc.BackFromModalView(&result));
     EXPECT_EQ(n.log.entries,
-              QStringList(
-                  {"4.CanLeaveView", "21.BeforeLeaveView", "GotoView 4", "21.AfterLeaveView", "4.BackFromModalView"}));
+              QStringList({"RefusesToLeave 21", "21.CanLeaveView", "4.CanLeaveView", "21.BeforeLeaveView", "GotoView 4",
+                           "21.AfterLeaveView", "4.BackFromModalView"}));
     EXPECT_EQ(n.C(V::CaseData).modalResult, &result);
 }
 
@@ -322,7 +389,7 @@ TEST(PresentationController, WaitSwitchRunsOnTwoTicks)
     n.Walk({V::Home, V::CaseData});
     ASSERT_TRUE(n.pc.PresentViewWithWaitMessage(V::ListViewDisplay, QStringLiteral("Processing...")));
     EXPECT_EQ(n.timer->lastInterval, 10);
-    EXPECT_EQ(n.log.entries, QStringList({"4.CanLeaveView", "ShowWaitMessage Processing..."}));
+    EXPECT_EQ(n.log.entries, QStringList({"RefusesToLeave 4", "4.CanLeaveView", "ShowWaitMessage Processing..."}));
     // No other navigation while the switch is under way.
     EXPECT_FALSE(n.pc.PresentView(V::Account));
     EXPECT_FALSE(n.pc.Back());

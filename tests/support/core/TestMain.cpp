@@ -1,7 +1,10 @@
 // Test entry point, compiled into every test executable: a Qt application
 // object exists for the whole run, so event-loop work (worker completion,
 // timers) can be tested. Widget layers get a QApplication (offscreen), layers
-// that link the model have its classes registered first.
+// that link the model have its classes registered first; widget layers
+// built on the components take input as the program does (the wheel only
+// for a focused box, no action while a box holds a refused text), so a
+// screen built without the program's application object behaves alike.
 #ifdef QERN_TEST_WITH_MODEL
 #include "model/ModelReflection.h"
 #endif
@@ -16,6 +19,11 @@ using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
+#endif
+
+#ifdef QERN_TEST_WITH_COMPONENTS
+#include "components/controls/ActionGuard.h"
+#include "components/controls/WheelGuard.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -37,6 +45,10 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
     TestApplication app(argc, argv);
+#ifdef QERN_TEST_WITH_COMPONENTS
+    TWheelGuard::Install();
+    TActionGuard::Install();
+#endif
 #ifdef QERN_TEST_WITH_MODEL
     RegisterModelClasses();
 #endif

@@ -1,5 +1,6 @@
 #include "screens/files/popovers/PopOverrideControlEnergyReduction.h"
 
+#include "components/controls/ActionGuard.h"
 #include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 
@@ -114,6 +115,7 @@ TPopOverrideControlEnergyReduction::TPopOverrideControlEnergyReduction(TScreenCo
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 6, 0, 0);
     btnCancel = Button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), kRed);
+    TActionGuard::LetThrough(btnCancel); // leaves saving nothing
     btnUpdateAndContinue
         = Button(this, QStringLiteral("btnUpdateAndContinue"), QStringLiteral("Update & Continue"), kGreen);
     buttons->addWidget(btnCancel);

@@ -1,0 +1,110 @@
+#include "components/controls/ActionGuard.h"
+
+#include "components/controls/NumberEntry.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+const char* const kScopeProperty = "qernActionScope";
+const char* const kLetThroughProperty = "qernLetThrough";
+
+QPointer<TActionGuard>& Installed()
+{
+    static QPointer<TActionGuard> guard;
+    return guard;
+}
+
+// The screen or popup the widget belongs to.
+const QWidget* ScopeOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->property(kScopeProperty).toBool() || w->isWindow())
+            return w;
+    return nullptr;
+}
+
+// A button of a box (an edit's clear button) mends the box; it is no action.
+bool BelongsToABox(const QWidget* button)
+{
+    for (const QWidget* w = button->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+            || qobject_cast<const QComboBox*>(w))
+            return true;
+    return false;
+}
+
+bool IsActivatingKey(const QEvent* event)
+{
+    switch (static_cast<const QKeyEvent*>(event)->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void TActionGuard::Install()
+{
+    if (Installed() || !qApp)
+        return;
+    auto* guard = new TActionGuard(qApp);
+    qApp->installEventFilter(guard);
+    Installed() = guard;
+}
+
+bool TActionGuard::IsInstalled() { return !Installed().isNull(); }
+
+void TActionGuard::MarkScope(QWidget* root)
+{
+    if (root)
+        root->setProperty(kScopeProperty, true);
+}
+
+void TActionGuard::LetThrough(QAbstractButton* button)
+{
+    if (button)
+        button->setProperty(kLetThroughProperty, true);
+}
+
+bool TActionGuard::Refuses(const QWidget* actor) { return TNumberEntry::RefuseIfAnyIn(ScopeOf(actor)); }
+
+bool TActionGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    bool shows = false; // the event would start the action: the box says why
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Shortcut: shows = true; break;
+    case QEvent::MouseButtonRelease: break;
+    case QEvent::KeyPress:
+        if (!IsActivatingKey(event))
+            return false;
+        shows = true;
+        break;
+    case QEvent::KeyRelease:
+        if (!IsActivatingKey(event))
+            return false;
+        break;
+    default: return false;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->isEnabled() || button->property(kLetThroughProperty).toBool() || BelongsToABox(button))
+        return false;
+    const QWidget* scope = ScopeOf(button);
+    if (!TNumberEntry::RefusedIn(scope))
+        return false;
+    if (shows)
+        TNumberEntry::RefuseIfAnyIn(scope);
+    event->accept();
+    return true;
+}
