@@ -3,14 +3,27 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace {
 
 QString Title() { return QCoreApplication::applicationName(); }
 
+int g_waitingBoxes = 0;
+
+// Runs the box's own loop, counted while it runs.
+int Wait(QDialog& box)
+{
+    ++g_waitingBoxes;
+    const auto done = qScopeGuard([] { --g_waitingBoxes; });
+    return box.exec();
+}
+
 } // namespace
 
 TMessageBoxPromptService::TMessageBoxPromptService(QWidget* parent) : m_parent(parent) { }
+
+int TMessageBoxPromptService::WaitingBoxes() { return g_waitingBoxes; }
 
 void TMessageBoxPromptService::ShowMessage(const QString& text)
 {
@@ -24,21 +37,21 @@ void TMessageBoxPromptService::ShowMessage(const QString& text)
 void TMessageBoxPromptService::ShowMessageAndWait(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, Title(), text, QMessageBox::Ok, m_parent);
-    box.exec();
+    Wait(box);
 }
 
 bool TMessageBoxPromptService::ConfirmOkCancel(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Ok | QMessageBox::Cancel, m_parent);
     box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return Wait(box) == QMessageBox::Ok;
 }
 
 bool TMessageBoxPromptService::ConfirmYesNo(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return Wait(box) == QMessageBox::Yes;
 }
 
 std::optional<QString> TMessageBoxPromptService::AskPassword(const QString& text)
@@ -49,7 +62,7 @@ std::optional<QString> TMessageBoxPromptService::AskPassword(const QString& text
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setLabelText(text);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Wait(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
 }

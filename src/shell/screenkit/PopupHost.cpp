@@ -6,13 +6,47 @@
 #include <QAbstractButton>
 #include <QObject>
 #include <QWidget>
+#include <algorithm>
 
 TPopupHost::TPopupHost(TPopupCoverAction coverAction, QSizeF sizeFraction)
     : m_coverAction(coverAction), m_sizeFraction(sizeFraction), m_receiver(std::make_unique<QObject>())
 { }
 
+namespace {
+
+std::vector<TPopupHost*>& PresentedPopups()
+{
+    static std::vector<TPopupHost*> popups;
+    return popups;
+}
+
+void Forget(TPopupHost* popup) { std::erase(PresentedPopups(), popup); }
+
+} // namespace
+
+const std::vector<TPopupHost*>& TPopupHost::Presented() { return PresentedPopups(); }
+
+int TPopupHost::CancelEveryOpenPopup()
+{
+    // A copy: a Cancel may free popups or present others.
+    const std::vector<TPopupHost*> popups = PresentedPopups();
+    int cancelled = 0;
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        const auto& alive = PresentedPopups();
+        if (std::find(alive.begin(), alive.end(), *it) == alive.end())
+            continue;
+        TPopupHost* popup = *it;
+        if (!popup->IsPresented() || popup->m_closed || popup->m_freePending)
+            continue;
+        popup->Cancel();
+        ++cancelled;
+    }
+    return cancelled;
+}
+
 TPopupHost::~TPopupHost()
 {
+    Forget(this);
     // Connections to the frame end first, so nothing reaches a half-destroyed popup.
     m_receiver.reset();
     if (!m_cover)
@@ -49,7 +83,17 @@ void TPopupHost::Present(QWidget* parent)
     cover->OnTap = [this] { CoverTapped(); };
     cover->raise();
     cover->show();
-    AfterPresent();
+    PresentedPopups().push_back(this);
+    try {
+        AfterPresent();
+    } catch (...) {
+        // Its buttons may not be wired yet: it is taken away (its frame goes
+        // with the popup) and the failure is said.
+        Forget(this);
+        m_closed = true;
+        cover->hide();
+        throw;
+    }
 }
 
 QSize TPopupHost::FrameSize(QSize coverSize) const

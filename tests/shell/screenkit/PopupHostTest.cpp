@@ -28,6 +28,7 @@ public:
     std::shared_ptr<TTestDTO> data = std::make_shared<TTestDTO>();
     std::shared_ptr<int> destroyed = std::make_shared<int>(0);
     std::function<bool()> onDone = [] { return true; };
+    std::function<void()> onFill = [] {};
     TPopupFrame* frame = nullptr;
 
 protected:
@@ -44,6 +45,7 @@ protected:
         return ok;
     }
     void DoCancel() override { data->doChange = false; }
+    void AfterPresent() override { onFill(); }
 };
 
 struct PopupFixture {
@@ -269,6 +271,48 @@ TEST(PopupHost, APopupOutlivingItsParentFreesCleanly)
     parent.reset();
     EXPECT_FALSE(popup->IsPresented());
     popup.reset();
+}
+
+// A popup whose filling fails (a document that does not read) is no trap:
+// Present raises, the cover is gone from sight and the popup takes no input.
+TEST(PopupHost, APopupWhoseFillingFailsIsTakenAwayAndPresentRaises)
+{
+    PopupFixture f;
+    auto popup = MakePopup<TTestPopup>();
+    popup->OnClose = [&f](TPopupHost*) { ++f.closes; };
+    popup->onFill = [] { throw qern::Exception(QStringLiteral("The measures of Bravo cannot be read")); };
+    EXPECT_THROW(popup->Present(&f.parent), qern::Exception);
+    ASSERT_NE(popup->Cover(), nullptr);
+    EXPECT_FALSE(popup->Cover()->isVisible());
+    EXPECT_TRUE(popup->IsClosed());
+    EXPECT_TRUE(TPopupHost::Presented().empty());
+    popup->Cancel();
+    popup->Done();
+    EXPECT_EQ(f.closes, 0);
+    EXPECT_EQ(TPopupHost::CancelEveryOpenPopup(), 0);
+}
+
+// Every open popup answered as its Cancel would, the last presented first (a
+// child before its opener); closed ones and freed ones are left alone.
+TEST(PopupHost, CancelEveryOpenPopupClosesTheLastPresentedFirst)
+{
+    PopupFixture f;
+    QStringList order;
+    auto opener = f.Open();
+    auto child = MakePopup<TTestPopup>();
+    auto closed = f.Open();
+    closed->Cancel();
+    child->Present(opener->Frame());
+    opener->OnClose = [&](TPopupHost*) { order << QStringLiteral("opener"); };
+    child->OnClose = [&](TPopupHost*) { order << QStringLiteral("child"); };
+    EXPECT_EQ(TPopupHost::Presented().size(), 3u);
+    EXPECT_EQ(TPopupHost::CancelEveryOpenPopup(), 2);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("child"), QStringLiteral("opener")}));
+    EXPECT_FALSE(opener->data->doChange);
+    child.reset();
+    closed.reset();
+    opener.reset();
+    EXPECT_TRUE(TPopupHost::Presented().empty());
 }
 
 TEST(PopupFrame, SharedLookBandsButtonsAndColours)
