@@ -567,10 +567,11 @@ void TViewMain::closeEvent(QCloseEvent* event)
         if (!navigation.Back() && couldStepBack && current && navigation.CurrentController() == current)
             current->BeforeLeaveView();
     } catch (const std::exception& e) {
-        // The program ends all the same; a box now would keep it running.
+        // The window closes all the same; what failed is said (after a stop
+        // the loop ends without waiting for the box).
         const QString text = qern::ExceptionMessage(e);
         LogDebug(QStringLiteral("Closing: ") + text);
-        QTextStream(stderr) << "QERN: " << text << Qt::endl;
+        m_app.ShowMessage(text);
     }
     m_closed = true;
     event->accept();
