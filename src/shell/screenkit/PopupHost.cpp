@@ -84,16 +84,7 @@ void TPopupHost::Present(QWidget* parent)
     cover->raise();
     cover->show();
     PresentedPopups().push_back(this);
-    try {
-        AfterPresent();
-    } catch (...) {
-        // Its buttons may not be wired yet: it is taken away (its frame goes
-        // with the popup) and the failure is said.
-        Forget(this);
-        m_closed = true;
-        cover->hide();
-        throw;
-    }
+    AfterPresent();
 }
 
 QSize TPopupHost::FrameSize(QSize coverSize) const

@@ -11,9 +11,8 @@
 // on the cover, whichever the popup chose) end in OnClose. The opener reads
 // the data object back in OnClose and frees the popup on a later tick,
 // through TPopupPtr. Destroying a popup removes its cover and frame and never
-// calls OnClose. A popup whose filling (AfterPresent) fails hides its cover
-// again, takes no more input and Present raises: a half-filled popup may
-// have no way out.
+// calls OnClose. A popup wires its Done and Cancel before AfterPresent
+// reads anything: a read that fails there leaves it usable.
 
 #include "platform/Exception.h"
 #include "shell/window/PopupCover.h"

@@ -45,7 +45,6 @@ protected:
         return ok;
     }
     void DoCancel() override { data->doChange = false; }
-    void AfterPresent() override { onFill(); }
 };
 
 struct PopupFixture {
@@ -271,25 +270,6 @@ TEST(PopupHost, APopupOutlivingItsParentFreesCleanly)
     parent.reset();
     EXPECT_FALSE(popup->IsPresented());
     popup.reset();
-}
-
-// A popup whose filling fails (a document that does not read) is no trap:
-// Present raises, the cover is gone from sight and the popup takes no input.
-TEST(PopupHost, APopupWhoseFillingFailsIsTakenAwayAndPresentRaises)
-{
-    PopupFixture f;
-    auto popup = MakePopup<TTestPopup>();
-    popup->OnClose = [&f](TPopupHost*) { ++f.closes; };
-    popup->onFill = [] { throw qern::Exception(QStringLiteral("The measures of Bravo cannot be read")); };
-    EXPECT_THROW(popup->Present(&f.parent), qern::Exception);
-    ASSERT_NE(popup->Cover(), nullptr);
-    EXPECT_FALSE(popup->Cover()->isVisible());
-    EXPECT_TRUE(popup->IsClosed());
-    EXPECT_TRUE(TPopupHost::Presented().empty());
-    popup->Cancel();
-    popup->Done();
-    EXPECT_EQ(f.closes, 0);
-    EXPECT_EQ(TPopupHost::CancelEveryOpenPopup(), 0);
 }
 
 // Every open popup answered as its Cancel would, the last presented first (a
