@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     // kill, Ctrl+C and the end of the session close the window, which saves.
-    const TStopSignals stopSignals(*window);
+    const TStopSignals stopSignals(*window, TStopSignals::TAfterClose::EndLoop);
     window->show();
     const int result = app.exec();
     window.reset();

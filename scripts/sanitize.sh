@@ -4,8 +4,9 @@
 # under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer into a
 # build folder of its own, and runs those tests. Any sanitizer report fails
 # the test that met it, and so the run. Of the screens' tests only the
-# proposals controllers' run here: they bring in every screens library, and
-# the screens' other tests would not fit CI's time on two cores.
+# proposals controllers' and the keep-aside's with popups open run here:
+# they bring in every screens library, and the screens' other tests would
+# not fit CI's time on two cores.
 # QERN_SANITIZERS=thread builds the shell's and the synchronization's tests
 # under ThreadSanitizer instead (run by hand, not in CI; into build-tsan):
 # theirs are the tests where the worker threads meet the database.
@@ -20,8 +21,10 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 LAYERS=(platform model services proposal proposal_dto sync reportservice screens)
-# Of the screens' tests, the controllers of the proposals screen.
-SCREENS_TESTS="proposals/*Controller*Test.cpp"
+# Of the screens' tests, the controllers of the proposals screen, and the
+# keep-aside of a damaged data file while popups and a question hold its
+# objects (a use of a freed object shows only under the sanitizers).
+SCREENS_TESTS="proposals/*Controller*Test.cpp inventory/itempopups/DamagedDatabaseWithPopupsTest.cpp"
 
 case "$KIND" in
 address)

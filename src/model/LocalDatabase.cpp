@@ -160,7 +160,9 @@ void TLocalDatabase::OpenFile(bool exists)
 
 bool TLocalDatabase::KeepDamagedFileAside(const QString& reason)
 {
-    if (!m_movedAsideFileName.isEmpty())
+    // Each damage the open connection met is kept aside, the second in a
+    // run too; a call for a connection kept aside already finds a new one.
+    if (!SQLiteConnection || !SQLiteConnection->FoundDamaged())
         return false;
     if (FObjectManager)
         FObjectManager->Clear();

@@ -93,7 +93,8 @@ public:
     // empty database opened; the object manager is replaced. The damage
     // handler of the old connection (TSqliteConnection::SetDamageHandler,
     // which the application sets once the open is done) watches the new one.
-    // False, with nothing done, when a file was kept aside already in this run.
+    // Every damaged file of a run is kept aside, each under its own name;
+    // false, with nothing done, when the open connection found no damage.
     bool KeepDamagedFileAside(const QString& reason);
 
     // Holders of entity pointers register here to drop them: the callbacks

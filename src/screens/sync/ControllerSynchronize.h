@@ -62,6 +62,7 @@ public:
     void BeforeLeaveView() override;
     void AfterLeaveView() override;
     bool CanLeaveView() override { return canLeave; }
+    bool HoldsClose() const override { return IsRunning(); }
 
     // User actions, forwarded by the frame.
     void DoStartSync();

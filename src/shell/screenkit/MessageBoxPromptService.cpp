@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <deque>
 
 namespace {
@@ -43,6 +45,16 @@ void OpenNow(const TWaitingBox& waiting)
     box->open();
 }
 
+int g_waitingQuestions = 0;
+
+// Runs the box's own loop, counted while it runs.
+int Wait(QDialog& box)
+{
+    ++g_waitingQuestions;
+    const auto done = qScopeGuard([] { --g_waitingQuestions; });
+    return box.exec();
+}
+
 } // namespace
 
 void OpenMessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent, const QString& name)
@@ -58,6 +70,8 @@ int WaitingMessageBoxes() { return int(g_waitingBoxes.size()); }
 
 TMessageBoxPromptService::TMessageBoxPromptService(QWidget* parent) : m_parent(parent) { }
 
+int TMessageBoxPromptService::WaitingQuestions() { return g_waitingQuestions; }
+
 void TMessageBoxPromptService::ShowMessage(const QString& text)
 {
     OpenMessageBox(QMessageBox::Information, text, m_parent, QStringLiteral("messageBox"));
@@ -66,21 +80,21 @@ void TMessageBoxPromptService::ShowMessage(const QString& text)
 void TMessageBoxPromptService::ShowMessageAndWait(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, Title(), text, QMessageBox::Ok, m_parent);
-    box.exec();
+    Wait(box);
 }
 
 bool TMessageBoxPromptService::ConfirmOkCancel(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Ok | QMessageBox::Cancel, m_parent);
     box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return Wait(box) == QMessageBox::Ok;
 }
 
 bool TMessageBoxPromptService::ConfirmYesNo(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return Wait(box) == QMessageBox::Yes;
 }
 
 std::optional<QString> TMessageBoxPromptService::AskPassword(const QString& text)
@@ -91,7 +105,7 @@ std::optional<QString> TMessageBoxPromptService::AskPassword(const QString& text
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setLabelText(text);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Wait(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
 }

@@ -29,6 +29,10 @@ public:
     bool ConfirmYesNo(const QString& text) override;
     std::optional<QString> AskPassword(const QString& text) override;
 
+    // How many boxes that wait for their answer are open now (each runs an
+    // event loop of its own, inside the code that asked).
+    static int WaitingQuestions();
+
 private:
     QPointer<QWidget> m_parent;
 };

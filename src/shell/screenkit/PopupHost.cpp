@@ -7,13 +7,47 @@
 #include <QAbstractButton>
 #include <QObject>
 #include <QWidget>
+#include <algorithm>
 
 TPopupHost::TPopupHost(TPopupCoverAction coverAction, QSizeF sizeFraction)
     : m_coverAction(coverAction), m_sizeFraction(sizeFraction), m_receiver(std::make_unique<QObject>())
 { }
 
+namespace {
+
+std::vector<TPopupHost*>& PresentedPopups()
+{
+    static std::vector<TPopupHost*> popups;
+    return popups;
+}
+
+void Forget(TPopupHost* popup) { std::erase(PresentedPopups(), popup); }
+
+} // namespace
+
+const std::vector<TPopupHost*>& TPopupHost::Presented() { return PresentedPopups(); }
+
+int TPopupHost::CancelEveryOpenPopup()
+{
+    // A copy: a Cancel may free popups or present others.
+    const std::vector<TPopupHost*> popups = PresentedPopups();
+    int cancelled = 0;
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        const auto& alive = PresentedPopups();
+        if (std::find(alive.begin(), alive.end(), *it) == alive.end())
+            continue;
+        TPopupHost* popup = *it;
+        if (!popup->IsPresented() || popup->m_closed || popup->m_freePending)
+            continue;
+        popup->Cancel();
+        ++cancelled;
+    }
+    return cancelled;
+}
+
 TPopupHost::~TPopupHost()
 {
+    Forget(this);
     // Connections to the frame end first, so nothing reaches a half-destroyed popup.
     m_receiver.reset();
     if (!m_cover)
@@ -52,6 +86,7 @@ void TPopupHost::Present(QWidget* parent)
     cover->OnTap = [this] { CoverTapped(); };
     cover->raise();
     cover->show();
+    PresentedPopups().push_back(this);
     AfterPresent();
 }
 

@@ -11,7 +11,8 @@
 // on the cover, whichever the popup chose) end in OnClose. The opener reads
 // the data object back in OnClose and frees the popup on a later tick,
 // through TPopupPtr. Destroying a popup removes its cover and frame and never
-// calls OnClose.
+// calls OnClose. A popup wires its Done and Cancel before AfterPresent
+// reads anything: a read that fails there leaves it usable.
 
 #include "platform/Exception.h"
 #include "shell/window/PopupCover.h"
@@ -21,6 +22,7 @@
 #include <QSizeF>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QObject;
@@ -70,6 +72,12 @@ public:
     // Frees the popup now, or, while one of its handlers is running, as soon
     // as that handler has returned.
     void Free();
+
+    // The popups presented and not freed yet, in the order they were presented.
+    static const std::vector<TPopupHost*>& Presented();
+    // Every presented popup still open, the last presented first (a child
+    // before its opener), answered as its Cancel would; the count of them.
+    static int CancelEveryOpenPopup();
 
 protected:
     explicit TPopupHost(TPopupCoverAction coverAction, QSizeF sizeFraction = QSizeF(0.9, 0.9));

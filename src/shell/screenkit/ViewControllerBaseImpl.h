@@ -22,6 +22,10 @@ public:
     virtual void AfterLeaveView() { }
     // False stops a switch with nothing changed.
     virtual bool CanLeaveView() { return true; }
+    // True while the screen runs work that closing the program waits for
+    // (a synchronization in progress); a screen's other refusals to be left
+    // do not hold a close.
+    virtual bool HoldsClose() const { return false; }
     // False stops a step back.
     virtual bool CanGoBackView() { return true; }
     // On the controller a modal screen returns to, in place of the enter hooks;

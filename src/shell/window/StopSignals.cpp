@@ -31,7 +31,7 @@ void OnStopSignal(int signal)
 
 } // namespace
 
-TStopSignals::TStopSignals(QWidget& window) : m_window(&window)
+TStopSignals::TStopSignals(QWidget& window, TAfterClose afterClose) : m_window(&window), m_afterClose(afterClose)
 {
     if (g_pipe[0] >= 0) {
         LogDebug(QStringLiteral("Stop signals: handled already"));
@@ -74,6 +74,14 @@ TStopSignals::~TStopSignals()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
+bool TStopSignals::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        if (auto* box = qobject_cast<QDialog*>(watched); box && box->isWindow())
+            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+    return false;
+}
+
 void TStopSignals::Read()
 {
     char numbers[16];
@@ -108,8 +116,18 @@ void TStopSignals::CarryOut()
     }
     // QWidget::close sends the window its close event, as the window
     // manager's close button does.
-    if (m_window->close()) {
+    // While the window closes, the screen being left may ask (a warning that
+    // waits for its OK, a question): such a box is answered as its Cancel
+    // would be as soon as it shows.
+    QApplication::instance()->installEventFilter(this);
+    const bool closed = m_window->close();
+    QApplication::instance()->removeEventFilter(this);
+    if (closed) {
         m_pending = false;
+        // Work still queued may open a box of no window, which would keep
+        // the loop running once the window is gone: the loop ends now.
+        if (m_afterClose == TAfterClose::EndLoop)
+            QCoreApplication::exit(0);
         return;
     }
     if (!m_toldWaiting)

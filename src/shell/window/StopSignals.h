@@ -7,9 +7,14 @@
 // - an open box (a question, a message, whatever window it belongs to or
 //   none) is answered as its Cancel would, then the window closes: a box's
 //   own event loop, or a box of no window, would keep the program running;
-// - a screen that cannot be left now (a synchronization in progress) keeps
-//   the window open until its large work has ended (EndOfLargeWork, once a
-//   run's end is saved), and the window closes then.
+// - a box the screen being left opens (a warning, a question) is answered
+//   as its Cancel would, and the screen's refusal to be left does not hold
+//   the close;
+// - only a synchronization in progress keeps the window open, until its
+//   large work has ended (EndOfLargeWork, once a run's end is saved), and
+//   the window closes then;
+// - once the window has closed, the program's event loop ends (with 0),
+//   whatever box work still queued may open.
 // The handler only writes the signal's number to a socket; the close runs
 // on the event loop when the socket is read. One instance at a time; its
 // end gives the signals back their earlier handlers.
@@ -24,13 +29,21 @@ class QWidget;
 
 class TStopSignals : public QObject {
 public:
-    explicit TStopSignals(QWidget& window);
+    // What follows the window's close: the program's event loop ends (the
+    // program), or goes on (a test that runs more after it).
+    enum class TAfterClose { EndLoop, KeepLoop };
+
+    explicit TStopSignals(QWidget& window, TAfterClose afterClose = TAfterClose::KeepLoop);
     ~TStopSignals() override;
 
     static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
     // A stop was asked and the window has not closed yet.
     bool Pending() const { return m_pending; }
+
+protected:
+    // While the window closes: a box that shows is answered as its Cancel would be.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Read();
@@ -39,6 +52,7 @@ private:
     void CarryOut();
 
     QPointer<QWidget> m_window;
+    TAfterClose m_afterClose;
     QSocketNotifier* m_notifier = nullptr;
     std::array<struct sigaction, kSignals.size()> m_previous = {};
     bool m_installed = false;

@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/orm/OrmExceptions.h"
 #include "shell/app/QXApplication.h"
+#include "shell/screenkit/MessageBoxPromptService.h"
+#include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 #include "shell/window/CalloutPanel.h"
@@ -21,6 +23,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -30,8 +33,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -478,12 +483,46 @@ void TViewMain::WatchForDamagedDatabase()
     });
 }
 
-void TViewMain::KeepDamagedDatabaseAside(const QString& reason)
+bool TViewMain::CloseWhatHoldsTheOldFile()
+{
+    // Answered as their Cancel would be, while the objects they hold still live.
+    bool open = TPopupHost::CancelEveryOpenPopup() > 0;
+    // Questions wait in event loops of their own, inside the code that
+    // asked: that code goes on once this has returned, over the old objects.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(window);
+            box && box->isVisible() && box->windowModality() == Qt::ApplicationModal) {
+            box->reject();
+            open = true;
+        }
+    return open || TMessageBoxPromptService::WaitingQuestions() > 0 || !TPopupHost::Presented().empty();
+}
+
+void TViewMain::KeepDamagedDatabaseAside(const QString& reason, int waited)
 {
     TLocalDatabase* database = m_app.Database();
-    if (!database || !m_app.KeepDamagedDatabaseAside(reason)) {
-        // Kept aside once already in this run: the failing call said so in words.
-        LogDebug(QStringLiteral("The local database is damaged again and stays: ") + reason);
+    if (!database)
+        return;
+    // Popups and questions go first, their ends run, and their openers free
+    // them (a popup is freed on a later tick); then the objects go. A popup
+    // its opener keeps for good is not waited for past kKeepAsideWaitTurns.
+    if (!m_closed && CloseWhatHoldsTheOldFile() && waited < kKeepAsideWaitTurns) {
+        QTimer::singleShot(kKeepAsideWaitMs, m_damageContext.get(),
+                           [this, reason, waited] { KeepDamagedDatabaseAside(reason, waited + 1); });
+        return;
+    }
+    if (!m_app.KeepDamagedDatabaseAside(reason)) {
+        // This connection's damage was kept aside already.
+        LogDebug(QStringLiteral("The local database stays: ") + reason);
+        return;
+    }
+    LogDebug(QStringLiteral("The local database was kept as \"%1\": %2")
+                 .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+    if (m_closed) {
+        // The program is ending: the file is kept aside for the next start,
+        // nothing starts again and no box waits for an answer.
+        m_app.presentationController()->DropCurrentView();
+        QTextStream(stderr) << "QERN: " << MovedAsideDatabaseMessage(*database) << Qt::endl;
         return;
     }
     m_rectSplash->hide();
@@ -491,8 +530,6 @@ void TViewMain::KeepDamagedDatabaseAside(const QString& reason)
     // one is dropped without its leave work (which would save them), the
     // others are entered afresh.
     m_app.presentationController()->DropCurrentView();
-    LogDebug(QStringLiteral("The local database was kept as \"%1\": %2")
-                 .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
     try {
         m_app.StartupForAccountChange();
     } catch (const std::exception& again) {
@@ -514,17 +551,31 @@ void TViewMain::keyReleaseEvent(QKeyEvent* event)
 
 void TViewMain::closeEvent(QCloseEvent* event)
 {
-    // Only a screen that cannot be left now keeps the window open: the
-    // synchronizing screens refuse while their run is in progress. The
+    // Only a synchronization in progress keeps the window open (the
     // application's synchronizing flag stays set on an idle Synchronize
-    // screen, so it says nothing about a run.
-    TViewControllerBaseImpl* current = m_app.presentationController()->CurrentController();
-    if (current && !current->CanLeaveView()) {
+    // screen, so it says nothing about a run). A screen's own refusal to be
+    // left (a required field, a number that does not read) does not: the
+    // step back saves what the screen can save, a refused leave still runs
+    // the screen's leave work, and what does not read is not written.
+    TPresentationController& navigation = *m_app.presentationController();
+    TViewControllerBaseImpl* current = navigation.CurrentController();
+    if (current && current->HoldsClose()) {
         event->ignore();
         return;
     }
     m_closing = true;
-    m_app.presentationController()->Back();
-    m_closing = false;
+    const auto closing = qScopeGuard([this] { m_closing = false; });
+    try {
+        const bool couldStepBack = navigation.ViewStack().size() > 1;
+        if (!navigation.Back() && couldStepBack && current && navigation.CurrentController() == current)
+            current->BeforeLeaveView();
+    } catch (const std::exception& e) {
+        // The window closes all the same; what failed is said (after a stop
+        // the loop ends without waiting for the box).
+        const QString text = qern::ExceptionMessage(e);
+        LogDebug(QStringLiteral("Closing: ") + text);
+        m_app.ShowMessage(text);
+    }
+    m_closed = true;
     event->accept();
 }

@@ -74,6 +74,7 @@ public:
     // Shows the overlay and paints it at once, before the switch starts.
     void ShowWaitOverlay(const QString& text);
     bool IsClosing() const { return m_closing; }
+    bool IsClosed() const { return m_closed; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,7 +89,13 @@ private:
     // work, the start runs again on a new database (Welcome) and the user is
     // told.
     void WatchForDamagedDatabase();
-    void KeepDamagedDatabaseAside(const QString& reason);
+    // waited: the turns waited so far for popups and questions to go.
+    void KeepDamagedDatabaseAside(const QString& reason, int waited = 0);
+    // Answers every popup and question as its Cancel would; true while one
+    // is open or still alive (its opener frees it on a later tick).
+    bool CloseWhatHoldsTheOldFile();
+    static constexpr int kKeepAsideWaitMs = 20;
+    static constexpr int kKeepAsideWaitTurns = 50;
     void BuildPages();
     void FitOverlays();
     void ScaleLayout();
@@ -116,6 +123,8 @@ private:
     // The window is closing: a box's refused text does not keep the screen
     // from being left (and saving its other edits); the box keeps its value.
     bool m_closing = false;
+    // The window has closed: the program is ending.
+    bool m_closed = false;
     bool m_startupDone = false;
     double m_layoutScale = 1.0;
     // Work posted for a damaged data file runs only while this lives: it goes

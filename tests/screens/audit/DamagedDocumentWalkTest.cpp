@@ -6,10 +6,15 @@
 // "{" in one of three files (or in their program): every registered screen
 // that opens a file is entered and left, the window is closed, and no shown
 // message holds the parser's text without naming the owner first; the
-// damaged text stays as stored, byte for byte. The screens come from the
-// presentation controller's registry and the columns from the recording, so
-// a screen or a document added later is walked without being listed here.
+// damaged text stays as stored, byte for byte. Every popup of the program
+// (the layout audit's openers) is opened over each document it reads set to
+// "{", and must be left by its Done or Cancel, with the document named
+// before the parser's text. The screens come from the
+// presentation controller's registry, the popups from their headers and the
+// columns from the recording, so a screen, a popup or a document added later
+// is walked without being listed here.
 
+#include "PopupOpeners.h"
 #include "components/drawing/VectorPaintBox.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
@@ -32,7 +37,9 @@
 #include "screens/sync/Synchronize.h"
 #include "services/DocumentColumns.h"
 #include "shell/screenkit/PresentationController.h"
+#include "shell/window/PopupCover.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -992,4 +999,140 @@ TEST(DamagedDocumentWalk, WelcomesEndKeepsTheDatesAsStored)
         ExpectDatesKept(a, device, documents, date);
         EXPECT_TRUE(a.window.close());
     }
+}
+
+// ---- Every popup over each document it reads, set to "{": the columns come
+// from a recording of each popup opened over a sound file, the popups from
+// the layout audit's openers, so a popup or a read added later is covered.
+
+namespace {
+
+// What the popup shows or raises: the errors that would reach the event
+// loop's error box, the boxes open now and the recorded messages.
+struct PopupShown {
+    QStringList texts;
+    template <typename F>
+    void Attempt(F&& step)
+    {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            texts << qern::ExceptionMessage(e);
+        }
+        texts << TakeOpenBoxes();
+    }
+};
+
+// Leaves the popup by its Done, or its Cancel where Done keeps it.
+bool LeaveByItsButtons(TPopupHost& popup, PopupShown& shown)
+{
+    for (const QString name : {QStringLiteral("btnDone"), QStringLiteral("btnCancel")}) {
+        if (popup.IsClosed() || !popup.Frame())
+            break;
+        for (QAbstractButton* button : popup.Frame()->findChildren<QAbstractButton*>(name))
+            if (!popup.IsClosed() && button->isVisible() && button->isEnabled())
+                shown.Attempt([button] { button->click(); });
+    }
+    return popup.IsClosed();
+}
+
+// A shown text that holds the parser's message names what cannot be read first.
+void ExpectNamedBeforeTheParser(const QStringList& texts)
+{
+    for (const QString& text : texts) {
+        const qsizetype parser = text.indexOf(QStringLiteral("[json.exception"));
+        if (parser < 0)
+            continue;
+        const qsizetype named = text.indexOf(QStringLiteral(" cannot be read"));
+        EXPECT_TRUE(named >= 0 && named < parser) << text.toStdString();
+    }
+}
+
+bool AnyCoverShown(QWidget& parent)
+{
+    for (QWidget* cover : parent.findChildren<TPopupCover*>())
+        if (cover->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(DamagedDocumentWalk, EveryPopupOverEachDocumentItReadsCanBeLeft)
+{
+    // Each popup over the sound file: what it reads.
+    std::map<std::string, TRecordedColumns> readBy;
+    {
+        EveryPopupFile f;
+        for (const TPopupOpener& opener : PopupOpeners()) {
+            Recording recording;
+            TPopupPtr<TPopupHost> popup = opener.make(f);
+            ASSERT_TRUE(popup != nullptr) << opener.className;
+            popup->OnClose = [](TPopupHost*) {};
+            popup->Present(&f.parent);
+            popup.reset();
+            f.kit.scheduler.RunAll();
+            std::lock_guard lock(recording.mutex);
+            readBy[opener.className] = recording.columns;
+        }
+    }
+    int walked = 0;
+    for (const TPopupOpener& opener : PopupOpeners()) {
+        for (const auto& [key, column] : readBy[opener.className]) {
+            const auto& [owner, name] = column;
+            if (!IsWalkedOwner(owner))
+                continue;
+            SCOPED_TRACE(std::string(opener.className) + " over " + key.toStdString());
+            ++walked;
+            EveryPopupFile f;
+            auto& om = *f.kit.database.ObjectManager();
+            const qern::rtti::FieldInfo* field = owner->FindField(QLatin1Char('F') + name);
+            ASSERT_NE(field, nullptr);
+            std::vector<QUuid> damaged;
+            for (TObject* holder : om.FindAll(*owner)) {
+                field->set(holder, qern::rtti::ValueTraits<QString>::To(kDamaged));
+                om.SaveOrUpdate(holder);
+                damaged.push_back(om.IdOf(holder));
+            }
+            om.Flush();
+            ASSERT_FALSE(damaged.empty());
+
+            PopupShown shown;
+            TPopupPtr<TPopupHost> popup;
+            int closed = 0;
+            shown.Attempt([&] {
+                popup = opener.make(f);
+                popup->OnClose = [&closed](TPopupHost*) { ++closed; };
+                popup->Present(&f.parent);
+            });
+            QApplication::processEvents();
+            shown.texts << TakeOpenBoxes();
+            // One whose filling failed may take itself out of reach (its cover hidden).
+            if (popup && popup->IsPresented() && !popup->IsClosed() && popup->Cover()->isVisible()) {
+                EXPECT_TRUE(LeaveByItsButtons(*popup, shown)) << "no way out";
+                EXPECT_EQ(closed, 1);
+            }
+            // Freed by its opener after its close.
+            popup.reset();
+            f.kit.scheduler.RunAll();
+            EXPECT_FALSE(AnyCoverShown(f.parent));
+            shown.texts << f.kit.prompts.Texts();
+            ExpectNamedBeforeTheParser(shown.texts);
+            for (const QString& text : shown.texts)
+                EXPECT_FALSE(text.startsWith(QStringLiteral("Invalid JSON"))
+                             || text.startsWith(QStringLiteral("[json")))
+                    << text.toStdString();
+            // As stored, byte for byte.
+            om.Flush();
+            for (const QUuid& id : damaged) {
+                auto st = om.Connection().Prepare(
+                    QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%2_ID\" = ?").arg(name, owner->name.mid(1)));
+                st->BindGuid(1, id);
+                ASSERT_TRUE(st->Step());
+                EXPECT_EQ(st->ColumnText(0), kDamaged);
+            }
+        }
+    }
+    // The checklist, the item popups and the notes read documents of each kind.
+    EXPECT_GE(walked, 10);
 }

@@ -14,10 +14,13 @@
 #include "screens/files/home/Home.h"
 #include "screens/sync/Synchronize.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -141,4 +144,100 @@ TEST(DamagedDatabaseDuringSync, TheRunEndsThenTheFileIsKeptAsideAndWelcomeFollow
         EXPECT_TRUE(a.Om().FindAll<TIBF_File>().empty());
         a.Picture(QStringLiteral("damaged-database-after-sync"));
     }
+}
+
+// Two damages in one run, each met in its own database: the start meets the
+// first (the header's write version beyond SQLite's), the file is kept aside
+// and Welcome follows; the device is signed in again on the new database and
+// a synchronization meets the second (a zeroed page): it is kept aside too,
+// under a name of its own, and Welcome follows again.
+TEST(DamagedDatabaseDuringSync, ASecondDamageInOneRunIsKeptAsideToo)
+{
+    FakeServer server;
+    Serve(server);
+    ComposedApplication a;
+    StoreDevice(a, server.BaseURL());
+    const QString fileName = a.app.Database()->FileName();
+    ASSERT_FALSE(DamageDataFile(fileName, true, kMarker).isEmpty());
+    a.Start();
+    QStringList boxes;
+    ASSERT_TRUE(WaitShowingErrors([&] { return !a.app.Database()->MovedAsideFileName().isEmpty(); }, boxes));
+    const QString first = a.app.Database()->MovedAsideFileName();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Welcome; }));
+    a.WaitForCatalog();
+
+    // Signed in again, as Welcome's first synchronization would leave it:
+    // the settings row and the anchor the new start made, a file to upload.
+    {
+        auto& om = a.Om();
+        a.app.CheckAnchorObject();
+        TQXSettings* settings = a.app.Settings();
+        ASSERT_NE(settings, nullptr);
+        settings->SetAppID(kAppID);
+        settings->SetUsername(QStringLiteral("pat"));
+        settings->SetPortalURL(server.BaseURL());
+        settings->SetIsUserAndPasswordCorrect(true);
+        settings->SetUserID(QStringLiteral("U1"));
+        auto* state = new TQXSyncState;
+        state->SetIsFirstSyncDone(true);
+        settings->SetSyncState(state);
+        om.SaveOrUpdate(settings);
+        a.secrets->WriteSecret(kAppID + QStringLiteral("/pat/password"), QStringLiteral("pw"));
+        TIBF_UserExtension* anchor = a.app.AnchorObject();
+        ASSERT_NE(anchor, nullptr);
+        auto* file = new TIBF_File;
+        file->SetFileType(TEnumFileType::SiteAssessmentData);
+        file->SetFileID(QStringLiteral("F-Bravo"));
+        file->SetFileState(TEnumFileState::Done);
+        auto* client = new TIBF_ClientInfo;
+        client->SetCompany(QStringLiteral("Bravo"));
+        file->SetClientInfo(client);
+        file->SetFileNotes(QStringLiteral(R"({"Padding":"%1"})").arg(QString::fromLatin1(kMarker.repeated(2000))));
+        anchor->TransferFiles().Add(file);
+        om.SaveOrUpdate(anchor);
+        om.Flush();
+        a.app.Database()->ClearObjectManager();
+        a.app.ReloadSettings();
+        a.app.CheckAnchorObject();
+    }
+    // The run asks for the password this start did not read: it is typed.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* prompt = qobject_cast<QInputDialog*>(window); prompt && prompt->isVisible()) {
+                prompt->setTextValue(QStringLiteral("pw"));
+                prompt->accept();
+            }
+    });
+    typist.start(20);
+    ASSERT_TRUE(a.app.presentationController()->PresentView(TViewEnum::Home));
+    THome* home = a.FrameOf<THome>();
+    ASSERT_NE(home, nullptr);
+    home->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    ASSERT_NE(sync, nullptr);
+    const QByteArray damaged = DamageDataFile(fileName, false, kMarker);
+    ASSERT_FALSE(damaged.isEmpty());
+    sync->Controller().DoStartSync();
+    ASSERT_TRUE(WaitShowingErrors([&] { return a.app.Database()->MovedAsideFileName() != first; }, boxes))
+        << sync->Label1->text().toStdString() << "\n"
+        << sync->lblSuccess->text().toStdString() << "\n"
+        << server.Count("POST", "Files/PostOrPutFile") << " posted\n"
+        << a.prompts.Texts().join("\n").toStdString();
+    const QString second = a.app.Database()->MovedAsideFileName();
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second));
+    QFile keptFile(second);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_GE(keptFile.size(), damaged.size());
+    // Told each time, the kept file named; the second message comes last.
+    const QStringList told
+        = a.prompts.Texts().filter(QStringLiteral("The program's data file on this device is damaged"));
+    ASSERT_EQ(told.size(), 2) << a.prompts.Texts().join("\n---\n").toStdString();
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(first)));
+    EXPECT_TRUE(told[1].contains(QDir::toNativeSeparators(second)));
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Welcome; }));
+    EXPECT_TRUE(a.Om().FindAll<TIBF_File>().empty());
+    EXPECT_TRUE(a.window.close());
 }

@@ -28,6 +28,7 @@ public:
     std::shared_ptr<TTestDTO> data = std::make_shared<TTestDTO>();
     std::shared_ptr<int> destroyed = std::make_shared<int>(0);
     std::function<bool()> onDone = [] { return true; };
+    std::function<void()> onFill = [] {};
     TPopupFrame* frame = nullptr;
 
 protected:
@@ -269,6 +270,29 @@ TEST(PopupHost, APopupOutlivingItsParentFreesCleanly)
     parent.reset();
     EXPECT_FALSE(popup->IsPresented());
     popup.reset();
+}
+
+// Every open popup answered as its Cancel would, the last presented first (a
+// child before its opener); closed ones and freed ones are left alone.
+TEST(PopupHost, CancelEveryOpenPopupClosesTheLastPresentedFirst)
+{
+    PopupFixture f;
+    QStringList order;
+    auto opener = f.Open();
+    auto child = MakePopup<TTestPopup>();
+    auto closed = f.Open();
+    closed->Cancel();
+    child->Present(opener->Frame());
+    opener->OnClose = [&](TPopupHost*) { order << QStringLiteral("opener"); };
+    child->OnClose = [&](TPopupHost*) { order << QStringLiteral("child"); };
+    EXPECT_EQ(TPopupHost::Presented().size(), 3u);
+    EXPECT_EQ(TPopupHost::CancelEveryOpenPopup(), 2);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("child"), QStringLiteral("opener")}));
+    EXPECT_FALSE(opener->data->doChange);
+    child.reset();
+    closed.reset();
+    opener.reset();
+    EXPECT_TRUE(TPopupHost::Presented().empty());
 }
 
 TEST(PopupFrame, SharedLookBandsButtonsAndColours)

@@ -138,3 +138,30 @@ TEST(StopSignals, AnOpenBoxIsAnsweredAndTheWindowClosesAfterIt)
         EXPECT_FALSE(stop.Pending());
     }
 }
+
+// The screen being left may ask while the window closes (a warning that waits
+// for its OK, a question): the box is answered as its Cancel would be, the
+// close goes on, and no second signal is needed.
+TEST(StopSignals, ABoxTheCloseOpensIsAnsweredAndTheWindowCloses)
+{
+    struct AskingWindow : CountingWindow {
+        int answer = -1;
+        void closeEvent(QCloseEvent* event) override
+        {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("QERN"),
+                            QStringLiteral("Hours per Year must not be empty"), QMessageBox::Yes | QMessageBox::No,
+                            this);
+            // Answered Yes after 5 s when nothing answers it, so the test ends.
+            QTimer::singleShot(5000, &box, [&box] { box.done(QMessageBox::Yes); });
+            answer = box.exec();
+            CountingWindow::closeEvent(event);
+        }
+    } window;
+    window.show();
+    TStopSignals stop(window);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(WaitForCloseEvents(window, 1));
+    EXPECT_NE(window.answer, int(QMessageBox::Yes));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(stop.Pending());
+}

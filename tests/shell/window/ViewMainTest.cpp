@@ -56,6 +56,15 @@ public:
 class StubbornController : public TViewControllerBaseImpl {
 public:
     bool CanLeaveView() override { return false; }
+    void BeforeLeaveView() override { ++leaves; }
+    int leaves = 0;
+};
+
+class HoldingController : public TViewControllerBaseImpl {
+public:
+    bool CanLeaveView() override { return !holds; }
+    bool HoldsClose() const override { return holds; }
+    bool holds = true;
 };
 
 // Frames sized by class name; the derived one keeps its own width.
@@ -267,18 +276,39 @@ TEST(ViewMain, BackKeyGoesBackOnlyWithoutTheKeyboard)
     EXPECT_EQ(pc->CurrentView(), TViewEnum::Welcome);
 }
 
-TEST(ViewMain, CloseIsRefusedWhileTheScreenRefusesToLeave)
+// Only work a close waits for (a synchronization in progress) keeps the
+// window open; a screen's own refusal to be left (a required field) does not:
+// its leave work still runs (it saves what it can) and the window closes.
+TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
 {
-    MainWindowFixture f;
-    StubbornController stubborn;
-    f.app.presentationController()->RegisterViewController(TViewEnum::Account, &stubborn);
-    TViewMain view(f.app);
-    view.show();
-    view.Timer1Timer();
-    f.app.presentationController()->PresentView(TViewEnum::Account);
-    EXPECT_FALSE(view.close());
-    EXPECT_TRUE(view.isVisible());
-    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
+    {
+        MainWindowFixture f;
+        HoldingController running;
+        f.app.presentationController()->RegisterViewController(TViewEnum::Account, &running);
+        TViewMain view(f.app);
+        view.show();
+        view.Timer1Timer();
+        f.app.presentationController()->PresentView(TViewEnum::Account);
+        EXPECT_FALSE(view.close());
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_FALSE(view.IsClosed());
+        EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
+        running.holds = false;
+        EXPECT_TRUE(view.close());
+        EXPECT_TRUE(view.IsClosed());
+    }
+    {
+        MainWindowFixture f;
+        StubbornController stubborn;
+        f.app.presentationController()->RegisterViewController(TViewEnum::Account, &stubborn);
+        TViewMain view(f.app);
+        view.show();
+        view.Timer1Timer();
+        f.app.presentationController()->PresentView(TViewEnum::Account);
+        EXPECT_TRUE(view.close());
+        EXPECT_FALSE(view.isVisible());
+        EXPECT_EQ(stubborn.leaves, 1);
+    }
 }
 
 TEST(ViewMain, TheSynchronizingFlagAloneDoesNotKeepTheWindowOpen)

@@ -43,6 +43,7 @@ public:
     void AfterEnterView() override;
     void BeforeLeaveView() override;
     bool CanLeaveView() override { return canLeave; }
+    bool HoldsClose() const override { return IsRunning(); }
 
     // User actions, forwarded by the frame.
     void DoFinalizeAccountSetup();

@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/ItemTransport.h"
+#include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/TextFormats.h"
@@ -16,6 +17,7 @@
 #include "screens/inventory/popups/InventoryPopupFactory.h"
 #include "services/UniqueAreas.h"
 #include "shell/detailview/ValidationEngine.h"
+#include "shell/screenkit/PromptService.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -59,6 +61,41 @@ QWidget* TSubControllerExitCheckList::CreateFrame(QWidget* cover)
 
 void TSubControllerExitCheckList::AfterPresent()
 {
+    // Done first: a file that cannot be checked must not keep the assessor here.
+    ConnectButtons(m_view->btnDone(), nullptr);
+    try {
+        Check();
+    } catch (const qern::model::EUnreadableDocument& e) {
+        ShowCannotCheck(e);
+    }
+}
+
+void TSubControllerExitCheckList::ShowCannotCheck(const qern::model::EUnreadableDocument& error)
+{
+    m_cannotCheck = true;
+    m_missingBuildingObjects.clear();
+    m_missingDetailData.clear();
+    m_testMeasures.clear();
+    m_qualifiedMeasures.clear();
+    m_listedMeasures.clear();
+    m_itemLookup.Clear();
+    // No counts: an empty list would read as nothing missing.
+    const QString sentence = error.Sentence() + kCannotCheckText;
+    m_view->tcExitChecklist()->setTabText(0, QStringLiteral("Missing Building Objects"));
+    m_view->tcExitChecklist()->setTabText(1, QStringLiteral("Missing Detail Data"));
+    m_view->lblMissingBuildingObjectsDescription()->setText(sentence);
+    m_view->lblMissingDetailDataDescription()->setText(sentence);
+    m_view->lblSearchInfo()->setText(sentence);
+    m_view->ShowMissingBuildingObjects({});
+    m_view->ShowMissingDetailData({});
+    m_view->ShowQualificationDetails({});
+    m_view->edtSearch()->setEnabled(false);
+    m_view->chbApplicableMeasuresOnly()->setEnabled(false);
+    m_context.prompts.ShowMessage(qern::model::UnreadableMessage(error, kCannotCheckClause));
+}
+
+void TSubControllerExitCheckList::Check()
+{
     TIBF_File* file = m_context.application.CurrentFile();
     m_measureTemplates = std::make_unique<TMeasureTemplates>();
     m_measureTemplates->SetFile(file, true);
@@ -81,7 +118,6 @@ void TSubControllerExitCheckList::AfterPresent()
     FillQualificationList();
     m_view->ShowMissingBuildingObjects(m_missingBuildingObjects);
     FillMissingDetailData();
-    ConnectButtons(m_view->btnDone(), nullptr);
 }
 
 void TSubControllerExitCheckList::Qualify()
@@ -297,6 +333,17 @@ void TSubControllerExitCheckList::WriteBackEngine()
 
 void TSubControllerExitCheckList::Refresh()
 {
+    try {
+        if (!m_cannotCheck)
+            RefreshChecks();
+    } catch (const qern::model::EUnreadableDocument& e) {
+        ShowCannotCheck(e);
+    }
+    m_posted.Post(kChildFreeDelay, [this] { m_child.reset(); });
+}
+
+void TSubControllerExitCheckList::RefreshChecks()
+{
     // The unique items and transformation rows stay those of the opening.
     CollectMissingDetailData();
     FillMissingDetailData();
@@ -306,5 +353,4 @@ void TSubControllerExitCheckList::Refresh()
     if (!m_view->edtSearch()->text().isEmpty())
         m_itemLookup.Filter(m_view->edtSearch()->text());
     FillQualificationList();
-    m_posted.Post(kChildFreeDelay, [this] { m_child.reset(); });
 }

@@ -26,6 +26,9 @@ class TSubViewFrmExitChecklist;
 class TUniqueFileItems;
 struct Measure;
 struct TMeasureQualificationResult;
+namespace qern::model {
+class EUnreadableDocument;
+}
 
 // The checklist takes no input.
 struct TSubControllerExitChecklistDTO { };
@@ -36,6 +39,9 @@ public:
         = QStringLiteral("The following Building Items were defined in the Program but are missing in the file.");
     static inline const QString kMissingDetailDataDescription
         = QStringLiteral("The following Building Items failed Program data validation.");
+    // Said of a file a document of which does not read (its measures, an item's history).
+    static inline const QString kCannotCheckClause = QStringLiteral("the exit checklist cannot check this file");
+    static inline const QString kCannotCheckText = QStringLiteral(", so the exit checklist cannot check this file.");
     static constexpr int kChildFreeDelay = 10; // ms
 
     // popups opens the item info and recommended info popups; it must outlive the checklist.
@@ -49,6 +55,8 @@ public:
         return m_missingDetailData;
     }
     const QStringList& MissingBuildingObjects() const { return m_missingBuildingObjects; }
+    // A document the checks read does not read: the lists are empty and say so.
+    bool CannotCheck() const { return m_cannotCheck; }
     // The child popup open over the checklist, or closed and waiting to be freed.
     TPopupHost* ChildPopup() const { return m_child.get(); }
 
@@ -64,6 +72,9 @@ protected:
     void AfterPresent() override;
 
 private:
+    void Check();
+    void RefreshChecks();
+    void ShowCannotCheck(const qern::model::EUnreadableDocument& error);
     void Qualify();
     void SetLookupItems();
     void CollectMissingBuildingObjects();
@@ -95,4 +106,5 @@ private:
     std::vector<Measure*> m_listedMeasures; // the qualification list's rows
     TPopupPtr<TPopupHost> m_child;
     TPostedWork m_posted;
+    bool m_cannotCheck = false;
 };

@@ -69,11 +69,13 @@ void TSubControllerMeasureInfo::AfterPresent()
     }
     if (!measure)
         return;
+    // Done before the file is read: a file whose documents do not read must
+    // not keep the assessor here.
+    ConnectButtons(m_view->btnDone(), nullptr);
     ShowQualification(*measure);
     ShowFields(*measure);
     m_view->layMeasureTargetArea()->hide();
     m_view->layMultipleMeasureScopes()->hide();
-    ConnectButtons(m_view->btnDone(), nullptr);
 }
 
 void TSubControllerMeasureInfo::ShowQualification(Measure& measure)

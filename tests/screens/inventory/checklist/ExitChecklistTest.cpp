@@ -176,6 +176,32 @@ TEST(ExitChecklist, AFileWithoutAProgramHasNoMeasuresAndNoMissingClass)
     EXPECT_EQ(f.closed, 1);
 }
 
+// A file whose measures do not read cannot be checked: the checklist says
+// so in its lists and in a message that names the measures first, shows no
+// counts (an empty list would read as nothing missing), and Done closes it.
+TEST(ExitChecklist, AFileWhoseMeasuresDoNotReadSaysItCannotBeCheckedAndDoneCloses)
+{
+    Checklist f(4);
+    f.made.file->SetFileMeasures(QStringLiteral("{"));
+    TSubViewFrmExitChecklist& view = f.Open();
+    EXPECT_TRUE(f.popup->CannotCheck());
+    const QStringList said = f.kit.prompts.Texts();
+    ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+    const QString sentence = said[0].section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(sentence.startsWith(QStringLiteral("The measures of "))) << sentence.toStdString();
+    EXPECT_TRUE(sentence.endsWith(QStringLiteral(" cannot be read, so the exit checklist cannot check this file.")))
+        << sentence.toStdString();
+    EXPECT_TRUE(said[0].section(QLatin1Char('\n'), 1).contains(QStringLiteral("[json.exception")));
+    EXPECT_EQ(view.lblMissingBuildingObjectsDescription()->text(), sentence);
+    EXPECT_EQ(view.tcExitChecklist()->tabText(0), QStringLiteral("Missing Building Objects"));
+    EXPECT_EQ(view.tcExitChecklist()->tabText(1), QStringLiteral("Missing Detail Data"));
+    EXPECT_EQ(view.lvQualificationDetails()->topLevelItemCount(), 0);
+    f.Screenshot(QStringLiteral("exit-checklist-cannot-check.png"));
+    view.btnDone()->click();
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_EQ(f.made.file->FileMeasures().value_or(QString()), QStringLiteral("{"));
+}
+
 TEST(ExitChecklist, AClassATemplateNamesAndNoItemHasIsListedOnceInProgramOrder)
 {
     Checklist f(4); // the templates name the four classes the items have

@@ -1,0 +1,103 @@
+#pragma once
+
+// Every popup class of the program, each with an opener that fills it as the
+// program does, over a generated file with a catalog and a program library:
+// the layout audit opens each at both window sizes, the damaged-document
+// walk over documents that do not read. The classes are read from the
+// headers under src/, so a popup without an opener is found.
+
+#include "ClassMappingBuilder.h"
+#include "components/controls/ComponentFonts.h"
+#include "model/documents/SignableDocuments.h"
+#include "proposal/ItemsAndOptions.h"
+#include "screens/inventory/itempopups/ItemInfoFixture.h"
+#include "screens/inventory/popups/InventoryPopups.h"
+#include "services/ClassMappingHelpers.h"
+#include "shell/screenkit/PopupHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// An item of the mapped lighting class, as a recommendation's action holds it.
+QString MappedItemText();
+
+// The captions of two of the mapped class's editors.
+inline const QString kHoursCaption = QStringLiteral("Hours per Year");
+inline const QString kDemandCaption = QStringLiteral("Demand [W]");
+
+// The item info popup on an item whose class maps its name to an editor.
+struct MappedItemInfo : ItemInfoFixture {
+    MappedItemInfo()
+    {
+        EXPECT_TRUE(app.LoadCatalog());
+        auto* module = NewMappingModule(QStringLiteral("ItemInfo"));
+        // A lighting class as catalogs map it: the hours and the demand come
+        // after the name, the type and the quantity.
+        const QString general = QStringLiteral("General");
+        AddClassMapping(
+            module, Shared(0)->ClassIdentifier(),
+            {{QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("string"), general},
+             {QStringLiteral("Fixture Type"), QStringLiteral("S100_1"), QStringLiteral("string"), general},
+             {QStringLiteral("Quantity"), QStringLiteral("ItemCount"), QStringLiteral("int32"), general},
+             {kHoursCaption, QStringLiteral("Operating_Schedule"), QStringLiteral("double"), general},
+             {kDemandCaption, QStringLiteral("EnergyConsumptionRateElectricity"), QStringLiteral("double"), general},
+             {QStringLiteral("Watts"), QStringLiteral("F1"), QStringLiteral("double"), QStringLiteral("Energy")},
+             {QStringLiteral("Material Cost"), QStringLiteral("MaterialCost"), QStringLiteral("double"),
+              QStringLiteral("Cost")}});
+        kit.database.ObjectManager()->Save(module);
+        ValueListClassMappings().Initialize();
+        AreaItemClassMappings().Initialize();
+        Shared(0)->SetName(QStringLiteral("Incandescent A19"));
+    }
+    ~MappedItemInfo() { ResetClassMappingRegistries(); }
+};
+
+// A generated file with areas, shared items with replacement options, a
+// program library and a catalog, over which each popup is opened as its
+// opener in the program fills it.
+struct EveryPopupFile : MappedItemInfo {
+    std::unique_ptr<TFileItemsAndOptionsForProposal> fileOptions;
+    TExistingAndRecommendedDTO existing;
+    TSignableDocument document;
+    std::unique_ptr<TInventoryPopups> popups;
+
+    EveryPopupFile()
+    {
+        LoadComponentFonts();
+        fileOptions = engine.CollectItemsAndReplacementOptionsForFile(false, QString(), false);
+        existing.name = Shared(0)->Name();
+        existing.itemHash = SharedHash();
+        existing.occurenceAreas = made.areaIDs;
+        for (const auto& item : fileOptions->itemsAndOptions)
+            if (item->areaItemHash == existing.itemHash)
+                existing.optionItem = item.get();
+        document.Name = QStringLiteral("Customer Agreement");
+        popups = std::make_unique<TInventoryPopups>(kit.Context(), &app.lookup);
+    }
+
+    // The first exchange of the first collector measure: (measure id, transformation id).
+    std::pair<QString, QString> FirstExchange() const
+    {
+        for (const auto& measure : engine.GetMeasures()->items)
+            for (const auto& transformation : measure->transformations)
+                if (transformation->operation == QStringLiteral("exchange"))
+                    return {measure->id, transformation->id};
+        return {};
+    }
+};
+
+struct TPopupOpener {
+    const char* className;
+    const char* scene;
+    std::function<TPopupPtr<TPopupHost>(EveryPopupFile&)> make;
+};
+
+// Every popup class of the program, read from its headers.
+QStringList PopupClassesInSource();
+// One opener per popup class: the popup in the state its opener gives it.
+const std::vector<TPopupOpener>& PopupOpeners();
