@@ -7,6 +7,8 @@
 #include "components/listview/items/ListItemText.h"
 #include "components/listview/items/ListItemTextButton.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -254,7 +256,15 @@ TEST(ListView, ARowButtonWaitsWhileABoxBesideTheListHoldsARefusedText)
     Paint(*list);
     int clicks = 0;
     list->OnButtonClick = [&](TQXCustomListView*, TQXListViewItem*, TQXListItemSimpleControl*) { ++clicks; };
-    quantity->setText(QStringLiteral("1,000"));
+    // Typed, as a user would: a text the program sets is never refused.
+    const auto type = [&](const QString& text) {
+        quantity->selectAll();
+        for (const QChar ch : text) {
+            QKeyEvent key(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(quantity, &key);
+        }
+    };
+    type(QStringLiteral("1,000"));
     const QPointF centre = list->Items()[1]->Objects()->TextButton()->LocalRect.center();
     const auto press = [&] {
         list->MouseDown(TMouseButton::Left, {}, centre);
@@ -264,7 +274,7 @@ TEST(ListView, ARowButtonWaitsWhileABoxBesideTheListHoldsARefusedText)
     press();
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(TNumberEntry::Of(quantity)->RefusalText().isEmpty());
-    quantity->setText(QStringLiteral("1000"));
+    type(QStringLiteral("1000"));
     press();
     EXPECT_EQ(clicks, 1);
     list->setParent(nullptr);
