@@ -60,6 +60,11 @@ void WriteAndFree(std::size_t bytes)
 // that takes part of it again keeps its pages.
 TEST(LargeBlocks, ALargeFreeHeapGoesBackAndASmallOneStays)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer brings an allocator of its own, which keeps freed
+    // blocks in quarantine: the C library's heap this test watches is not used.
+    GTEST_SKIP() << "the C library's allocator is replaced under AddressSanitizer";
+#endif
     qern::KeepLargeBlocksInTheHeap();
     // A large block below one in use: freed, it stays a free block of the
     // heap rather than its top.
