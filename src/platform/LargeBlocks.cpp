@@ -4,17 +4,33 @@
 // __GLIBC__ (through features.h), and without one the test is always false.
 #include <cstdlib>
 
+#include <cstdio>
+#include <cstring>
+
 #if defined(__GLIBC__)
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
 namespace qern {
+
+std::size_t AnonResidentBytes()
+{
+    std::size_t kilobytes = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "RssAnon:", 8) == 0) {
+                kilobytes = std::strtoull(line + 8, nullptr, 10);
+                break;
+            }
+        std::fclose(status);
+    }
+    return kilobytes * 1024;
+}
 
 #if defined(__GLIBC__)
 namespace {
@@ -50,23 +66,6 @@ void BackTheHeapWithHugePages()
     const std::uintptr_t last = after & ~(kHugePageBytes - 1);
     if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-// The process's anonymous resident memory (the heaps, stacks, libraries' own
-// mappings), 0 where the kernel does not say.
-std::size_t AnonResidentBytes()
-{
-    std::size_t kilobytes = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::strncmp(line, "RssAnon:", 8) == 0) {
-                kilobytes = std::strtoull(line + 8, nullptr, 10);
-                break;
-            }
-        std::fclose(status);
-    }
-    return kilobytes * 1024;
 }
 
 // Anonymous resident memory that is not a block in use, as it stood right

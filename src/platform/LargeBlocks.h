@@ -26,6 +26,10 @@ inline constexpr std::size_t kFreeMemoryKeptBytes = std::size_t(64) << 20;
 
 void KeepLargeBlocksInTheHeap();
 
+// The process's anonymous resident memory (the heaps, stacks, libraries' own
+// mappings), 0 where the kernel does not say.
+std::size_t AnonResidentBytes();
+
 // Whether the heap's free memory still backed by pages is worth handing back:
 // more than kFreeMemoryKeptBytes of it.
 bool WorthHandingBack(std::size_t residentFreeBytes);

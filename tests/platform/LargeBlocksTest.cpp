@@ -32,18 +32,7 @@ TEST(LargeBlocks, FreeMemoryIsHandedBackOnlyPastTheAllowance)
 }
 
 #if defined(__GLIBC__)
-long AnonResidentMB()
-{
-    std::size_t kilobytes = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "RssAnon: %zu", &kilobytes) == 1)
-                break;
-        std::fclose(status);
-    }
-    return long(kilobytes / 1024);
-}
+long AnonResidentMB() { return long(qern::AnonResidentBytes() >> 20); }
 
 // A block written through and freed (volatile: the compiler would drop the
 // pair otherwise).

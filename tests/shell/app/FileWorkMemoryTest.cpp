@@ -18,18 +18,7 @@ namespace {
 
 constexpr std::size_t kVisitBytes = std::size_t(256) << 20;
 
-long AnonResidentMB()
-{
-    std::size_t kilobytes = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "RssAnon: %zu", &kilobytes) == 1)
-                break;
-        std::fclose(status);
-    }
-    return long(kilobytes / 1024);
-}
+long AnonResidentMB() { return long(qern::AnonResidentBytes() >> 20); }
 
 // A screen of the file whose visit takes a large block and frees it after its
 // leave, as the inventory does with its visit's objects. A small block taken
