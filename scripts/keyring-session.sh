@@ -63,6 +63,25 @@ take_lock() {
   flock 9
 }
 
+# Signals the daemons that stop found (pids, with programs and arguments
+# beside them) while each is still this state's, and waits up to the tenths
+# of a second given until none is. One that ended (or is a zombie) is not.
+end_daemons() { # signal, tenths of a second
+  local i tick running
+  for i in "${!pids[@]}"; do
+    if process_is "${pids[$i]}" "${programs[$i]}" "${arguments[$i]}"; then kill "-$1" "${pids[$i]}" 2>/dev/null || true; fi
+  done
+  for ((tick = 0; tick <= $2; tick++)); do
+    running=0
+    for i in "${!pids[@]}"; do
+      if process_is "${pids[$i]}" "${programs[$i]}" "${arguments[$i]}"; then running=1; fi
+    done
+    [ "$running" = 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 stop() {
   check_state
   [ -d "$STATE" ] || return 0
@@ -73,15 +92,25 @@ stop() {
   # where the state lies in the cache folder; a daemon that ended) and its
   # number is then another process's: it goes with the folder, and nothing
   # is signalled for it.
+  local -a pids=() programs=() arguments=()
   local pid
   if [ -s "$STATE/keyring.pid" ]; then
     pid="$(cat "$STATE/keyring.pid")"
-    if process_is "$pid" gnome-keyring-daemon "--control-directory=$STATE/run/keyring"; then kill "$pid" 2>/dev/null || true; fi
+    if process_is "$pid" gnome-keyring-daemon "--control-directory=$STATE/run/keyring"; then
+      pids+=("$pid") programs+=(gnome-keyring-daemon) arguments+=("--control-directory=$STATE/run/keyring")
+    fi
   fi
   if [ -s "$STATE/bus.pid" ]; then
     pid="$(cat "$STATE/bus.pid")"
-    if process_is "$pid" dbus-daemon "--address=$BUS"; then kill "$pid" 2>/dev/null || true; fi
+    if process_is "$pid" dbus-daemon "--address=$BUS"; then
+      pids+=("$pid") programs+=(dbus-daemon) arguments+=("--address=$BUS")
+    fi
   fi
+  # Stop returns only once they have ended, so a start right after it never
+  # meets a daemon of this session: ten seconds to end on SIGTERM, then
+  # SIGKILL for those same processes.
+  end_daemons TERM 100 || end_daemons KILL 50 \
+    || fail "a daemon of $STATE did not end: ${pids[*]}"
   rm -rf "$STATE"
 }
 

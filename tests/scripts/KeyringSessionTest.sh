@@ -93,13 +93,8 @@ if command -v dbus-daemon >/dev/null && command -v dbus-send >/dev/null && comma
   # name whatever process has the number now: neither stop nor start
   # signals it, while stop still ends the daemons a start recorded.
   alive() { [ -d "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
-  ended() {
-    for _ in $(seq 1 50); do
-      alive "$1" || return 0
-      sleep 0.1
-    done
-    return 1
-  }
+  # Stop returns only once its daemons have ended: no wait here.
+  ended() { ! alive "$1"; }
   cached="$work/home/.cache/qern-keyring-$uid"
   stale_records() {
     mkdir -p "${cached%/*}"

@@ -82,14 +82,11 @@ if [ "${#pids[@]}" != 2 ] || [ -z "${pids[0]}" ] || [ -z "${pids[1]}" ]; then
 fi
 stop_session
 alive() { [ -d "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+# Stop returns only once they have ended: no wait here.
 for pid in "${pids[@]}"; do
   [ -n "$pid" ] || continue
-  for _ in $(seq 1 50); do
-    alive "$pid" || break
-    sleep 0.1
-  done
   if alive "$pid"; then
-    echo "process $pid of the session still runs after keyring-session.sh stop: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
+    echo "process $pid of the session still runs after keyring-session.sh stop: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
     failed=1
     kill "$pid" # this run's own daemon, left behind
   fi
