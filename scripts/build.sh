@@ -11,12 +11,12 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 # The targets compile with precompiled headers; the cache may reuse their
 # results only when told to trust the header's build time and macros.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-# CI builds without debug information and at -O1: it only runs the tests,
-# and this keeps a cold build on a small machine short.
-# Without CI the flags go back to CMake's default (-O2 -g), also in a folder
-# a CI build configured before.
+# CI=true (as CI services set it) builds without debug information and at
+# -O1: CI only runs the tests, and this keeps a cold build on a small machine
+# short. Otherwise (CI unset, or any other value) the flags go back to
+# CMake's default (-O2 -g), also in a folder a CI build configured before.
 cmake_args=(-DCMAKE_BUILD_TYPE="${QERN_BUILD_TYPE:-RelWithDebInfo}")
-if [ -n "${CI:-}" ]; then
+if [ "${CI:-}" = true ]; then
   cmake_args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG")
 else
   cmake_args+=(-UCMAKE_CXX_FLAGS_RELWITHDEBINFO)
