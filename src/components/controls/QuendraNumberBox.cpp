@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <cmath>
 #include <limits>
 
@@ -29,14 +30,14 @@ TQuendraNumberBox::TQuendraNumberBox(QWidget* owner) : QDoubleSpinBox(owner)
     SyncRule();
 }
 
-void TQuendraNumberBox::setDecimals(int decimals)
+void TQuendraNumberBox::SetTypedDecimals(int decimals)
 {
     m_decimals = qMax(0, decimals);
     SyncRule();
     QDoubleSpinBox::setRange(-kWidest, kWidest); // sized anew
 }
 
-void TQuendraNumberBox::setRange(double minimum, double maximum)
+void TQuendraNumberBox::SetTypedRange(double minimum, double maximum)
 {
     m_minimum = minimum;
     m_maximum = qMax(minimum, maximum);
@@ -143,3 +144,9 @@ void TQuendraNumberBox::keyPressEvent(QKeyEvent* event)
     }
     QDoubleSpinBox::keyPressEvent(event);
 }
+
+QAbstractSpinBox::StepEnabled TQuendraNumberBox::stepEnabled() const { return StepNone; }
+
+void TQuendraNumberBox::stepBy(int) { }
+
+void TQuendraNumberBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
