@@ -103,8 +103,7 @@ bool TActionGuard::eventFilter(QObject* watched, QEvent* event)
             return false;
         actor = button;
     } else if (const QAbstractItemView* rows = RowsOf(watched)) {
-        // A combo box's own list is the box's, no action of the screen.
-        if (!rows->isEnabled() || rows->window()->inherits("QComboBoxPrivateContainer"))
+        if (!rows->isEnabled())
             return false;
         actor = rows;
     } else {
