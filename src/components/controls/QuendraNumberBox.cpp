@@ -1,5 +1,6 @@
 #include "components/controls/QuendraNumberBox.h"
 
+#include "components/controls/WheelGuard.h"
 #include "platform/TextFormats.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ TQuendraNumberBox::TQuendraNumberBox(QWidget* owner) : QDoubleSpinBox(owner)
     setLocale(QLocale::c());
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setKeyboardTracking(false);
+    TWheelGuard::PassAlways(this);
     QDoubleSpinBox::setDecimals(kAllDecimals);
     QDoubleSpinBox::setRange(-kWidest, kWidest);
     m_entry = TNumberEntry::Attach(lineEdit(), Takes(), this);
