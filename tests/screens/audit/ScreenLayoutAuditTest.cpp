@@ -1342,6 +1342,17 @@ void PutOutOfView(QWidget* box, QWidget* scope)
         }
 }
 
+bool InView(QWidget* box)
+{
+    if (!box->isVisible())
+        return false;
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget())
+            if (!area->viewport()->rect().intersects(QRect(box->mapTo(area->viewport(), QPoint()), box->size())))
+                return false;
+    return true;
+}
+
 // The box shows whole in every scroll area that holds it, and its words
 // stand just below or above it.
 void ExpectInViewWithItsWords(TNumberEntry* entry, const std::string& where)
@@ -1367,7 +1378,8 @@ void ExpectInViewWithItsWords(TNumberEntry* entry, const std::string& where)
 // box: `state` (what is written to the database, the screen and its stack,
 // what was added) stays as it was, no box shows another value, and the box
 // takes the focus and says why. Returns the presses made.
-int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const std::function<QString()>& state)
+int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const std::function<QString()>& state,
+                                    int& pressedOutOfView)
 {
     Settle();
     QApplication::setActiveWindow(scope->window());
@@ -1402,6 +1414,8 @@ int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const 
             SendFocus(target, QEvent::FocusOut);
             // Out of view, it counts still, and the press brings it back.
             PutOutOfView(entry->Box(), scope);
+            if (!InView(entry->Box()))
+                ++pressedOutOfView;
             const QString stateAway = state();
             Click(button, button->rect().center());
             QApplication::processEvents();
@@ -1437,6 +1451,7 @@ int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const 
 TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
 {
     int pressed = 0;
+    int outOfView = 0; // presses with the box put out of view first
     {
         auto f = std::make_unique<ApplicationWindow>();
         f->window.resize(kWindowSizes.front());
@@ -1484,7 +1499,7 @@ TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
             Settle();
             if (screens.CurrentView() != view)
                 continue; // left on its own (nothing to show)
-            pressed += ExpectNothingActsOnARefusedText(a.window.ScreenPage(view), ViewName(view), state);
+            pressed += ExpectNothingActsOnARefusedText(a.window.ScreenPage(view), ViewName(view), state, outOfView);
         }
     }
     EveryPopupFile f;
@@ -1504,11 +1519,12 @@ TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
                 .arg(sqlite3_total_changes64(f.kit.database.ObjectManager()->Connection().Handle()))
                 .arg(host->IsClosed());
         };
-        pressed += ExpectNothingActsOnARefusedText(host->Frame(), QString::fromLatin1(opener.scene), state);
+        pressed += ExpectNothingActsOnARefusedText(host->Frame(), QString::fromLatin1(opener.scene), state, outOfView);
         popup.reset();
         f.kit.scheduler.RunAll();
     }
     EXPECT_GE(pressed, 50);
+    EXPECT_GE(outOfView, 20);
 }
 
 // New File's own hours, taken only for a custom schedule: with 4000 taken
