@@ -786,7 +786,7 @@ int ExpectNoGestureChangesANumber(QWidget* top, const QString& scene)
         ++tried;
         QLineEdit* edit = entry->Edit();
         for (const Gesture& g : gestures) {
-            SCOPED_TRACE((scene + QLatin1Char(' ') + edit->objectName() + QLatin1Char(' ')).toStdString() + g.name);
+            SCOPED_TRACE((scene + QLatin1Char(' ') + box->objectName() + QLatin1Char(' ')).toStdString() + g.name);
             const QString shown = edit->text();
             const QString reads = entry->NumberText();
             if (g.focused) {
