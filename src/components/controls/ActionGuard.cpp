@@ -3,6 +3,7 @@
 #include "components/controls/NumberEntry.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const char* const kScopeProperty = "qernActionScope";
 const char* const kLetThroughProperty = "qernLetThrough";
 
 QPointer<TActionGuard>& Installed()
@@ -21,13 +21,17 @@ QPointer<TActionGuard>& Installed()
     return guard;
 }
 
-// The screen or popup the widget belongs to.
-const QWidget* ScopeOf(const QWidget* widget)
+const QWidget* ScopeOf(const QWidget* widget) { return TNumberEntry::ScopeOf(widget); }
+
+// A list's or grid's rows, where a tap acts (a grid's tick, a cell that
+// opens a popup) as a button's press does.
+const QAbstractItemView* RowsOf(QObject* watched)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (w->property(kScopeProperty).toBool() || w->isWindow())
-            return w;
-    return nullptr;
+    if (auto* view = qobject_cast<QAbstractItemView*>(watched))
+        return view;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* view = widget ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
+    return view && view->viewport() == widget ? view : nullptr;
 }
 
 // A button of a box (an edit's clear button) mends the box; it is no action.
@@ -64,11 +68,7 @@ void TActionGuard::Install()
 
 bool TActionGuard::IsInstalled() { return !Installed().isNull(); }
 
-void TActionGuard::MarkScope(QWidget* root)
-{
-    if (root)
-        root->setProperty(kScopeProperty, true);
-}
+void TActionGuard::MarkScope(QWidget* root) { TNumberEntry::MarkScope(root); }
 
 void TActionGuard::LetThrough(QAbstractButton* button)
 {
@@ -97,10 +97,19 @@ bool TActionGuard::eventFilter(QObject* watched, QEvent* event)
         break;
     default: return false;
     }
-    auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (!button || !button->isEnabled() || button->property(kLetThroughProperty).toBool() || BelongsToABox(button))
+    const QWidget* actor = nullptr;
+    if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+        if (!button->isEnabled() || button->property(kLetThroughProperty).toBool() || BelongsToABox(button))
+            return false;
+        actor = button;
+    } else if (const QAbstractItemView* rows = RowsOf(watched)) {
+        if (!rows->isEnabled())
+            return false;
+        actor = rows;
+    } else {
         return false;
-    const QWidget* scope = ScopeOf(button);
+    }
+    const QWidget* scope = ScopeOf(actor);
     if (!TNumberEntry::RefusedIn(scope))
         return false;
     if (shows)

@@ -7,12 +7,13 @@
 // Only what leaves without saving passes (Cancel: marked with LetThrough),
 // and what belongs to a box itself (an edit's clear button).
 //
-// A list row's buttons ask the guard themselves (`Refuses`), in the list
-// view's one dispatch of them.
+// A grid's or list's rows (an item view: a tick, a cell that opens a
+// popup) are held as buttons are. The program's own list view's row
+// buttons ask the guard themselves (`Refuses`), in its one dispatch of them.
 //
 // A button's screen or popup is its nearest ancestor marked with MarkScope
-// (a popup's frame), else its window: the main window shows one screen at a
-// time, and a box on a page not shown does not count.
+// (a popup's frame, a screen's page), else its window: the main window
+// shows one screen at a time, and a box on a page not shown does not count.
 
 #include <QObject>
 

@@ -1,12 +1,17 @@
 #include "components/controls/NumberEntry.h"
 
+#include "components/controls/QuendraExpander.h"
 #include "platform/TextFormats.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -29,6 +34,47 @@ QWidget* BoxOf(QLineEdit* edit)
     if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent))
         return parent;
     return edit;
+}
+
+const char* const kScopeProperty = "qernActionScope";
+
+// The section a widget is the hidden content of; null when it is none.
+TQuendraExpander* CollapsedSectionOf(const QWidget* widget)
+{
+    auto* section = dynamic_cast<TQuendraExpander*>(widget->parentWidget());
+    return section && section->Content() == widget && !section->IsExpanded() ? section : nullptr;
+}
+
+// The stack a widget is a page of, not shown now; null when it is none. A
+// page marked as a scope is a screen of its own, no page to show.
+QStackedWidget* PageStackOf(const QWidget* widget)
+{
+    if (widget->property(kScopeProperty).toBool())
+        return nullptr;
+    auto* stack = qobject_cast<QStackedWidget*>(widget->parentWidget());
+    return stack && stack->indexOf(widget) >= 0 && stack->currentWidget() != widget ? stack : nullptr;
+}
+
+// Hidden under root only by what a user opens (a collapsed section, a tab or
+// page not shown), or not hidden at all.
+bool ShownOnceOpened(const QWidget* box, const QWidget* root)
+{
+    for (const QWidget* w = box; w && w != root; w = w->parentWidget())
+        if (w->isHidden() && !CollapsedSectionOf(w) && !PageStackOf(w))
+            return false;
+    return true;
+}
+
+// Where a box's message stands: the scroll content that holds it, so that
+// the message scrolls with the box, else its screen or popup.
+QWidget* RefusalHostOf(QWidget* box)
+{
+    QWidget* scope = TNumberEntry::ScopeOf(box);
+    for (QWidget* w = box->parentWidget(); w && w != scope; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+            area && area->widget() == w)
+            return w;
+    return scope ? scope : box->window();
 }
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -254,6 +300,13 @@ void TNumberEntry::BeginEdit() { NoteProgramText(); }
 
 bool TNumberEntry::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != m_edit && watched != m_box) {
+        // An ancestor of the box: the message follows the box.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_refusal
+            && m_refusal->isVisible())
+            PlaceRefusal();
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::FocusIn:
         NoteProgramText();
@@ -263,6 +316,11 @@ bool TNumberEntry::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: BeginEdit(); break;
     case QEvent::FocusOut:
     case QEvent::Hide: HideRefusal(); break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_refusal && m_refusal->isVisible())
+            PlaceRefusal();
+        break;
     default: break;
     }
     return QObject::eventFilter(watched, event);
@@ -282,7 +340,9 @@ void TNumberEntry::Mark(bool marked)
 
 void TNumberEntry::ShowRefusal()
 {
-    QWidget* host = m_box->window();
+    QWidget* host = RefusalHostOf(m_box);
+    if (m_refusal && m_refusal->parentWidget() != host)
+        delete m_refusal.data();
     if (!m_refusal) {
         m_refusal = new QLabel(host);
         m_refusal->setObjectName(QStringLiteral("NumberBoxRefusal"));
@@ -293,8 +353,24 @@ void TNumberEntry::ShowRefusal()
     }
     const QString why = ReadNumberText(m_edit->text(), m_rule).refusal;
     m_refusal->setText(why.isEmpty() ? (m_rule.decimals ? NumberBoxSeparatorText() : WholeNumberBoxText()) : why);
+    for (const QPointer<QWidget>& w : std::as_const(m_watched))
+        if (w)
+            w->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget* w = m_box->parentWidget(); w && w != host; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+    }
+    PlaceRefusal();
+    m_refusal->raise();
+    m_refusal->show();
+}
+
+void TNumberEntry::PlaceRefusal()
+{
+    QWidget* host = m_refusal->parentWidget();
     // At least as wide as the box and wide enough to read; below it while
-    // the window has room, else above.
+    // the host has room, else above.
     const int width = qMin(qMax(m_box->width(), 260), qMax(host->width(), 1));
     m_refusal->setFixedWidth(width);
     m_refusal->adjustSize();
@@ -303,8 +379,20 @@ void TNumberEntry::ShowRefusal()
     QPoint at = below.y() + m_refusal->height() <= host->height() || above.y() < 0 ? below : above;
     at.setX(qBound(0, at.x(), qMax(0, host->width() - width)));
     m_refusal->move(at);
-    m_refusal->raise();
-    m_refusal->show();
+}
+
+QWidget* TNumberEntry::ScopeOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->property(kScopeProperty).toBool() || w->isWindow())
+            return const_cast<QWidget*>(w);
+    return nullptr;
+}
+
+void TNumberEntry::MarkScope(QWidget* root)
+{
+    if (root)
+        root->setProperty(kScopeProperty, true);
 }
 
 TNumberEntry* TNumberEntry::RefusedIn(const QWidget* root)
@@ -312,7 +400,7 @@ TNumberEntry* TNumberEntry::RefusedIn(const QWidget* root)
     if (!root)
         return nullptr;
     for (TNumberEntry* entry : Registry())
-        if ((entry->m_box == root || root->isAncestorOf(entry->m_box)) && entry->m_box->isVisibleTo(root)
+        if ((entry->m_box == root || root->isAncestorOf(entry->m_box)) && ShownOnceOpened(entry->m_box, root)
             && entry->HoldsRefused())
             return entry;
     return nullptr;
@@ -323,15 +411,49 @@ bool TNumberEntry::RefuseIfAnyIn(const QWidget* root)
     TNumberEntry* entry = RefusedIn(root);
     if (!entry)
         return false;
+    entry->Reveal();
     entry->m_edit->setFocus(Qt::OtherFocusReason);
     entry->ShowRefusal();
     return true;
+}
+
+void TNumberEntry::Reveal()
+{
+    // Outermost first: a section inside a tab opens once the tab shows.
+    QList<QWidget*> chain;
+    for (QWidget* w = m_box; w && !w->isWindow(); w = w->parentWidget())
+        chain.prepend(w);
+    bool opened = false;
+    for (QWidget* w : std::as_const(chain)) {
+        if (!w->isHidden())
+            continue;
+        if (TQuendraExpander* section = CollapsedSectionOf(w)) {
+            section->SetIsExpanded(true);
+            opened = true;
+        } else if (QStackedWidget* stack = PageStackOf(w)) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(w);
+            else
+                stack->setCurrentWidget(w);
+            opened = true;
+        }
+    }
+    // The box has its place once the layouts opened above have run.
+    if (opened)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* w = m_box->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(m_box))
+            area->ensureWidgetVisible(m_box, 8, 60);
 }
 
 void TNumberEntry::HideRefusal()
 {
     if (m_refusal)
         m_refusal->hide();
+    for (const QPointer<QWidget>& w : std::as_const(m_watched))
+        if (w)
+            w->removeEventFilter(this);
+    m_watched.clear();
 }
 
 QString NumberTextOf(const QLineEdit* edit)

@@ -98,13 +98,22 @@ public:
     // Shows the message again (a button that will not take the text).
     void ShowRefusal();
 
-    // The first box under root, shown, that holds a refused text; null when
-    // there is none.
+    // The first box under root that holds a refused text; null when there
+    // is none. A box counts whether or not it is in view: one in a collapsed
+    // section, on a tab or page not shown or scrolled away counts. One on a
+    // screen not shown (a page marked as a scope of its own), or hidden by
+    // its screen, does not.
     static TNumberEntry* RefusedIn(const QWidget* root);
     // What Done, Apply or a saving leave does first: while a box under root
-    // holds a refused text, it takes the focus and shows its message again,
+    // holds a refused text, it is brought into view (its section opened, its
+    // tab shown, scrolled to), takes the focus and shows its message again,
     // and the caller does not act. True when one did.
     static bool RefuseIfAnyIn(const QWidget* root);
+
+    // The screen or popup a widget belongs to: its nearest ancestor marked
+    // with MarkScope (a popup's frame, a screen's page), else its window.
+    static QWidget* ScopeOf(const QWidget* widget);
+    static void MarkScope(QWidget* root);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +125,10 @@ private:
     void BeginEdit();
     void HideRefusal();
     void Mark(bool marked);
+    // Opens what hides the box and scrolls it into view.
+    void Reveal();
+    // The message below the box (above, where its host has no room).
+    void PlaceRefusal();
 
     QLineEdit* m_edit;
     QWidget* m_box;
@@ -130,9 +143,13 @@ private:
     QString m_lastSeen;
     bool m_marked = false;
     QColor m_unmarkedText;
-    // On the box's window, so that it may stand below the box over its
-    // neighbours; it goes with the entry.
+    // On the box's scroll content or else its screen or popup, so that it
+    // may stand below the box over its neighbours and scroll with it; it
+    // goes with the entry.
     QPointer<QLabel> m_refusal;
+    // The box's ancestors below the message's host, watched while the
+    // message shows: a move of one moves the box.
+    QList<QPointer<QWidget>> m_watched;
 };
 
 // The text a reader takes from a number edit: the entry's number text, or

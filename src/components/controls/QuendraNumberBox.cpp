@@ -1,9 +1,11 @@
 #include "components/controls/QuendraNumberBox.h"
 
+#include "components/controls/WheelGuard.h"
 #include "platform/TextFormats.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +23,7 @@ TQuendraNumberBox::TQuendraNumberBox(QWidget* owner) : QDoubleSpinBox(owner)
     setLocale(QLocale::c());
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setKeyboardTracking(false);
+    TWheelGuard::PassAlways(this);
     QDoubleSpinBox::setDecimals(kAllDecimals);
     QDoubleSpinBox::setRange(-kWidest, kWidest);
     m_entry = TNumberEntry::Attach(lineEdit(), Takes(), this);
@@ -29,14 +32,14 @@ TQuendraNumberBox::TQuendraNumberBox(QWidget* owner) : QDoubleSpinBox(owner)
     SyncRule();
 }
 
-void TQuendraNumberBox::setDecimals(int decimals)
+void TQuendraNumberBox::SetTypedDecimals(int decimals)
 {
     m_decimals = qMax(0, decimals);
     SyncRule();
     QDoubleSpinBox::setRange(-kWidest, kWidest); // sized anew
 }
 
-void TQuendraNumberBox::setRange(double minimum, double maximum)
+void TQuendraNumberBox::SetTypedRange(double minimum, double maximum)
 {
     m_minimum = minimum;
     m_maximum = qMax(minimum, maximum);
@@ -143,3 +146,9 @@ void TQuendraNumberBox::keyPressEvent(QKeyEvent* event)
     }
     QDoubleSpinBox::keyPressEvent(event);
 }
+
+QAbstractSpinBox::StepEnabled TQuendraNumberBox::stepEnabled() const { return StepNone; }
+
+void TQuendraNumberBox::stepBy(int) { }
+
+void TQuendraNumberBox::wheelEvent(QWheelEvent* event) { event->ignore(); }

@@ -11,10 +11,14 @@
 // with the message under the box, and the box keeps the value it held.
 //
 // The box holds a number, not a text: the value it is given is the value it
-// gives back, exactly, until the user types a number that reads. Its
+// gives back, exactly, until the user types a number that reads. Its typed
 // decimals and range say what may be typed, never what it may hold: the
 // spin box would round the value to its decimals (2.6565 to 2.66) and clamp
 // it to its range (a stored -3 to 0), so its own are the widest there are.
+//
+// A number changes only by typing: the box never steps (no arrow key, page
+// key or wheel changes it; a step is no typed text, so the box could not
+// refuse one past its rule), and the wheel over it scrolls the page.
 
 #include "components/controls/NumberEntry.h"
 
@@ -30,15 +34,16 @@ public:
     void SetOnEnterPressed(TNotifyEvent handler) { m_onEnterPressed = std::move(handler); }
     const TNotifyEvent& OnEnterPressed() const { return m_onEnterPressed; }
 
-    // The decimals and range a typed number must keep to (they hide the
-    // spin box's own, which would change the value given).
-    void setDecimals(int decimals);
-    int decimals() const { return m_decimals; }
-    void setRange(double minimum, double maximum);
-    void setMinimum(double minimum) { setRange(minimum, qMax(minimum, m_maximum)); }
-    void setMaximum(double maximum) { setRange(qMin(m_minimum, maximum), maximum); }
-    double minimum() const { return m_minimum; }
-    double maximum() const { return m_maximum; }
+    // The decimals and range a typed number must keep to. The spin box's
+    // own stay the widest, so that no value given is changed.
+    void SetTypedDecimals(int decimals);
+    int TypedDecimals() const { return m_decimals; }
+    void SetTypedRange(double minimum, double maximum);
+    double TypedMinimum() const { return m_minimum; }
+    double TypedMaximum() const { return m_maximum; }
+
+    // No step: neither a key nor the wheel changes the number.
+    void stepBy(int steps) override;
 
     // The number in the box's text as typed (not the last committed value),
     // as a double; a text the box cannot hold gives the number the box held
@@ -59,6 +64,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    StepEnabled stepEnabled() const override;
+    // Left to the page, which scrolls.
+    void wheelEvent(QWheelEvent* event) override;
     // The text of a value the box holds: the exact number, with at least the
     // box's decimals ("1240.00", "2.6565").
     virtual QString FormatValue(double value) const;

@@ -10,6 +10,8 @@
 
 namespace {
 
+const char* const kPassAlwaysProperty = "qernWheelPassesAlways";
+
 QPointer<TWheelGuard>& Installed()
 {
     static QPointer<TWheelGuard> guard;
@@ -66,6 +68,12 @@ void TWheelGuard::Install()
 
 bool TWheelGuard::IsInstalled() { return !Installed().isNull(); }
 
+void TWheelGuard::PassAlways(QWidget* box)
+{
+    if (box)
+        box->setProperty(kPassAlwaysProperty, true);
+}
+
 bool TWheelGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWidgetType())
@@ -81,7 +89,7 @@ bool TWheelGuard::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Wheel)
         return false;
     QWidget* box = ValueBoxOf(widget);
-    if (!box || HasFocusWithin(box))
+    if (!box || (HasFocusWithin(box) && !box->property(kPassAlwaysProperty).toBool()))
         return false;
     PassToThePage(box, *static_cast<QWheelEvent*>(event));
     // Taken here: Qt's own passing on to the parents would scroll twice.

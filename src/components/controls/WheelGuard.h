@@ -4,11 +4,14 @@
 // mouse wheel only while it has the focus; otherwise the wheel scrolls the
 // page under it, as if the box were not there. Qt's own way lets a box that
 // comes under the pointer while the page scrolls take the wheel, and focus,
-// and change a value nobody aimed at. One filter over the whole application,
+// and change a value nobody aimed at. A number box never takes it, focused
+// or not (`PassAlways`). One filter over the whole application,
 // so every box of every screen and popup is covered, a later one too. Scroll
 // bars keep the wheel.
 
 #include <QObject>
+
+class QWidget;
 
 class TWheelGuard : public QObject {
 public:
@@ -16,6 +19,9 @@ public:
     // Boxes made before it keep Qt's focus on the wheel.
     static void Install();
     static bool IsInstalled();
+    // The box never takes the wheel, focused or not: the page scrolls (a box
+    // whose value changes only by typing).
+    static void PassAlways(QWidget* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -59,7 +59,7 @@ void SetFilterCharacters(QLineEdit* edit, const QString& characters) { TNumberEn
 // without the decimals padded.
 class TDetailNumberBox : public TQuendraNumberBox {
 public:
-    TDetailNumberBox(QWidget* owner, bool isInteger) : TQuendraNumberBox(owner) { setDecimals(isInteger ? 0 : 15); }
+    TDetailNumberBox(QWidget* owner, bool isInteger) : TQuendraNumberBox(owner) { SetTypedDecimals(isInteger ? 0 : 15); }
 
 protected:
     QString FormatValue(double value) const override { return qern::ExactFloatText(value); }
@@ -323,7 +323,7 @@ QWidget* TLayoutStrategyOneColumn::CreateIntegerEditor(const TAreaItemPropertyMa
     TQuendraNumberBox* box = CreateNumberBox(property, editorCell, editorHeight, true);
     // The box keeps to what the property can hold.
     const TIntegerRange range = RangeOf(property);
-    box->setRange(IsNeverNegative(property) ? 0.0 : double(range.minimum), double(range.maximum));
+    box->SetTypedRange(IsNeverNegative(property) ? 0.0 : double(range.minimum), double(range.maximum));
     if (boInstance) {
         box->setValue(double(property->GetValue(boInstance).ToInt()));
         QObject::connect(box, &QDoubleSpinBox::textChanged, m_receiver.get(), [this, box, range] {
@@ -338,7 +338,7 @@ QWidget* TLayoutStrategyOneColumn::CreateDoubleEditor(const TAreaItemPropertyMap
                                                       QWidget* editorCell, double& editorHeight)
 {
     TQuendraNumberBox* box = CreateNumberBox(property, editorCell, editorHeight, false);
-    box->setRange(IsNeverNegative(property) ? 0.0 : -1e30, 1e30);
+    box->SetTypedRange(IsNeverNegative(property) ? 0.0 : -1e30, 1e30);
     box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (boInstance) {
         box->setValue(property->GetValue(boInstance).ToDouble());

@@ -1,5 +1,6 @@
 #include "shell/window/ViewMain.h"
 
+#include "components/controls/ActionGuard.h"
 #include "components/controls/ComponentFonts.h"
 #include "model/LocalDatabase.h"
 #include "model/QuendraMobileTypes.h"
@@ -238,12 +239,16 @@ void TViewMain::BuildPages()
     for (const TPageInfo& info : kPages) {
         QWidget* page = Placeholder(QString::fromLatin1(info.title));
         m_tcMain->addWidget(page);
+        // A screen of its own: its actions obey its boxes only, and a box
+        // on it counts nowhere while it is not shown.
+        TActionGuard::MarkScope(page);
         m_pages[info.view] = page;
         addPlaceholderController(info.view);
     }
     for (const TPageInfo& info : kPopPages) {
         QWidget* page = Placeholder(QString::fromLatin1(info.title));
         m_tcPopOver->addWidget(page);
+        TActionGuard::MarkScope(page);
         m_popPages[info.view] = page;
         addPlaceholderController(info.view);
     }

@@ -4,6 +4,8 @@
 
 #include "components/controls/ActionGuard.h"
 #include "components/controls/NumberEntry.h"
+#include "components/controls/QuendraExpander.h"
+#include "components/controls/QuendraNumberBox.h"
 #include "components/controls/WheelGuard.h"
 
 #include <QApplication>
@@ -17,7 +19,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLabel>
 #include <QSlider>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <functional>
@@ -40,6 +47,14 @@ void Click(QWidget* target)
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+void Key(QWidget* target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
 }
 
@@ -198,4 +213,227 @@ TEST(InputGuards, NoButtonActsWhileABoxOfItsPopupHoldsARefusedText)
     TypeInto(cost, QStringLiteral("0.12"));
     Click(create);
     EXPECT_EQ(created, 1);
+}
+
+// A number box changes only by typing: no key that steps a spin box and no
+// wheel, focused or not, changes its number or its text, and the wheel over
+// it scrolls the page. A stored number it could not have taken typed (2.6565
+// in a box of 2 decimals, a negative in one without a sign) stays too.
+TEST(InputGuards, ANumberBoxNeverStepsAndTheWheelOverItScrollsThePage)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(window.rect());
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* elsewhere = new QLineEdit(page);
+    auto* box = new TQuendraNumberBox(page);
+    box->SetTypedRange(0, 1e8);
+    box->SetTypedDecimals(2);
+    column->addWidget(elsewhere);
+    column->addWidget(box);
+    column->addSpacing(1200);
+    area->setWidget(page);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    QLineEdit* edit = TNumberEntry::Of(box)->Edit();
+
+    struct Gesture {
+        const char* name;
+        bool focused;
+        std::function<void()> send;
+        bool scrolls;
+    };
+    const Gesture gestures[] = {
+        {"Up", true, [&] { Key(box, Qt::Key_Up); }, false},
+        {"Down", true, [&] { Key(box, Qt::Key_Down); }, false},
+        {"PageUp", true, [&] { Key(box, Qt::Key_PageUp); }, false},
+        {"PageDown", true, [&] { Key(box, Qt::Key_PageDown); }, false},
+        {"the wheel down, focused", true, [&] { Wheel(edit, -120); }, true},
+        {"the wheel up, focused", true, [&] { Wheel(box, 120); }, false},
+        {"the wheel down, unfocused", false, [&] { Wheel(edit, -120); }, true},
+    };
+    for (const double stored : {0.000001, 0.3, 289.12345, 2.6565, -3.0, 0.0}) {
+        for (const Gesture& g : gestures) {
+            SCOPED_TRACE(std::string(g.name) + " over " + std::to_string(stored));
+            box->setValue(stored);
+            const QString shown = box->text();
+            int changes = 0;
+            const QMetaObject::Connection counted
+                = QObject::connect(box, &QDoubleSpinBox::textChanged, [&changes] { ++changes; });
+            if (g.focused)
+                box->setFocus();
+            else
+                elsewhere->setFocus();
+            area->verticalScrollBar()->setValue(0);
+            g.send();
+            QObject::disconnect(counted);
+            EXPECT_EQ(box->value(), stored);
+            EXPECT_EQ(box->GetRealValue(), stored);
+            EXPECT_EQ(box->text(), shown);
+            EXPECT_EQ(changes, 0);
+            EXPECT_FALSE(TNumberEntry::Of(box)->HoldsRefused());
+            if (g.scrolls)
+                EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the page did not scroll";
+        }
+    }
+    // Typing still changes it.
+    box->setFocus();
+    edit->selectAll();
+    for (const QChar ch : QStringLiteral("12.5")) {
+        QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+    }
+    EXPECT_EQ(box->GetRealValue(), 12.5);
+}
+
+// A refused box counts whether or not it is in view, in a collapsed section,
+// on a tab not shown or scrolled away, and the refusal shows it: the section
+// opens, its tab shows, it is scrolled into view, takes the focus and its
+// words stand beside it, inside its popup, and follow it as the page scrolls.
+// A box on a screen not shown (a page marked as a scope) does not count.
+TEST(InputGuards, ARefusedBoxOutOfViewHoldsTheActionsAndIsBroughtIntoView)
+{
+    QWidget window;
+    window.resize(500, 400);
+    auto* popup = new QWidget(&window);
+    popup->setGeometry(0, 0, 500, 400);
+    TActionGuard::MarkScope(popup);
+    auto* done = new QPushButton(QStringLiteral("Done"), popup);
+    done->setGeometry(10, 360, 100, 30);
+    auto* tabs = new QTabWidget(popup);
+    tabs->setGeometry(0, 0, 500, 350);
+    auto* area = new QScrollArea;
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addSpacing(900);
+    auto* section = new TQuendraExpander(page);
+    section->setMinimumHeight(140);
+    auto* usage = new QLineEdit(section->Content());
+    usage->setGeometry(10, 10, 200, 30);
+    TNumberEntry::Attach(usage, kDecimalNumberCharacters);
+    column->addWidget(section);
+    column->addSpacing(900);
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    tabs->addTab(area, QStringLiteral("Usage"));
+    tabs->addTab(new QWidget, QStringLiteral("Other"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    int pressed = 0;
+    QObject::connect(done, &QAbstractButton::clicked, [&pressed] { ++pressed; });
+
+    TypeInto(usage, QStringLiteral("0,12"));
+    ASSERT_TRUE(TNumberEntry::Of(usage)->HoldsRefused());
+    const auto inView = [&] {
+        const QRect box(usage->mapTo(area->viewport(), QPoint()), usage->size());
+        return usage->isVisible() && area->viewport()->rect().contains(box);
+    };
+    struct Away {
+        const char* name;
+        std::function<void()> put;
+    };
+    const Away aways[] = {
+        {"scrolled away", [&] { area->verticalScrollBar()->setValue(0); }},
+        {"section collapsed", [&] { section->SetIsExpanded(false); }},
+        {"another tab", [&] { tabs->setCurrentIndex(1); }},
+        {"all three",
+         [&] {
+             section->SetIsExpanded(false);
+             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+             tabs->setCurrentIndex(1);
+         }},
+    };
+    for (const Away& a : aways) {
+        SCOPED_TRACE(a.name);
+        done->setFocus();
+        a.put();
+        QApplication::processEvents();
+        ASSERT_FALSE(inView());
+        EXPECT_EQ(TNumberEntry::RefusedIn(popup), TNumberEntry::Of(usage));
+        Click(done);
+        QApplication::processEvents();
+        EXPECT_EQ(pressed, 0);
+        EXPECT_TRUE(inView());
+        EXPECT_EQ(QApplication::focusWidget(), usage);
+        auto* words = popup->findChild<QLabel*>(QStringLiteral("NumberBoxRefusal"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_TRUE(words->isVisible());
+        EXPECT_FALSE(TNumberEntry::Of(usage)->RefusalText().isEmpty());
+        // Beside it: just below (or above) and under its left edge.
+        const QRect box(usage->mapToGlobal(QPoint()), usage->size());
+        const QRect said(words->mapToGlobal(QPoint()), words->size());
+        EXPECT_TRUE(qAbs(said.top() - box.bottom()) <= 4 || qAbs(said.bottom() - box.top()) <= 4)
+            << said.top() << " " << box.bottom();
+        EXPECT_LE(qAbs(said.left() - box.left()), 4);
+        // It scrolls with its box.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + 30);
+        QApplication::processEvents();
+        const QRect movedBox(usage->mapToGlobal(QPoint()), usage->size());
+        const QRect movedSaid(words->mapToGlobal(QPoint()), words->size());
+        EXPECT_EQ(movedSaid.top() - movedBox.top(), said.top() - box.top());
+        // Hidden with its box.
+        section->SetIsExpanded(false);
+        QApplication::processEvents();
+        EXPECT_FALSE(words->isVisible());
+        section->SetIsExpanded(true);
+    }
+    // A screen page not shown: its box does not count on the window.
+    auto* screens = new QStackedWidget(&window);
+    auto* shown = new QWidget;
+    auto* notShown = new QWidget;
+    TActionGuard::MarkScope(shown);
+    TActionGuard::MarkScope(notShown);
+    screens->addWidget(shown);
+    screens->addWidget(notShown);
+    auto* elsewhere = new QLineEdit(notShown);
+    TNumberEntry::Attach(elsewhere, kDecimalNumberCharacters);
+    screens->show();
+    TypeInto(usage, QStringLiteral("0.12"));
+    TypeInto(elsewhere, QStringLiteral("0,12"));
+    ASSERT_TRUE(TNumberEntry::Of(elsewhere)->HoldsRefused());
+    EXPECT_EQ(TNumberEntry::RefusedIn(&window), nullptr);
+    Click(done);
+    EXPECT_EQ(pressed, 1);
+}
+
+// A tap on a grid's row (a tick, a cell that opens a popup) is held beside a
+// refused text as a button's press is.
+TEST(InputGuards, AGridRowTapIsHeldBesideARefusedText)
+{
+    QWidget window;
+    window.resize(500, 400);
+    TActionGuard::MarkScope(&window);
+    auto* margin = new QLineEdit(&window);
+    margin->setGeometry(10, 10, 100, 30);
+    TNumberEntry::Attach(margin, kDecimalNumberCharacters);
+    QStandardItemModel model(3, 2);
+    auto* grid = new QTableView(&window);
+    grid->setGeometry(10, 60, 400, 300);
+    grid->setModel(&model);
+    grid->setFocusPolicy(Qt::NoFocus);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    int taps = 0;
+    QObject::connect(grid, &QTableView::clicked, [&taps] { ++taps; });
+    const auto tap = [&] {
+        const QPoint at = grid->visualRect(model.index(1, 0)).center();
+        const QPointF global(grid->viewport()->mapToGlobal(at));
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &release);
+    };
+    TypeInto(margin, QStringLiteral("0,12"));
+    tap();
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(QApplication::focusWidget(), margin);
+    EXPECT_FALSE(TNumberEntry::Of(margin)->RefusalText().isEmpty());
+    TypeInto(margin, QStringLiteral("0.12"));
+    tap();
+    EXPECT_EQ(taps, 1);
 }

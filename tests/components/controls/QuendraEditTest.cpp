@@ -83,16 +83,16 @@ TEST(NumberEntry, AKeyTheBoxDoesNotTakeIsShownAndNeverJoinsTheDigits)
         {"number box",
          [](QWidget* w) {
              auto* box = new TQuendraNumberBox(w);
-             box->setRange(-1e9, 1e9);
-             box->setDecimals(2);
+             box->SetTypedRange(-1e9, 1e9);
+             box->SetTypedDecimals(2);
              box->setValue(7);
              return box;
          }},
         {"whole number box",
          [](QWidget* w) {
              auto* box = new TQuendraNumberBox(w);
-             box->setRange(0, 1e9);
-             box->setDecimals(0);
+             box->SetTypedRange(0, 1e9);
+             box->SetTypedDecimals(0);
              box->setValue(7);
              return box;
          }},
@@ -188,7 +188,7 @@ TEST(QuendraNumberBox, TheRefusalStandsBelowTheBoxUntilItLosesTheFocus)
     window.setStyleSheet(QStringLiteral("background: white;"));
     auto* box = new TQuendraNumberBox(&window);
     box->setGeometry(20, 20, 140, 32);
-    box->setDecimals(2);
+    box->SetTypedDecimals(2);
     auto* other = new QLineEdit(&window);
     other->setGeometry(200, 20, 140, 32);
     window.show();
@@ -307,8 +307,8 @@ TEST(QuendraNumberBox, NeverChangesWhatWasTypedWhenLeft)
         window.resize(400, 200);
         auto* box = new TQuendraNumberBox(&window);
         box->setGeometry(20, 20, 140, 32);
-        box->setRange(0, 1e8);
-        box->setDecimals(2);
+        box->SetTypedRange(0, 1e8);
+        box->SetTypedDecimals(2);
         box->setValue(38);
         window.show();
         int changes = 0;
@@ -360,8 +360,8 @@ TEST(NumberEntry, AStoredNumberIsGivenBackExactlyUntilANumberIsTyped)
         {"number box (2 decimals, no sign)",
          [](QWidget* parent) {
              auto* box = new TQuendraNumberBox(parent);
-             box->setRange(0, 1e8);
-             box->setDecimals(2);
+             box->SetTypedRange(0, 1e8);
+             box->SetTypedDecimals(2);
              return box;
          },
          [](QWidget* w, double v) { static_cast<TQuendraNumberBox*>(w)->setValue(v); },
@@ -405,7 +405,7 @@ TEST(NumberEntry, AStoredNumberIsGivenBackExactlyUntilANumberIsTyped)
         }
     // The box is as wide as the numbers that may be typed, not the ones it may hold.
     TQuendraNumberBox narrow;
-    narrow.setRange(0, 100);
-    narrow.setDecimals(2);
+    narrow.SetTypedRange(0, 100);
+    narrow.SetTypedDecimals(2);
     EXPECT_LT(narrow.sizeHint().width(), 200);
 }

@@ -7,6 +7,7 @@
 // and changes neither document nor Home's line.
 
 #include "SampleDevice.h"
+#include "components/controls/NumberEntry.h"
 #include "components/listview/ListView.h"
 #include "model/DataFolders.h"
 #include "model/entities/BuildingFoundation.h"
@@ -26,6 +27,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +212,77 @@ TEST(SampleDeviceWalk, VisitsChangeNothingStoredAndNoProposalsFigures)
         EXPECT_EQ(program.HomeLine(company), homeLine);
     }
     EXPECT_GE(proposalsSeen, 5);
+}
+
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+// A refused text belongs to its box, on its file's page: "0,12" in the
+// proposals page's Margin, then another tab, holds the leave and shows the
+// box again; "0,12" left in the page's boxes after a leave is not on the
+// next file's page, whose boxes show that file's numbers, nothing refused.
+TEST(SampleDeviceWalk, ARefusedTextStaysWithItsOwnFilesProposalsPage)
+{
+    SampleProgram program;
+    std::vector<TIBF_File*> files;
+    for (TIBF_File* file : program.Om().FindAll<TIBF_File>())
+        if (!TMeasuresEngine::ProposalsFromJSON(file->FileProposals().value_or(QString()))->items.empty())
+            files.push_back(file);
+    ASSERT_GE(files.size(), 2u);
+    TPresentationController& screens = program.Navigation();
+    QWidget* page = program.window.ScreenPage(TViewEnum::EditProposalNew);
+    const char* const names[] = {"edtMargin", "edtTax", "edtIncentivePercentage"};
+    const auto box = [page](const char* name) { return page->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    const auto open = [&](TIBF_File* file) {
+        program.app.SetCurrentFile(file);
+        EXPECT_TRUE(screens.PresentView(TViewEnum::CaseData));
+        EXPECT_TRUE(screens.PresentView(TViewEnum::EditProposalNew));
+        QApplication::processEvents();
+    };
+    const auto shown = [&] {
+        QStringList texts;
+        for (const char* name : names)
+            texts << box(name)->text();
+        return texts;
+    };
+    // What the second file's page shows on a visit of its own.
+    open(files[1]);
+    const QStringList secondShows = shown();
+    EXPECT_TRUE(screens.Back());
+    EXPECT_TRUE(screens.Back());
+
+    open(files[0]);
+    auto* tabs = page->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    QLineEdit* margin = box("edtMargin");
+    margin->setFocus();
+    TypeInto(margin, QStringLiteral("0,12"));
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(screens.Back()) << "left with a refused text on another tab";
+    EXPECT_EQ(screens.CurrentView(), TViewEnum::EditProposalNew);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(margin->isVisible());
+    EXPECT_TRUE(margin->hasFocus());
+    EXPECT_FALSE(TNumberEntry::Of(margin)->RefusalText().isEmpty());
+    TypeInto(margin, QStringLiteral("15"));
+    EXPECT_TRUE(screens.Back());
+    EXPECT_TRUE(screens.Back());
+    // Texts left in the page's boxes once it is left.
+    for (const char* name : names)
+        TypeInto(box(name), QStringLiteral("0,12"));
+
+    open(files[1]);
+    EXPECT_EQ(shown(), secondShows);
+    EXPECT_EQ(TNumberEntry::RefusedIn(page), nullptr);
+    EXPECT_TRUE(screens.Back());
+    EXPECT_TRUE(screens.Back());
 }
 
 } // namespace

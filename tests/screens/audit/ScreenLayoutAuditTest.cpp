@@ -18,6 +18,7 @@
 #include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
+#include "components/controls/QuendraExpander.h"
 #include "components/controls/QuendraNumberBox.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
@@ -66,6 +67,8 @@
 #include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
 #include "screens/inventory/popups/SubViewMaterialList.h"
 #include "screens/proposals/ProposalScreens.h"
+#include "screens/proposals/page/ControllerProposalNew.h"
+#include "screens/proposals/page/ProposalViewNew.h"
 #include "screens/proposals/popups/SubControllerProposalFilter.h"
 #include "screens/proposals/popups/SubControllerProposalIncentive.h"
 #include "screens/proposals/popups/SubControllerProposalItemCost.h"
@@ -100,6 +103,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -745,6 +750,64 @@ void SendFocus(QWidget* target, QEvent::Type type)
     QApplication::sendEvent(target, &event);
 }
 
+// Every number box shown under top, the keys that step a spin box (Up,
+// Down, PageUp, PageDown) and the wheel, with the focus and without: the
+// box shows what it showed, reads as it read and says nothing. Returns the
+// boxes tried.
+int ExpectNoGestureChangesANumber(QWidget* top, const QString& scene)
+{
+    Settle();
+    QApplication::setActiveWindow(top->window());
+    const auto wheel = [](QWidget* target, int delta) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    struct Gesture {
+        const char* name;
+        bool focused;
+        std::function<void(QWidget* box, QLineEdit* edit)> send;
+    };
+    const Gesture gestures[] = {
+        {"Up", true, [](QWidget* box, QLineEdit*) { SendKey(box, Qt::Key_Up, QString()); }},
+        {"Down", true, [](QWidget* box, QLineEdit*) { SendKey(box, Qt::Key_Down, QString()); }},
+        {"PageUp", true, [](QWidget* box, QLineEdit*) { SendKey(box, Qt::Key_PageUp, QString()); }},
+        {"PageDown", true, [](QWidget* box, QLineEdit*) { SendKey(box, Qt::Key_PageDown, QString()); }},
+        {"wheel down, focused", true, [wheel](QWidget*, QLineEdit* edit) { wheel(edit, -120); }},
+        {"wheel up, focused", true, [wheel](QWidget*, QLineEdit* edit) { wheel(edit, 120); }},
+        {"wheel down, unfocused", false, [wheel](QWidget*, QLineEdit* edit) { wheel(edit, -120); }},
+    };
+    int tried = 0;
+    for (TNumberEntry* entry : TNumberEntry::All()) {
+        QWidget* box = entry->Box();
+        if (!top->isAncestorOf(box) || !box->isVisibleTo(top) || !box->isEnabled())
+            continue;
+        ++tried;
+        QLineEdit* edit = entry->Edit();
+        for (const Gesture& g : gestures) {
+            SCOPED_TRACE((scene + QLatin1Char(' ') + box->objectName() + QLatin1Char(' ')).toStdString() + g.name);
+            const QString shown = edit->text();
+            const QString reads = entry->NumberText();
+            if (g.focused) {
+                box->setFocus();
+                SendFocus(box, QEvent::FocusIn);
+            } else {
+                box->clearFocus();
+                SendFocus(box, QEvent::FocusOut);
+            }
+            g.send(box, edit);
+            EXPECT_EQ(edit->text(), shown);
+            EXPECT_EQ(entry->NumberText(), reads);
+            EXPECT_FALSE(entry->HoldsRefused());
+            EXPECT_TRUE(entry->RefusalText().isEmpty());
+        }
+        box->clearFocus();
+        SendFocus(box, QEvent::FocusOut);
+    }
+    return tried;
+}
+
 // Every number box shown under top, each typed into with every text and then
 // left (the focus moved on): the box never changes the typed text; a text
 // it can hold is the number it holds, exactly; any other stays as typed,
@@ -788,8 +851,8 @@ int ExpectEveryNumberBoxKeepsWhatIsTyped(QWidget* top, const QString& scene, con
                 continue;
             }
             SendFocus(target, QEvent::FocusOut);
-            const THeld held = spin ? PlainNumberHeld(typed, spin->decimals() > 0, spin->decimals(),
-                                                      spin->minimum() < 0, spin->minimum(), spin->maximum(), false)
+            const THeld held = spin ? PlainNumberHeld(typed, spin->TypedDecimals() > 0, spin->TypedDecimals(),
+                                                      spin->TypedMinimum() < 0, spin->TypedMinimum(), spin->TypedMaximum(), false)
                                     : PlainNumberHeld(typed, rule.decimals, rule.maxDecimals, rule.sign, rule.minimum,
                                                       rule.maximum, rule.takesEmpty);
             if (held.held) {
@@ -972,6 +1035,46 @@ TEST(ScreenLayoutAudit, ApplyWithARefusedTextAppliesNothing)
     }
 }
 
+// The proposed-item grid's "used" tick beside a refused Margin: the tick
+// does not change, nothing is marked to be stored, the box says why; once
+// mended, the tick acts.
+TEST(ScreenLayoutAudit, TheUsedTickBesideARefusedTextChangesNothing)
+{
+    ApplicationWindow f;
+    f.window.resize(768, 800);
+    TPresentationController& screens = *f.app.presentationController();
+    ASSERT_TRUE(screens.PresentView(TViewEnum::CaseData));
+    ASSERT_TRUE(screens.PresentView(TViewEnum::EditProposalNew));
+    Settle();
+    QWidget* page = f.window.ScreenPage(TViewEnum::EditProposalNew);
+    TControllerProposalNew& controller = page->findChild<TProposalViewNew*>()->Controller();
+    auto* margin = page->findChild<QLineEdit*>(QStringLiteral("edtMargin"));
+    auto* grid = page->findChild<QTableView*>(QStringLiteral("grdProposedItems"));
+    ASSERT_TRUE(margin && grid);
+    ASSERT_NE(controller.ProposedItemRow(0), nullptr);
+    const bool used = controller.ProposedItemRow(0)->use;
+    const qint64 written = sqlite3_total_changes64(f.Om().Connection().Handle());
+    const auto tick = [&] { Click(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center()); };
+    margin->setFocus();
+    margin->selectAll();
+    for (const QChar ch : QStringLiteral("0,12"))
+        SendKey(margin, ch.unicode(), QString(ch));
+    tick();
+    QApplication::processEvents();
+    SaveAuditScreenshot(&f.window, QStringLiteral("Used tick beside a refused margin"));
+    EXPECT_EQ(controller.ProposedItemRow(0)->use, used);
+    EXPECT_FALSE(controller.IsModified());
+    EXPECT_EQ(sqlite3_total_changes64(f.Om().Connection().Handle()), written);
+    EXPECT_FALSE(TNumberEntry::Of(margin)->RefusalText().isEmpty());
+    EXPECT_TRUE(margin->hasFocus());
+    EXPECT_FALSE(screens.Back()) << "left with a refused text";
+    margin->selectAll();
+    for (const QChar ch : QStringLiteral("15"))
+        SendKey(margin, ch.unicode(), QString(ch));
+    tick();
+    EXPECT_NE(controller.ProposedItemRow(0)->use, used);
+}
+
 namespace {
 
 // Stored numbers a box cannot show in its own form, and one it would not
@@ -1080,6 +1183,8 @@ void SeedAwkwardNumbers(TIBF_File& file, IApplicationContext& application, qern:
 // is given the stored number and gives back exactly that number.
 TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
 {
+    // No key and no wheel over a number box changes it either.
+    int gestured = 0;
     {
         // A screen that will not be left for a reason of its own (a new
         // schedule without a name) is left with the application.
@@ -1105,6 +1210,7 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
                 continue; // the layout audit reports a screen that cannot be shown
             }
             Settle();
+            gestured += ExpectNoGestureChangesANumber(f->window.ScreenPage(view), ViewName(view));
             const TViewEnum away = view == TViewEnum::Home ? TViewEnum::Account : TViewEnum::Home;
             const bool left = screens.PresentView(away);
             Settle();
@@ -1154,6 +1260,7 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
         Settle();
         opened << QString::fromLatin1(opener.scene);
         SaveAuditScreenshot(&f.parent, QStringLiteral("Stored numbers ") + QString::fromLatin1(opener.scene));
+        gestured += ExpectNoGestureChangesANumber(popup->Frame(), QString::fromLatin1(opener.scene));
         popup->Done();
         EXPECT_TRUE(popup->IsClosed()) << "the stored numbers alone refused Done";
         f.kit.scheduler.RunAll();
@@ -1173,6 +1280,7 @@ TEST(ScreenLayoutAudit, NothingTypedLeavesEveryStoredNumberAsItWas)
     // The popups whose boxes show stored numbers were opened, not skipped.
     for (const char* scene : {"Item Info", "Area Info", "Operating Schedule", "Cost and Price", "Incentive"})
         EXPECT_TRUE(opened.contains(QString::fromLatin1(scene))) << scene;
+    EXPECT_GE(gestured, 20);
 }
 
 namespace {
@@ -1213,12 +1321,65 @@ void Wheel(QWidget* target)
     QApplication::sendEvent(target, &wheel);
 }
 
+// Puts the box out of view as a user may: its section collapsed, another
+// tab shown, its page scrolled away from it.
+void PutOutOfView(QWidget* box, QWidget* scope)
+{
+    for (QWidget* w = box; w && w != scope; w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        if (auto* section = dynamic_cast<TQuendraExpander*>(parent); section && section->Content() == w)
+            section->SetIsExpanded(false);
+        auto* stack = qobject_cast<QStackedWidget*>(parent);
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr; tabs && tabs->count() > 1)
+            tabs->setCurrentIndex((tabs->indexOf(w) + 1) % tabs->count());
+    }
+    Settle();
+    for (QWidget* w = box->parentWidget(); w && w != scope; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()) {
+            QScrollBar* bar = area->verticalScrollBar();
+            const int y = box->mapTo(area->widget(), QPoint()).y();
+            bar->setValue(y > area->widget()->height() / 2 ? bar->minimum() : bar->maximum());
+        }
+}
+
+bool InView(QWidget* box)
+{
+    if (!box->isVisible())
+        return false;
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget())
+            if (!area->viewport()->rect().intersects(QRect(box->mapTo(area->viewport(), QPoint()), box->size())))
+                return false;
+    return true;
+}
+
+// The box shows whole in every scroll area that holds it, and its words
+// stand just below or above it.
+void ExpectInViewWithItsWords(TNumberEntry* entry, const std::string& where)
+{
+    QWidget* box = entry->Box();
+    EXPECT_TRUE(box->isVisible()) << where << ": the box stays hidden";
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()) {
+            const QRect shown(box->mapTo(area->viewport(), QPoint()), box->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(shown)) << where << ": the box is not scrolled into view";
+        }
+    const QList<QLabel*> words = box->window()->findChildren<QLabel*>(QStringLiteral("NumberBoxRefusal"));
+    const QRect at(box->mapToGlobal(QPoint()), box->size());
+    const bool beside = std::any_of(words.begin(), words.end(), [&at](const QLabel* label) {
+        const QRect said(label->mapToGlobal(QPoint()), label->size());
+        return label->isVisible() && (qAbs(said.top() - at.bottom()) <= 4 || qAbs(said.bottom() - at.top()) <= 4);
+    });
+    EXPECT_TRUE(beside) << where << ": no words beside the box";
+}
+
 // With "0,12" typed into each number box under `scope` in turn, every
 // button there but Cancel is pressed and the wheel goes over every other
 // box: `state` (what is written to the database, the screen and its stack,
 // what was added) stays as it was, no box shows another value, and the box
 // takes the focus and says why. Returns the presses made.
-int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const std::function<QString()>& state)
+int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const std::function<QString()>& state,
+                                    int& pressedOutOfView)
 {
     Settle();
     QApplication::setActiveWindow(scope->window());
@@ -1251,11 +1412,17 @@ int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const 
             // The press takes the focus from the box, which then hides its word.
             edit->clearFocus();
             SendFocus(target, QEvent::FocusOut);
+            // Out of view, it counts still, and the press brings it back.
+            PutOutOfView(entry->Box(), scope);
+            if (!InView(entry->Box()))
+                ++pressedOutOfView;
+            const QString stateAway = state();
             Click(button, button->rect().center());
             QApplication::processEvents();
+            ExpectInViewWithItsWords(entry, pressedWhere);
             if (pressed++ == 0 || button->text() == QLatin1String("Create"))
                 SaveAuditScreenshot(scope->window(), scene + QStringLiteral(" refused ") + button->text());
-            EXPECT_EQ(state().toStdString(), stateBefore.toStdString()) << pressedWhere;
+            EXPECT_EQ(state().toStdString(), stateAway.toStdString()) << pressedWhere;
             EXPECT_EQ(edit->text(), QStringLiteral("0,12")) << pressedWhere;
             EXPECT_FALSE(entry->RefusalText().isEmpty()) << pressedWhere << ": no word why";
             EXPECT_TRUE(edit->hasFocus()) << pressedWhere;
@@ -1284,6 +1451,7 @@ int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const 
 TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
 {
     int pressed = 0;
+    int outOfView = 0; // presses with the box put out of view first
     {
         auto f = std::make_unique<ApplicationWindow>();
         f->window.resize(kWindowSizes.front());
@@ -1331,7 +1499,7 @@ TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
             Settle();
             if (screens.CurrentView() != view)
                 continue; // left on its own (nothing to show)
-            pressed += ExpectNothingActsOnARefusedText(a.window.ScreenPage(view), ViewName(view), state);
+            pressed += ExpectNothingActsOnARefusedText(a.window.ScreenPage(view), ViewName(view), state, outOfView);
         }
     }
     EveryPopupFile f;
@@ -1351,11 +1519,12 @@ TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
                 .arg(sqlite3_total_changes64(f.kit.database.ObjectManager()->Connection().Handle()))
                 .arg(host->IsClosed());
         };
-        pressed += ExpectNothingActsOnARefusedText(host->Frame(), QString::fromLatin1(opener.scene), state);
+        pressed += ExpectNothingActsOnARefusedText(host->Frame(), QString::fromLatin1(opener.scene), state, outOfView);
         popup.reset();
         f.kit.scheduler.RunAll();
     }
     EXPECT_GE(pressed, 50);
+    EXPECT_GE(outOfView, 20);
 }
 
 // New File's own hours, taken only for a custom schedule: with 4000 taken

@@ -97,7 +97,6 @@ TControllerProposalNew::~TControllerProposalNew()
 void TControllerProposalNew::PrepareView()
 {
     view.SelectTab(IProposalView::tabProposedItemCost);
-    view.SetMarginText(QStringLiteral("15"));
     SetupGrids();
     // Only the page the screen loads reads from the service.
     embeddedReportRESTServer
@@ -143,6 +142,9 @@ void TControllerProposalNew::BeforeEnterView()
     view.SetPriceMethod(settings ? settings->ApplyPriceMethod().value_or(0) : 0);
     LoadFundingSourceChoice();
     view.SetAllocationPromptVisible(true);
+    // Every box is filled for this file: no text stays from another file or
+    // an earlier visit.
+    view.SetMarginText(QStringLiteral("15"));
     ShowDefaultTax();
     FillFundingSourceList();
 

@@ -22,7 +22,7 @@ double BoxNumber(const TQuendraNumberBox* box) { return NumberOrZero(box->Number
 // What Apply puts in a box: the computed amount to the box's decimals (cents).
 void ShowApplied(TQuendraNumberBox* box, double amount)
 {
-    const double scale = std::pow(10.0, box->decimals());
+    const double scale = std::pow(10.0, box->TypedDecimals());
     box->setValue(std::round(amount * scale) / scale);
 }
 

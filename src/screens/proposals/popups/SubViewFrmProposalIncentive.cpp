@@ -30,8 +30,8 @@ TSubViewFrmProposalIncentive::TSubViewFrmProposalIncentive(QWidget* parent)
     m_title->setMinimumHeight(kFieldHeight);
     m_amount = new TQuendraNumberBox(content);
     m_amount->setObjectName(QStringLiteral("nbAmount"));
-    m_amount->setRange(0, kMaxAmount);
-    m_amount->setDecimals(2);
+    m_amount->SetTypedRange(0, kMaxAmount);
+    m_amount->SetTypedDecimals(2);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_amount->setMinimumSize(180, kFieldHeight);
 

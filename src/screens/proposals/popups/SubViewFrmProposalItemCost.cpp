@@ -16,8 +16,8 @@ TQuendraNumberBox* NumberBox(QWidget* parent, const QString& name, double maximu
 {
     auto* box = new TQuendraNumberBox(parent);
     box->setObjectName(name);
-    box->setRange(0, maximum);
-    box->setDecimals(2);
+    box->SetTypedRange(0, maximum);
+    box->SetTypedDecimals(2);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setMinimumHeight(kFieldHeight);
     box->setMinimumWidth(120);

@@ -232,7 +232,7 @@ TEST(AdditionalItemsController, PopupEditsTheItemAndEveryCloseWritesTheFile)
             EXPECT_EQ(popup->View()->lblTitle()->text(), grid.popupTitle);
             EXPECT_EQ(popup->View()->edtTitle()->text(), title);
             EXPECT_EQ(FormatMoney(popup->View()->nbAmount()->value()), money);
-            EXPECT_EQ(popup->View()->nbAmount()->maximum(), 100000000);
+            EXPECT_EQ(popup->View()->nbAmount()->TypedMaximum(), 100000000);
 
             // An item the screen added since the last write reaches the file with the close.
             screen.Click(grid.saving, colAdditionalGlyph, 2);
