@@ -1,6 +1,7 @@
 #include "screens/files/photos/SubControllerFilePhotos.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/AreaItemNotes.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
@@ -24,7 +25,7 @@ TFilePhotoRow MakeFilePhotoRow(const TAreaItemPhotoNote& note, bool isAdded)
         return {note.Text, QString(), QString(), true};
     const bool readOnly = note.IsReadOnly;
     return {readOnly ? QStringLiteral("(RO) ") + note.Text : note.Text,
-            qern::FormatShortDate(note.LastChangedDateTime.value), readOnly ? QStringLiteral("X") : QString(),
+            NoteDateText(note.LastChangedDateTime), readOnly ? QStringLiteral("X") : QString(),
             !readOnly};
 }
 
