@@ -33,6 +33,9 @@ bool IsFileModified(TIBF_File* file);
 // modified, or made on this device. The upload sends such a file, or keeps
 // it as a backup where it cannot.
 bool IsFileUploadNeeded(TIBF_File* file);
+// Made on this device and not uploaded yet: the server holds no copy, so a
+// synchronization that cannot send it keeps it on the device as it is.
+bool IsFileOnlyOnDevice(const TIBF_File* file);
 void MarkFileAsDone(TIBF_File* file);
 void UnmarkFileAsDone(TIBF_File* file);
 

@@ -608,7 +608,8 @@ TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
     PictureOfMessageBoxes(QStringLiteral("damaged-drawings-entered"));
     const QStringList entered = TakeOpenBoxes();
     ASSERT_EQ(entered.size(), 1) << entered.join("\n---\n").toStdString();
-    EXPECT_EQ(entered[0].section('\n', 0, 0), "The drawings of Bravo cannot be read" + kUnreadableDrawingsText);
+    EXPECT_EQ(entered[0].section('\n', 0, 0),
+              "The drawings of Bravo cannot be read" + kUnreadableDrawingsText + " The next synchronization brings the server's copy.");
     const QString detail = entered[0].section('\n', 1);
     EXPECT_TRUE(detail.contains(QStringLiteral("[json.exception"))) << entered[0].toStdString();
 
@@ -633,7 +634,7 @@ TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
     // The overview entered again names the drawings as it did before.
     const QStringList left = TakeOpenBoxes().filter(kDrawingNotSavedText);
     ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(left[0], "The drawings of Bravo cannot be read" + kDrawingNotSavedText + "\n" + detail);
+    EXPECT_EQ(left[0], "The drawings of Bravo cannot be read" + kDrawingNotSavedText + " The next synchronization brings the server's copy." + "\n" + detail);
     EXPECT_EQ(StoredText(a, device, QStringLiteral("FileDrawings")), kDamaged);
     EXPECT_TRUE(a.window.close());
 }

@@ -354,7 +354,8 @@ TEST(ControllerCaseDataTest, CaseCompleteOverADocumentTheChecksCannotReadSaysSoA
         screen.overview.DoCaseCompleteClick();
         ASSERT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseComplete);
         EXPECT_EQ(screen.completeView.issues,
-                  "The " + part + " of Riverside Dental cannot be read" + kCaseCompleteCannotCheck);
+                  "The " + part + " of Riverside Dental cannot be read" + kCaseCompleteCannotCheck
+                      + " The next synchronization brings the server's copy.");
         EXPECT_FALSE(screen.completeView.markAsDoneEnabled);
         screen.caseComplete.DoContinueClick();
         EXPECT_FALSE(IsFileDone(screen.file));
