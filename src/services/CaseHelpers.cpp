@@ -334,9 +334,10 @@ QString UnreadableFileMessage(TIBF_File* file, const TUnreadableFileColumn& unre
 
 QString NextSynchronizationSentence(const TIBF_File* file)
 {
-    return IsFileOnlyOnDevice(file)
-        ? QStringLiteral(" The server has no copy of this file yet; a synchronization keeps it on this device as it is.")
-        : QStringLiteral(" The next synchronization brings the server's copy.");
+    if (IsFileOnlyOnDevice(file))
+        return QStringLiteral(" The server has no copy of this file yet; a synchronization keeps it on this device as "
+                              "it is.");
+    return QStringLiteral(" The next synchronization brings the server's copy.");
 }
 
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable)

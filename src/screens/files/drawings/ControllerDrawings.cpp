@@ -158,8 +158,8 @@ void TControllerDrawings::BeforeLeaveView()
 void TControllerDrawings::ShowNotSaved(const QString& sentence, const QString& reason)
 {
     m_context.prompts.ShowMessage(sentence + kDrawingNotSavedText
-                                  + NextSynchronizationSentence(m_context.application.CurrentFile())
-                                  + QLatin1Char('\n') + reason);
+                                  + NextSynchronizationSentence(m_context.application.CurrentFile()) + QLatin1Char('\n')
+                                  + reason);
 }
 
 void TControllerDrawings::BackClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }

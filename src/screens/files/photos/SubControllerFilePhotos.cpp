@@ -24,9 +24,8 @@ TFilePhotoRow MakeFilePhotoRow(const TAreaItemPhotoNote& note, bool isAdded)
     if (isAdded)
         return {note.Text, QString(), QString(), true};
     const bool readOnly = note.IsReadOnly;
-    return {readOnly ? QStringLiteral("(RO) ") + note.Text : note.Text,
-            NoteDateText(note.LastChangedDateTime), readOnly ? QStringLiteral("X") : QString(),
-            !readOnly};
+    return {readOnly ? QStringLiteral("(RO) ") + note.Text : note.Text, NoteDateText(note.LastChangedDateTime),
+            readOnly ? QStringLiteral("X") : QString(), !readOnly};
 }
 
 bool IsDevicePhotoFileName(const QString& name)

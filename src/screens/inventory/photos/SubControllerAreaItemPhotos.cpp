@@ -57,8 +57,7 @@ TPhotoGridRow TSubControllerAreaItemPhotos::RowOf(int row) const
 {
     const TAreaItemPhotoNote& note = NoteAt(row);
     // A note taken here has no date until Done stores it.
-    return {note.Text, NoteDateText(note.LastChangedDateTime),
-            note.IsReadOnly ? QStringLiteral("X") : QString(), true};
+    return {note.Text, NoteDateText(note.LastChangedDateTime), note.IsReadOnly ? QStringLiteral("X") : QString(), true};
 }
 
 void TSubControllerAreaItemPhotos::TakePhoto()
