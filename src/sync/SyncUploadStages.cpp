@@ -221,6 +221,8 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
                 runner.Progress(QStringLiteral("Posting to FailedFile controller failed with message: ")
                                     + runner.errorString,
                                 false);
+                if (onlyOnDevice)
+                    PutBack(histories);
                 break;
             }
             runner.Progress(QStringLiteral("Posting to FailedFile controller was successful"), true);
