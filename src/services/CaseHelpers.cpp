@@ -323,11 +323,21 @@ QString UnreadablePartSentence(TIBF_File* file, const TUnreadableFileColumn& unr
 
 QString UnreadableFileMessage(TIBF_File* file, const TUnreadableFileColumn& unreadable, const QString& consequence)
 {
-    // A backup is made only of a file that holds work the server lacks.
-    const QString next = IsFileUploadNeeded(file)
+    // A backup is made only of a file that holds work the server lacks; a
+    // file the server has never received stays as it is.
+    const QString next = IsFileOnlyOnDevice(file) ? NextSynchronizationSentence(file)
+        : IsFileUploadNeeded(file)
         ? QStringLiteral(" Synchronize to receive the server's copy; your work on this device is kept as a backup.")
         : QStringLiteral(" Synchronize to receive the server's copy.");
     return UnreadablePartSentence(file, unreadable) + consequence + next + QStringLiteral("\n") + unreadable.reason;
+}
+
+QString NextSynchronizationSentence(const TIBF_File* file)
+{
+    if (IsFileOnlyOnDevice(file))
+        return QStringLiteral(" The server has no copy of this file yet; a synchronization keeps it on this device as "
+                              "it is.");
+    return QStringLiteral(" The next synchronization brings the server's copy.");
 }
 
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable)

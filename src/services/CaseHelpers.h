@@ -91,8 +91,13 @@ QString UnreadablePartSentence(TIBF_File* file, const TUnreadableFileColumn& unr
 // What a screen says of a file it cannot show whole: the sentence above, what
 // follows from it (", so its inventory cannot be opened."), what to do (that
 // the device's work is kept as a backup only where it holds work the server
-// lacks), and the reader's message on a line of its own.
+// lacks; no server's copy for a file the server has never received), and the
+// reader's message on a line of its own.
 QString UnreadableFileMessage(TIBF_File* file, const TUnreadableFileColumn& unreadable, const QString& consequence);
+// What the next synchronization does with a file a part of which does not
+// read, as a sentence after the one that says so: it brings the server's
+// copy, or, for a file the server has never received, keeps the device's.
+QString NextSynchronizationSentence(const TIBF_File* file);
 // The one log line of a walk that leaves a file as stored because of a damaged document.
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable);
 

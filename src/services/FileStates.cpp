@@ -186,6 +186,13 @@ bool IsFileUploadNeeded(TIBF_File* file)
     return IsFileDone(file) || IsFileModified(file) || (state && state->IsNewAndLocal() == true);
 }
 
+bool IsFileOnlyOnDevice(const TIBF_File* file)
+{
+    // The look-up only reads the file's id.
+    const TQXFileState* state = FindFileState(const_cast<TIBF_File*>(file));
+    return state && state->IsNewAndLocal() == true;
+}
+
 namespace {
 void SetMarkedAsDone(TIBF_File* file, bool done)
 {

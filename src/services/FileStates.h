@@ -30,9 +30,13 @@ void ClearFileStates();
 bool IsFileDone(TIBF_File* file);
 bool IsFileModified(TIBF_File* file);
 // The device holds something of the file the server lacks: it is done,
-// modified, or made on this device. The upload sends such a file, or keeps
-// it as a backup where it cannot.
+// modified, or made on this device. The upload sends such a file; where it
+// cannot, it keeps it as a backup, or on the device when the server has
+// never received it (IsFileOnlyOnDevice).
 bool IsFileUploadNeeded(TIBF_File* file);
+// Made on this device and not uploaded yet: the server holds no copy, so a
+// synchronization that cannot send it keeps it on the device as it is.
+bool IsFileOnlyOnDevice(const TIBF_File* file);
 void MarkFileAsDone(TIBF_File* file);
 void UnmarkFileAsDone(TIBF_File* file);
 

@@ -114,6 +114,12 @@ public:
     QStringList failedBackups;
     QStringList lockedBackups;
     QStringList unreadableBackups;
+    // Files made on this device that the server has never received and this
+    // run could not send (a document does not read, or only the failed-file
+    // store took them): they stay on the device as they were, their states
+    // too, and no backup is made. Named as in unreadableFiles and failedFiles.
+    QStringList keptUnreadableFiles;
+    QStringList keptFailedFiles;
     // Files that do not read as the server sent them (nothing to upload, no
     // backup), each as "company (part)".
     QStringList unreadableArrivedFiles;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -57,6 +58,61 @@ QString EndName(TIBF_File* file, const QString& id)
     return company.isEmpty() ? id : company;
 }
 
+// The upload marks the file's newly created areas and items active before it
+// sends them; a file that stays on the device gets its Histories back.
+struct TStoredHistories {
+    std::vector<std::pair<TIBF_Area*, Nullable<QString>>> areas;
+    std::vector<std::pair<TIBF_AreaItem*, Nullable<QString>>> items;
+};
+
+TStoredHistories HistoriesOf(TIBF_File* file)
+{
+    TStoredHistories histories;
+    for (TIBF_Area* area : file->Areas()) {
+        histories.areas.emplace_back(area, area->History());
+        for (TIBF_AreaItem* item : area->AreaItems())
+            histories.items.emplace_back(item, item->History());
+    }
+    return histories;
+}
+
+void PutBack(const TStoredHistories& histories)
+{
+    for (const auto& [area, history] : histories.areas)
+        area->SetHistory(history);
+    for (const auto& [item, history] : histories.items)
+        item->SetHistory(history);
+}
+
+// Removes every file of the anchor but those that stay, with its state; the
+// files that stay keep theirs.
+void RemoveFilesBut(TIBF_UserExtension* anchor, const QList<TIBF_File*>& staying)
+{
+    auto* manager = LocalDatabase()->ObjectManager();
+    QSet<QUuid> stayingIDs;
+    for (TIBF_File* file : staying)
+        stayingIDs.insert(file->ID());
+    TObjectList<TIBF_File>& files = anchor->TransferFiles();
+    for (int i = files.Count() - 1; i >= 0; --i) {
+        TIBF_File* file = files.At(i);
+        if (staying.contains(file))
+            continue;
+        files.Delete(i);
+        manager->Remove(file);
+    }
+    if (TQXSettings* settings = TSyncStages::Settings()) {
+        TObjectList<TQXFileState>& states = settings->FileStates();
+        for (int i = states.Count() - 1; i >= 0; --i) {
+            TQXFileState* state = states.At(i);
+            if (state && stayingIDs.contains(state->FileOid().value_or(QUuid())))
+                continue;
+            states.Delete(i);
+            if (state)
+                manager->Remove(state);
+        }
+    }
+}
+
 } // namespace
 
 void TSyncStages::PostFiles(TQRXSyncThread& runner)
@@ -74,6 +130,8 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
     runner.unreadableBackups.clear();
     runner.unreadableArrivedFiles.clear();
     runner.unreadableArrivedFileIDs.clear();
+    runner.keptUnreadableFiles.clear();
+    runner.keptFailedFiles.clear();
     IApplicationContext* context = AppContext();
     if (!context->AnchorObject())
         context->CheckAnchorObject();
@@ -81,8 +139,10 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
     // A file with a document that does not read, wherever it lies, is not
     // sent: with edits of its own it is kept as a backup and leaves the
     // device with the others, and the run's end names it. One as the server
-    // sent it holds nothing of the assessor's: no backup, only a note.
+    // sent it holds nothing of the assessor's: no backup, only a note. One
+    // the server has never received holds the only copy: it stays.
     QList<TIBF_File*> transferFiles;
+    QList<TIBF_File*> staying;
     for (TIBF_File* file : anchor->TransferFiles().Items()) {
         const std::optional<TUnreadableFileColumn> unreadable = FindUnreadableFileColumn(file);
         if (!unreadable) {
@@ -95,6 +155,12 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
             runner.unreadableArrivedFiles << name;
             runner.unreadableArrivedFileIDs << file->ID();
             runner.Progress(name + QStringLiteral(": does not read as the server sent it"), true);
+            continue;
+        }
+        if (IsFileOnlyOnDevice(file)) {
+            staying << file;
+            runner.keptUnreadableFiles << name;
+            runner.Progress(name + QStringLiteral(": not uploaded, it does not read; it stays on this device"), true);
             continue;
         }
         runner.unreadableBackups << BackupFile(file);
@@ -123,6 +189,8 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
             if (TQRXFiles::IsUploadNeeded(file))
                 runner.Progress(Counter(++k, n), runner.isSuccess);
             const QString typeName = EnumInfoFor(TEnumFileType{}).names.value(int(file->FileType()));
+            const bool onlyOnDevice = IsFileOnlyOnDevice(file);
+            const TStoredHistories histories = onlyOnDevice ? HistoriesOf(file) : TStoredHistories();
             int responseCode = 0;
             QString id;
             runner.errorString.clear();
@@ -153,14 +221,30 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
                 runner.Progress(QStringLiteral("Posting to FailedFile controller failed with message: ")
                                     + runner.errorString,
                                 false);
+                if (onlyOnDevice)
+                    PutBack(histories);
                 break;
             }
             runner.Progress(QStringLiteral("Posting to FailedFile controller was successful"), true);
+            if (onlyOnDevice) {
+                // The server's files do not hold it: the device's copy is the
+                // one the next synchronization sends.
+                PutBack(histories);
+                staying << file;
+                runner.keptFailedFiles << EndName(file, id);
+                continue;
+            }
             runner.failedBackups << BackupFile(file);
             runner.failedFiles << EndName(file, id);
         }
     }
-    if (runner.isSuccess) {
+    if (runner.isSuccess && !staying.isEmpty()) {
+        InTransaction([&] {
+            RemoveFilesBut(anchor, staying);
+            context->SaveAnchor();
+        });
+        Reload(true);
+    } else if (runner.isSuccess) {
         ClearFileStates();
         SaveSettings();
         LocalDatabase()->ClearSpecificBOList<TQXFileState>();

@@ -1,5 +1,7 @@
 #include "model/documents/AreaItemNotes.h"
 
+#include "platform/TextFormats.h"
+
 using qern::json::JsonFieldMap;
 
 const JsonFieldMap<TAreaItemPhotoNote>& TAreaItemPhotoNote::Fields()
@@ -10,7 +12,7 @@ const JsonFieldMap<TAreaItemPhotoNote>& TAreaItemPhotoNote::Fields()
                                 .String("hash", &C::Hash)
                                 .String("text", &C::Text)
                                 .String("photoPath", &C::PhotoPath)
-                                .DateTime("lastChangedDateTime", &C::LastChangedDateTime)
+                                .KeptDateTime("lastChangedDateTime", &C::LastChangedDateTime)
                                 .Bool("isReadOnly", &C::IsReadOnly);
     return map;
 }
@@ -22,7 +24,7 @@ const JsonFieldMap<TAreaItemTextNote>& TAreaItemTextNote::Fields()
                                 .String("id", &C::ID)
                                 .String("hash", &C::Hash)
                                 .String("text", &C::Text)
-                                .DateTime("lastChangedDateTime", &C::LastChangedDateTime)
+                                .KeptDateTime("lastChangedDateTime", &C::LastChangedDateTime)
                                 .String("userID", &C::UserID)
                                 .String("userName", &C::UserName);
     return map;
@@ -34,4 +36,11 @@ const JsonFieldMap<TAreaItemNotes>& TAreaItemNotes::Fields()
     static const auto map
         = JsonFieldMap<C>().ObjectList("photoNotes", &C::PhotoNotes).ObjectList("textNotes", &C::TextNotes);
     return map;
+}
+
+QString NoteDateText(const TDateTime& date, bool withTime)
+{
+    if (date.value == 0)
+        return QString();
+    return withTime ? qern::FormatDateTimeC(date.value) : qern::FormatShortDate(date.value);
 }

@@ -87,6 +87,19 @@ QString BackedUpFilesText(const QStringList& files, const QStringList& backups, 
               .arg(kBackupFolder, named.join(QStringLiteral(", ")));
 }
 
+// "<count> <what happened>: <names>." for files the server has never
+// received: the device holds their only copy, so they stay.
+QString KeptFilesText(const QStringList& files, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2: %3.%4")
+        .arg(files.size())
+        .arg(files.size() == 1 ? one : many)
+        .arg(files.join(QStringLiteral(", ")))
+        .arg(files.size() == 1
+                 ? QStringLiteral(" The server's files do not hold it, so it stays on this device as it was.")
+                 : QStringLiteral(" The server's files do not hold them, so they stay on this device as they were."));
+}
+
 } // namespace
 
 QString FailedFilesText(const QStringList& files, const QStringList& backups)
@@ -125,6 +138,15 @@ QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner)
         texts << LockedFilesText(runner.lockedFiles, runner.lockedBackups);
     if (!runner.unreadableFiles.isEmpty())
         texts << UnreadableFilesText(runner.unreadableFiles, runner.unreadableBackups);
+    if (!runner.keptFailedFiles.isEmpty())
+        texts << KeptFilesText(
+            runner.keptFailedFiles,
+            QStringLiteral("file could not be uploaded and went to the server's failed-file store"),
+            QStringLiteral("files could not be uploaded and went to the server's failed-file store"));
+    if (!runner.keptUnreadableFiles.isEmpty())
+        texts << KeptFilesText(runner.keptUnreadableFiles,
+                               QStringLiteral("file could not be read and was not uploaded"),
+                               QStringLiteral("files could not be read and were not uploaded"));
     return texts;
 }
 

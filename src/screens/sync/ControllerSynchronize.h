@@ -39,7 +39,8 @@ QString UnreadableFilesText(const QStringList& files, const QStringList& backups
 // The end of a run that found files which do not read as the server sent them.
 QString UnreadableArrivedFilesText(const QStringList& files);
 // Every file of the run that the server does not hold now, one text each
-// (failed-file store, locked, not readable); none when it holds them all.
+// (failed-file store, locked, not readable, and those of them the device
+// keeps because the server never received them); none when it holds them all.
 QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner);
 // What a run's end says of documents that do not read and reached the server
 // nowhere: device copies the server's sound copy replaced, device copies

@@ -16,6 +16,7 @@
 
 #include "PopupOpeners.h"
 #include "components/drawing/VectorPaintBox.h"
+#include "model/documents/AreaItemNotes.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
@@ -434,10 +435,12 @@ const QStringList kStoredDates{"null",
                                "\"2023-13-15T12:00:00.000Z\"",
                                QString::fromUtf8("\"2023-03-15T12:00:00.000\xC3\xBF\"")};
 
-// A Configuration and a History whose one date is stored as date (JSON text).
+// A Configuration, a History and file notes whose one date is stored as date
+// (JSON text).
 struct StoredDateDocuments {
     QString configuration;
     QString history;
+    QString notes;
 };
 StoredDateDocuments DateDocuments(const QString& date)
 {
@@ -448,7 +451,11 @@ StoredDateDocuments DateDocuments(const QString& date)
     JSONModel_FileHistoryItems history;
     history.GetEnsuredStage(0)->LastChanged = TDateTime{45000.5};
     history.GetEnsuredStage(1)->LastChanged = TDateTime{45001};
-    StoredDateDocuments documents{configuration.ToString(), history.ToString()};
+    StoredDateDocuments documents{
+        configuration.ToString(), history.ToString(),
+        QStringLiteral(R"({"photoNotes":[],"textNotes":[{"id":"t1","hash":"","text":"Side door sticks",)"
+                       R"("lastChangedDateTime":%1,"userID":"U1","userName":"Pat Doe"}]})")
+            .arg(date)};
     EXPECT_TRUE(documents.configuration.contains("\"assessmentDateTime\":" + written));
     EXPECT_TRUE(documents.history.contains("\"lastChanged\":" + written));
     documents.configuration.replace("\"assessmentDateTime\":" + written, "\"assessmentDateTime\":" + date);
@@ -462,6 +469,8 @@ bool DatesRead(const StoredDateDocuments& documents)
     try {
         JSONModel_FileConfigItems::FromString(documents.configuration);
         JSONModel_FileHistoryItems::FromString(documents.history);
+        TAreaItemNotes notes;
+        qern::json::DocumentFromObjectString(notes, documents.notes);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -475,25 +484,31 @@ void ExpectDatesKept(ComposedApplication& a, const StoredDevice& device, const S
 {
     const QString configuration = StoredText(a, device, QStringLiteral("Configuration"));
     const QString history = StoredText(a, device, QStringLiteral("History"));
+    const QString notes = StoredText(a, device, QStringLiteral("FileNotes"));
     EXPECT_TRUE(configuration.contains("\"assessmentDateTime\":" + date)) << configuration.toStdString();
     EXPECT_TRUE(history.contains("\"lastChanged\":" + date)) << history.toStdString();
-    for (const QString& text : {configuration, history})
+    EXPECT_TRUE(notes.contains("\"lastChangedDateTime\":" + date)) << notes.toStdString();
+    for (const QString& text : {configuration, history, notes})
         EXPECT_FALSE(text.contains("1899-12-30")) << text.toStdString();
     if (!DatesRead(documents)) {
         EXPECT_EQ(configuration, documents.configuration);
         EXPECT_EQ(history, documents.history);
+        EXPECT_EQ(notes, documents.notes);
     }
 }
 
 StoredDevice StoreDeviceWithDate(ComposedApplication& a, const StoredDateDocuments& documents)
 {
-    // The Configuration of the first file holds the date; its History too.
+    // The Configuration of the first file holds the date; its History and
+    // notes too (the notes' fingerprint is taken at the load).
     StoredDevice device
         = StoreDevice(a, &TIBF_File::StaticClassInfo(), QStringLiteral("Configuration"), 0, documents.configuration);
     auto history = a.Om().Connection().Prepare(
-        QStringLiteral("UPDATE \"IBF_File\" SET \"History\" = ? WHERE \"IBF_File_ID\" = ?"));
+        QStringLiteral("UPDATE \"IBF_File\" SET \"History\" = ?, \"FileNotes\" = ?, \"FileNotes_Fingerprint\" = NULL "
+                       "WHERE \"IBF_File_ID\" = ?"));
     history->BindText(1, documents.history);
-    history->BindGuid(2, device.id);
+    history->BindText(2, documents.notes);
+    history->BindGuid(3, device.id);
     history->Execute();
     return device;
 }
@@ -608,7 +623,9 @@ TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
     PictureOfMessageBoxes(QStringLiteral("damaged-drawings-entered"));
     const QStringList entered = TakeOpenBoxes();
     ASSERT_EQ(entered.size(), 1) << entered.join("\n---\n").toStdString();
-    EXPECT_EQ(entered[0].section('\n', 0, 0), "The drawings of Bravo cannot be read" + kUnreadableDrawingsText);
+    EXPECT_EQ(entered[0].section('\n', 0, 0),
+              "The drawings of Bravo cannot be read" + kUnreadableDrawingsText
+                  + " The next synchronization brings the server's copy.");
     const QString detail = entered[0].section('\n', 1);
     EXPECT_TRUE(detail.contains(QStringLiteral("[json.exception"))) << entered[0].toStdString();
 
@@ -633,7 +650,9 @@ TEST(DamagedDocumentWalk, DrawingsThatDoNotReadAreNeverWrittenOver)
     // The overview entered again names the drawings as it did before.
     const QStringList left = TakeOpenBoxes().filter(kDrawingNotSavedText);
     ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(left[0], "The drawings of Bravo cannot be read" + kDrawingNotSavedText + "\n" + detail);
+    EXPECT_EQ(left[0],
+              "The drawings of Bravo cannot be read" + kDrawingNotSavedText
+                  + " The next synchronization brings the server's copy." + "\n" + detail);
     EXPECT_EQ(StoredText(a, device, QStringLiteral("FileDrawings")), kDamaged);
     EXPECT_TRUE(a.window.close());
 }

@@ -19,7 +19,9 @@
 #include "screens/ComposedApplication.h"
 #include "screens/files/home/Home.h"
 #include "screens/sync/Synchronize.h"
+#include "services/CaseHelpers.h"
 #include "services/DocumentColumns.h"
+#include "services/FileStates.h"
 
 #include <QDir>
 #include <QLabel>
@@ -375,4 +377,140 @@ TEST(DamagedFileDevice, WelcomesEndNamesAFileTheServerSentDamaged)
             box->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/welcome-end-named.png"));
     EXPECT_EQ(a.app.Settings()->LastSyncLog().value_or(QString()).count(named), 1);
     EXPECT_EQ(a.FrameOf<THome>()->QXListView1->ItemCount(), 1);
+}
+
+namespace {
+
+// Stored as an earlier run left them: Alpha marked Done, and two files made on
+// this device and never uploaded, each with a newly created area and item:
+// Hilltop Bakery, whose measures do not read, and Maple Street Cafe.
+struct NewFilesDevice {
+    QString hilltopUploadID;
+    QString mapleUploadID;
+    // The rows of the two new files, their areas and items.
+    Device rows;
+};
+
+NewFilesDevice StoreNewFiles(ComposedApplication& a, const QString& serverURL)
+{
+    auto& om = a.Om();
+    StoreSettings(a, serverURL, true);
+    auto* anchor = new TIBF_UserExtension;
+    TIBF_File* alpha = NewFile(QStringLiteral("Alpha"));
+    alpha->SetFileState(TEnumFileState::Done);
+    TIBF_File* hilltop = NewFile(QStringLiteral("Hilltop Bakery"));
+    TIBF_File* maple = NewFile(QStringLiteral("Maple Street Cafe"));
+    for (const TDocumentColumn& document : qern::services::DocumentColumns())
+        if (document.owner == &TIBF_File::StaticClassInfo() && document.column == "FileMeasures")
+            SetDamaged(hilltop, document);
+    for (TIBF_File* file : {hilltop, maple}) {
+        TIBF_Area* area = file->Areas()[0];
+        InitializeNewAreaHistory(area, 1);
+        InitializeNewAreaItemHistory(area->AreaItems()[0], 1);
+    }
+    for (TIBF_File* file : {alpha, hilltop, maple})
+        anchor->TransferFiles().Add(file);
+    om.Save(anchor);
+    om.Flush();
+    TQXSettings* settings = om.FindFirst<TQXSettings>();
+    for (TIBF_File* file : {hilltop, maple}) {
+        auto* state = new TQXFileState;
+        state->SetFileOid(om.IdOf(file));
+        state->SetMarkedAsDone(false);
+        state->SetIsNewAndLocal(true);
+        settings->FileStates().Add(state);
+    }
+    om.SaveOrUpdate(settings);
+    om.Flush();
+    NewFilesDevice device;
+    device.hilltopUploadID = om.IdOf(hilltop).toString(QUuid::WithoutBraces).toUpper();
+    device.mapleUploadID = om.IdOf(maple).toString(QUuid::WithoutBraces).toUpper();
+    for (TIBF_File* file : {hilltop, maple}) {
+        TIBF_Area* area = file->Areas()[0];
+        device.rows.rows.push_back({QStringLiteral("IBF_File"), om.IdOf(file)});
+        device.rows.rows.push_back({QStringLiteral("IBF_Area"), om.IdOf(area)});
+        device.rows.rows.push_back({QStringLiteral("IBF_AreaItem"), om.IdOf(area->AreaItems()[0])});
+    }
+    a.app.Database()->ClearObjectManager();
+    return device;
+}
+
+QStringList NewAndLocalFiles(ComposedApplication& a)
+{
+    QStringList companies;
+    for (TIBF_File* file : a.Om().FindAll<TIBF_File>())
+        if (IsFileOnlyOnDevice(file))
+            companies << FileDisplayName(file);
+    companies.sort();
+    return companies;
+}
+
+} // namespace
+
+// A file the server has never received stays on the device, as it was, when
+// the run cannot send it: one whose measures do not read, one only the
+// failed-file store took. No backup stands in for it, the end says where its
+// work is, and the next run sends what it can.
+TEST(DamagedFileDevice, AFileTheServerNeverReceivedStaysOnTheDeviceWhenItCannotBeSent)
+{
+    FakeServer server;
+    Serve(server);
+    ComposedApplication a;
+    const NewFilesDevice device = StoreNewFiles(a, server.BaseURL());
+    const QString mapleID = device.mapleUploadID;
+    server.Handle("POST", "Files/PostOrPutFile", [mapleID](const FakeRequest& r) {
+        return r.Query("id") == mapleID ? FakeReply::Status(500, "Internal Server Error")
+                                        : FakeReply::Json(QStringLiteral(R"({"ID":"%1"})").arg(r.Query("id")).toUtf8());
+    });
+    server.Route("POST", "Files/PutFailedFile", FakeReply::Json("{}"));
+
+    a.Start();
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+    THome* home = a.FrameOf<THome>();
+    ASSERT_NE(home, nullptr);
+    home->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    const std::string stored = StoredRows(a, device.rows);
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    ASSERT_NE(sync, nullptr);
+    sync->Controller().DoStartSync();
+    ASSERT_TRUE(WaitFor([&] { return !sync->Controller().IsRunning(); }));
+
+    EXPECT_EQ(sync->Label1->text(), "Sync Incomplete") << sync->lblSuccess->text().toStdString();
+    const QString failed = QStringLiteral("1 file could not be uploaded and went to the server's failed-file store: "
+                                          "Maple Street Cafe. The server's files do not hold it, so it stays on this "
+                                          "device as it was.");
+    const QString unreadable = QStringLiteral("1 file could not be read and was not uploaded: Hilltop Bakery "
+                                              "(measures). The server's files do not hold it, so it stays on this "
+                                              "device as it was.");
+    EXPECT_EQ(sync->lblSuccess->text(), failed + "\r\n" + unreadable);
+    EXPECT_FALSE(sync->lblSuccess->text().contains("server's copy"));
+    EXPECT_TRUE(a.app.Settings()->LastSyncLog().value_or(QString()).contains(unreadable));
+    a.Picture(QStringLiteral("new-files-kept-sync-end"));
+    EXPECT_TRUE(QDir(GetDataFolder() + "/Backup").entryList(QDir::Files).isEmpty());
+    // Every column of both files, their areas and items as they were (the
+    // newly created marks the upload sets aside included); their states too.
+    EXPECT_EQ(StoredRows(a, device.rows), stored);
+    EXPECT_EQ(NewAndLocalFiles(a), QStringList({"Hilltop Bakery", "Maple Street Cafe"}));
+
+    sync->Controller().DoCloseThisWindow();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+    EXPECT_EQ(a.FrameOf<THome>()->lblFileCount->text(), "2 Files");
+    a.Picture(QStringLiteral("new-files-kept-home"));
+
+    // The next run, the server taking it, sends Maple Street Cafe.
+    server.Route("POST", "Files/PostOrPutFile",
+                 FakeReply::Json(QStringLiteral(R"({"ID":"%1"})").arg(mapleID).toUtf8()));
+    server.ClearRequests();
+    a.FrameOf<THome>()->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    sync = a.FrameOf<TSynchronize>();
+    sync->Controller().DoStartSync();
+    ASSERT_TRUE(WaitFor([&] { return !sync->Controller().IsRunning(); }));
+    EXPECT_EQ(sync->lblSuccess->text(), unreadable);
+    const auto posted = server.Requests("POST", "Files/PostOrPutFile");
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].Query("id"), mapleID);
+    EXPECT_EQ(NewAndLocalFiles(a), QStringList({"Hilltop Bakery"}));
+    EXPECT_TRUE(a.prompts.Texts().isEmpty()) << a.prompts.Texts().join("\n").toStdString();
 }

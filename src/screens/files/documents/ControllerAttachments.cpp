@@ -9,6 +9,7 @@
 #include "platform/json/JsonFieldMap.h"
 #include "screens/files/documents/SubControllerDocument.h"
 #include "screens/files/documents/SubControllerPDF.h"
+#include "services/CaseHelpers.h"
 #include "services/PhotosEncodeDecode.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
@@ -121,7 +122,8 @@ void TControllerAttachments::ReadDocuments()
         } catch (const qern::model::EUnreadableDocument& e) {
             documents = std::make_unique<TSignableDocuments>();
             m_documentsUnreadable = true;
-            m_context.prompts.ShowMessage(e.Sentence() + kUnreadableDocumentsText + QLatin1Char('\n') + e.Reason());
+            m_context.prompts.ShowMessage(e.Sentence() + kUnreadableDocumentsText + NextSynchronizationSentence(file)
+                                          + QLatin1Char('\n') + e.Reason());
         }
     }
     m_signableDocuments = std::move(documents);

@@ -19,10 +19,10 @@
 class TSignableDocument;
 class TSignableDocuments;
 
-// After "The documents of <file> cannot be read", then the reader's detail.
+// After "The documents of <file> cannot be read", then what a
+// synchronization does (NextSynchronizationSentence) and the reader's detail.
 inline const QString kUnreadableDocumentsText
-    = QStringLiteral(", so they cannot be shown here; the rest of the file can be used. The next synchronization "
-                     "brings the server's copy.");
+    = QStringLiteral(", so they cannot be shown here; the rest of the file can be used.");
 
 class TControllerAttachments : public TViewControllerBaseImpl {
 public:

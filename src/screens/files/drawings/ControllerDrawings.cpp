@@ -105,8 +105,8 @@ void TControllerDrawings::BeforeEnterView()
         } catch (const qern::model::EUnreadableDocument& e) {
             m_unreadable = e.Sentence();
             m_unreadableReason = e.Reason();
-            m_context.prompts.ShowMessage(m_unreadable + kUnreadableDrawingsText + QLatin1Char('\n')
-                                          + m_unreadableReason);
+            m_context.prompts.ShowMessage(m_unreadable + kUnreadableDrawingsText + NextSynchronizationSentence(file)
+                                          + QLatin1Char('\n') + m_unreadableReason);
         }
     }
     if (m_allDrawings->drawings.empty())
@@ -157,7 +157,9 @@ void TControllerDrawings::BeforeLeaveView()
 
 void TControllerDrawings::ShowNotSaved(const QString& sentence, const QString& reason)
 {
-    m_context.prompts.ShowMessage(sentence + kDrawingNotSavedText + QLatin1Char('\n') + reason);
+    m_context.prompts.ShowMessage(sentence + kDrawingNotSavedText
+                                  + NextSynchronizationSentence(m_context.application.CurrentFile()) + QLatin1Char('\n')
+                                  + reason);
 }
 
 void TControllerDrawings::BackClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }

@@ -22,13 +22,13 @@ class TIBF_Area;
 inline const QString kNewDrawingTitle = QStringLiteral("New Drawing");
 inline const QString kNavigatingToAreaText = QStringLiteral("Navigating to Area. Please wait.");
 inline const QString kDeleteDrawingQuestion = QStringLiteral("Do you want to delete the drawing?");
-// After "The drawings of <file> cannot be read", then the reader's detail.
+// After "The drawings of <file> cannot be read", then what a synchronization
+// does (NextSynchronizationSentence) and the reader's detail.
 inline const QString kUnreadableDrawingsText
     = QStringLiteral(", so they cannot be shown here and nothing drawn here can be saved; the rest of the file can be "
-                     "used. The next synchronization brings the server's copy.");
+                     "used.");
 inline const QString kDrawingNotSavedText
-    = QStringLiteral(", so what was drawn here was not saved: saving it would replace them. The next "
-                     "synchronization brings the server's copy.");
+    = QStringLiteral(", so what was drawn here was not saved: saving it would replace them.");
 inline const QString kAreaNameNotUniqueText
     = QStringLiteral("The Area Name is not unique.\r\nThe Area name must be unqiue. Please try again and enter a "
                      "different name.");

@@ -1,5 +1,6 @@
 #include "screens/files/notes/FileNotesModel.h"
 
+#include "model/documents/AreaItemNotes.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
@@ -28,7 +29,7 @@ std::vector<TFileNotesRow> TFileNotesModel::Rows() const
     std::vector<TFileNotesRow> rows;
     rows.reserve(RowCount());
     for (const TAreaItemTextNote* note : m_textNotes)
-        rows.push_back({0, note->Text, qern::FormatShortDate(note->LastChangedDateTime.value), QStringLiteral("X")});
+        rows.push_back({0, note->Text, NoteDateText(note->LastChangedDateTime), QStringLiteral("X")});
     for (const TAddedNote& added : m_textNotesAdded)
         rows.push_back({0, added.note->Text, QString(), QString()});
     rows.push_back({1, QString(), QString(), QString()});

@@ -1,7 +1,20 @@
 #include "screens/files/notes/NotesSummaryRow.h"
 
+#include "model/documents/AreaItemNotes.h"
 #include "platform/TextFormats.h"
 #include "shell/app/QXApplication.h"
+
+namespace {
+
+// A date stored as another kind than a date is not shown.
+QString OnItemText(const TControllerNotesSummaryDTO& note)
+{
+    const QString date = NoteDateText(note.lastChangedTime);
+    return date.isEmpty() ? QStringLiteral("On item: %1").arg(note.areaItemName)
+                          : QStringLiteral("On item: %1, last update: %2").arg(note.areaItemName, date);
+}
+
+} // namespace
 
 TNotesSummaryRow MakeNotesSummaryRow(const TControllerNotesSummaryDTO& note)
 {
@@ -14,15 +27,13 @@ TNotesSummaryRow MakeNotesSummaryRow(const TControllerNotesSummaryDTO& note)
         row.viewVisible = true;
         break;
     case TControllerNotesSummaryDTOType::typeJSONNotePhoto:
-        row.det2 = QStringLiteral("On item: %1, last update: %2")
-                       .arg(note.areaItemName, qern::FormatShortDate(note.lastChangedTime.value));
+        row.det2 = OnItemText(note);
         row.leftGlyph = QStringLiteral("z");
         row.viewVisible = !note.isReadOnly;
         break;
     case TControllerNotesSummaryDTOType::typeIBFNote:
     case TControllerNotesSummaryDTOType::typeJSONNoteText:
-        row.det2 = QStringLiteral("On item: %1, last update: %2")
-                       .arg(note.areaItemName, qern::FormatShortDate(note.lastChangedTime.value));
+        row.det2 = OnItemText(note);
         row.leftGlyph = QStringLiteral("P");
         // Text notes are always read-only here.
         row.viewVisible = false;

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/files/overview/CaseDataTexts.h"
+#include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 
@@ -42,7 +43,7 @@ void TControllerCaseComplete::AfterEnterView()
             engine.SetFile(file);
         } catch (const qern::model::EUnreadableDocument& e) {
             LogDebug(e.Sentence() + QStringLiteral(": ") + e.Reason());
-            issues = e.Sentence() + kCaseCompleteCannotCheck;
+            issues = e.Sentence() + kCaseCompleteCannotCheck + NextSynchronizationSentence(file);
             m_canMarkAsDone = false;
         }
     }

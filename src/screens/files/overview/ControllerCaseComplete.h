@@ -11,10 +11,10 @@
 #include "shell/screenkit/ViewControllerBaseImpl.h"
 
 inline const QString kCaseCompleteNoIssues = QStringLiteral("No issues can be found. You are in the clear.");
-// After "The measures of Bravo cannot be read".
+// After "The measures of Bravo cannot be read"; what a synchronization does
+// follows (NextSynchronizationSentence).
 inline const QString kCaseCompleteCannotCheck
-    = QStringLiteral(", so this file cannot be checked for issues and cannot be marked as done. The next "
-                     "synchronization brings the server's copy.");
+    = QStringLiteral(", so this file cannot be checked for issues and cannot be marked as done.");
 
 class TControllerCaseComplete : public TViewControllerBaseImpl {
 public:

@@ -217,10 +217,12 @@ void TControllerCaseData::DoPresent(TViewEnum target)
     } catch (const EUnreadableFile& e) {
         m_context.prompts.ShowMessage(e.Message());
     } catch (const qern::model::EUnreadableDocument& e) {
+        const QString next = IsFileOnlyOnDevice(m_context.application.CurrentFile())
+            ? QStringLiteral("The server has no copy of this file yet; a synchronization keeps it on this device as "
+                             "it is")
+            : QStringLiteral("Synchronize to receive the server's copy");
         m_context.prompts.ShowMessage(qern::model::UnreadableMessage(
-            e,
-            QStringLiteral("that screen cannot be opened; the rest of the file can be used. Synchronize to "
-                           "receive the server's copy")));
+            e, QStringLiteral("that screen cannot be opened; the rest of the file can be used. ") + next));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "screens/files/photos/SubControllerFilePhotos.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/AreaItemNotes.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
@@ -23,9 +24,8 @@ TFilePhotoRow MakeFilePhotoRow(const TAreaItemPhotoNote& note, bool isAdded)
     if (isAdded)
         return {note.Text, QString(), QString(), true};
     const bool readOnly = note.IsReadOnly;
-    return {readOnly ? QStringLiteral("(RO) ") + note.Text : note.Text,
-            qern::FormatShortDate(note.LastChangedDateTime.value), readOnly ? QStringLiteral("X") : QString(),
-            !readOnly};
+    return {readOnly ? QStringLiteral("(RO) ") + note.Text : note.Text, NoteDateText(note.LastChangedDateTime),
+            readOnly ? QStringLiteral("X") : QString(), !readOnly};
 }
 
 bool IsDevicePhotoFileName(const QString& name)

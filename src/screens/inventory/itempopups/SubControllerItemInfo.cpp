@@ -9,6 +9,7 @@
 #include "model/ApplicationContext.h"
 #include "model/ObjectCloner.h"
 #include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/AreaItemNotes.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
@@ -204,7 +205,8 @@ void TSubControllerItemInfo::ShowNotes()
     QStringList lines;
     // Newest first.
     for (auto note = m_textNotes.rbegin(); note != m_textNotes.rend(); ++note) {
-        lines << qern::FormatDateTimeC((*note)->LastChangedDateTime.value) + QStringLiteral(" by ") + (*note)->UserName
+        const QString date = NoteDateText((*note)->LastChangedDateTime, true);
+        lines << (date.isEmpty() ? QString() : date + QLatin1Char(' ')) + QStringLiteral("by ") + (*note)->UserName
                 + QStringLiteral(":");
         lines << (*note)->Text;
     }

@@ -1,6 +1,7 @@
 #include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
 
 #include "model/ApplicationContext.h"
+#include "model/documents/AreaItemNotes.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Log.h"
@@ -56,9 +57,7 @@ TPhotoGridRow TSubControllerAreaItemPhotos::RowOf(int row) const
 {
     const TAreaItemPhotoNote& note = NoteAt(row);
     // A note taken here has no date until Done stores it.
-    const double changed = note.LastChangedDateTime.value;
-    return {note.Text, changed == 0 ? QString() : qern::FormatShortDate(changed),
-            note.IsReadOnly ? QStringLiteral("X") : QString(), true};
+    return {note.Text, NoteDateText(note.LastChangedDateTime), note.IsReadOnly ? QStringLiteral("X") : QString(), true};
 }
 
 void TSubControllerAreaItemPhotos::TakePhoto()

@@ -366,7 +366,9 @@ TEST(ControllerAttachments, LeavingWritesNothingAndAMalformedListIsKept)
     // Named with what still works, the reader's detail on a line of its own.
     const QString shown = f.kit.prompts.Texts().at(0);
     EXPECT_TRUE(shown.section('\n', 0, 0).startsWith(QStringLiteral("The documents of "))) << shown.toStdString();
-    EXPECT_TRUE(shown.section('\n', 0, 0).endsWith(QStringLiteral(" cannot be read") + kUnreadableDocumentsText))
+    EXPECT_TRUE(shown.section('\n', 0, 0)
+                    .endsWith(QStringLiteral(" cannot be read") + kUnreadableDocumentsText
+                              + " The next synchronization brings the server's copy."))
         << shown.toStdString();
     EXPECT_FALSE(shown.section('\n', 1).isEmpty()) << shown.toStdString();
     EXPECT_TRUE(f.view.rows.empty());

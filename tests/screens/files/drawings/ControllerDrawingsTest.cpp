@@ -469,7 +469,9 @@ TEST(ControllerDrawings, UnreadableDrawingsAreNamedAndNeverWrittenOver)
             ASSERT_EQ(d.kit.prompts.Prompts().size(), 1u);
             EXPECT_EQ(d.kit.prompts.Prompts()[0].kind, TPromptKind::Message);
             const QString entered = d.kit.prompts.Prompts()[0].text;
-            EXPECT_EQ(entered.section('\n', 0, 0), "The drawings of F-7 cannot be read" + kUnreadableDrawingsText);
+            EXPECT_EQ(entered.section('\n', 0, 0),
+                      "The drawings of F-7 cannot be read" + kUnreadableDrawingsText
+                          + " The next synchronization brings the server's copy.");
             EXPECT_FALSE(entered.section('\n', 1).isEmpty()) << "the reader's detail on its own line";
             EXPECT_EQ(d.TileCaptions(), QStringList({"Add new Drawing", "New Drawing"}));
             way.draw(d);
@@ -480,7 +482,8 @@ TEST(ControllerDrawings, UnreadableDrawingsAreNamedAndNeverWrittenOver)
             ASSERT_EQ(d.kit.prompts.Prompts().size(), drawn ? 2u : 1u);
             if (drawn)
                 EXPECT_EQ(d.kit.prompts.Prompts()[1].text,
-                          "The drawings of F-7 cannot be read" + kDrawingNotSavedText + "\n"
+                          "The drawings of F-7 cannot be read" + kDrawingNotSavedText
+                              + " The next synchronization brings the server's copy." + "\n"
                               + entered.section('\n', 1));
         }
     }

@@ -2,6 +2,7 @@
 // clicks, leaving the memo, Done) and the popup over a real frame (the grid,
 // the read-only message, Cancel, the "null" repair).
 
+#include "platform/Exception.h"
 #include "screens/files/notes/FileNotesModel.h"
 #include "screens/files/notes/NotesFixture.h"
 #include "screens/files/notes/SubControllerFileNotes.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -127,6 +129,47 @@ TEST(FileNotesModel, MemoExitAddsOrChangesNotes)
     EXPECT_EQ(notes[0]->LastChangedDateTime.value, kNoteDate);
     EXPECT_EQ(notes[1]->Text, QStringLiteral("typed again"));
     EXPECT_EQ(notes[2]->Text, QStringLiteral("on plus"));
+}
+
+// A stored note keeps its date as stored when another note is added; a date
+// stored as another kind than a date shows as none, never as 30 Dec 1899;
+// a string that is no date leaves the notes unread, and Done writes nothing.
+TEST(FileNotesModel, StoredDatesAreKeptWhenANoteIsAdded)
+{
+    const QString written = QStringLiteral("\"lastChangedDateTime\":\"") + qern::FormatDateTimeISO(kNoteDate) + "\"";
+    const struct {
+        QString stored;
+        std::optional<QString> shown; // none: the notes do not read
+    } cases[] = {
+        {QStringLiteral("\"2025-11-18T03:00:00.000+01:00\""), qern::FormatShortDate(qern::EncodeDate(2025, 11, 18))},
+        {QStringLiteral("\"2025-11-18T03:00:00Z\""), qern::FormatShortDate(qern::EncodeDate(2025, 11, 18))},
+        {QStringLiteral("null"), QString()},
+        {QStringLiteral("7"), QString()},
+        {QStringLiteral("\"x\""), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        NotesFile f;
+        QString stored = NotesFile::Document({{QString(), QStringLiteral("stored")}});
+        ASSERT_TRUE(stored.contains(written));
+        stored.replace(written, "\"lastChangedDateTime\":" + c.stored);
+        f.file->SetFileNotes(stored);
+        TFileNotesModel model;
+        model.Open(*f.file);
+        model.MemoExit(-1, QStringLiteral("added"));
+        if (!c.shown) {
+            EXPECT_FALSE(model.ReadError().isEmpty());
+            EXPECT_THROW(model.Done(*f.file), qern::Exception);
+            EXPECT_EQ(f.file->FileNotes().value_or(QString()), stored);
+            continue;
+        }
+        EXPECT_EQ(model.Rows()[0].date, *c.shown);
+        model.Done(*f.file);
+        const QString notes = f.file->FileNotes().value_or(QString());
+        EXPECT_TRUE(notes.contains("\"text\":\"stored\",\"lastChangedDateTime\":" + c.stored)) << notes.toStdString();
+        EXPECT_FALSE(notes.contains("1899-12-30")) << notes.toStdString();
+        EXPECT_EQ(StoredTexts(*f.file), QStringList({"stored", "added"}));
+    }
 }
 
 TEST(FileNotesModel, PictureClicks)

@@ -340,26 +340,34 @@ TEST(ControllerCaseDataTest, CaseCompleteCancelKeepsTheStateAndMarkMakesTheOverv
 }
 
 // A file the checks cannot read is not said to be clear, and is not marked.
+// The server's copy is promised only for a file the server holds.
 TEST(ControllerCaseDataTest, CaseCompleteOverADocumentTheChecksCannotReadSaysSoAndDoesNotMark)
 {
     const std::map<QString, void (TIBF_File::*)(const Nullable<QString>&)> columns
         = {{"measures", &TIBF_File::SetFileMeasures},
            {"proposals", &TIBF_File::SetFileProposals},
            {"Configuration", &TIBF_File::SetConfiguration}};
-    for (const auto& [part, setDamaged] : columns) {
-        SCOPED_TRACE(part.toStdString());
-        CaseData screen;
-        (screen.file->*setDamaged)(QStringLiteral("{"));
-        screen.Enter();
-        screen.overview.DoCaseCompleteClick();
-        ASSERT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseComplete);
-        EXPECT_EQ(screen.completeView.issues,
-                  "The " + part + " of Riverside Dental cannot be read" + kCaseCompleteCannotCheck);
-        EXPECT_FALSE(screen.completeView.markAsDoneEnabled);
-        screen.caseComplete.DoContinueClick();
-        EXPECT_FALSE(IsFileDone(screen.file));
-        EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseComplete);
-    }
+    for (const bool madeHere : {false, true})
+        for (const auto& [part, setDamaged] : columns) {
+            SCOPED_TRACE(part.toStdString() + (madeHere ? " made on this device" : ""));
+            CaseData screen;
+            (screen.file->*setDamaged)(QStringLiteral("{"));
+            if (madeHere)
+                GetOrCreateFileState(screen.file)->SetIsNewAndLocal(true);
+            screen.Enter();
+            screen.overview.DoCaseCompleteClick();
+            ASSERT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseComplete);
+            const QString next = madeHere
+                ? QStringLiteral(" The server has no copy of this file yet; a synchronization "
+                                 "keeps it on this device as it is.")
+                : QStringLiteral(" The next synchronization brings the server's copy.");
+            EXPECT_EQ(screen.completeView.issues,
+                      "The " + part + " of Riverside Dental cannot be read" + kCaseCompleteCannotCheck + next);
+            EXPECT_FALSE(screen.completeView.markAsDoneEnabled);
+            screen.caseComplete.DoContinueClick();
+            EXPECT_FALSE(IsFileDone(screen.file));
+            EXPECT_EQ(screen.kit.presentation.CurrentView(), TViewEnum::CaseComplete);
+        }
 }
 
 TEST(ControllerCaseDataTest, CaseCompleteWithoutClientShowsAnEmptyBlock)
