@@ -166,8 +166,10 @@ TEST(RefusedLeaveAtClose, NeitherAStopNorTheWindowsCloseRunsTheLeaveWorkOfAScree
             } else {
                 BoxAnswerer boxes;
                 EXPECT_TRUE(a.window.close());
+                // In a box of its own or through the application's messages.
                 if (c.refuses)
-                    EXPECT_FALSE(boxes.texts.isEmpty()) << "the screen said why it stays";
+                    EXPECT_FALSE(boxes.texts.isEmpty() && a.prompts.Texts().isEmpty())
+                        << "the screen said why it stays";
             }
             EXPECT_FALSE(a.window.isVisible());
             EXPECT_EQ(navigation->CurrentView() == entered, c.refuses);

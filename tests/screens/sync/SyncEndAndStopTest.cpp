@@ -5,7 +5,7 @@
 //   a stop that came during the run is carried out;
 // - a stop while the server takes a request and never answers: the request
 //   is aborted and the run ends as after a lost connection, so the program
-//   ends at once, the file being uploaded stays on the device with its
+//   ends at once, the Done file being uploaded stays on the device with its
 //   edit, and the stored log says the run was stopped.
 
 #include "SyncScreenFakes.h"
@@ -17,6 +17,7 @@
 #include "screens/files/home/Home.h"
 #include "screens/sync/SyncStageTexts.h"
 #include "screens/sync/Synchronize.h"
+#include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/window/StopSignals.h"
 
@@ -215,11 +216,12 @@ TEST(SyncStop, AStopWhileTheServerNeverAnswersEndsTheRunAndKeepsTheEdit)
     a.app.Database()->ClearObjectManager();
     a.Start();
     ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
-    // Edited as a screen does: the file needs an upload.
+    // Edited as a screen does and marked as Done: the run uploads it.
     TIBF_File* stored = a.Om().FindAll<TIBF_File>().at(0);
     a.app.SetCurrentFile(stored);
     stored->ClientInfo()->SetCompany(QStringLiteral("Hilltop Bakery Edited"));
     a.app.UpdateHash(stored, true, true);
+    MarkFileAsDone(stored);
     a.app.SaveAnchor();
     a.app.SetCurrentFile(nullptr);
 
