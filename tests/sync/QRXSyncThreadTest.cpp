@@ -215,10 +215,10 @@ TEST(QRXSyncThread, CancelAbortsTheRequestInFlightAndEndsTheRun)
         runner.SetStageBody(S::qrxssGetDefinitions, [](TQRXSyncThread&) { ADD_FAILURE() << "ran after the cancel"; });
         Recorder recorder(runner);
         runner.SetStages({S::qrxssConnect, S::qrxssGetUser, S::qrxssGetDefinitions, S::qrxssDisConnect});
-        EXPECT_EQ(recorder.Run(),
-                  QStringList({"start None Connect 0", "end Connect Connect 1", "start Connect GetUser 0",
-                               "progress GetUser 0 Exception: " + kRequestCancelledText, "end Connect GetUser 0",
-                               "done"}));
+        EXPECT_EQ(
+            recorder.Run(),
+            QStringList({"start None Connect 0", "end Connect Connect 1", "start Connect GetUser 0",
+                         "progress GetUser 0 Exception: " + kRequestCancelledText, "end Connect GetUser 0", "done"}));
         EXPECT_EQ(runner.errorString, kSyncStoppedText);
         EXPECT_TRUE(runner.IsCancelled());
     }

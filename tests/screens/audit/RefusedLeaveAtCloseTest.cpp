@@ -66,8 +66,8 @@ void StoreDevice(ComposedApplication& a, const TUtilityRow& electricity, const c
     a.Om().Flush();
     // A value no box writes, as another program or a server may leave it.
     if (hoursSql)
-        a.Om().Connection().Execute(QStringLiteral("UPDATE IBF_OperatingSchedule SET HoursPerYear = %1")
-                                        .arg(QString::fromLatin1(hoursSql)));
+        a.Om().Connection().Execute(
+            QStringLiteral("UPDATE IBF_OperatingSchedule SET HoursPerYear = %1").arg(QString::fromLatin1(hoursSql)));
     a.app.Database()->ClearObjectManager();
 }
 
@@ -80,9 +80,15 @@ struct TRefusalCase {
 };
 
 const TRefusalCase kCases[] = {
-    {"Building Info, a utility stored without a provider", {QString(), 1000, 100}, nullptr, {TViewEnum::BuildingInfo},
+    {"Building Info, a utility stored without a provider",
+     {QString(), 1000, 100},
+     nullptr,
+     {TViewEnum::BuildingInfo},
      true},
-    {"Building Info, a rate out of range", {QStringLiteral("City Power"), 40300, 1}, nullptr, {TViewEnum::BuildingInfo},
+    {"Building Info, a rate out of range",
+     {QStringLiteral("City Power"), 40300, 1},
+     nullptr,
+     {TViewEnum::BuildingInfo},
      true},
     {"Operating Schedule, hours that do not read",
      {QStringLiteral("City Power"), 1000, 100},
