@@ -139,6 +139,9 @@ void TQRXRestClient::ExecuteToFile(const TQRXRestRequest& request, TQRXRestRespo
 void TQRXRestClient::Run(const TQRXRestRequest& request, TQRXRestResponse& response, const QString* filePath)
 {
     response.Clear();
+    const auto cancelled = [this] { return Cancelled && Cancelled->load(); };
+    if (cancelled())
+        throw ERESTException(kRequestCancelledText);
     const QUrl url = QUrl::fromEncoded(RequestURL(request).toLatin1(), QUrl::StrictMode);
     if (!url.isValid())
         throw ERESTException(QStringLiteral("Invalid request address"));
@@ -156,6 +159,7 @@ void TQRXRestClient::Run(const TQRXRestRequest& request, TQRXRestResponse& respo
     QFile file;
     const qint64 memoryCap = MaxReplyBytes;
     bool timedOut = false;
+    bool aborted = false;
     bool oversized = false;
     qint64 cap = memoryCap;
     bool toFile = false;
@@ -169,6 +173,14 @@ void TQRXRestClient::Run(const TQRXRestRequest& request, TQRXRestResponse& respo
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         timedOut = true;
+        reply->abort();
+    });
+    // The flag is set on another thread: it is looked at while the call waits.
+    QTimer cancelPoll;
+    QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
+        if (!cancelled())
+            return;
+        aborted = true;
         reply->abort();
     });
     auto readAvailable = [&] {
@@ -212,11 +224,14 @@ void TQRXRestClient::Run(const TQRXRestRequest& request, TQRXRestResponse& respo
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (Timeout > 0)
         timer.start(Timeout);
+    if (Cancelled)
+        cancelPoll.start(kCancelPollMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
+    cancelPoll.stop();
     // An empty 200 body still opens (and truncates) the target file.
-    if (!timedOut && !oversized && fileError.isEmpty() && (reply->bytesAvailable() > 0 || !decided))
+    if (!timedOut && !aborted && !oversized && fileError.isEmpty() && (reply->bytesAvailable() > 0 || !decided))
         readAvailable();
 
     const QNetworkReply::NetworkError error = reply->error();
@@ -235,6 +250,11 @@ void TQRXRestClient::Run(const TQRXRestRequest& request, TQRXRestResponse& respo
     if (file.isOpen())
         file.close();
 
+    if (aborted) {
+        if (toFile)
+            file.remove();
+        throw ERESTException(kRequestCancelledText);
+    }
     if (timedOut)
         throw ERESTException(QStringLiteral("Request timed out after %1 ms").arg(Timeout));
     if (oversized) {

@@ -13,12 +13,17 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
+#include <memory>
 
 // A failure of the REST layer itself (the server's status never raises).
 class ERESTException : public qern::Exception {
 public:
     using Exception::Exception;
 };
+
+// The text of the failure a cancelled call raises.
+inline const QString kRequestCancelledText = QStringLiteral("Request cancelled: the program is closing");
 
 enum class TRESTRequestMethod { rmGET, rmPOST, rmPUT, rmDELETE };
 
@@ -76,6 +81,12 @@ public:
     // The full address of a request (for the fake server's tests and logs
     // that are redacted first).
     QString RequestURL(const TQRXRestRequest& request) const;
+
+    // Set from any thread: the call in flight is aborted within
+    // kCancelPollMs and every later one fails at once, each raising
+    // ERESTException (kRequestCancelledText). Null: no cancel.
+    std::shared_ptr<const std::atomic<bool>> Cancelled;
+    static constexpr int kCancelPollMs = 50;
 
     QString BaseURL;
     // Whole-call time-out in milliseconds.

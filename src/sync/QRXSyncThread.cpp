@@ -6,11 +6,14 @@
 #include "sync/SyncStages.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 TQRXSyncThread::TQRXSyncThread(const QString& url, const QString& username, const QString& pwd)
     : url(url), username(username), pwd(pwd), tokenObj(std::make_unique<TQRXToken>(url))
-{ }
+{
+    tokenObj->restClient->Cancelled = m_cancelled;
+}
 
 TQRXSyncThread::~TQRXSyncThread()
 {
@@ -27,13 +30,17 @@ void TQRXSyncThread::Execute()
     threadReference = TWorkerThreads::ScheduleThread([this](TWorkerThread*) { Run(); },
                                                      [this](TWorkerThread*) {
                                                          threadReference = nullptr;
+                                                         // After the done handler saved the run's end, or
+                                                         // failed to (whoever waits for the end, a stop, is
+                                                         // told all the same); the runner may be gone by
+                                                         // now. The run's files are done with: their memory
+                                                         // goes back.
+                                                         const auto ended = qScopeGuard([] {
+                                                             qern::EndOfFileWork();
+                                                             qern::EndOfLargeWork();
+                                                         });
                                                          if (FOnDone)
                                                              FOnDone(this);
-                                                         // After the done handler saved the run's end; the
-                                                         // runner may be gone by now. The run's files are done
-                                                         // with: their memory goes back.
-                                                         qern::EndOfFileWork();
-                                                         qern::EndOfLargeWork();
                                                      });
 }
 
@@ -101,6 +108,16 @@ void TQRXSyncThread::RunStageBody(TQRXSyncStage stage)
     TSyncStages::Run(*this, stage);
 }
 
+bool TQRXSyncThread::EndIfCancelled()
+{
+    if (!IsCancelled())
+        return false;
+    isSuccess = false;
+    errorString = kSyncStoppedText;
+    StageEnd(lastStage, currentStage, false);
+    return true;
+}
+
 void TQRXSyncThread::Run()
 {
     lastStage = currentStage = TQRXSyncStage::qrxssNone;
@@ -110,9 +127,16 @@ void TQRXSyncThread::Run()
             FcurrentStageIndex = int(i) + 1;
             isSuccess = false;
             int renewals = 0;
+            if (EndIfCancelled())
+                return;
             StageStart(lastStage, currentStage, false);
             for (;;) {
                 RunStageBody(currentStage);
+                // A stage the cancel made fail is neither retried nor
+                // skipped: the run ends (one that finished goes on to the
+                // next stage's start, which ends it).
+                if (!isSuccess && EndIfCancelled())
+                    return;
                 if (isSuccess || currentStage == TQRXSyncStage::qrxssConnect)
                     break;
                 Progress(QStringLiteral("Renew token and retry operation..."), false);
@@ -145,6 +169,8 @@ void TQRXSyncThread::Run()
         }
     } catch (const std::exception& e) {
         // The run ends here; the end event tells the screen why.
+        if (EndIfCancelled())
+            return;
         isSuccess = false;
         errorString = tokenObj ? tokenObj->Redact(qern::ExceptionMessage(e)) : qern::ExceptionMessage(e);
         StageEnd(lastStage, currentStage, false);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,9 @@ enum class TQRXSyncStage {
 
 class TQRXSyncThread;
 
+// The error of a run ended by Cancel.
+inline const QString kSyncStoppedText = QStringLiteral("The synchronization was stopped: the program is closing.");
+
 // isFailed carries the success flag: true means success.
 using TNotifyStage
     = std::function<void(TQRXSyncThread* sender, TQRXSyncStage lastStage, TQRXSyncStage currentStage, bool isFailed)>;
@@ -68,6 +72,13 @@ public:
     void Execute();
     // The run itself, on the calling thread (Execute's worker body).
     void Run();
+
+    // Any thread: the request in flight is aborted and the run ends as after
+    // a lost connection (the stage fails, no retry, what earlier stages
+    // finished stays), with kSyncStoppedText as its error. The sign-out of
+    // the destructor is not sent either.
+    void Cancel() { m_cancelled->store(true); }
+    bool IsCancelled() const { return m_cancelled->load(); }
 
     int CurrentStageIndex() const { return FcurrentStageIndex; }
     int StagesCount() const { return int(executionStages.size()); }
@@ -154,4 +165,8 @@ private:
     TNotifyEvent FOnDone;
     QHash<int, TQRXStageBody> m_bodies;
     TQRXDispatch m_dispatch;
+    // Shared with the connection's client, which aborts its call when set.
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    // Ends the run when it was cancelled: the stage's end says it stopped.
+    bool EndIfCancelled();
 };

@@ -193,3 +193,36 @@ TEST(QRXSyncThread, DestroySignsOutOnlyWhenTheRunStoppedBeforeSignOut)
     }
     EXPECT_LT(clock.elapsed(), 5000);
 }
+
+// A cancel while the server holds a request unanswered: the request is
+// aborted, the stage fails without a renewal or retry, the run ends with the
+// stopped text, and nothing more is sent, the destructor's sign-out neither.
+TEST(QRXSyncThread, CancelAbortsTheRequestInFlightAndEndsTheRun)
+{
+    SyncDatabase database;
+    FakeServer server;
+    server.AcceptSignIn("T1");
+    TQRXSyncThread* cancelled = nullptr;
+    server.Handle("GET", "Users/User", [&cancelled](const FakeRequest&) {
+        cancelled->Cancel(); // from another thread, as a stop's
+        FakeReply mute;
+        mute.mute = true;
+        return mute;
+    });
+    {
+        TQRXSyncThread runner(server.BaseURL(), "pat", "pw");
+        cancelled = &runner;
+        runner.SetStageBody(S::qrxssGetDefinitions, [](TQRXSyncThread&) { ADD_FAILURE() << "ran after the cancel"; });
+        Recorder recorder(runner);
+        runner.SetStages({S::qrxssConnect, S::qrxssGetUser, S::qrxssGetDefinitions, S::qrxssDisConnect});
+        EXPECT_EQ(
+            recorder.Run(),
+            QStringList({"start None Connect 0", "end Connect Connect 1", "start Connect GetUser 0",
+                         "progress GetUser 0 Exception: " + kRequestCancelledText, "end Connect GetUser 0", "done"}));
+        EXPECT_EQ(runner.errorString, kSyncStoppedText);
+        EXPECT_TRUE(runner.IsCancelled());
+    }
+    EXPECT_EQ(server.Count("POST", "Tokens/Token"), 1);
+    EXPECT_EQ(server.Count("GET", "Users/User"), 1);
+    EXPECT_EQ(server.Count("DELETE", "Tokens/Token"), 0);
+}

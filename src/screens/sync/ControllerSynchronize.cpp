@@ -17,6 +17,8 @@
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 using S = TQRXSyncStage;
@@ -345,7 +347,7 @@ void TControllerSynchronize::DoStartSync()
     });
     syncThread->SetOnStageProgress([this](TQRXSyncThread* sender, TQRXSyncStage current, const QString& message,
                                           bool flag) { DoOnStageProgress(sender, current, message, flag); });
-    syncThread->SetOnDone([this](TQRXSyncThread* sender) { DoOnSyncDone(sender); });
+    syncThread->SetOnDone([this](TQRXSyncThread* sender) { EndOfRun(sender); });
     syncThread->SetStages(SynchronizeStages());
     syncThread->Execute();
 
@@ -375,6 +377,31 @@ void TControllerSynchronize::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage,
     }
     m_lastFailedLine = LogLine(StageFailedText(sender->errorString));
     SetProgress(StageFailedText(sender->errorString));
+}
+
+void TControllerSynchronize::EndOfRun(TQRXSyncThread* sender)
+{
+    // Whatever the end does, the run is over: the screen can be left and the
+    // window closed (a stop waiting for the run's end is carried out). An end
+    // that raises (a save that fails) says so on the screen and in the log.
+    const auto over = qScopeGuard([this] {
+        canLeave = true;
+        view.SetButtonsEnabled(true);
+    });
+    try {
+        DoOnSyncDone(sender);
+    } catch (const std::exception& e) {
+        const QString text = kSyncEndNotSavedText + QStringLiteral("\r\n") + qern::ExceptionMessage(e);
+        Log(text);
+        view.SetIndicators(TSyncIndicators::Failed);
+        view.ShowCompletion(QStringLiteral("Sync Failed"), text);
+    }
+}
+
+void TControllerSynchronize::StopHeldWork()
+{
+    if (IsRunning() && syncThread)
+        syncThread->Cancel();
 }
 
 void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)

@@ -64,6 +64,8 @@ public:
     void AfterLeaveView() override;
     bool CanLeaveView() override { return canLeave; }
     bool HoldsClose() const override { return IsRunning(); }
+    // A stop cancels the run in progress: it ends as after a lost connection.
+    void StopHeldWork() override;
 
     // User actions, forwarded by the frame.
     void DoStartSync();
@@ -76,6 +78,9 @@ public:
     void DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage lastStage, TQRXSyncStage currentStage, bool flag);
     void DoOnStageProgress(TQRXSyncThread* sender, TQRXSyncStage currentStage, const QString& amessage, bool flag);
     void DoOnSyncDone(TQRXSyncThread* sender);
+    // The runner's end: DoOnSyncDone, after which the run is over whatever
+    // it did.
+    void EndOfRun(TQRXSyncThread* sender);
 
     // Recomputes the results of every proposal of the file and stores them in
     // its ProposalResults. A file whose documents cannot be read keeps its

@@ -28,3 +28,7 @@ QString StageStepText(int index, int count);
 QString StageFailedText(const QString& error);
 // A label's text as one log line: every CR LF pair removed.
 QString LogLine(const QString& labelText);
+// What the screen says when the end of a run raised (a save that failed);
+// the error box beside it gives the cause.
+inline const QString kSyncEndNotSavedText
+    = QStringLiteral("Failed: the end of the synchronization could not be completed. Try again or contact support.");

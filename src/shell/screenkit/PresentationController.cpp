@@ -320,6 +320,14 @@ void TPresentationController::AbandonWaitStep()
         controllerMain->HideWaitMessage();
 }
 
+void TPresentationController::CompleteWaitSwitch()
+{
+    if (m_waitState == TWaitState::LeavePending)
+        WaitStepLeave();
+    if (m_waitState == TWaitState::EnterPending)
+        WaitStepEnter();
+}
+
 void TPresentationController::WaitStepLeave()
 {
     try {

@@ -76,6 +76,9 @@ public:
     // The stack, bottom first.
     const QList<TViewEnum>& ViewStack() const { return viewStack; }
     bool IsWaitSwitchUnderWay() const { return m_waitState != TWaitState::Idle; }
+    // Runs what is left of a wait switch under way at once (its screen agreed
+    // to be left when it started): for a close, after which no tick comes.
+    void CompleteWaitSwitch();
 
 private:
     enum class TWaitState { Idle, LeavePending, EnterPending };

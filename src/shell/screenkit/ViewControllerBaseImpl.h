@@ -26,6 +26,9 @@ public:
     // (a synchronization in progress); a screen's other refusals to be left
     // do not hold a close.
     virtual bool HoldsClose() const { return false; }
+    // A stop asks the screen to end the work it holds the close for, now
+    // (a synchronization is cancelled); the close follows its end.
+    virtual void StopHeldWork() { }
     // False stops a step back.
     virtual bool CanGoBackView() { return true; }
     // On the controller a modal screen returns to, in place of the enter hooks;

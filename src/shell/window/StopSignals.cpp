@@ -134,4 +134,8 @@ void TStopSignals::CarryOut()
         QTextStream(stderr) << "QERN: the open screen cannot be left now; the program closes when its work has ended"
                             << Qt::endl;
     m_toldWaiting = true;
+    // Its work is asked to end now rather than waited for (a run against a
+    // server that does not answer would hold the stop for minutes).
+    if (auto* holder = dynamic_cast<IStopsHeldWork*>(m_window.data()))
+        holder->StopHeldWork();
 }

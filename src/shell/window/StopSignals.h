@@ -10,9 +10,10 @@
 // - a box the screen being left opens (a warning, a question) is answered
 //   as its Cancel would, and the screen's refusal to be left does not hold
 //   the close;
-// - only a synchronization in progress keeps the window open, until its
-//   large work has ended (EndOfLargeWork, once a run's end is saved), and
-//   the window closes then;
+// - only a synchronization in progress keeps the window open: a window that
+//   can (IStopsHeldWork) is asked to end that work now (the run is
+//   cancelled), and the window closes once the large work has ended
+//   (EndOfLargeWork, after the run's end);
 // - once the window has closed, the program's event loop ends (with 0),
 //   whatever box work still queued may open.
 // The handler only writes the signal's number to a socket; the close runs
@@ -26,6 +27,14 @@
 
 class QSocketNotifier;
 class QWidget;
+
+// A window whose close the open screen's work can hold (the main window): a
+// stop asks it to end that work at once.
+class IStopsHeldWork {
+public:
+    virtual ~IStopsHeldWork() = default;
+    virtual void StopHeldWork() = 0;
+};
 
 class TStopSignals : public QObject {
 public:

@@ -81,6 +81,18 @@ const TPageInfo kPopPages[] = {
     {TViewEnum::PopMeasureInfo, "Measure Info"},
 };
 
+// A screen's title as its placeholder page shows it ("Building Info").
+QString ScreenTitle(TViewEnum view)
+{
+    for (const TPageInfo& page : kPages)
+        if (page.view == view)
+            return QString::fromLatin1(page.title);
+    for (const TPageInfo& page : kPopPages)
+        if (page.view == view)
+            return QString::fromLatin1(page.title);
+    return QString::number(ViewOrdinal(view));
+}
+
 // The dynamic class of a widget by its C++ name, so that frames without a
 // meta-object of their own still answer their own class.
 QString ClassNameOf(const QWidget* widget)
@@ -554,14 +566,22 @@ void TViewMain::keyReleaseEvent(QKeyEvent* event)
     QMainWindow::keyReleaseEvent(event);
 }
 
+void TViewMain::StopHeldWork()
+{
+    if (TViewControllerBaseImpl* current = m_app.presentationController()->CurrentController())
+        current->StopHeldWork();
+}
+
 void TViewMain::closeEvent(QCloseEvent* event)
 {
     // Only a synchronization in progress keeps the window open (the
     // application's synchronizing flag stays set on an idle Synchronize
     // screen, so it says nothing about a run). A screen's own refusal to be
-    // left (a required field, a number that does not read) does not: the
-    // step back saves what the screen can save, a refused leave still runs
-    // the screen's leave work, and what does not read is not written.
+    // left (a required field, a value its rule refuses) does not: the close
+    // steps back, and a refused step back runs none of the screen's leave
+    // work, so nothing it would store or remove is touched. A box's text that
+    // does not read is not taken as a refusal here: the screen leaves with
+    // the box's last value and saves its other edits.
     TPresentationController& navigation = *m_app.presentationController();
     TViewControllerBaseImpl* current = navigation.CurrentController();
     if (current && current->HoldsClose()) {
@@ -571,9 +591,16 @@ void TViewMain::closeEvent(QCloseEvent* event)
     m_closing = true;
     const auto closing = qScopeGuard([this] { m_closing = false; });
     try {
-        const bool couldStepBack = navigation.ViewStack().size() > 1;
-        if (!navigation.Back() && couldStepBack && current && navigation.CurrentController() == current)
-            current->BeforeLeaveView();
+        if (navigation.IsWaitSwitchUnderWay()) {
+            // Its screen agreed to be left when it started; no tick follows.
+            navigation.CompleteWaitSwitch();
+        } else {
+            const TViewEnum view = navigation.CurrentView();
+            const bool couldStepBack = navigation.ViewStack().size() > 1;
+            if (!navigation.Back() && couldStepBack && current && navigation.CurrentController() == current)
+                QTextStream(stderr) << "QERN: the changes on the " << ScreenTitle(view)
+                                    << " screen were not kept: the screen refused to be left" << Qt::endl;
+        }
     } catch (const std::exception& e) {
         // The window closes all the same; what failed is said (after a stop
         // the loop ends without waiting for the box).

@@ -6,6 +6,7 @@
 // first shown and turns the back key and closing into a step back.
 
 #include "shell/screenkit/ViewEnum.h"
+#include "shell/window/StopSignals.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,7 +24,7 @@ class TQXApplication;
 class TControllerMain;
 class TViewControllerBaseImpl;
 
-class TViewMain : public QMainWindow {
+class TViewMain : public QMainWindow, public IStopsHeldWork {
     Q_OBJECT
 public:
     explicit TViewMain(TQXApplication& application, QWidget* parent = nullptr);
@@ -74,6 +75,8 @@ public:
     // Shows the overlay and paints it at once, before the switch starts.
     void ShowWaitOverlay(const QString& text);
     bool IsClosing() const { return m_closing; }
+    // A stop while the open screen holds the close: its work is ended.
+    void StopHeldWork() override;
     bool IsClosed() const { return m_closed; }
 
 protected:

@@ -2,8 +2,9 @@
 // synchronization runs, in the composed application against the fake
 // server on 127.0.0.1, with the stop signals installed as app/main.cpp
 // installs them: the signal arrives while the run asks for the assigned
-// files; the run goes on to its end, which is saved, then the window closes
-// as its close button would and the event loop ends with 0.
+// files; the run is stopped there (the request aborted) and its end is
+// saved, then the window closes as its close button would and the event
+// loop ends with 0.
 
 #include "SyncScreenFakes.h"
 #include "SyncServerRoutes.h"
@@ -36,7 +37,7 @@ void StoreSignedInDevice(ComposedApplication& a, const QString& serverURL)
 
 } // namespace
 
-TEST(StopSignalDuringSync, TheRunCompletesThenTheWindowClosesAndTheLoopEndsWithZero)
+TEST(StopSignalDuringSync, TheRunIsStoppedThenTheWindowClosesAndTheLoopEndsWithZero)
 {
     FakeServer server;
     server.AcceptSignIn("T1", "U1", "Pat Doe");
@@ -88,9 +89,9 @@ TEST(StopSignalDuringSync, TheRunCompletesThenTheWindowClosesAndTheLoopEndsWithZ
     EXPECT_EQ(signalled.load(), 1);
     EXPECT_FALSE(a.window.isVisible());
     EXPECT_FALSE(closedWhileRunning);
-    EXPECT_EQ(endWhenClosed, "Sync Complete") << sync->lblSuccess->text().toStdString();
+    EXPECT_EQ(endWhenClosed, "Sync Failed") << sync->lblSuccess->text().toStdString();
     EXPECT_FALSE(stopSignals.Pending());
-    // The run's end was saved before the window closed: the stored log ends with it.
+    // The run's end was saved before the window closed: the stored log says it stopped.
     ASSERT_NE(a.app.Settings(), nullptr);
-    EXPECT_TRUE(a.app.Settings()->LastSyncLog().value_or(QString()).contains("Disconnected from server"));
+    EXPECT_TRUE(a.app.Settings()->LastSyncLog().value_or(QString()).contains(kSyncStoppedText));
 }

@@ -14,11 +14,13 @@
 namespace {
 
 // A window that counts its close events and, like a screen with a run in
-// progress, may refuse them.
-class CountingWindow : public QWidget {
+// progress, may refuse them; a stop asks it to end the work it refuses for.
+class CountingWindow : public QWidget, public IStopsHeldWork {
 public:
     int closeEvents = 0;
+    int workStops = 0;
     bool refuse = false;
+    void StopHeldWork() override { ++workStops; }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -77,8 +79,8 @@ TEST(StopSignals, EachSignalClosesTheWindowAsItsCloseButtonDoes)
 }
 
 // A close the open screen refused (a synchronization in progress) is
-// remembered: once the screen's work has ended the window closes, without
-// another signal.
+// remembered and the screen is asked to end its work: once the work has
+// ended the window closes, without another signal.
 TEST(StopSignals, ARefusedStopClosesTheWindowWhenTheWorkHasEnded)
 {
     CountingWindow window;
@@ -89,6 +91,8 @@ TEST(StopSignals, ARefusedStopClosesTheWindowWhenTheWorkHasEnded)
     ASSERT_TRUE(WaitForCloseEvents(window, 1));
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(stop.Pending());
+    // Its work is asked to end rather than waited for.
+    EXPECT_EQ(window.workStops, 1);
 
     // The run's end: the screen may be left now.
     window.refuse = false;

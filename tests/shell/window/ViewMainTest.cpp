@@ -64,7 +64,15 @@ class HoldingController : public TViewControllerBaseImpl {
 public:
     bool CanLeaveView() override { return !holds; }
     bool HoldsClose() const override { return holds; }
+    void StopHeldWork() override { ++stops; }
     bool holds = true;
+    int stops = 0;
+};
+
+class CountingController : public TViewControllerBaseImpl {
+public:
+    void BeforeLeaveView() override { ++leaves; }
+    int leaves = 0;
 };
 
 // Frames sized by class name; the derived one keeps its own width.
@@ -278,7 +286,9 @@ TEST(ViewMain, BackKeyGoesBackOnlyWithoutTheKeyboard)
 
 // Only work a close waits for (a synchronization in progress) keeps the
 // window open; a screen's own refusal to be left (a required field) does not:
-// its leave work still runs (it saves what it can) and the window closes.
+// the window closes and none of the screen's leave work runs (it would store
+// or remove what the screen refused). A stop asks the holding screen to end
+// its work; a plain close does not.
 TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
 {
     {
@@ -293,6 +303,9 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         EXPECT_TRUE(view.isVisible());
         EXPECT_FALSE(view.IsClosed());
         EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
+        EXPECT_EQ(running.stops, 0);
+        view.StopHeldWork();
+        EXPECT_EQ(running.stops, 1);
         running.holds = false;
         EXPECT_TRUE(view.close());
         EXPECT_TRUE(view.IsClosed());
@@ -307,8 +320,35 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         f.app.presentationController()->PresentView(TViewEnum::Account);
         EXPECT_TRUE(view.close());
         EXPECT_FALSE(view.isVisible());
-        EXPECT_EQ(stubborn.leaves, 1);
+        EXPECT_EQ(stubborn.leaves, 0);
+        EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
     }
+}
+
+// A close while a wait switch waits for its tick (the screen agreed to be
+// left): the switch is completed at once, its leave work run once.
+TEST(ViewMain, ACloseDuringAWaitSwitchCompletesIt)
+{
+    MainWindowFixture f;
+    CountingController counting;
+    f.app.presentationController()->RegisterViewController(TViewEnum::Account, &counting);
+    TViewMain view(f.app);
+    view.show();
+    view.Timer1Timer();
+    TPresentationController* pc = f.app.presentationController();
+    pc->PresentView(TViewEnum::Account);
+    ASSERT_TRUE(pc->BackWithWaitMessage(kStandardWaitText));
+    ASSERT_TRUE(pc->IsWaitSwitchUnderWay());
+    EXPECT_TRUE(view.close());
+    EXPECT_EQ(counting.leaves, 1);
+    EXPECT_FALSE(pc->IsWaitSwitchUnderWay());
+    EXPECT_EQ(pc->CurrentView(), TViewEnum::Welcome);
+    // No tick of the finished switch runs it again.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(counting.leaves, 1);
 }
 
 TEST(ViewMain, TheSynchronizingFlagAloneDoesNotKeepTheWindowOpen)

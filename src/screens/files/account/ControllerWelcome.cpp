@@ -5,6 +5,7 @@
 #include "model/PerformanceMeter.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
+#include "platform/Exception.h"
 #include "platform/ServiceAddress.h"
 #include "platform/TextFormats.h"
 #include "screens/files/FileScreenApplication.h"
@@ -14,6 +15,8 @@
 #include "screens/sync/SyncStageTexts.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -181,7 +184,7 @@ void TControllerWelcome::StartInitialSync()
     });
     syncThread->SetOnStageProgress([this](TQRXSyncThread* sender, TQRXSyncStage current, const QString& message,
                                           bool flag) { DoOnStageProgress(sender, current, message, flag); });
-    syncThread->SetOnDone([this](TQRXSyncThread* sender) { DoOnSyncDone(sender); });
+    syncThread->SetOnDone([this](TQRXSyncThread* sender) { EndOfRun(sender); });
     syncThread->SetStages(WelcomeStages(SyncStateOf(settings)));
     // The panel is set before the worker starts, so its first event finds it.
     view.ShowProgressStep(1);
@@ -207,6 +210,31 @@ void TControllerWelcome::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage, TQR
     if (currentStage == TQRXSyncStage::qrxssConnect && flag)
         view.SetHeaderUserName(sender->UserName());
     SetStep2(flag ? StageEndText(currentStage) : StageFailedText(sender->errorString));
+}
+
+void TControllerWelcome::EndOfRun(TQRXSyncThread* sender)
+{
+    // Whatever the end does, the run is over: the screen can be left and the
+    // window closed (a stop waiting for the run's end is carried out). An end
+    // that raises (a save that fails) says so on the screen and in the log.
+    const auto over = qScopeGuard([this] {
+        m_running = false;
+        canLeave = true;
+    });
+    try {
+        DoOnSyncDone(sender);
+    } catch (const std::exception& e) {
+        const QString text = kSyncEndNotSavedText + QStringLiteral("\r\n") + qern::ExceptionMessage(e);
+        EnableInputs();
+        view.SetIndicators(TSyncIndicators::Failed);
+        SetStep2(text);
+    }
+}
+
+void TControllerWelcome::StopHeldWork()
+{
+    if (IsRunning() && syncThread)
+        syncThread->Cancel();
 }
 
 void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)

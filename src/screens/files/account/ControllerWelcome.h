@@ -44,6 +44,8 @@ public:
     void BeforeLeaveView() override;
     bool CanLeaveView() override { return canLeave; }
     bool HoldsClose() const override { return IsRunning(); }
+    // A stop cancels the run in progress: it ends as after a lost connection.
+    void StopHeldWork() override;
 
     // User actions, forwarded by the frame.
     void DoFinalizeAccountSetup();
@@ -59,6 +61,9 @@ public:
     void DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage lastStage, TQRXSyncStage currentStage, bool flag);
     void DoOnStageProgress(TQRXSyncThread* sender, TQRXSyncStage currentStage, const QString& amessage, bool flag);
     void DoOnSyncDone(TQRXSyncThread* sender);
+    // The runner's end: DoOnSyncDone, after which the run is over whatever
+    // it did.
+    void EndOfRun(TQRXSyncThread* sender);
 
     // For tests and the frame.
     TQRXSyncThread* SyncThread() const { return syncThread.get(); }

@@ -1,0 +1,184 @@
+// A close or a stop over a screen that refuses to be left, each entered over
+// a stored value its own rule refuses (a utility without a provider, a rate
+// out of range, schedule hours that do not read): the screen's leave work
+// does not run, so the data file is byte for byte as it was, and the window
+// closes (after a stop the event loop ends with 0). A screen whose close
+// steps back anyway (New Operating Schedule's close cancels) stores nothing.
+
+#include "model/entities/BuildingFoundation.h"
+#include "platform/orm/ObjectManager.h"
+#include "platform/orm/SqliteConnection.h"
+#include "screens/ComposedApplication.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/window/StopSignals.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kAppID = QStringLiteral("{61111111-2222-3333-4444-555555555555}");
+
+struct TUtilityRow {
+    QString provider;
+    double usage;
+    double cost;
+};
+
+// Signed in, one file of a program without value lists (the provider is a
+// plain edit) with one Electricity utility and one schedule.
+void StoreDevice(ComposedApplication& a, const TUtilityRow& electricity, const char* hoursSql)
+{
+    a.StoreSignedInSettings(kAppID, QStringLiteral("http://127.0.0.1:9"), true);
+    auto* program = new TIBF_Program;
+    program->SetTitle(QStringLiteral("Efficiency Plus"));
+    a.Om().Save(program);
+    auto* anchor = new TIBF_UserExtension;
+    auto* file = new TIBF_File;
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    file->SetFileID(QStringLiteral("F-Mill"));
+    file->SetProgram(program);
+    auto* client = new TIBF_ClientInfo;
+    client->SetCompany(QStringLiteral("Mill Pond Press"));
+    file->SetClientInfo(client);
+    auto* utility = new TIBF_Utility;
+    utility->SetFuelType(QStringLiteral("Electricity"));
+    utility->SetName(electricity.provider);
+    utility->SetUsage(electricity.usage);
+    utility->SetCost(electricity.cost);
+    utility->SetAccountNumber(QStringLiteral("A-1"));
+    utility->SetFile(file);
+    file->Utilities().Add(utility);
+    auto* schedule = new TIBF_OperatingSchedule;
+    schedule->SetName(QStringLiteral("Office hours"));
+    schedule->SetHoursPerYear(2600);
+    schedule->SetFile(file);
+    file->Operating_Schedules().Add(schedule);
+    anchor->TransferFiles().Add(file);
+    a.Om().Save(anchor);
+    a.Om().Flush();
+    // A value no box writes, as another program or a server may leave it.
+    if (hoursSql)
+        a.Om().Connection().Execute(
+            QStringLiteral("UPDATE IBF_OperatingSchedule SET HoursPerYear = %1").arg(QString::fromLatin1(hoursSql)));
+    a.app.Database()->ClearObjectManager();
+}
+
+struct TRefusalCase {
+    const char* name;
+    TUtilityRow electricity;
+    const char* hoursSql; // stored as SQL writes it; null: 2600
+    QList<TViewEnum> path; // entered in order from the file's overview
+    bool refuses; // the close's step back is refused
+};
+
+const TRefusalCase kCases[] = {
+    {"Building Info, a utility stored without a provider",
+     {QString(), 1000, 100},
+     nullptr,
+     {TViewEnum::BuildingInfo},
+     true},
+    {"Building Info, a rate out of range",
+     {QStringLiteral("City Power"), 40300, 1},
+     nullptr,
+     {TViewEnum::BuildingInfo},
+     true},
+    {"Operating Schedule, hours that do not read",
+     {QStringLiteral("City Power"), 1000, 100},
+     "9e999",
+     {TViewEnum::OperatingSchedules, TViewEnum::ViewEditOperatingSchedule},
+     true},
+    {"New Operating Schedule, hours empty",
+     {QStringLiteral("City Power"), 1000, 100},
+     nullptr,
+     {TViewEnum::OperatingSchedules, TViewEnum::NewOperatingSchedule},
+     false},
+};
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers every box that shows as its OK would (a window's close is not a
+// stop: the boxes it opens wait for the user).
+struct BoxAnswerer {
+    QTimer timer;
+    QStringList texts;
+    BoxAnswerer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible()) {
+                    if (auto* message = qobject_cast<QMessageBox*>(box))
+                        texts << message->text();
+                    box->accept();
+                }
+        });
+        timer.start(20);
+    }
+};
+
+enum class TEnd { Stop, Close };
+
+void Enter(ComposedApplication& a, const TRefusalCase& c)
+{
+    a.Start();
+    auto* navigation = a.app.presentationController();
+    ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
+    TIBF_File* file = a.Om().FindAll<TIBF_File>().at(0);
+    a.app.SetCurrentFile(file);
+    a.app.currentOperatingSchedule = file->Operating_Schedules().At(0);
+    ASSERT_TRUE(navigation->PresentView(TViewEnum::CaseData));
+    for (const TViewEnum view : c.path)
+        ASSERT_TRUE(navigation->PresentView(view));
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(RefusedLeaveAtClose, NeitherAStopNorTheWindowsCloseRunsTheLeaveWorkOfAScreenThatRefuses)
+{
+    for (const TRefusalCase& c : kCases)
+        for (const TEnd end : {TEnd::Stop, TEnd::Close}) {
+            SCOPED_TRACE(std::string(c.name) + (end == TEnd::Stop ? ", a stop" : ", the window's close"));
+            ComposedApplication a;
+            StoreDevice(a, c.electricity, c.hoursSql);
+            Enter(a, c);
+            if (HasFatalFailure())
+                return;
+            auto* navigation = a.app.presentationController();
+            const TViewEnum entered = c.path.last();
+            ASSERT_EQ(navigation->CurrentView(), entered);
+            // What the rule refuses is what the device holds, not an edit.
+            a.Om().Flush();
+            const QString path = a.app.Database()->FileName();
+            const QByteArray before = FileBytes(path);
+            ASSERT_FALSE(before.isEmpty());
+
+            if (end == TEnd::Stop) {
+                const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
+                QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+                QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
+                EXPECT_EQ(QApplication::exec(), 0);
+            } else {
+                BoxAnswerer boxes;
+                EXPECT_TRUE(a.window.close());
+                // In a box of its own or through the application's messages.
+                if (c.refuses)
+                    EXPECT_FALSE(boxes.texts.isEmpty() && a.prompts.Texts().isEmpty())
+                        << "the screen said why it stays";
+            }
+            EXPECT_FALSE(a.window.isVisible());
+            EXPECT_EQ(navigation->CurrentView() == entered, c.refuses);
+            EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+        }
+}

@@ -1,0 +1,246 @@
+// The end of a synchronization on the Synchronize and Welcome screens, in the
+// composed application against the fake server on 127.0.0.1:
+// - an end that raises (the data file locked by another program while the
+//   end saves): the screen says so and can be left, the window closes, and
+//   a stop that came during the run is carried out;
+// - a stop while the server takes a request and never answers: the request
+//   is aborted and the run ends as after a lost connection, so the program
+//   ends at once, the Done file being uploaded stays on the device with its
+//   edit, and the stored log says the run was stopped.
+
+#include "SyncScreenFakes.h"
+#include "SyncServerRoutes.h"
+#include "model/entities/BuildingFoundation.h"
+#include "model/entities/QERNSettings.h"
+#include "screens/ComposedApplication.h"
+#include "screens/files/account/Welcome.h"
+#include "screens/files/home/Home.h"
+#include "screens/sync/SyncStageTexts.h"
+#include "screens/sync/Synchronize.h"
+#include "services/FileStates.h"
+#include "shell/screenkit/PresentationController.h"
+#include "shell/window/StopSignals.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMutex>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kAppID = QStringLiteral("{71111111-2222-3333-4444-555555555555}");
+
+// Another program's hold on the data file: every read and write of the
+// application waits, then fails as "database is locked".
+class TForeignLock {
+public:
+    void Take(const QString& path)
+    {
+        QMutexLocker hold(&m_mutex);
+        if (m_db)
+            return;
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 10000);
+        m_taken = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    void Release()
+    {
+        QMutexLocker hold(&m_mutex);
+        if (!m_db)
+            return;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    bool Taken() const { return m_taken; }
+    ~TForeignLock() { Release(); }
+
+private:
+    QMutex m_mutex;
+    sqlite3* m_db = nullptr;
+    bool m_taken = false;
+};
+
+// One of the two screens that run a synchronization, driven as a user would.
+struct TRunScreen {
+    const char* name;
+    // Stores the device, starts the application and the run.
+    std::function<void(ComposedApplication&, const QString& serverURL)> start;
+    std::function<bool(ComposedApplication&)> running;
+    // What the screen says at the run's end.
+    std::function<QString(ComposedApplication&)> said;
+};
+
+const TRunScreen kScreens[] = {
+    {"Synchronize",
+     [](ComposedApplication& a, const QString& url) {
+         a.StoreSignedInSettings(kAppID, url, true);
+         a.Om().Save(new TIBF_UserExtension);
+         a.Om().Flush();
+         a.app.Database()->ClearObjectManager();
+         a.Start();
+         ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+         a.FrameOf<THome>()->Controller().DoSyncClick();
+         ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+         a.FrameOf<TSynchronize>()->Controller().DoStartSync();
+     },
+     [](ComposedApplication& a) { return a.FrameOf<TSynchronize>()->Controller().IsRunning(); },
+     [](ComposedApplication& a) {
+         const TSynchronize* sync = a.FrameOf<TSynchronize>();
+         return sync->Label1->text() + QStringLiteral("\n") + sync->lblSuccess->text();
+     }},
+    {"Welcome",
+     [](ComposedApplication& a, const QString& url) {
+         a.Start(); // never synchronized: Welcome
+         ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Welcome);
+         TWelcome* welcome = a.FrameOf<TWelcome>();
+         welcome->SetCredentials(QStringLiteral("pat"), QStringLiteral("pw"), url);
+         welcome->Controller().DoFinalizeAccountSetup();
+     },
+     [](ComposedApplication& a) { return a.FrameOf<TWelcome>()->Controller().IsRunning(); },
+     [](ComposedApplication& a) { return a.FrameOf<TWelcome>()->lblStep2->text(); }},
+};
+
+void ServeRun(FakeServer& server)
+{
+    server.AcceptSignIn("T1", "U1", "Pat Doe");
+    ServeAccountAndLibrary(server);
+    server.Route("GET", "Files/AssignedFiles", FakeReply::Json("[]"));
+}
+
+// Runs the loop until it ends; 3 when it did not end within the bound.
+int RunTheLoopAtMost(int ms)
+{
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    bound.start(ms);
+    return QApplication::exec();
+}
+
+} // namespace
+
+TEST(SyncEnd, AnEndThatRaisesLeavesTheScreenFreeAndTheWindowCloses)
+{
+    for (const TRunScreen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        FakeServer server;
+        ServeRun(server);
+        ComposedApplication a;
+        TForeignLock lock;
+        const QString path = a.app.Database()->FileName();
+        // Taken at the run's last request, the sign-out: the end finds it.
+        server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
+            lock.Take(path);
+            return FakeReply::Json("{}");
+        });
+        screen.start(a, server.BaseURL());
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+        EXPECT_TRUE(lock.Taken());
+        lock.Release();
+
+        const QString said = screen.said(a);
+        EXPECT_TRUE(said.contains(kSyncEndNotSavedText)) << said.toStdString();
+        EXPECT_TRUE(said.contains("locked")) << said.toStdString();
+        EXPECT_TRUE(a.app.presentationController()->CurrentController()->CanLeaveView());
+        EXPECT_TRUE(a.window.close());
+        EXPECT_FALSE(a.window.isVisible());
+    }
+}
+
+TEST(SyncEnd, AStopDuringARunWhoseEndRaisesEndsWithZero)
+{
+    for (const TRunScreen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        FakeServer server;
+        ServeRun(server);
+        ComposedApplication a;
+        TForeignLock lock;
+        const QString path = a.app.Database()->FileName();
+        server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
+            lock.Take(path);
+            ::kill(::getpid(), SIGTERM);
+            FakeReply reply = FakeReply::Json("{}");
+            reply.delayMs = 300; // the stop is read while the run waits
+            return reply;
+        });
+        screen.start(a, server.BaseURL());
+        if (HasFatalFailure())
+            return;
+        const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
+        // The lock goes once the end has met it, as the other program's would.
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            if (!screen.running(a))
+                lock.Release();
+        });
+        release.start(10);
+        EXPECT_EQ(RunTheLoopAtMost(60000), 0);
+        lock.Release();
+        EXPECT_TRUE(lock.Taken());
+        EXPECT_FALSE(a.window.isVisible());
+        EXPECT_FALSE(screen.running(a));
+    }
+}
+
+TEST(SyncStop, AStopWhileTheServerNeverAnswersEndsTheRunAndKeepsTheEdit)
+{
+    FakeServer server;
+    ServeRun(server);
+    // The upload is taken and never answered.
+    server.Handle("POST", "Files/PostOrPutFile", [](const FakeRequest&) {
+        ::kill(::getpid(), SIGTERM);
+        FakeReply reply;
+        reply.mute = true;
+        return reply;
+    });
+    ComposedApplication a;
+    a.StoreSignedInSettings(kAppID, server.BaseURL(), true);
+    auto* anchor = new TIBF_UserExtension;
+    auto* file = new TIBF_File;
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    file->SetFileID(QStringLiteral("F-Hilltop"));
+    auto* client = new TIBF_ClientInfo;
+    client->SetCompany(QStringLiteral("Hilltop Bakery"));
+    file->SetClientInfo(client);
+    anchor->TransferFiles().Add(file);
+    a.Om().Save(anchor);
+    a.Om().Flush();
+    a.app.Database()->ClearObjectManager();
+    a.Start();
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+    // Edited as a screen does and marked as Done: the run uploads it.
+    TIBF_File* stored = a.Om().FindAll<TIBF_File>().at(0);
+    a.app.SetCurrentFile(stored);
+    stored->ClientInfo()->SetCompany(QStringLiteral("Hilltop Bakery Edited"));
+    a.app.UpdateHash(stored, true, true);
+    MarkFileAsDone(stored);
+    a.app.SaveAnchor();
+    a.app.SetCurrentFile(nullptr);
+
+    a.FrameOf<THome>()->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    sync->Controller().DoStartSync();
+    const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
+    // The request's own time-out is minutes: a stop that waited for it fails here.
+    EXPECT_EQ(RunTheLoopAtMost(20000), 0);
+    EXPECT_FALSE(a.window.isVisible());
+    EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 1) << "a cancelled upload is not retried";
+
+    a.app.Database()->ClearObjectManager();
+    const auto files = a.Om().FindAll<TIBF_File>();
+    ASSERT_EQ(files.size(), 1u) << "the file stays on the device";
+    EXPECT_EQ(files.front()->ClientInfo()->Company(), "Hilltop Bakery Edited");
+    a.app.ReloadSettings();
+    ASSERT_NE(a.app.Settings(), nullptr);
+    const QString log = a.app.Settings()->LastSyncLog().value_or(QString());
+    EXPECT_TRUE(log.contains(kSyncStoppedText)) << log.toStdString();
+}
