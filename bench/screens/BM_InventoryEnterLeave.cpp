@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
 
@@ -44,7 +45,8 @@
 // read back from the database as a start reads them and each visited twice
 // in turn, Home after each: files_in_use_round1_MB and files_in_use_MB, the
 // heap in use after the first round and after both above what it was before
-// the first visit (target for the latter: at most 128 MB at 300 areas).
+// the first visit (target for the latter: at most 128 MB at 300 areas;
+// files_areas says the files' size, 5 areas in the test command's run).
 
 namespace {
 
@@ -295,8 +297,11 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     MeasureDocumentCounters(state, bench.made.file);
     // Target: at most 8.
     state.counters["peak_over_before_per_measures_byte"] = (peak - before) / state.counters["measures_MB"].value;
+    // The test command's single run keeps this part cheap: small files.
+    const int filesAreas = std::getenv("QERN_BENCH_SMOKE") ? 5 : int(state.range(0));
+    state.counters["files_areas"] = filesAreas;
     const auto [firstRound, bothRounds] = MeasureFilesInTurn(
-        bench, InventoryVisitSizes(int(state.range(0))),
+        bench, InventoryVisitSizes(filesAreas),
         [&](TIBF_File* file) { openFile(file); }, [&] { MeasureVisit(enter, leave); }, leaveFile);
     state.counters["files_in_use_round1_MB"] = firstRound;
     // Target: at most 128 at 300 areas.
