@@ -18,7 +18,9 @@
 // file's items; leaving brings the proposals in step, writes the engine
 // back, stamps the file and saves. Targets at 300 areas: enter under 300 ms,
 // leave under 1 s; the first visit of the file, whose documents no visit has
-// read yet, enter under 500 ms and leave under 1 s. Counters:
+// read yet (the set-up's Home let go of the texts the generation wrote: the
+// visit reads them from the database, as after a start), enter under 500 ms
+// and leave under 1 s. Counters:
 // first_enter_ms and first_leave_ms of that first visit; enter_ms, leave_ms,
 // visit_ms and faults (page faults, minor and major) the mean of the
 // repeated visits; raw_visit_ms and raw_faults the same repeated visit with

@@ -1787,14 +1787,10 @@ void TObjectManager::ShareEqualTexts(Entry& entry, const std::vector<int>& chang
         return;
     const TClassMapping& cls = *entry.cls;
     const TObject* object = entry.object.get();
-    std::size_t next = 0; // changed is in column order
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
-        while (next < changed.size() && changed[next] < int(i))
-            ++next;
-        if (next < changed.size() && changed[next] == int(i))
-            continue;
         const TClassColumn& c = cls.columns[i];
-        if (c.role != TColumnRole::Data || c.sparseGroup >= 0 || IsUnreadText(object, c))
+        if (c.role != TColumnRole::Data || c.sparseGroup >= 0 || IsUnreadText(object, c)
+            || std::find(changed.begin(), changed.end(), int(i)) != changed.end())
             continue;
         const Value& stored = entry.state.At(c.slot);
         if (!stored.Is<QString>())
