@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
 
@@ -17,7 +18,9 @@
 // file's items; leaving brings the proposals in step, writes the engine
 // back, stamps the file and saves. Targets at 300 areas: enter under 300 ms,
 // leave under 1 s; the first visit of the file, whose documents no visit has
-// read yet, enter under 500 ms and leave under 1 s. Counters:
+// read yet (the set-up's Home let go of the texts the generation wrote: the
+// visit reads them from the database, as after a start), enter under 500 ms
+// and leave under 1 s. Counters:
 // first_enter_ms and first_leave_ms of that first visit; enter_ms, leave_ms,
 // visit_ms and faults (page faults, minor and major) the mean of the
 // repeated visits; raw_visit_ms and raw_faults the same repeated visit with
@@ -37,7 +40,15 @@
 // kept for its next visit) and free_kept_MB the rest, free memory not handed
 // back; rss_after_small_MB after the small file's visit. Targets: kept at
 // most 64 MB; the peak above before at most 8 times the measures document's
-// size.
+// size. The file entered again after Home, whose documents its end let go
+// of (they are read again): reentry_enter_ms, reentry_leave_ms and
+// reentry_faults beside first_faults, and reentry_to_first, the re-entry's
+// visit over the first one (target: at most 1.2). Four files of the size,
+// read back from the database as a start reads them and each visited twice
+// in turn, Home after each: files_in_use_round1_MB and files_in_use_MB, the
+// heap in use after the first round and after both above what it was before
+// the first visit (target for the latter: at most 128 MB at 300 areas;
+// files_areas says the files' size, 5 areas in the test command's run).
 
 namespace {
 
@@ -86,6 +97,43 @@ public:
     void BeforeEnterView() override { selection.SetCurrentFile(nullptr); }
     ICurrentSelection& selection;
 };
+
+// Four files of the given size (the inventory's own and three more made
+// now), read back from the database as a start reads them, each visited
+// twice in turn from Home: the heap in use after each round above what it
+// was before the first visit, in MB.
+std::pair<double, double> MeasureFilesInTurn(InventoryBench& bench, const TInventoryWorkloadSizes& sizes,
+                                             const std::function<void(TIBF_File*)>& openFile,
+                                             const std::function<void()>& visit,
+                                             const std::function<void()>& leaveFile)
+{
+    QList<QUuid> ids{bench.made.fileOID};
+    for (int n = 2; n <= 4; ++n) {
+        TInventoryWorkloadNames names;
+        names.fileID = QStringLiteral("GEN-%1").arg(n);
+        ids << GenerateInventoryWorkload(sizes, bench.application, names).fileOID;
+    }
+    // Nothing of the files in memory: the start's state.
+    bench.selection.file = nullptr;
+    bench.application.currentFile = nullptr;
+    bench.database.ClearObjectManager();
+    bench.application.CheckAnchorObject();
+    std::vector<TIBF_File*> files;
+    for (const QUuid& id : ids)
+        files.push_back(bench.database.ObjectManager()->Find<TIBF_File>(id));
+    HandBackAllFreeMemory();
+    const double before = MB(HeapInUse());
+    std::vector<double> rounds;
+    for (int round = 0; round < 2; ++round) {
+        for (TIBF_File* file : files) {
+            openFile(file);
+            visit();
+            leaveFile();
+        }
+        rounds.push_back(MB(HeapInUse()) - before);
+    }
+    return {rounds[0], rounds[1]};
+}
 
 // Page faults of this process so far (minor and major).
 long PageFaults()
@@ -205,6 +253,11 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     const double afterHome = MB(AnonResidentBytes());
     const double inUseAfterHome = MB(HeapInUse());
 
+    // The same file again after Home: its documents are read again.
+    openFile(bench.made.file);
+    const TVisitFigures reentry = MeasureVisit(enter, leave);
+    leaveFile();
+
     // A small file after the large one, Home to Home.
     QElapsedTimer smallTimer;
     smallTimer.start();
@@ -225,6 +278,12 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     state.counters["free_kept_MB"] = (afterHome - before) - (inUseAfterHome - inUseBefore);
     state.counters["first_enter_ms"] = first.enterMs;
     state.counters["first_leave_ms"] = first.leaveMs;
+    state.counters["first_faults"] = double(first.faults);
+    state.counters["reentry_enter_ms"] = reentry.enterMs;
+    state.counters["reentry_leave_ms"] = reentry.leaveMs;
+    state.counters["reentry_faults"] = double(reentry.faults);
+    // Target: at most 1.2.
+    state.counters["reentry_to_first"] = first.VisitMs() > 0 ? reentry.VisitMs() / first.VisitMs() : 0;
     state.counters["enter_ms"] = repeated.enterMs / visits;
     state.counters["leave_ms"] = repeated.leaveMs / visits;
     state.counters["visit_ms"] = repeated.VisitMs() / visits;
@@ -240,6 +299,15 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     MeasureDocumentCounters(state, bench.made.file);
     // Target: at most 8.
     state.counters["peak_over_before_per_measures_byte"] = (peak - before) / state.counters["measures_MB"].value;
+    // The test command's single run keeps this part cheap: small files.
+    const int filesAreas = std::getenv("QERN_BENCH_SMOKE") ? 5 : int(state.range(0));
+    state.counters["files_areas"] = filesAreas;
+    const auto [firstRound, bothRounds] = MeasureFilesInTurn(
+        bench, InventoryVisitSizes(filesAreas),
+        [&](TIBF_File* file) { openFile(file); }, [&] { MeasureVisit(enter, leave); }, leaveFile);
+    state.counters["files_in_use_round1_MB"] = firstRound;
+    // Target: at most 128 at 300 areas.
+    state.counters["files_in_use_MB"] = bothRounds;
     if (!switched)
         state.SkipWithError("the presentation controller refused a switch");
 }

@@ -7,6 +7,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "platform/LargeWork.h"
 #include "platform/Log.h"
 #include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
@@ -101,10 +102,18 @@ TLocalDatabase::TLocalDatabase(TConnectionSetup setup) : m_setup(std::move(setup
         throw EDatabaseOpenError(m_fileName, e);
     }
     FObjectManager = std::make_unique<TQuendraObjectManager>(*SQLiteConnection, m_mapping);
+    // A file left keeps none of its documents: those held as stored are read
+    // again at the next visit (the end runs on the UI thread, where no
+    // worker uses the objects).
+    m_fileWorkListener = qern::AddEndOfFileWorkListener([this] {
+        if (FObjectManager)
+            FObjectManager->ForgetStoredTexts();
+    });
 }
 
 TLocalDatabase::~TLocalDatabase()
 {
+    qern::RemoveEndOfFileWorkListener(m_fileWorkListener);
     CloseFile();
     // A database destroyed while installed must not be reached any more.
     TLocalDatabase* self = this;

@@ -4,6 +4,9 @@
 // the data folder, its schema and the object manager through which every
 // part of the application finds, saves and removes business objects.
 //
+// At the end of a file's work (qern::EndOfFileWork), every document text the
+// object manager holds as stored goes back to not read.
+//
 // The clearing operations replace the object manager: every object pointer
 // and every reference to the manager taken before is invalid afterwards, so
 // callers always read ObjectManager() anew.
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<qern::orm::TDatabaseManager> dbManager;
     std::unique_ptr<TQuendraObjectManager> FObjectManager;
 
+    int m_fileWorkListener = 0; // forgets the documents held as stored at a file's end
     std::mutex m_callbackMutex;
     int m_nextCallbackId = 1;
     std::vector<std::pair<int, ObjectManagerReplacedCallback>> m_replacedCallbacks;

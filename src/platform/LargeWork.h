@@ -8,7 +8,9 @@
 // synchronization in progress).
 //
 // The heap's free memory goes back to the system only where a file's work
-// ends (the open file let go: EndOfFileWork) or a synchronization's, and then
+// ends (the open file let go: EndOfFileWork) or a synchronization's, after
+// those that hold a file's memory have let go of it (the database forgets
+// the documents it holds as stored: AddEndOfFileWorkListener), and then
 // only when much of it is free (HandBackFreeMemory): one large file or run
 // does not keep its peak for the rest of the run, while the screens of the
 // file still open keep their pages for the next visit (a repeated visit of a
@@ -18,9 +20,9 @@
 
 namespace qern {
 
-// Hands the heap's free memory back when a file's work ended since the last
-// end (EndOfFileWork) and much of it is free, then runs the listeners in the
-// order they were added.
+// When a file's work ended since the last end (EndOfFileWork), runs the
+// file-work listeners and hands the heap's free memory back when much of it
+// is free; then runs the listeners in the order they were added.
 void EndOfLargeWork();
 
 // The work of a file is over (the open file let go, a synchronization's
@@ -32,5 +34,11 @@ void EndOfFileWork();
 // is given the returned id. UI thread only, as EndOfLargeWork.
 int AddEndOfLargeWorkListener(std::function<void()> listener);
 void RemoveEndOfLargeWorkListener(int id);
+
+// listener runs at every EndOfLargeWork after a file's work ended, before
+// the free memory goes back, until RemoveEndOfFileWorkListener is given the
+// returned id. Added and removed on any thread; run on the UI thread.
+int AddEndOfFileWorkListener(std::function<void()> listener);
+void RemoveEndOfFileWorkListener(int id);
 
 } // namespace qern

@@ -25,13 +25,16 @@ std::optional<QUuid> CompareIDOfText(const QString& text)
 // An unset compare id reads as the empty GUID.
 bool HasCompareID(const TIBF_Area* area, const QUuid& guid) { return area->CompareID().value_or(QUuid()) == guid; }
 
-// The documents a released engine wrote, with the column texts they were
-// written as. The entry holds the texts, so their buffers stay allocated
-// and unchanged (a change to a shared string copies it first): a file whose
-// column uses the same buffer holds exactly this text.
+// The documents a released engine wrote, with the file they were written to
+// and the fingerprints of the column texts they were written as. The texts
+// themselves are not kept: a file left goes back to not having read them,
+// and the next visit reads them again; where they are still the texts
+// written (the fingerprints tell it without comparing megabytes), the
+// documents are taken instead of parsed.
 struct TReleasedDocuments {
-    QString measuresText;
-    QString proposalsText;
+    const TIBF_File* file = nullptr; // compared only, never followed
+    QByteArray measuresFingerprint;
+    QByteArray proposalsFingerprint;
     std::unique_ptr<TMeasures> measures;
     std::unique_ptr<Proposals> proposals;
     // The item summaries of the released engine, their buffers those of
@@ -42,18 +45,18 @@ struct TReleasedDocuments {
 std::mutex releasedMutex;
 std::unique_ptr<TReleasedDocuments> released; // one: the file last left
 
-bool SameBuffer(const QString& a, const QString& b)
+// The released documents when they were written to this file as the texts
+// it holds now; any other binding drops them.
+std::unique_ptr<TReleasedDocuments> TakeReleased(const TIBF_File* file)
 {
-    return a.data_ptr().isMutable() && a.constData() == b.constData() && a.size() == b.size();
-}
-
-// The released documents when they were written as exactly these texts;
-// any other binding drops them.
-std::unique_ptr<TReleasedDocuments> TakeReleased(const QString& measuresText, const QString& proposalsText)
-{
-    const std::lock_guard lock(releasedMutex);
-    std::unique_ptr<TReleasedDocuments> entry = std::move(released);
-    if (entry && SameBuffer(measuresText, entry->measuresText) && SameBuffer(proposalsText, entry->proposalsText))
+    std::unique_ptr<TReleasedDocuments> entry;
+    {
+        const std::lock_guard lock(releasedMutex);
+        entry = std::move(released);
+    }
+    if (entry && file && entry->file == file
+        && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
+        && file->FileProposalsHolder().Fingerprint() == entry->proposalsFingerprint)
         return entry;
     return nullptr;
 }
@@ -76,7 +79,7 @@ void TMeasuresEngine::SetFile(TIBF_File* theFile)
     std::unique_ptr<TMeasures> measures;
     std::unique_ptr<Proposals> proposals;
     std::unique_ptr<TOptionItemCache> reusedOptionItems;
-    if (std::unique_ptr<TReleasedDocuments> reused = TakeReleased(measuresText, proposalsText)) {
+    if (std::unique_ptr<TReleasedDocuments> reused = TakeReleased(theFile)) {
         measures = std::move(reused->measures);
         proposals = std::move(reused->proposals);
         reusedOptionItems = std::move(reused->optionItems);
@@ -138,10 +141,11 @@ void TMeasuresEngine::UpdateFileAndRelease()
         return;
     UpdateFile();
     // The columns now hold exactly the documents' text: the one written, or
-    // an equal one the setter kept.
+    // an equal one the setter kept (whose fingerprint is known).
     auto entry = std::make_unique<TReleasedDocuments>();
-    entry->measuresText = fileRef->FileMeasures().value_or(QString());
-    entry->proposalsText = fileRef->FileProposals().value_or(QString());
+    entry->file = fileRef;
+    entry->measuresFingerprint = fileRef->FileMeasuresHolder().Fingerprint();
+    entry->proposalsFingerprint = fileRef->FileProposalsHolder().Fingerprint();
     entry->measures = std::exchange(fileMeasures, std::make_unique<TMeasures>());
     entry->proposals = std::exchange(fileProposals, std::make_unique<Proposals>());
     entry->optionItems = std::exchange(optionItems, std::make_unique<TOptionItemCache>());

@@ -21,15 +21,18 @@ private:                                                                        
 
 // A long text read on first use (a file's documents): a nullable text
 // property with a notifying setter, whose field is a DeferredText. Reading it
-// (or setting it: the old text is compared) reads the stored text once.
+// (or setting it: the old text is compared) reads the stored text once. An
+// equal text is not stored: the one held stays (it may be the stored one).
 #define QERN_DEFERRED_TEXT_N(Name)                                                   \
 public:                                                                              \
     const Nullable<QString>& Name() const { return F##Name.Get(this); }              \
     void Set##Name(const Nullable<QString>& value)                                   \
     {                                                                                \
-        NotifyPropertyChanged(QStringLiteral(#Name), !(F##Name.Get(this) == value)); \
+        const bool differs = !(F##Name.Get(this) == value);                          \
+        NotifyPropertyChanged(QStringLiteral(#Name), differs);                       \
         MarkChanged();                                                               \
-        F##Name.Set(value);                                                          \
+        if (differs)                                                                 \
+            F##Name.Set(value);                                                      \
     }                                                                                \
     /* The text's holder: its stored UTF-8 without reading it into the object. */    \
     const qern::rtti::DeferredText& Name##Holder() const { return F##Name; }         \

@@ -74,6 +74,14 @@ public:
         m_count = 0;
     }
     std::size_t Size() const { return m_count; }
+    // Every record, in no particular order; f must not change the index.
+    template <typename F>
+    void ForEach(F&& f) const
+    {
+        for (T* record : m_slots)
+            if (record)
+                f(record);
+    }
 
 private:
     std::size_t Home(const QUuid& id) const { return qHash(id) & (m_slots.size() - 1); }

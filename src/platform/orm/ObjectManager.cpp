@@ -61,12 +61,14 @@ bool IsUnreadText(const TObject* object, const TClassColumn& c)
 // stored UTF-8 (DeferredText::FingerprintOf; of a null view for a null text).
 constexpr qsizetype kFingerprintSize = 16;
 
-// A deferred text as written, with the fingerprint stored beside it.
+// A deferred text as written (of the class column given), with the
+// fingerprint stored beside it.
 struct TWrittenText {
     Value text;
     QByteArray fingerprint;
+    int classColumn;
 
-    explicit TWrittenText(const Value& v) : text(v)
+    TWrittenText(const Value& v, int classColumn) : text(v), classColumn(classColumn)
     {
         if (v.IsNull()) {
             fingerprint = DeferredText::FingerprintOf(QByteArrayView());
@@ -84,6 +86,14 @@ struct TWrittenText {
         st.BindBlob(fingerprintParam, fingerprint);
     }
 };
+
+// The object's deferred texts just written hold the stored text: they may
+// be forgotten (ForgetStoredTexts) and read again.
+void MarkTextsStored(TObject* object, const TClassMapping& cls, const std::vector<TWrittenText>& texts)
+{
+    for (const TWrittenText& t : texts)
+        cls.columns[std::size_t(t.classColumn)].field->deferredText(object)->MarkStored(t.fingerprint);
+}
 
 // The fingerprint of a deferred text taken of the text itself, for a row
 // written without one (outside the object manager).
@@ -379,8 +389,11 @@ TObjectManager::TObjectManager(TSqliteConnection& connection, std::shared_ptr<co
             loaders.lists.push_back(std::make_unique<Loader>(*this, nullptr, &l));
         loaders.texts.resize(cls->columns.size());
         for (std::size_t i = 0; i < cls->columns.size(); ++i)
-            if (!cls->columns[i].selectDeferredSql.isEmpty())
+            if (!cls->columns[i].selectDeferredSql.isEmpty()) {
                 loaders.texts[i] = std::make_unique<TextLoader>(*this, *cls, int(i));
+                if (std::find(m_textTables.begin(), m_textTables.end(), cls->table->index) == m_textTables.end())
+                    m_textTables.push_back(cls->table->index);
+            }
     }
 }
 
@@ -901,9 +914,20 @@ void TObjectManager::LoadText(TObject* owner, const TClassMapping& cls, int clas
     auto st = m_connection.Prepare(c.selectDeferredSql);
     st->BindGuid(1, e->id);
     Nullable<QString> text;
-    if (st->Step() && !st->IsNull(0))
-        text = QString::fromUtf8(st->ColumnUtf8(0));
-    holder->SetStored(text);
+    // The fingerprint stored beside the text, read with it: a text forgotten
+    // and read again may have been written since by another path.
+    QByteArray fingerprint = DeferredText::FingerprintOf(QByteArrayView());
+    if (st->Step()) {
+        const TConnectionLock row(*st);
+        if (!st->IsNull(0)) {
+            const QByteArrayView utf8 = st->ColumnUtf8(0);
+            text = QString::fromUtf8(utf8);
+            fingerprint = st->IsNull(1) ? QByteArray() : st->ColumnBlob(1);
+            if (fingerprint.size() != kFingerprintSize) // written outside this layer
+                fingerprint = DeferredText::FingerprintOf(utf8.data() ? utf8 : QByteArrayView("", 0));
+        }
+    }
+    holder->SetStored(text, fingerprint);
     // An object whose values are kept compares the text with this state from now on.
     if (e->hasValues)
         e->state.Set(c.slot, text ? Value(*text) : Value());
@@ -1367,7 +1391,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
         // fingerprint follows the class columns.
         if (tc.deferred) {
             const int fingerprintParam = int(cls.columns.size() + texts.size()) + 1;
-            texts.emplace_back(v).Bind(*st, param, fingerprintParam);
+            texts.emplace_back(v, int(&c - cls.columns.data())).Bind(*st, param, fingerprintParam);
         } else if (!v.IsNull())
             BindColumnValue(*st, param, v, tc.kind);
         ++param;
@@ -1392,6 +1416,7 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
             entry->state.Groups()[group] = store;
     }
     st->Execute();
+    MarkTextsStored(object, cls, texts);
     for (std::size_t i = 0; i < cls.lists.size(); ++i)
         if (cls.lists[i].kind == TListKind::ForeignJoinColumn)
             m_listStates[entry.get()].insert(int(i), {}); // a new owner has no members stored yet
@@ -1650,6 +1675,20 @@ Value TObjectManager::StateValue(const Entry& entry, int classColumn) const
     return entry.state.Get(c.slot);
 }
 
+// A plain data column (not of a generic store) whose value differs from the stored state.
+bool TObjectManager::DataColumnChanged(const Entry& entry, int classColumn) const
+{
+    const TObject* object = entry.object.get();
+    const TClassColumn& c = entry.cls->columns[classColumn];
+    if (!entry.hasValues || IsUnreadText(object, c))
+        return false; // unchanged since stored
+    // Most values are unchanged and already in their stored form: one comparison.
+    const Value& stored = entry.state.At(c.slot);
+    if (c.field->equals ? c.field->equals(object, stored) : c.field->get(object) == stored)
+        return false;
+    return !(CurrentValue(object, *entry.cls, classColumn, false) == stored);
+}
+
 std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLinks) const
 {
     std::vector<int> changed;
@@ -1658,13 +1697,7 @@ std::vector<int> TObjectManager::ChangedColumns(const Entry& entry, bool withLin
     for (std::size_t i = 0; i < cls.columns.size(); ++i) {
         const TClassColumn& c = cls.columns[i];
         if (c.role == TColumnRole::Data && c.sparseGroup < 0) {
-            if (!entry.hasValues || IsUnreadText(object, c))
-                continue; // unchanged since stored
-            // Most values are unchanged and already in their stored form: one comparison.
-            const Value& stored = entry.state.At(c.slot);
-            if (c.field->equals ? c.field->equals(object, stored) : c.field->get(object) == stored)
-                continue;
-            if (!(CurrentValue(object, cls, int(i), false) == stored))
+            if (DataColumnChanged(entry, int(i)))
                 changed.push_back(int(i));
         } else if (c.role == TColumnRole::Join && withLinks) {
             if (LinkLoaded(object, cls.associations[c.association])
@@ -1703,6 +1736,7 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     std::vector<int> changed;
     if (entry->hasState) {
         changed = ChangedColumns(*entry, true);
+        ShareEqualTexts(*entry, changed);
     } else {
         for (std::size_t i = 0; i < cls.columns.size(); ++i)
             if (cls.columns[i].role == TColumnRole::Data || cls.columns[i].role == TColumnRole::Join)
@@ -1722,7 +1756,7 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     for (std::size_t k = 0; k < changed.size(); ++k) {
         const TTableColumn& tc = table.columns[cls.columns[changed[k]].tableColumn];
         if (tc.deferred) {
-            texts.emplace_back(values[k]).Bind(*st, param, param + 1);
+            texts.emplace_back(values[k], changed[k]).Bind(*st, param, param + 1);
             param += 2;
         } else {
             BindColumnValue(*st, param++, values[k], tc.kind);
@@ -1730,6 +1764,7 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     }
     st->BindGuid(param, entry->id);
     st->Execute();
+    MarkTextsStored(entry->object.get(), cls, texts);
 
     Backup(op, entry);
     for (std::size_t k = 0; k < changed.size(); ++k) {
@@ -1740,6 +1775,64 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     if (entry->hasValues)
         CopyStores(cls, object, entry->state);
     entry->hasState = true;
+}
+
+// A text column written with a text equal to the stored one is not written,
+// and its stored state takes the object's buffer: a text kept twice, once
+// for the object and once for the comparison, would double a document of
+// tens of megabytes.
+void TObjectManager::ShareEqualTexts(Entry& entry, const std::vector<int>& changed) const
+{
+    if (!entry.hasValues)
+        return;
+    const TClassMapping& cls = *entry.cls;
+    const TObject* object = entry.object.get();
+    for (std::size_t i = 0; i < cls.columns.size(); ++i) {
+        const TClassColumn& c = cls.columns[i];
+        if (c.role != TColumnRole::Data || c.sparseGroup >= 0 || IsUnreadText(object, c)
+            || std::find(changed.begin(), changed.end(), int(i)) != changed.end())
+            continue;
+        const Value& stored = entry.state.At(c.slot);
+        if (!stored.Is<QString>())
+            continue;
+        Value current = c.field->get(object);
+        if (current.Is<QString>() && current.ToString().constData() != stored.ToString().constData()
+            && current == stored)
+            entry.state.Set(c.slot, std::move(current));
+    }
+}
+
+int TObjectManager::ForgetStoredTexts()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_operation)
+        return 0; // not in the middle of a write
+    int forgotten = 0;
+    for (const int table : m_textTables)
+        m_byId[std::size_t(table)].ForEach([&](Entry* e) {
+            if (e->removed || !e->hasState)
+                return;
+            const TClassMapping& cls = *e->cls;
+            const ClassLoaders& loaders = LoadersOf(cls);
+            TObject* object = e->object.get();
+            for (std::size_t i = 0; i < cls.columns.size(); ++i) {
+                TextLoader* loader = loaders.texts[i].get();
+                if (!loader)
+                    continue;
+                const TClassColumn& c = cls.columns[i];
+                DeferredText* text = c.field->deferredText(object);
+                // Read or written and not set since; compared with the stored
+                // state where the entry keeps one (a write that was rolled
+                // back left the text changed): a text not saved stays.
+                if (!text->HoldsStoredText() || (e->hasValues && DataColumnChanged(*e, int(i))))
+                    continue;
+                text->Forget(loader);
+                if (e->hasValues)
+                    e->state.Set(c.slot, Value()); // an unread text has no stored value kept
+                ++forgotten;
+            }
+        });
+    return forgotten;
 }
 
 // ---- Removing

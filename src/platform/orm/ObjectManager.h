@@ -28,6 +28,9 @@
 //   so do deferred texts (DeferredText): a row's load keeps only their
 //   fingerprint, a text not read yet counts as unchanged and is never
 //   written, and a removed object's texts are read before its row goes.
+//   ForgetStoredTexts puts the texts held as stored back to not read.
+// - A text written equal to the stored one is not written, and the stored
+//   state takes the object's buffer: the two never hold equal texts apart.
 // - Whole-graph walks open a TBulkLoad: within it, one lazy list load fills
 //   the same list of every managed owner that has not loaded it yet.
 // - A child put into a mapped-by list whose link to its owner is empty gets
@@ -181,6 +184,11 @@ public:
     void Refresh(TObject* object);
     // Frees every managed and removed object.
     void Clear();
+    // Every deferred text of a managed object that holds the stored text
+    // (read, or written, and not changed since) goes back to not read: the
+    // objects stay, their next read reads the text again. A text changed
+    // and not saved is kept. Returns how many were forgotten.
+    int ForgetStoredTexts();
 
     // ---- Bulk loading, for walks that read every list of the graph.
     // While a scope is open (on any thread), the first load of a lazy list of
@@ -286,6 +294,8 @@ private:
     void CollectRemoval(Entry* entry, std::vector<Entry*>& order, QSet<Entry*>& seen);
 
     std::vector<int> ChangedColumns(const Entry& entry, bool withLinks) const;
+    bool DataColumnChanged(const Entry& entry, int classColumn) const;
+    void ShareEqualTexts(Entry& entry, const std::vector<int>& changed) const;
     rtti::Value CurrentValue(const TObject* object, const TClassMapping& cls, int classColumn, bool forWrite) const;
     rtti::Value StateValue(const Entry& entry, int classColumn) const;
 
@@ -299,6 +309,7 @@ private:
     using ListState = QHash<int, QList<QUuid>>;
     std::unordered_map<const Entry*, ListState> m_listStates;
     std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
+    std::vector<int> m_textTables; // tables with deferred texts
     Operation* m_operation = nullptr;
     quint32 m_visitMark = 0;
     quint32 m_arrivals = 0; // numbers entries in order of arrival

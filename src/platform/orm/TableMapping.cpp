@@ -559,10 +559,12 @@ void TTableMapping::PrepareStatesAndStatements()
         }
         for (auto& a : m.associations)
             a.updateSql = m.updateHead + m.updateSets[a.classColumn] + m.updateTail;
+        // A deferred text, with the fingerprint stored beside it.
         for (TClassColumn& c : m.columns)
-            if (table.columns[c.tableColumn].deferred)
-                c.selectDeferredSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                          .arg(QuoteName(table.columns[c.tableColumn].name), tableName, idName);
+            if (const TTableColumn& tc = table.columns[c.tableColumn]; tc.deferred)
+                c.selectDeferredSql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                          .arg(QuoteName(tc.name), QuoteName(table.columns[tc.fingerprintColumn].name),
+                                               tableName, idName);
     }
     for (auto& mp : m_classes)
         for (auto& l : mp->lists) {

@@ -89,7 +89,7 @@ struct TClassColumn {
     int association = -1; // Join: index into TClassMapping::associations
     int slot = -1; // position in the loaded state (Join and ListForeignKey first, then Data)
     int sparseGroup = -1; // Data kept in a SparseValues store: its group
-    QString selectDeferredSql = {}; // a deferred text: its value in one row (the id)
+    QString selectDeferredSql = {}; // a deferred text: its value and fingerprint in one row (the id)
 };
 
 // A to-one link (Proxy<T> holder or plain object field).

@@ -4,11 +4,32 @@
 
 namespace qern::rtti {
 
-void DeferredText::Defer(ILazyLoader* loader, QByteArrayView storedUtf8)
+void DeferredText::Defer(ILazyLoader* loader, QByteArrayView storedFingerprint)
 {
     m_value.reset();
-    m_storedFingerprint = FingerprintOf(storedUtf8);
+    m_storedFingerprint = FingerprintOf(storedFingerprint);
     SetLoader(loader);
+}
+
+void DeferredText::SetStored(Nullable<QString> value, QByteArrayView storedFingerprint)
+{
+    m_value = std::move(value);
+    m_storedFingerprint = FingerprintOf(storedFingerprint);
+}
+
+void DeferredText::MarkStored(QByteArrayView storedFingerprint)
+{
+    if (IsLoaded())
+        m_storedFingerprint = FingerprintOf(storedFingerprint);
+}
+
+bool DeferredText::Forget(ILazyLoader* loader)
+{
+    if (!loader || !HoldsStoredText())
+        return false;
+    m_value.reset(); // the fingerprint stays: it is the stored text's
+    SetLoader(loader);
+    return true;
 }
 
 QByteArray DeferredText::Fingerprint() const

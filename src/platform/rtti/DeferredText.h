@@ -5,7 +5,9 @@
 // like a link's: while the object manager has set a loader it holds nothing
 // and the first read asks the loader for the stored text. The row's load
 // leaves it the fingerprint stored with the text, so that whether a text
-// changed can be told without reading it.
+// changed can be told without reading it. A text held as stored (read, or
+// written by the object manager, and not set since) can be forgotten again:
+// the next read reads it anew.
 
 #include "platform/rtti/Lazy.h"
 #include "platform/rtti/Types.h"
@@ -23,19 +25,32 @@ public:
         EnsureLoaded(owner);
         return m_value;
     }
-    // A store that counts as loaded; the caller has reported the change.
+    // A store that counts as loaded; the caller has reported the change. A
+    // text equal to the one held leaves that one: two equal documents of
+    // tens of megabytes would otherwise stay alive, one here and one in the
+    // object manager's stored state.
     void Set(const Nullable<QString>& value)
     {
+        if (IsLoaded() && m_value == value)
+            return;
         m_value = value;
         m_storedFingerprint.clear(); // no longer the stored text's
         MarkLoaded();
     }
-    // The loader's store of the text as read: not loaded any more, not a
-    // change, and still the text the fingerprint was taken of.
-    void SetStored(Nullable<QString> value) { m_value = std::move(value); }
-    // Forgets the text until the next read; storedUtf8 is the fingerprint
-    // stored with the text (FingerprintOf its UTF-8, or of a null view).
-    void Defer(ILazyLoader* loader, QByteArrayView storedUtf8);
+    // The loader's store of the text as read, with the fingerprint stored
+    // beside it (see Defer): not a change.
+    void SetStored(Nullable<QString> value, QByteArrayView storedFingerprint);
+    // Forgets the text until the next read; storedFingerprint is the
+    // fingerprint stored with the text (FingerprintOf its UTF-8, or of a null
+    // view).
+    void Defer(ILazyLoader* loader, QByteArrayView storedFingerprint);
+    // The text held has just been stored with this fingerprint beside it.
+    void MarkStored(QByteArrayView storedFingerprint);
+    // Read or written, and not set since: the text held is the stored one.
+    bool HoldsStoredText() const { return IsLoaded() && !m_storedFingerprint.isEmpty(); }
+    // Forgets a text that HoldsStoredText until the next read, which the
+    // loader makes; any other text is kept.
+    bool Forget(ILazyLoader* loader);
 
     // 16 bytes that differ for texts that differ (XXH3-128 of the fingerprint
     // stored with the text): of the stored text while it is unread or as read,

@@ -282,6 +282,137 @@ TYPED_TEST(DeferredTextTest, TheFingerprintIsStoredWithTheTextAndALoadReadsOnlyI
     EXPECT_EQ(reloaded->FBody.Fingerprint(), DeferredText::FingerprintOfText(QStringLiteral("outside")));
 }
 
+// A text written equal to the stored one, in a buffer of its own, is not
+// written and leaves one buffer for the column: the object and its stored
+// state never hold two equal texts. A changed text is still written, once.
+TYPED_TEST(DeferredTextTest, ATextWrittenEqualToTheStoredOneIsHeldOnce)
+{
+    const QString title = QString(200, QLatin1Char('t')) + QStringLiteral("ü"); // longer than pooled texts
+    const QString body = QString(5000, QLatin1Char('x')) + QStringLiteral("é");
+    const auto ownCopy = [](const QString& text) { return QString(text.constData(), text.size()); };
+    TypeParam* document = this->Stored(body);
+    document->SetTitle(ownCopy(title)); // held by the document alone
+    this->manager->Flush();
+    ASSERT_EQ(document->Body(), body);
+
+    const QString titleBefore = document->FTitle;
+    const QString bodyBefore = *document->Body();
+    this->statements.clear();
+    document->SetTitle(ownCopy(title));
+    document->SetBody(ownCopy(body));
+    this->manager->Flush();
+    EXPECT_EQ(this->Count(QStringLiteral("UPDATE")), 0);
+    // The stored state took the object's title: the one before is only this test's now.
+    EXPECT_TRUE(titleBefore.isDetached());
+    EXPECT_FALSE(document->FTitle.isDetached());
+    // The document kept the text it held, which the stored state shares.
+    EXPECT_EQ(document->Body()->constData(), bodyBefore.constData());
+
+    struct Case {
+        const char* name;
+        QString title;
+        QString body;
+        int updates;
+    };
+    const Case cases[] = {
+        {"changed", title + QStringLiteral("!"), body + QStringLiteral("!"), 1},
+        {"written back equal after the change", ownCopy(title + QStringLiteral("!")),
+         ownCopy(body + QStringLiteral("!")), 0},
+        {"changed back", title, body, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        this->statements.clear();
+        document->SetTitle(c.title);
+        document->SetBody(c.body);
+        this->manager->Flush();
+        EXPECT_EQ(this->Count(QStringLiteral("UPDATE")), c.updates);
+        EXPECT_EQ(this->StoredBody(document->ID), c.body);
+        EXPECT_FALSE(this->manager->IsObjectChanged(document));
+    }
+}
+
+// A text held as stored (read, inserted, or written and not changed since)
+// goes back to not read and reads back as stored; a text changed and not
+// saved, and a removed object's text, stay.
+TYPED_TEST(DeferredTextTest, ATextHeldAsStoredIsForgottenAndReadAgain)
+{
+    const QString body = QString(5000, QLatin1Char('x')) + QStringLiteral("é");
+    TypeParam* document = this->Stored(body);
+    EXPECT_EQ(this->manager->ForgetStoredTexts(), 0); // nothing read yet
+    ASSERT_EQ(document->Body(), body);
+    EXPECT_EQ(this->manager->ForgetStoredTexts(), 1);
+    EXPECT_FALSE(document->FBody.IsLoaded());
+    EXPECT_EQ(document->FBody.Fingerprint(), DeferredText::FingerprintOfText(body));
+    this->statements.clear();
+    EXPECT_EQ(document->Body(), body);
+    EXPECT_EQ(this->Count(QStringLiteral("SELECT \"Body\"")), 1);
+    EXPECT_FALSE(this->manager->IsObjectChanged(document));
+
+    // Changed, it stays until it is saved; saved, it goes and reads back as saved.
+    document->SetBody(QStringLiteral("edited"));
+    EXPECT_EQ(this->manager->ForgetStoredTexts(), 0);
+    EXPECT_EQ(document->Body(), QStringLiteral("edited"));
+    EXPECT_TRUE(this->manager->IsObjectChanged(document));
+    this->manager->Flush();
+    EXPECT_EQ(this->manager->ForgetStoredTexts(), 1);
+    EXPECT_EQ(document->FBody.Fingerprint(), DeferredText::FingerprintOfText(QStringLiteral("edited")));
+    EXPECT_EQ(document->Body(), QStringLiteral("edited"));
+    EXPECT_FALSE(this->manager->IsObjectChanged(document));
+
+    // Written by another path meanwhile: read again, it is the stored text,
+    // with the fingerprint of that text.
+    EXPECT_EQ(this->manager->ForgetStoredTexts(), 1);
+    this->connection.Execute(QStringLiteral("UPDATE \"%1\" SET \"Body\" = 'outside', \"Body_Fingerprint\" = NULL")
+                                 .arg(TypeParam::StaticClassInfo().name.mid(1)));
+    EXPECT_EQ(document->Body(), QStringLiteral("outside"));
+    EXPECT_EQ(document->FBody.Fingerprint(), DeferredText::FingerprintOfText(QStringLiteral("outside")));
+    EXPECT_FALSE(this->manager->IsObjectChanged(document));
+
+    // An object saved new holds the text it inserted.
+    auto fresh = std::make_unique<TypeParam>();
+    fresh->SetBody(QStringLiteral("inserted"));
+    TypeParam* inserted = this->manager->Save(std::move(fresh));
+    EXPECT_EQ(this->manager->ForgetStoredTexts(), 2);
+    EXPECT_FALSE(inserted->FBody.IsLoaded());
+    EXPECT_EQ(inserted->Body(), QStringLiteral("inserted"));
+
+    // A removed object's text has no row to be read again from.
+    this->manager->Remove(inserted);
+    (void)document->Body();
+    EXPECT_EQ(this->manager->ForgetStoredTexts(), 1);
+    EXPECT_EQ(inserted->Body(), QStringLiteral("inserted"));
+}
+
+// A flush that fails after a text's row was written rolls the write back:
+// the text is still to be saved, so it is not forgotten, and the next flush
+// saves it.
+TYPED_TEST(DeferredTextTest, ATextWhoseWriteWasRolledBackIsKeptAndSavedLater)
+{
+    const QString table = TypeParam::StaticClassInfo().name.mid(1);
+    const QUuid documentId = this->Stored(QStringLiteral("stored"))->ID;
+    const QUuid otherId = this->Stored(QStringLiteral("other"))->ID;
+    // Found in this order, the document's row is written first.
+    this->manager = std::make_unique<TObjectManager>(this->connection, this->mapping);
+    TypeParam* document = this->manager->template Find<TypeParam>(documentId);
+    TypeParam* other = this->manager->template Find<TypeParam>(otherId);
+    ASSERT_TRUE(document && other);
+    this->connection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"%1\" WHEN NEW.\"Title\" = "
+                                            "'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                 .arg(table));
+    document->SetBody(QStringLiteral("edited"));
+    other->SetTitle(QStringLiteral("boom")); // written after the document's text
+    EXPECT_THROW(this->manager->Flush(), EDatabaseError);
+    EXPECT_EQ(this->StoredBody(document->ID), QStringLiteral("stored"));
+    EXPECT_EQ(this->manager->ForgetStoredTexts(), 0);
+    EXPECT_EQ(document->Body(), QStringLiteral("edited"));
+    EXPECT_TRUE(this->manager->IsObjectChanged(document));
+
+    other->SetTitle(QStringLiteral("fine"));
+    this->manager->Flush();
+    EXPECT_EQ(this->StoredBody(document->ID), QStringLiteral("edited"));
+}
+
 TYPED_TEST(DeferredTextTest, ACopyOfAnUnreadObjectRefusesToGuessItsText)
 {
     TypeParam* document = this->Stored(QStringLiteral("stored"));

@@ -220,6 +220,9 @@ void TControllerHome::UpdateListView()
             rows.push_back(BuildHomeFileRow(*file, GetFileSummary(file), IsFileDone(file), IsNewAndLocal(file)));
         }
         read.Commit();
+        // No file is open here: the documents a count read go back to not
+        // read, as the file's own end left them.
+        manager.ForgetStoredTexts();
     }
     m_documentCounts.Save();
     m_view.ShowFiles(rows);

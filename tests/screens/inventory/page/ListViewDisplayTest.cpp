@@ -177,6 +177,43 @@ TEST(ListViewDisplay, RegisteredInTheMainWindowItShowsBothPagesAndTheAddMeasureT
     EXPECT_EQ(frame->Controller().measureEngine(), nullptr);
 }
 
+// A file left for Home keeps none of its documents in memory: they go back
+// to not read at the file's end (and after Home's counts read them), and the
+// file entered again reads them, shows the same items and saves the same
+// documents.
+TEST(ListViewDisplay, AFileLeftForHomeKeepsNoDocumentAndEnteredAgainShowsAndSavesTheSame)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    ASSERT_NE(frame, nullptr);
+    TPresentationController& presentation = *c.app.presentationController();
+    TIBF_File* file = c.made.file;
+    const auto documentsRead = [file] {
+        return file->FileMeasuresHolder().IsLoaded() || file->FileProposalsHolder().IsLoaded();
+    };
+    const auto fingerprints = [file] {
+        return file->FileMeasuresHolder().Fingerprint() + file->FileProposalsHolder().Fingerprint();
+    };
+
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::ListViewDisplay));
+    const int rows = frame->lvAllItems->Items().Count();
+    EXPECT_GT(rows, 0);
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    EXPECT_EQ(c.app.CurrentFile(), nullptr);
+    EXPECT_FALSE(documentsRead());
+    const QByteArray saved = fingerprints();
+    const QString measures = file->FileMeasures().value_or(QString());
+    EXPECT_FALSE(measures.isEmpty());
+
+    c.app.SetCurrentFile(file);
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::ListViewDisplay));
+    EXPECT_EQ(frame->lvAllItems->Items().Count(), rows);
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    EXPECT_FALSE(documentsRead());
+    EXPECT_EQ(fingerprints(), saved);
+    EXPECT_EQ(file->FileMeasures(), measures);
+}
+
 TEST(ListViewDisplay, AnInspectionFileShowsItsProgressAndTheHideInspectedCheckBox)
 {
     InventoryComposition c(TEnumFileType::VerificationData);
