@@ -137,11 +137,17 @@ void TMeasuresEngine::UpdateFile()
 
 void TMeasuresEngine::UpdateFileAndRelease()
 {
+    UpdateFile();
+    Release();
+}
+
+void TMeasuresEngine::Release()
+{
     if (!fileRef)
         return;
-    UpdateFile();
-    // The columns now hold exactly the documents' text: the one written, or
-    // an equal one the setter kept (whose fingerprint is known).
+    // The columns hold exactly the documents' text: the one written, or an
+    // equal one the setter kept. Saved, its fingerprint is known; otherwise
+    // it is taken of the text.
     auto entry = std::make_unique<TReleasedDocuments>();
     entry->file = fileRef;
     entry->measuresFingerprint = fileRef->FileMeasuresHolder().Fingerprint();

@@ -56,12 +56,15 @@ public:
     // Writes the measures and proposals back into the bound file's columns
     // (through the notifying setters); nothing without a bound file.
     void UpdateFile();
-    // UpdateFile, then the engine lets go of the file: its parsed documents
-    // (and the summaries of the items they carry) are kept for the next
-    // SetFile of a file that holds the very texts just written (the same
-    // string buffers: a text changed since is another buffer), which takes
-    // them instead of parsing and decoding. The engine is left unbound with
-    // empty documents. For a screen that leaves the file.
+    // The engine lets go of the file: its parsed documents (and the
+    // summaries of the items they carry) are kept for the next SetFile of
+    // the same file while it holds the very texts last written (told by
+    // their fingerprints, which are known without reading the texts once
+    // they are saved: call it after the save), which takes them instead of
+    // parsing and decoding. The engine is left unbound with empty documents.
+    // For a screen that leaves the file.
+    void Release();
+    // UpdateFile, then Release.
     void UpdateFileAndRelease();
 
     // The result of the last CalculateSavingsAndCost (owned by the engine).
