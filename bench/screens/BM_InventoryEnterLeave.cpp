@@ -104,8 +104,7 @@ public:
 // was before the first visit, in MB.
 std::pair<double, double> MeasureFilesInTurn(InventoryBench& bench, const TInventoryWorkloadSizes& sizes,
                                              const std::function<void(TIBF_File*)>& openFile,
-                                             const std::function<void()>& visit,
-                                             const std::function<void()>& leaveFile)
+                                             const std::function<void()>& visit, const std::function<void()>& leaveFile)
 {
     QList<QUuid> ids{bench.made.fileOID};
     for (int n = 2; n <= 4; ++n) {
@@ -303,8 +302,8 @@ void BM_InventoryEnterLeave(benchmark::State& state)
     const int filesAreas = std::getenv("QERN_BENCH_SMOKE") ? 5 : int(state.range(0));
     state.counters["files_areas"] = filesAreas;
     const auto [firstRound, bothRounds] = MeasureFilesInTurn(
-        bench, InventoryVisitSizes(filesAreas),
-        [&](TIBF_File* file) { openFile(file); }, [&] { MeasureVisit(enter, leave); }, leaveFile);
+        bench, InventoryVisitSizes(filesAreas), [&](TIBF_File* file) { openFile(file); },
+        [&] { MeasureVisit(enter, leave); }, leaveFile);
     state.counters["files_in_use_round1_MB"] = firstRound;
     // Target: at most 128 at 300 areas.
     state.counters["files_in_use_MB"] = bothRounds;

@@ -54,8 +54,7 @@ std::unique_ptr<TReleasedDocuments> TakeReleased(const TIBF_File* file)
         const std::lock_guard lock(releasedMutex);
         entry = std::move(released);
     }
-    if (entry && file && entry->file == file
-        && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
+    if (entry && file && entry->file == file && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
         && file->FileProposalsHolder().Fingerprint() == entry->proposalsFingerprint)
         return entry;
     return nullptr;

@@ -302,8 +302,7 @@ bool TNumberEntry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_edit && watched != m_box) {
         // An ancestor of the box: the message follows the box.
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_refusal
-            && m_refusal->isVisible())
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_refusal && m_refusal->isVisible())
             PlaceRefusal();
         return QObject::eventFilter(watched, event);
     }

@@ -23,21 +23,21 @@ private:                                                                        
 // property with a notifying setter, whose field is a DeferredText. Reading it
 // (or setting it: the old text is compared) reads the stored text once. An
 // equal text is not stored: the one held stays (it may be the stored one).
-#define QERN_DEFERRED_TEXT_N(Name)                                                   \
-public:                                                                              \
-    const Nullable<QString>& Name() const { return F##Name.Get(this); }              \
-    void Set##Name(const Nullable<QString>& value)                                   \
-    {                                                                                \
-        const bool differs = !(F##Name.Get(this) == value);                          \
-        NotifyPropertyChanged(QStringLiteral(#Name), differs);                       \
-        MarkChanged();                                                               \
-        if (differs)                                                                 \
-            F##Name.Set(value);                                                      \
-    }                                                                                \
-    /* The text's holder: its stored UTF-8 without reading it into the object. */    \
-    const qern::rtti::DeferredText& Name##Holder() const { return F##Name; }         \
-                                                                                     \
-private:                                                                             \
+#define QERN_DEFERRED_TEXT_N(Name)                                                \
+public:                                                                           \
+    const Nullable<QString>& Name() const { return F##Name.Get(this); }           \
+    void Set##Name(const Nullable<QString>& value)                                \
+    {                                                                             \
+        const bool differs = !(F##Name.Get(this) == value);                       \
+        NotifyPropertyChanged(QStringLiteral(#Name), differs);                    \
+        MarkChanged();                                                            \
+        if (differs)                                                              \
+            F##Name.Set(value);                                                   \
+    }                                                                             \
+    /* The text's holder: its stored UTF-8 without reading it into the object. */ \
+    const qern::rtti::DeferredText& Name##Holder() const { return F##Name; }      \
+                                                                                  \
+private:                                                                          \
     qern::rtti::DeferredText F##Name;
 
 // A value property with a plain setter: store only (and mark the object changed).

@@ -59,7 +59,10 @@ void SetFilterCharacters(QLineEdit* edit, const QString& characters) { TNumberEn
 // without the decimals padded.
 class TDetailNumberBox : public TQuendraNumberBox {
 public:
-    TDetailNumberBox(QWidget* owner, bool isInteger) : TQuendraNumberBox(owner) { SetTypedDecimals(isInteger ? 0 : 15); }
+    TDetailNumberBox(QWidget* owner, bool isInteger) : TQuendraNumberBox(owner)
+    {
+        SetTypedDecimals(isInteger ? 0 : 15);
+    }
 
 protected:
     QString FormatValue(double value) const override { return qern::ExactFloatText(value); }

@@ -14,12 +14,12 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLabel>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStandardItemModel>

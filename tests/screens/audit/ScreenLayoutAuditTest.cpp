@@ -851,10 +851,11 @@ int ExpectEveryNumberBoxKeepsWhatIsTyped(QWidget* top, const QString& scene, con
                 continue;
             }
             SendFocus(target, QEvent::FocusOut);
-            const THeld held = spin ? PlainNumberHeld(typed, spin->TypedDecimals() > 0, spin->TypedDecimals(),
-                                                      spin->TypedMinimum() < 0, spin->TypedMinimum(), spin->TypedMaximum(), false)
-                                    : PlainNumberHeld(typed, rule.decimals, rule.maxDecimals, rule.sign, rule.minimum,
-                                                      rule.maximum, rule.takesEmpty);
+            const THeld held = spin
+                ? PlainNumberHeld(typed, spin->TypedDecimals() > 0, spin->TypedDecimals(), spin->TypedMinimum() < 0,
+                                  spin->TypedMinimum(), spin->TypedMaximum(), false)
+                : PlainNumberHeld(typed, rule.decimals, rule.maxDecimals, rule.sign, rule.minimum, rule.maximum,
+                                  rule.takesEmpty);
             if (held.held) {
                 EXPECT_FALSE(entry->HoldsRefused());
                 if (spin) {

@@ -188,12 +188,10 @@ TEST(ListViewDisplay, AFileLeftForHomeKeepsNoDocumentAndEnteredAgainShowsAndSave
     ASSERT_NE(frame, nullptr);
     TPresentationController& presentation = *c.app.presentationController();
     TIBF_File* file = c.made.file;
-    const auto documentsRead = [file] {
-        return file->FileMeasuresHolder().IsLoaded() || file->FileProposalsHolder().IsLoaded();
-    };
-    const auto fingerprints = [file] {
-        return file->FileMeasuresHolder().Fingerprint() + file->FileProposalsHolder().Fingerprint();
-    };
+    const auto documentsRead
+        = [file] { return file->FileMeasuresHolder().IsLoaded() || file->FileProposalsHolder().IsLoaded(); };
+    const auto fingerprints
+        = [file] { return file->FileMeasuresHolder().Fingerprint() + file->FileProposalsHolder().Fingerprint(); };
 
     ASSERT_TRUE(presentation.PresentView(TViewEnum::ListViewDisplay));
     const int rows = frame->lvAllItems->Items().Count();
