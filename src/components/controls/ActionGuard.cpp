@@ -21,8 +21,6 @@ QPointer<TActionGuard>& Installed()
     return guard;
 }
 
-const QWidget* ScopeOf(const QWidget* widget) { return TNumberEntry::ScopeOf(widget); }
-
 // A list's or grid's rows, where a tap acts (a grid's tick, a cell that
 // opens a popup) as a button's press does.
 const QAbstractItemView* RowsOf(QObject* watched)
@@ -76,7 +74,7 @@ void TActionGuard::LetThrough(QAbstractButton* button)
         button->setProperty(kLetThroughProperty, true);
 }
 
-bool TActionGuard::Refuses(const QWidget* actor) { return TNumberEntry::RefuseIfAnyIn(ScopeOf(actor)); }
+bool TActionGuard::Refuses(const QWidget* actor) { return TNumberEntry::RefuseIfAnyIn(TNumberEntry::ScopeOf(actor)); }
 
 bool TActionGuard::eventFilter(QObject* watched, QEvent* event)
 {
@@ -109,7 +107,7 @@ bool TActionGuard::eventFilter(QObject* watched, QEvent* event)
     } else {
         return false;
     }
-    const QWidget* scope = ScopeOf(actor);
+    const QWidget* scope = TNumberEntry::ScopeOf(actor);
     if (!TNumberEntry::RefusedIn(scope))
         return false;
     if (shows)
