@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -32,6 +33,13 @@ QWidget* ValueBoxOf(QWidget* widget)
         return widget;
     QWidget* parent = widget->parentWidget();
     return parent && !widget->isWindow() && IsValueBox(parent) ? parent : nullptr;
+}
+
+// A number box, and a date or time box (a notch would step its day or hour
+// as surely as a number), change only by their keys.
+bool PassesAlways(const QWidget* box)
+{
+    return box->property(kPassAlwaysProperty).toBool() || qobject_cast<const QDateTimeEdit*>(box);
 }
 
 bool HasFocusWithin(const QWidget* box)
@@ -89,7 +97,7 @@ bool TWheelGuard::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Wheel)
         return false;
     QWidget* box = ValueBoxOf(widget);
-    if (!box || (HasFocusWithin(box) && !box->property(kPassAlwaysProperty).toBool()))
+    if (!box || (HasFocusWithin(box) && !PassesAlways(box)))
         return false;
     PassToThePage(box, *static_cast<QWheelEvent*>(event));
     // Taken here: Qt's own passing on to the parents would scroll twice.

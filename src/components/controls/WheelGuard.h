@@ -5,7 +5,8 @@
 // page under it, as if the box were not there. Qt's own way lets a box that
 // comes under the pointer while the page scrolls take the wheel, and focus,
 // and change a value nobody aimed at. A number box never takes it, focused
-// or not (`PassAlways`). One filter over the whole application,
+// or not (`PassAlways`), nor does a date or time box: their keys still step
+// them. One filter over the whole application,
 // so every box of every screen and popup is covered, a later one too. Scroll
 // bars keep the wheel.
 

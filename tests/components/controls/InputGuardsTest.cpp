@@ -25,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <functional>
@@ -287,6 +288,44 @@ TEST(InputGuards, ANumberBoxNeverStepsAndTheWheelOverItScrollsThePage)
         QApplication::sendEvent(box, &press);
     }
     EXPECT_EQ(box->GetRealValue(), 12.5);
+}
+
+// A focused date or time box keeps its value under the wheel and the page
+// scrolls, as over a number box; its keys still step it.
+TEST(InputGuards, TheWheelOverAFocusedDateOrTimeBoxScrollsThePage)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(window.rect());
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* date = new QDateEdit(QDate(2026, 11, 25), page);
+    auto* time = new QTimeEdit(QTime(9, 30), page);
+    auto* dateTime = new QDateTimeEdit(QDateTime(QDate(2026, 11, 25), QTime(9, 30)), page);
+    for (QWidget* box : std::initializer_list<QWidget*>{date, time, dateTime})
+        column->addWidget(box);
+    column->addSpacing(1200);
+    area->setWidget(page);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+
+    for (QDateTimeEdit* box : {static_cast<QDateTimeEdit*>(date), static_cast<QDateTimeEdit*>(time), dateTime}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        const QDateTime before = box->dateTime();
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->findChild<QLineEdit*>())}) {
+            area->verticalScrollBar()->setValue(0);
+            Wheel(target, 120);
+            Wheel(target, -240);
+            EXPECT_EQ(box->dateTime(), before);
+            EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the page did not scroll";
+        }
+        Key(box, Qt::Key_Up);
+        EXPECT_NE(box->dateTime(), before);
+    }
 }
 
 // A refused box counts whether or not it is in view, in a collapsed section,

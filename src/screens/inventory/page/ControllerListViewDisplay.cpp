@@ -592,12 +592,21 @@ void TControllerListViewDisplay::CloseItemCountDialog()
     });
 }
 
+void TControllerListViewDisplay::CloseCountDialogOnRebuiltList(TItemCountList list)
+{
+    if (!m_countDialog || m_countDialogList != list)
+        return;
+    m_countDialogRow = -1;
+    CloseItemCountDialog();
+}
+
 void TControllerListViewDisplay::DoDeferredCloseItemCountDialog()
 {
     m_itemCountDialogClosePending = false;
     if (m_itemCountDialog || m_countDialog) {
         m_itemCountDialog.reset();
         m_countDialog.reset();
+        m_countDialogRow = -1;
         m_view.SetAddItemsBackVisible(true);
     }
     m_context.presentation.ResetControlMover();
@@ -731,6 +740,7 @@ void TControllerListViewDisplay::FillAllItemsList()
         break;
     }
     m_view.ShowAllItems(m_allItemsShown);
+    CloseCountDialogOnRebuiltList(TItemCountList::lvAllItems);
 }
 
 // ---- the add-items lists
@@ -820,6 +830,7 @@ void TControllerListViewDisplay::FillAreaItemsList()
                                     file ? file->FileType() : TEnumFileType::SiteAssessmentData, m_lastStageID);
     m_areaItemRows = AreaItemRows(m_flattenedAreaItemCollection, AreaItemRowModes(), states);
     m_view.ShowAreaItemRows(m_areaItemRows);
+    CloseCountDialogOnRebuiltList(TItemCountList::lvAddItemsInArea);
     // Another area's rows start at the top; the same area's keep their place.
     const QString shownAreaID = AreaIDText(area);
     if (shownAreaID != m_areaItemsShownAreaID) {

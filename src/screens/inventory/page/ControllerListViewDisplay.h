@@ -196,7 +196,8 @@ public:
     std::vector<TAddItemsMenuEntry> AddItemsMenu() const;
     // Runs an entry of that menu on the selected row.
     void DoAddItemsMenuAction(TAddItemsAction action);
-    // Done of the count dialog opened on an existing, associated or added row.
+    // Done of the count dialog opened on an existing, associated or added row:
+    // each changes the row the dialog was opened for, whichever row is selected now.
     void DoAddItemsChangeItemCount();
     void DoAddItemsChangeAssociatedCount();
     void DoAddItemsChangeAdditionalCount();
@@ -252,6 +253,11 @@ private:
     void WriteBackAndSave(bool release = false);
     void DoExitCheckListClose();
     void DoDeferredCloseItemCountDialog();
+    // The rows of the list the count dialog stands on are rebuilt: the row it
+    // was opened for may be another object now, so the dialog closes.
+    void CloseCountDialogOnRebuiltList(TItemCountList list);
+    // The area row the open count dialog was opened for (nil when gone).
+    TFlattenedAreaItemsAndOptions* CountDialogAreaRow() const;
     void FreeVisitObjects();
 
     // What the lists of both pages fill in; each rebuilds its part of the screen.
@@ -451,6 +457,11 @@ private:
     TPopupPtr<TPopupHost> m_tempSubControllerUsesUNSAFE; // the item photos popup
     TPopupPtr<TPopupHost> m_itemCountDialog;
     std::unique_ptr<IItemCountDialog> m_countDialog; // the dialog the frame shows
+    // The row the open count dialog was opened for, on its list: a tap on
+    // another row selects that row but leaves the dialog's Done on its own.
+    // -1 once that list has been rebuilt under the dialog.
+    TItemCountList m_countDialogList = TItemCountList::lvAddItemsSearch;
+    int m_countDialogRow = -1;
     std::unique_ptr<TViewModelNewItemOriginal> m_addItemData;
     TViewModelReplacementTableData* m_itemReplacement = nullptr; // a search row's, or m_ownedItemReplacement
     std::unique_ptr<TViewModelReplacementTableData> m_ownedItemReplacement;

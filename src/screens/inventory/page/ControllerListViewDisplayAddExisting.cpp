@@ -44,6 +44,8 @@ void TControllerListViewDisplay::ShowItemCountDialog(TItemCountList list, int ro
         ++m_itemCountDialogCloseTicket;
     }
     m_countDialog.reset();
+    m_countDialogList = list;
+    m_countDialogRow = row;
     TItemCountDialogRequest request;
     request.list = list;
     request.row = row;

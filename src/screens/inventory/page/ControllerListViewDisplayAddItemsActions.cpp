@@ -144,6 +144,12 @@ TFlattenedAreaItemsAndOptions* TControllerListViewDisplay::SelectedAreaRow() con
     return AreaRow(m_view.AreaItemsSelectedIndex());
 }
 
+TFlattenedAreaItemsAndOptions* TControllerListViewDisplay::CountDialogAreaRow() const
+{
+    return m_countDialog && m_countDialogList == TItemCountList::lvAddItemsInArea ? AreaRow(m_countDialogRow)
+                                                                                   : nullptr;
+}
+
 void TControllerListViewDisplay::SaveAddItemsSelection() { m_selectionIndex = m_view.AreaItemsSelectedIndex(); }
 
 void TControllerListViewDisplay::RestoreAddItemsSelection()
@@ -367,7 +373,7 @@ void TControllerListViewDisplay::DoAddItemsChangeItemCount()
     if (!m_countDialog || !m_countDialog->ButtonsEnabled())
         return;
     const int count = TakeCountDialogCount();
-    const TFlattenedAreaItemsAndOptions* flat = SelectedAreaRow();
+    const TFlattenedAreaItemsAndOptions* flat = CountDialogAreaRow();
     TIBF_AreaItem* item = ItemOf(flat);
     if (item) {
         const int old = std::max(1, item->ItemCount().value_or(1));
@@ -395,7 +401,7 @@ void TControllerListViewDisplay::DoAddItemsChangeAssociatedCount()
     if (!m_countDialog || !m_countDialog->ButtonsEnabled())
         return;
     const int count = TakeCountDialogCount();
-    const TFlattenedAreaItemsAndOptions* flat = SelectedAreaRow();
+    const TFlattenedAreaItemsAndOptions* flat = CountDialogAreaRow();
     if (const TAssociatedItem* association = RowAssociation(flat); association && m_measureEngine)
         if (std::max(1, association->count) != count)
             m_measureEngine->UpdateSpecificItemAreaTargetCount(
@@ -408,7 +414,7 @@ void TControllerListViewDisplay::DoAddItemsChangeAdditionalCount()
     if (!m_countDialog || !m_countDialog->ButtonsEnabled())
         return;
     const int count = TakeCountDialogCount();
-    const TFlattenedAreaItemsAndOptions* flat = SelectedAreaRow();
+    const TFlattenedAreaItemsAndOptions* flat = CountDialogAreaRow();
     const TOptionalReplacement* rowOption = RowOption(flat);
     const int old = rowOption ? std::max(1, rowOption->count) : count;
     if (old != count && m_measureEngine) {

@@ -274,7 +274,9 @@ void TControllerListViewDisplay::DoAllItemsAreaCountDone()
     if (!m_countDialog || !m_countDialog->ButtonsEnabled())
         return;
     m_countDialog->SetButtonsEnabled(false);
-    if (TIBF_Area* area = AllItemsAreaOfRow(SelectedAllItemsRow())) {
+    // The area of the row the dialog was opened for: a tap may have selected another since.
+    TIBF_Area* area = m_countDialogList == TItemCountList::lvAllItems ? AllItemsAreaOfRow(m_countDialogRow) : nullptr;
+    if (area) {
         qint64 count = 0;
         if (!qern::TryStrToInt(m_countDialog->CountText(), count) || count <= 0
             || count > std::numeric_limits<int>::max())

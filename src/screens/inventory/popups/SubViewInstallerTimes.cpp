@@ -1,8 +1,10 @@
 #include "screens/inventory/popups/SubViewInstallerTimes.h"
 
+#include "components/controls/NumberEntry.h"
 #include "screens/inventory/popups/PopupFormRows.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTableWidget>
@@ -16,14 +18,31 @@ constexpr int kRowHeight = 40;
 // Room for the grid lines and the rounding of text widths.
 constexpr int kWidthSlack = 4;
 
-QTableWidgetItem* Cell(const QString& text, bool editable)
+QTableWidgetItem* NameCell(const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable)
-        flags |= Qt::ItemIsEditable;
-    item->setFlags(flags);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
+}
+
+// A duration is a number box of its own, always shown: a text it cannot
+// take is refused beside the cell, as in every other box.
+QLineEdit* DurationEdit(QTableWidget& grid, const QString& text)
+{
+    auto* edit = new QLineEdit(text, &grid);
+    edit->setFrame(false);
+    edit->setFont(grid.font());
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    TNumberEntry::Attach(edit, kDecimalNumberCharacters);
+    return edit;
+}
+
+QString ShownText(const QTableWidget& grid, int row, int column)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(grid.cellWidget(row, column)))
+        return edit->text();
+    const QTableWidgetItem* cell = grid.item(row, column);
+    return cell ? cell->text() : QString();
 }
 
 // What a column needs to show its header and every cell whole on one line.
@@ -36,8 +55,7 @@ int WholeWidth(const QTableWidget& grid, int column)
     const int cellMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
     const QFontMetrics cells(grid.font());
     for (int row = 0; row < grid.rowCount(); ++row)
-        if (const QTableWidgetItem* cell = grid.item(row, column))
-            width = std::max(width, cells.horizontalAdvance(cell->text()) + 2 * cellMargin);
+        width = std::max(width, cells.horizontalAdvance(ShownText(grid, row, column)) + 2 * cellMargin);
     return width + kWidthSlack;
 }
 
@@ -85,7 +103,8 @@ TSubViewInstallerTimes::TSubViewInstallerTimes(QWidget* parent) : TPopupFrame(pa
     // A name longer than its column goes on in a second line, not cut.
     m_grid->setWordWrap(true);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // The durations are number boxes of their own; the names are read only.
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_grid);
 }
@@ -94,13 +113,20 @@ void TSubViewInstallerTimes::AddRow(const QString& name, const QString& hours, c
 {
     const int row = m_grid->rowCount();
     m_grid->insertRow(row);
-    m_grid->setItem(row, scName, Cell(name, false));
-    m_grid->setItem(row, scDuration, Cell(hours, true));
-    m_grid->setItem(row, scDurationMinutes, Cell(minutes, true));
+    m_grid->setItem(row, scName, NameCell(name));
+    m_grid->setCellWidget(row, scDuration, DurationEdit(*m_grid, hours));
+    m_grid->setCellWidget(row, scDurationMinutes, DurationEdit(*m_grid, minutes));
+}
+
+QLineEdit* TSubViewInstallerTimes::CellEdit(int row, int column) const
+{
+    return qobject_cast<QLineEdit*>(m_grid->cellWidget(row, column));
 }
 
 QString TSubViewInstallerTimes::CellText(int row, int column) const
 {
+    if (const QLineEdit* edit = CellEdit(row, column))
+        return NumberTextOf(edit);
     const QTableWidgetItem* cell = m_grid->item(row, column);
     return cell ? cell->text() : QString();
 }

@@ -464,7 +464,7 @@ TEST(SampleDevice, InstallationsShowTheirProgressAndInstallerTimes)
             double hours = 0;
             for (int row = 0; row < grid->rowCount(); ++row) {
                 EXPECT_NE(grid->item(row, 0)->text(), TSubControllerInstallerTimes::kUnknownInstaller);
-                hours += grid->item(row, 1)->text().toDouble();
+                hours += popup->View()->CellText(row, 1).toDouble();
             }
             EXPECT_TRUE(grid->item(0, 0)->text().startsWith(QStringLiteral("Dana Whitfield")));
             EXPECT_GT(hours, 0);

@@ -3,12 +3,14 @@
 // rename, a new area), only areas not deleted are found by name, a pick in
 // the search list adds the row tapped after the lists were rebuilt under it,
 // an armed Replace survives the checklist, another area's rows start at the
-// top, the count dialog moved to another row stays open, and the all-items
-// selection stays on its object when the list is rebuilt.
+// top, the count dialog moved to another row stays open, its Done changes
+// only the row it was opened for, and the all-items selection stays on its
+// object when the list is rebuilt.
 
 #include "InventoryWorkload.h"
 #include "ScreenTestContext.h"
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
 #include "components/listview/ListView.h"
@@ -36,9 +38,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QSet>
 #include <QPushButton>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -487,5 +492,171 @@ TEST(AddItemsPageFrame, DoneInItemInfoKeepsTheSelectionOnTheSameItem)
         f.LayOut();
         ASSERT_GE(list->ItemIndex(), 0);
         EXPECT_EQ(list->Items()[list->ItemIndex()]->Text(), before[row]) << f.Texts(list).join(u'|').toStdString();
+    }
+}
+
+namespace {
+
+// What a count's Done may change: every area's count, every item's count,
+// history and hash, and every area target's count, by a key of its own.
+QMap<QString, QString> StoredCounts(const PageFrame& f)
+{
+    QMap<QString, QString> stored;
+    for (TIBF_Area* area : f.made.file->Areas()) {
+        stored[QStringLiteral("area %1").arg(area->Name())] = QString::number(area->AreaCount().value_or(0));
+        for (TIBF_AreaItem* item : area->AreaItems())
+            stored[QStringLiteral("item %1/%2").arg(area->Name(), item->Name())]
+                = QStringList{QString::number(item->ItemCount().value_or(-1)), item->History().value_or(QString()),
+                              item->AreaItemHashID()}
+                      .join(u'|');
+    }
+    for (const auto& measure : f.Controller().measureEngine()->GetMeasures()->items)
+        for (const auto& transformation : measure->transformations)
+            if (transformation->actionV1)
+                for (const auto& target : transformation->actionV1->targets)
+                    stored[QStringLiteral("target %1/%2").arg(transformation->id, target->areaCompareID)]
+                        = QString::number(target->count);
+    return stored;
+}
+
+// The keys of what a row stands for: its item, and the area targets of the
+// recommendations of its item (or addition) in its area.
+QSet<QString> RowKeys(const TFlattenedAreaItemsAndOptions& row, const TIBF_Area& area)
+{
+    QSet<QString> keys;
+    if (row.itemLink->areaItem)
+        keys << QStringLiteral("item %1/%2").arg(area.Name(), row.itemLink->areaItem->Name());
+    for (const auto& option : row.itemLink->optionalReplacements) {
+        keys << QStringLiteral("target %1/%2").arg(option->transformationID, row.itemLink->areaID);
+        for (const auto& association : option->associatedItems)
+            keys << QStringLiteral("target %1/%2").arg(association->transformationID, row.itemLink->areaID);
+    }
+    return keys;
+}
+
+QSet<QString> Changed(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QSet<QString> changed;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (before.value(it.key()) != it.value())
+            changed << it.key();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!after.contains(it.key()))
+            changed << it.key();
+    return changed;
+}
+
+// A tap on the row away from its buttons (on its name), as the assessor taps.
+void TapRowName(PageFrame& f, TQXListView* list, int row)
+{
+    list->ScrollTo(row);
+    f.LayOut();
+    const QRectF rect = list->GetItemRect(row);
+    const QPointF at(rect.left() + rect.width() * 0.3, rect.center().y());
+    list->MouseDown(TMouseButton::Left, {}, at);
+    list->MouseUp(TMouseButton::Left, {}, at);
+    f.LayOut();
+}
+
+void TypeCount(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent key(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_Comma, Qt::NoModifier,
+                      QString(c));
+        QApplication::sendEvent(edit, &key);
+    }
+}
+
+} // namespace
+
+// The count dialog opened on one row, another row tapped, Done: only the row
+// it was opened for changes (its item's count and history, the targets that
+// follow it), every other stored value stays; also with a refused text
+// mended after the tap. A dialog the tap closed changes nothing.
+TEST(AddItemsPageFrame, TheCountDialogsDoneChangesOnlyTheRowItWasOpenedFor)
+{
+    using TKind = TFlattenedAreaItemsAndOptionsType;
+    struct Case {
+        const char* name;
+        std::optional<TKind> kind; // the add-items row opened on; none: an area of the all-items list
+        bool refusedFirst;
+    };
+    const Case cases[] = {
+        {"existing row", TKind::isExistingWithRecommendation, false},
+        {"existing row, refused text mended", TKind::isExistingWithRecommendation, true},
+        {"plain existing row", TKind::isExisting, false},
+        {"associated row", TKind::isAssociated, false},
+        {"associated row, refused text mended", TKind::isAssociated, true},
+        {"added row", TKind::isAdded, false},
+        {"area count", std::nullopt, false},
+        {"area count, refused text mended", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFrame f;
+        TQXListView* list = nullptr;
+        int opened = -1;
+        int tapped = -1;
+        QSet<QString> openedKeys;
+        TIBF_Area* area = f.made.file->Areas()[0];
+        if (c.kind) {
+            f.OpenAddItems(area->Name());
+            list = f.frame->lvAddItemsInArea;
+            const auto& rows = f.Controller().flattenedAreaItemCollection();
+            for (int i = 0; i < int(rows.size()) && opened < 0; ++i)
+                if (rows[size_t(i)]->kind == *c.kind)
+                    opened = i;
+            ASSERT_GE(opened, 0);
+            // Another row of another item (an existing one: its count is stored in the item).
+            for (int i = 0; i < int(rows.size()) && tapped < 0; ++i)
+                if (rows[size_t(i)]->itemLink != rows[size_t(opened)]->itemLink && rows[size_t(i)]->itemLink->areaItem)
+                    tapped = i;
+            ASSERT_GE(tapped, 0);
+            openedKeys = RowKeys(*rows[size_t(opened)], *area);
+            f.PressRow(list, opened, QStringLiteral("ButtonMiddleLeft"));
+        } else {
+            f.frame->swAllShowArea->click();
+            f.LayOut();
+            list = f.frame->lvAllItems;
+            ASSERT_GE(list->Items().Count(), 2);
+            opened = 1;
+            tapped = 0;
+            openedKeys << QStringLiteral("area %1").arg(list->Items()[opened]->Text());
+            f.PressRow(list, opened, QStringLiteral("ButtonLeft"));
+        }
+        TfrmItemCount* dialog = f.CountDialogOn(list);
+        ASSERT_NE(dialog, nullptr);
+        const QMap<QString, QString> before = StoredCounts(f);
+        if (c.refusedFirst) {
+            TypeCount(dialog->edtCount, QStringLiteral("1,5"));
+            ASSERT_TRUE(TNumberEntry::Of(dialog->edtCount)->HoldsRefused());
+        }
+        TapRowName(f, list, tapped);
+        f.kit.scheduler.RunAll();
+        f.LayOut();
+        dialog = f.CountDialogOn(list);
+        if (!dialog) {
+            EXPECT_EQ(Changed(before, StoredCounts(f)), QSet<QString>()) << "a closed dialog changed something";
+            continue;
+        }
+        EXPECT_EQ(list->ItemIndex(), tapped);
+        TypeCount(dialog->edtCount, QStringLiteral("7"));
+        ASSERT_FALSE(TNumberEntry::Of(dialog->edtCount)->HoldsRefused());
+        dialog->btnDone->click();
+        f.kit.scheduler.RunAll();
+        f.LayOut();
+        EXPECT_EQ(f.CountDialogOn(list), nullptr);
+
+        const QMap<QString, QString> after = StoredCounts(f);
+        const QSet<QString> changed = Changed(before, after);
+        EXPECT_FALSE(changed.isEmpty()) << "the opened row did not change";
+        for (const QString& key : changed)
+            EXPECT_TRUE(openedKeys.contains(key))
+                << key.toStdString() << ": " << before.value(key).left(120).toStdString() << " -> "
+                << after.value(key).left(120).toStdString();
+        if (!c.kind)
+            EXPECT_EQ(after.value(*openedKeys.begin()), QStringLiteral("7"));
     }
 }

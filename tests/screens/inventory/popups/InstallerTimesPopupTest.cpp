@@ -1,7 +1,8 @@
 // The installer times popup over a real frame: the rows of a first and a
-// later opening, the names, Done's date stamps and its refusal of a cell
-// that is no number.
+// later opening, the names, Done's date stamps and a typed cell that is no
+// number refused with words beside it, as in every number box.
 
+#include "components/controls/NumberEntry.h"
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
 #include "platform/Clock.h"
@@ -10,6 +11,7 @@
 #include "screens/inventory/popups/SubViewInstallerTimes.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -79,9 +81,13 @@ QStringList Column(const TSubViewInstallerTimes& view, int column)
     return texts;
 }
 
+// Types over a duration cell as the installer does.
 void SetCell(TSubViewInstallerTimes& view, int row, int column, const QString& text)
 {
-    view.sgItems()->item(row, column)->setText(text);
+    QLineEdit* edit = view.CellEdit(row, column);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    TypeOver(edit, text);
 }
 
 } // namespace
@@ -99,7 +105,9 @@ TEST(InstallerTimesPopup, FirstOpeningListsTheUserThenTheInstallersAndReopeningA
         EXPECT_EQ(Column(view, 1), (QStringList{"0.00", "0.00", "0.00"}));
         EXPECT_EQ(Column(view, 2), (QStringList{"0", "0", "0"}));
         EXPECT_FALSE(view.sgItems()->item(0, 0)->flags() & Qt::ItemIsEditable);
-        EXPECT_TRUE(view.sgItems()->item(0, 1)->flags() & Qt::ItemIsEditable);
+        EXPECT_EQ(view.CellEdit(0, 0), nullptr);
+        ASSERT_NE(view.CellEdit(0, 1), nullptr);
+        ASSERT_NE(view.CellEdit(0, 2), nullptr);
         // The durations as wide as they need, the name the rest of the grid.
         const QTableWidget& grid = *view.sgItems();
         EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), grid.viewport()->width());
@@ -122,7 +130,7 @@ TEST(InstallerTimesPopup, FirstOpeningListsTheUserThenTheInstallersAndReopeningA
     EXPECT_EQ(Column(*popup->View(), 1), (QStringList{"0.00", "1.25", "0.00", "0.00"}));
 }
 
-TEST(InstallerTimesPopup, DoneStampsOnlyChangedRowsAndRefusesCellsThatAreNoNumber)
+TEST(InstallerTimesPopup, DoneStampsOnlyChangedRowsAndRefusesCellsThatAreNoNumberBesideTheCell)
 {
     InstallerTimes f;
     f.SetInstallers({});
@@ -147,26 +155,39 @@ TEST(InstallerTimesPopup, DoneStampsOnlyChangedRowsAndRefusesCellsThatAreNoNumbe
     TSubViewInstallerTimes& view = *popup->View();
     ASSERT_EQ(view.sgItems()->rowCount(), 3);
 
+    // Typed texts the cell cannot take: words beside the cell, no message box,
+    // Done held and nothing stored.
     struct Refusal {
         int column;
         const char* text;
-        QString message;
     };
-    // The stored files' "NAN" and "INF" are no number a user types.
-    for (const Refusal& r : {Refusal{1, "1,5", TSubControllerInstallerTimes::kInvalidTimeText.arg("1,5")},
-                             Refusal{2, "half", TSubControllerInstallerTimes::kInvalidMinutesText.arg("half")},
-                             Refusal{1, "nan", TSubControllerInstallerTimes::kInvalidTimeText.arg("nan")},
-                             Refusal{1, "-inf", TSubControllerInstallerTimes::kInvalidTimeText.arg("-inf")},
-                             Refusal{2, "INF", TSubControllerInstallerTimes::kInvalidMinutesText.arg("INF")}}) {
+    for (const Refusal& r : {Refusal{1, "1,5"}, Refusal{2, "half"}, Refusal{1, "nan"}, Refusal{1, "-inf"},
+                             Refusal{2, "INF"}, Refusal{2, "-5"}}) {
         SCOPED_TRACE(r.text);
         f.kit.prompts.Clear();
         SetCell(view, 1, 1, QStringLiteral("2.00"));
         SetCell(view, 1, 2, QStringLiteral("10"));
         SetCell(view, 1, r.column, QString::fromLatin1(r.text));
         view.btnDone()->click();
-        EXPECT_EQ(f.kit.prompts.Texts(), QStringList{r.message});
+        EXPECT_TRUE(f.kit.prompts.Texts().isEmpty()) << f.kit.prompts.Texts().join(u'|').toStdString();
         EXPECT_EQ(f.closed, 0);
         EXPECT_EQ(f.kit.application.saveAnchorCalls, 0);
+        QLineEdit* cell = view.CellEdit(1, r.column);
+        const TNumberEntry* entry = TNumberEntry::Of(cell);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->HoldsRefused());
+        EXPECT_EQ(cell->text(), QString::fromLatin1(r.text)); // as typed
+        EXPECT_FALSE(entry->RefusalText().isEmpty());
+        // The words stand beside the cell, inside the popup.
+        const QLabel* words = nullptr;
+        for (const QLabel* label : f.parent.findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == entry->RefusalText())
+                words = label;
+        ASSERT_NE(words, nullptr);
+        const QRect cellRect(cell->mapTo(&view, QPoint(0, 0)), cell->size());
+        const QRect wordsRect(words->mapTo(&view, QPoint(0, 0)), words->size());
+        EXPECT_TRUE(view.rect().contains(wordsRect));
+        EXPECT_FALSE(wordsRect.intersects(cellRect));
     }
     f.kit.prompts.Clear();
     SetCell(view, 0, 1, QStringLiteral("1.5"));
