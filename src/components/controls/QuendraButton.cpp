@@ -8,7 +8,9 @@
 namespace {
 
 constexpr int kCaptionPixelSize = 12;
-constexpr qreal kDisabledOpacity = 0.6;
+// A disabled button fades far enough that its black sign or caption reads
+// as light grey: at 0.6 it stayed a dark grey that looked ready to press.
+constexpr qreal kDisabledOpacity = 0.35;
 constexpr TAlphaColor kPressedShade = 0x33000000;
 
 QColor ToColor(TAlphaColor color) { return QColor::fromRgba(QRgb(color)); }

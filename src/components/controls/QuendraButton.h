@@ -4,8 +4,8 @@
 // background can be recoloured, outlined and filled; TQuendraImageButton is
 // a tool button whose picture is up to three glyphs of the icon font drawn
 // over each other (background, middle, foreground), with its caption
-// bottom-centred below them. Both draw themselves; the look of a glyph or
-// colour property shows from the next paint.
+// bottom-centred below them. Both draw themselves, faded while disabled;
+// the look of a glyph or colour property shows from the next paint.
 
 #include "components/listview/ListStyle.h"
 #include "components/listview/TextLayout.h"

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPalette>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,4 +148,50 @@ TEST(QuendraButton, ImageButtonStyles)
     EXPECT_TRUE(action.MiddleGlyph().isEmpty());
     EXPECT_EQ(action.ForegoundGlyph(), QStringLiteral("q"));
     EXPECT_FALSE(action.isHidden());
+}
+
+namespace {
+
+// The darkest grey of a picture (0 black, 255 white).
+int DarkestGrey(const QImage& picture)
+{
+    int darkest = 255;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+    return darkest;
+}
+
+} // namespace
+
+// A disabled button shows it: its black sign or caption fades to a light
+// grey, not the dark grey that reads as a button to press.
+TEST(QuendraButton, ADisabledButtonLooksDisabled)
+{
+    QWidget page;
+    page.setAutoFillBackground(true);
+    QPalette white = page.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    page.setPalette(white);
+    page.resize(120, 60);
+    auto* image = new TQuendraImageButton(&page); // the "..." beside a name field
+    image->setGeometry(10, 10, 30, 30);
+    StyleImageButtonAction(image);
+    image->SetForegoundGlyph(QStringLiteral("#"));
+    image->SetForegroundGlyphSize(24);
+    auto* text = new TQuendraButton(&page);
+    text->setGeometry(50, 10, 64, 40);
+    text->setText(QStringLiteral("Done"));
+    text->SetBackgroundColor(0xFFD3D3D3);
+    text->SetShowFill(true);
+    for (QWidget* button : {static_cast<QWidget*>(image), static_cast<QWidget*>(text)}) {
+        SCOPED_TRACE(button->metaObject()->className());
+        const QRect area(button->geometry());
+        button->setEnabled(true);
+        const int enabled = DarkestGrey(page.grab(area).toImage());
+        button->setEnabled(false);
+        const int disabled = DarkestGrey(page.grab(area).toImage());
+        EXPECT_LT(enabled, 0x40);
+        EXPECT_GE(disabled, 0x90) << "enabled " << enabled;
+    }
 }

@@ -146,8 +146,7 @@ TFlattenedAreaItemsAndOptions* TControllerListViewDisplay::SelectedAreaRow() con
 
 TFlattenedAreaItemsAndOptions* TControllerListViewDisplay::CountDialogAreaRow() const
 {
-    return m_countDialog && m_countDialogList == TItemCountList::lvAddItemsInArea ? AreaRow(m_countDialogRow)
-                                                                                   : nullptr;
+    return m_countDialog && m_countDialogList == TItemCountList::lvAddItemsInArea ? AreaRow(m_countDialogRow) : nullptr;
 }
 
 void TControllerListViewDisplay::SaveAddItemsSelection() { m_selectionIndex = m_view.AreaItemsSelectedIndex(); }

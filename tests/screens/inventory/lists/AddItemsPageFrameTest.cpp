@@ -39,8 +39,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
-#include <QSet>
 #include <QPushButton>
+#include <QSet>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
