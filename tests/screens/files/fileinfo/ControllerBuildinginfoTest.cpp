@@ -310,7 +310,7 @@ TEST(ControllerBuildinginfoTest, AFileWithoutBuildingInfoGetsOneOnlyWhenSomethin
             EXPECT_EQ(file->BuildingInfo(), nullptr);
         } else {
             ASSERT_NE(file->BuildingInfo(), nullptr);
-            EXPECT_EQ(file->BuildingInfo()->BuildingType().value_or(QString()), typed);
+            EXPECT_EQ(file->BuildingInfo()->BuildingType(), typed);
         }
     }
 }
