@@ -4,6 +4,7 @@
 #include "model/LocalDatabase.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
+#include "model/json/QuendraJSONSerializer.h"
 #include "platform/Log.h"
 #include "platform/json/JsonText.h"
 #include "services/CaseHelpers.h"
@@ -14,15 +15,8 @@
 
 namespace {
 
-// The fuel whose name the utility's FuelType is, exactly; none for others.
-std::optional<TFuel> FuelOfUtility(const TIBF_Utility& utility)
-{
-    for (const TFuel fuel : kFuelsInOrder)
-        if (utility.FuelType() == FuelName(fuel))
-            return fuel;
-    return std::nullopt;
-}
-
+// The file's first utility of the fuel, its FuelType compared without
+// letter case, as a server or an older program may have spelled it.
 TIBF_Utility* FindUtility(TIBF_File& file, const QString& fuel)
 {
     const QString wanted = fuel.toLower();
@@ -32,15 +26,31 @@ TIBF_Utility* FindUtility(TIBF_File& file, const QString& fuel)
     return nullptr;
 }
 
+TUtilityTexts TextsOf(const TIBF_Utility& utility)
+{
+    TUtilityTexts texts;
+    texts.provider = utility.Name();
+    texts.accountNumber = utility.AccountNumber().value_or(QString());
+    texts.usage = NullableDoubleToStr(utility.Usage());
+    texts.cost = NullableDoubleToStr(utility.Cost());
+    texts.usagePeak = NullableDoubleToStr(utility.UsagePeak());
+    texts.costPeak = NullableDoubleToStr(utility.CostPeak());
+    return texts;
+}
+
 } // namespace
 
 TControllerBuildinginfo::TControllerBuildinginfo(IBuildingInfoView& view, TScreenContext context,
                                                  TDetailViewControllerFactory factory)
     : view(view), m_context(context), generatedView(std::move(factory))
 {
-    for (const TFuel fuel : kFuelsInOrder)
+    for (const TFuel fuel : kFuelsInOrder) {
         m_sections[fuel] = TFuelSection{};
+        m_shownTexts[fuel] = TUtilityTexts{};
+    }
 }
+
+TControllerBuildinginfo::~TControllerBuildinginfo() = default;
 
 TIBF_File* TControllerBuildinginfo::CurrentFile() const { return m_context.application.CurrentFile(); }
 
@@ -70,12 +80,16 @@ void TControllerBuildinginfo::BeforeLeaveView()
     if (!file)
         return;
     SaveUtilities();
-    EnsureBuildingInfo();
+    KeepEditedBuildingInfo();
     m_context.application.UpdateHash(file, false, true);
     m_context.application.SaveAnchor();
 }
 
-void TControllerBuildinginfo::AfterLeaveView() { generatedView.Free(); }
+void TControllerBuildinginfo::AfterLeaveView()
+{
+    generatedView.Free();
+    m_newBuildingInfo.reset();
+}
 
 void TControllerBuildinginfo::BackClick() { m_context.presentation.BackWithWaitMessage(kStandardWaitText); }
 
@@ -106,38 +120,38 @@ void TControllerBuildinginfo::LoadUtilities()
     for (const TFuel fuel : kFuelsInOrder) {
         TFuelSection section;
         section.visible = flags.Uses(fuel);
+        TIBF_Utility* utility = file && section.visible ? FindUtility(*file, FuelName(fuel)) : nullptr;
         if (section.visible) {
             bool isManualEntry = false;
             section.choices = GetValueListValues(program, FuelProviderValueList(fuel), isManualEntry);
             section.providerControl = ProviderControlFor(!section.choices.isEmpty(), isManualEntry);
+            // A provider the list no longer holds is still the stored one:
+            // shown as such, it stays when the assessor changes nothing.
+            if (utility && section.providerControl == TProviderControl::DropDownList && !utility->Name().isEmpty()
+                && !section.choices.contains(utility->Name()))
+                section.choices << utility->Name();
             sectionsHeight += kFuelSectionHeight;
         }
         m_sections[fuel] = section;
         view.ShowFuelSection(fuel, section);
+        if (utility)
+            view.ShowUtility(fuel, TextsOf(*utility));
+        m_shownTexts[fuel] = view.UtilityTexts(fuel);
     }
-
-    if (file)
-        for (TIBF_Utility* utility : file->Utilities()) {
-            const std::optional<TFuel> fuel = FuelOfUtility(*utility);
-            if (!fuel || !m_sections.at(*fuel).visible)
-                continue;
-            TUtilityTexts texts;
-            texts.provider = utility->Name();
-            texts.accountNumber = utility->AccountNumber().value_or(QString());
-            texts.usage = NullableDoubleToStr(utility->Usage());
-            texts.cost = NullableDoubleToStr(utility->Cost());
-            texts.usagePeak = NullableDoubleToStr(utility->UsagePeak());
-            texts.costPeak = NullableDoubleToStr(utility->CostPeak());
-            view.ShowUtility(*fuel, texts);
-        }
     view.SetUtilitySectionsHeight(sectionsHeight);
 }
 
 void TControllerBuildinginfo::SaveUtilities()
 {
     for (const TFuel fuel : kFuelsInOrder) {
+        // A fuel the program hides, and a section the assessor left as it
+        // was shown, keep their utility as stored: a visit changes only what
+        // was typed.
+        if (!m_sections.at(fuel).visible)
+            continue;
         const TUtilityTexts texts = view.UtilityTexts(fuel);
-        // A fuel the program hides loses its utility too.
+        if (texts == m_shownTexts.at(fuel))
+            continue;
         if (!HasUtilityData(m_sections.at(fuel), texts) || !HasProvider(texts)) {
             RemoveUtility(FuelName(fuel));
             continue;
@@ -182,19 +196,27 @@ void TControllerBuildinginfo::RemoveUtility(const QString& fuel)
     m_context.application.SaveAnchor();
 }
 
-void TControllerBuildinginfo::EnsureBuildingInfo()
-{
-    TIBF_File* file = CurrentFile();
-    if (!file || file->BuildingInfo())
-        return;
-    file->SetBuildingInfo(m_context.database.ObjectManager()->Save(std::make_unique<TIBF_BuildingInfo>()));
-}
-
 void TControllerBuildinginfo::CreateGeneratedView()
 {
     TIBF_File* file = CurrentFile();
     if (!file)
         return;
-    EnsureBuildingInfo();
-    generatedView.Create(view, file->BuildingInfo(), IsFileDone(file));
+    TIBF_BuildingInfo* info = file->BuildingInfo();
+    if (!info) {
+        // Entered again without leaving: the editors over the earlier one go first.
+        generatedView.Free();
+        m_newBuildingInfo = std::make_unique<TIBF_BuildingInfo>();
+        m_newBuildingInfoAsShown = TQuendraJsonSerializer().ToJson(m_newBuildingInfo.get());
+        info = m_newBuildingInfo.get();
+    }
+    generatedView.Create(view, info, IsFileDone(file));
+}
+
+void TControllerBuildinginfo::KeepEditedBuildingInfo()
+{
+    TIBF_File* file = CurrentFile();
+    if (!m_newBuildingInfo || !file || file->BuildingInfo()
+        || TQuendraJsonSerializer().ToJson(m_newBuildingInfo.get()) == m_newBuildingInfoAsShown)
+        return;
+    file->SetBuildingInfo(m_context.database.ObjectManager()->Save(std::move(m_newBuildingInfo)));
 }

@@ -9,6 +9,7 @@
 #include "services/FileStates.h"
 #include "services/NullableDoubleText.h"
 #include "shell/detailview/DetailViewWidgets.h"
+#include "shell/screenkit/ViewControllerBase.h"
 
 #include <gtest/gtest.h>
 
@@ -90,24 +91,29 @@ TEST(ControllerBuildinginfoTest, SectionsAndProviderControlsComeFromTheProgram)
     screen.AddUtility(QStringLiteral("Electricity"), QStringLiteral("Unknown Power"), 1500, 10000);
     screen.AddUtility(QStringLiteral("Gas"), QStringLiteral("Local Co-op"), 80, 100);
     screen.AddUtility(QStringLiteral("Water"), QStringLiteral("City Water"), 10, 5000);
-    screen.AddUtility(QStringLiteral("oil"), QStringLiteral("Not exact"), 300, 100); // not shown: case differs
+    screen.AddUtility(QStringLiteral("oil"), QStringLiteral("Lower Case Oil"), 300, 100);
     screen.Enter();
 
     EXPECT_EQ(screen.view.title, QStringLiteral("Building Info"));
     EXPECT_EQ(screen.view.sectionsHeight, 3 * 146);
     const auto& s = screen.view.sections;
     EXPECT_EQ(s.at(TFuel::Electricity).providerControl, TProviderControl::DropDownList);
-    EXPECT_EQ(s.at(TFuel::Electricity).choices, QStringList({"Ohio Edison", "AEP"}));
+    // The stored provider the list does not hold is offered after its choices.
+    EXPECT_EQ(s.at(TFuel::Electricity).choices, QStringList({"Ohio Edison", "AEP", "Unknown Power"}));
     EXPECT_EQ(s.at(TFuel::Gas).providerControl, TProviderControl::EditableDropDown);
+    EXPECT_EQ(s.at(TFuel::Gas).choices, QStringList({"Columbia Gas", "Dominion"}));
     EXPECT_EQ(s.at(TFuel::Oil).providerControl, TProviderControl::Edit);
     EXPECT_FALSE(s.at(TFuel::Water).visible);
 
-    // A provider that is no choice of the list shows no selection.
-    EXPECT_EQ(screen.view.texts.at(TFuel::Electricity),
-              (TUtilityTexts{{}, {}, QStringLiteral("10000"), QStringLiteral("1500"), {}, {}}));
+    EXPECT_EQ(
+        screen.view.texts.at(TFuel::Electricity),
+        (TUtilityTexts{QStringLiteral("Unknown Power"), {}, QStringLiteral("10000"), QStringLiteral("1500"), {}, {}}));
     EXPECT_EQ(screen.view.texts.at(TFuel::Gas).provider, QStringLiteral("Local Co-op"));
     EXPECT_EQ(screen.view.texts.at(TFuel::Water), TUtilityTexts{});
-    EXPECT_EQ(screen.view.texts.at(TFuel::Oil), TUtilityTexts{});
+    // A fuel is its section's whatever its letter case.
+    EXPECT_EQ(
+        screen.view.texts.at(TFuel::Oil),
+        (TUtilityTexts{QStringLiteral("Lower Case Oil"), {}, QStringLiteral("100"), QStringLiteral("300"), {}, {}}));
 }
 
 TEST(ControllerBuildinginfoTest, MalformedFlagsShowEverySectionAndSayWhy)
@@ -172,12 +178,26 @@ TEST(ControllerBuildinginfoTest, LeavingSavesChecksOrRemovesUtilities)
          QStringLiteral("Oil: Usage and Cost must not be empty.\r\n"
                         "Please enter valid numbers or delete all data for this utility."),
          {}},
-        {"flags hiding water delete its utility",
+        // The untouched Electricity keeps its account number as none too.
+        {"flags hiding water keep its utility as stored",
          kNoWater,
          {{"Water", "City Water", 10, 5000}, {"Electricity", "AEP", 1500, 10000}},
          {},
          {},
-         {{e, "AEP", "1500", "10000", "", "", QStringLiteral("")}}},
+         {{QStringLiteral("Water"), "City Water", "10", "5000", "", "", std::nullopt},
+          {e, "AEP", "1500", "10000", "", "", std::nullopt}}},
+        {"a provider the list no longer holds stays when untouched",
+         {},
+         {{"Electricity", "Old Power Co", 1500, 10000}},
+         {},
+         {},
+         {{e, "Old Power Co", "1500", "10000", "", "", std::nullopt}}},
+        {"a fuel spelled in another case stays when untouched",
+         {},
+         {{"electricity", "AEP", 1500, 10000}},
+         {},
+         {},
+         {{QStringLiteral("electricity"), "AEP", "1500", "10000", "", "", std::nullopt}}},
         {"a peak number that is no number is stored as none",
          {},
          {},
@@ -222,28 +242,76 @@ TEST(ControllerBuildinginfoTest, LeavingSavesChecksOrRemovesUtilities)
         }
         EXPECT_TRUE(screen.kit.prompts.Texts().isEmpty());
         EXPECT_EQ(screen.Utilities(), c.expected);
-        EXPECT_NE(screen.file->BuildingInfo(), nullptr);
+        EXPECT_EQ(screen.file->BuildingInfo(), nullptr); // none typed
     }
 }
 
 TEST(ControllerBuildinginfoTest, GeneratedEditorsShowTheBuildingInfoOncePerVisit)
 {
     BuildingInfo screen;
-    ASSERT_EQ(screen.file->BuildingInfo(), nullptr);
-    screen.Enter();
-    ASSERT_NE(screen.file->BuildingInfo(), nullptr); // created for the editors
-    EXPECT_TRUE(screen.Leave());
-
+    screen.file->SetBuildingInfo(new TIBF_BuildingInfo);
     screen.file->BuildingInfo()->SetClassIdentifier(kBuildingInfoMappingID);
+    screen.kit.application.SaveAnchor();
     for (int visit = 1; visit <= 2; ++visit) {
         screen.Enter();
         EXPECT_EQ(DetailLines(screen.view.content), 4);
-        EXPECT_EQ(screen.view.begins, visit + 1);
-        EXPECT_EQ(screen.view.ends, visit + 1);
+        EXPECT_EQ(screen.view.begins, visit);
+        EXPECT_EQ(screen.view.ends, visit);
         EXPECT_TRUE(screen.view.enabled);
         EXPECT_TRUE(screen.Leave());
         EXPECT_EQ(screen.controller->GeneratedViewController(), nullptr);
         EXPECT_EQ(DetailLines(screen.view.content), 0);
+    }
+}
+
+namespace {
+
+// Editors that type a building type into the object they are given, or
+// nothing when the text is empty.
+class TTypingDetailView : public TViewControllerBase {
+public:
+    explicit TTypingDetailView(QString typed) : m_typed(std::move(typed)) { }
+    void SetBusinessObject(TObject* businessObject, bool) override
+    {
+        m_object = dynamic_cast<TIBF_BuildingInfo*>(businessObject);
+    }
+    void CreateView(QWidget*, QComboBox*, bool) override
+    {
+        if (m_object && !m_typed.isEmpty())
+            m_object->SetBuildingType(m_typed);
+    }
+    void UpdateView(QWidget*) override { }
+    void FreeView() override { }
+    bool IsBOChanged() override { return false; }
+    void ClearBOChanged() override { }
+    void UpdateGroupStatus() override { }
+
+private:
+    QString m_typed;
+    TIBF_BuildingInfo* m_object = nullptr;
+};
+
+} // namespace
+
+TEST(ControllerBuildinginfoTest, AFileWithoutBuildingInfoGetsOneOnlyWhenSomethingWasTyped)
+{
+    for (const QString typed : {QString(), QStringLiteral("Warehouse")}) {
+        SCOPED_TRACE(typed.toStdString());
+        BuildingInfo screen;
+        const QUuid id = screen.file->ID();
+        screen.controller = std::make_unique<TControllerBuildinginfo>(
+            screen.view, screen.kit.Context(), [typed] { return std::make_unique<TTypingDetailView>(typed); });
+        screen.Enter();
+        EXPECT_EQ(screen.file->BuildingInfo(), nullptr); // the editors' own until the leave
+        EXPECT_TRUE(screen.Leave());
+        TIBF_File* file = screen.ReloadFile();
+        ASSERT_EQ(file->ID(), id);
+        if (typed.isEmpty()) {
+            EXPECT_EQ(file->BuildingInfo(), nullptr);
+        } else {
+            ASSERT_NE(file->BuildingInfo(), nullptr);
+            EXPECT_EQ(file->BuildingInfo()->BuildingType(), typed);
+        }
     }
 }
 
