@@ -111,7 +111,10 @@ QStringList RefusedNumberTexts(const QWidget* page)
 // answered at once; its questions still wait for the user.
 class TRefusalMessages : public QObject {
 public:
-    explicit TRefusalMessages(QStringList& texts) : m_texts(texts) { QApplication::instance()->installEventFilter(this); }
+    explicit TRefusalMessages(QStringList& texts) : m_texts(texts)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
     ~TRefusalMessages() override { QApplication::instance()->removeEventFilter(this); }
 
 protected:

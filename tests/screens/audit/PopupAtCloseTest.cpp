@@ -8,11 +8,11 @@
 // recompute).
 
 #include "PopupOpeners.h"
+#include "platform/orm/ObjectManager.h"
+#include "platform/orm/SqliteConnection.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/notes/SubControllerTextNote.h"
 #include "shell/screenkit/PresentationController.h"
-#include "platform/orm/ObjectManager.h"
-#include "platform/orm/SqliteConnection.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
