@@ -10,9 +10,6 @@
 #include "PopupOpeners.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
-#include "screens/ComposedApplication.h"
-#include "screens/files/notes/SubControllerTextNote.h"
-#include "shell/screenkit/PresentationController.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -98,22 +95,4 @@ TEST(PopupAtClose, EveryPopupOpenAtACloseStoresWhatWasStoredBeforeItOpened)
         EXPECT_EQ(StoredRows(om), before) << "typed into " << typed << " boxes";
     }
     EXPECT_GE(typedPopups, 5);
-}
-
-// In the composed application: the window's close answers an open popup
-// before the screen is left.
-TEST(PopupAtClose, TheWindowsCloseAnswersAnOpenPopupAsItsCancel)
-{
-    ComposedApplication a;
-    a.Start();
-    auto popup = MakePopup<TSubControllerTextNote>(a.screens.Context());
-    popup->dto().text = QStringLiteral("Ballasts hum in the north row");
-    int closed = 0;
-    popup->OnClose = [&closed](TPopupHost*) { ++closed; };
-    popup->Present(a.window.Page(a.app.presentationController()->CurrentView()));
-    ASSERT_TRUE(popup->IsPresented());
-    EXPECT_TRUE(a.window.close());
-    EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(popup->IsClosed());
-    EXPECT_FALSE(popup->dto().isChanged);
 }

@@ -6,12 +6,14 @@
 // steps back anyway (New Operating Schedule's close cancels) stores nothing.
 // The window's close (the user's own) asks once, with the screen's reason,
 // whether to close without the screen's changes; going back keeps the window
-// and the screen with its edits.
+// and the screen with its edits. An open popup is answered as its Cancel
+// would be before the screen is left.
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
 #include "screens/ComposedApplication.h"
+#include "screens/files/notes/SubControllerTextNote.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
@@ -239,4 +241,23 @@ TEST(RefusedLeaveAtClose, TheWindowsCloseAsksOnceAndGoingBackKeepsTheScreenAndIt
     EXPECT_EQ(a.prompts.UnusedAnswers(), 0);
     EXPECT_FALSE(a.window.isVisible());
     EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+}
+
+// In the composed application: the window's close answers an open popup
+// before the screen is left.
+TEST(PopupAtClose, TheWindowsCloseAnswersAnOpenPopupAsItsCancel)
+{
+    ComposedApplication a;
+    a.Start();
+    auto popup = MakePopup<TSubControllerTextNote>(a.screens.Context());
+    popup->dto().text = QStringLiteral("Ballasts hum in the north row");
+    popup->dto().jsonID = QStringLiteral("t1");
+    int closed = 0;
+    popup->OnClose = [&closed](TPopupHost*) { ++closed; };
+    popup->Present(a.window.Page(a.app.presentationController()->CurrentView()));
+    ASSERT_TRUE(popup->IsPresented());
+    EXPECT_TRUE(a.window.close());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(popup->IsClosed());
+    EXPECT_FALSE(popup->dto().isChanged);
 }
