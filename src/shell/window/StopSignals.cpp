@@ -87,6 +87,8 @@ void TStopSignals::Read()
     char numbers[16];
     while (::read(g_pipe[1], numbers, sizeof numbers) > 0) { }
     m_pending = true;
+    if (auto* holder = dynamic_cast<IStopsHeldWork*>(m_window.data()))
+        holder->StopAsked();
     CarryOut();
 }
 

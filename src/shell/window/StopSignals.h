@@ -34,6 +34,8 @@ class IStopsHeldWork {
 public:
     virtual ~IStopsHeldWork() = default;
     virtual void StopHeldWork() = 0;
+    // A stop was asked: the close that follows asks the user nothing.
+    virtual void StopAsked() { }
 };
 
 class TStopSignals : public QObject {

@@ -2,11 +2,13 @@
 
 #include "components/controls/ActionGuard.h"
 #include "components/controls/ComponentFonts.h"
+#include "components/controls/NumberEntry.h"
 #include "model/LocalDatabase.h"
 #include "model/QuendraMobileTypes.h"
 #include "model/WorkerThread.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "platform/LargeWork.h"
 #include "platform/Log.h"
 #include "platform/orm/OrmExceptions.h"
 #include "shell/app/QXApplication.h"
@@ -92,6 +94,45 @@ QString ScreenTitle(TViewEnum view)
             return QString::fromLatin1(page.title);
     return QString::number(ViewOrdinal(view));
 }
+
+// The texts typed in the page's number boxes that do not read.
+QStringList RefusedNumberTexts(const QWidget* page)
+{
+    QStringList texts;
+    if (page)
+        for (const TNumberEntry* entry : TNumberEntry::All())
+            if (entry->HoldsRefused() && page->isAncestorOf(entry->Edit()))
+                texts << entry->Edit()->text();
+    return texts;
+}
+
+// While the user's close steps back: a message the screen shows to say why
+// it stays (a box with OK alone) is taken for the close's own question and
+// answered at once; its questions still wait for the user.
+class TRefusalMessages : public QObject {
+public:
+    explicit TRefusalMessages(QStringList& texts) : m_texts(texts)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~TRefusalMessages() override { QApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched);
+                box && box->isWindow() && box->standardButtons() == QMessageBox::Ok) {
+                if (!m_texts.contains(box->text()))
+                    m_texts << box->text();
+                QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+            }
+        return false;
+    }
+
+private:
+    QStringList& m_texts;
+};
 
 // The dynamic class of a widget by its C++ name, so that frames without a
 // meta-object of their own still answer their own class.
@@ -213,6 +254,17 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
     m_app.InitializeMainView(m_controller.get());
     WatchForDamagedDatabase();
     m_app.popover = m_popAreaState;
+    // A close the open screen held (a run in progress, asked to end) is
+    // carried out on a later tick once that work has ended: the end may be
+    // inside a handler of the screen about to be left. A stop's close is the
+    // stop signals' own (it answers the boxes the leave opens).
+    m_workListener = qern::AddEndOfLargeWorkListener([this] {
+        if (m_closeAfterHeldWork && !m_stopAsked)
+            QTimer::singleShot(0, this, [this] {
+                if (m_closeAfterHeldWork && !m_closed)
+                    close();
+            });
+    });
     // The moment the program last went idle.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -228,6 +280,7 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
 
 TViewMain::~TViewMain()
 {
+    qern::RemoveEndOfLargeWorkListener(m_workListener);
     if (TLocalDatabase* database = m_app.Database(); database && database->SQLiteAdapter())
         database->SQLiteAdapter()->SetDamageHandler(nullptr);
     m_damageContext.reset();
@@ -566,6 +619,13 @@ void TViewMain::keyReleaseEvent(QKeyEvent* event)
     QMainWindow::keyReleaseEvent(event);
 }
 
+QString CloseWithoutChangesQuestion(const QString& screenTitle)
+{
+    return QStringLiteral("If the program closes now, the changes on the %1 screen will not be kept.\r\n"
+                          "Close without them? (No goes back to the screen.)")
+        .arg(screenTitle);
+}
+
 void TViewMain::StopHeldWork()
 {
     if (TViewControllerBaseImpl* current = m_app.presentationController()->CurrentController())
@@ -574,32 +634,65 @@ void TViewMain::StopHeldWork()
 
 void TViewMain::closeEvent(QCloseEvent* event)
 {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
     // Only a synchronization in progress keeps the window open (the
     // application's synchronizing flag stays set on an idle Synchronize
-    // screen, so it says nothing about a run). A screen's own refusal to be
-    // left (a required field, a value its rule refuses) does not: the close
-    // steps back, and a refused step back runs none of the screen's leave
-    // work, so nothing it would store or remove is touched. A box's text that
+    // screen, so it says nothing about a run), and only until the run has
+    // ended: it is cancelled now, as a stop cancels it, and the window closes
+    // at the end of its work. A screen's own refusal to be left (a required
+    // field, a value its rule refuses) does not hold a stop: the close steps
+    // back, and a refused step back runs none of the screen's leave work, so
+    // nothing it would store or remove is touched. The user's own close asks
+    // first whether to close without the screen's changes. A box's text that
     // does not read is not taken as a refusal here: the screen leaves with
     // the box's last value and saves its other edits.
     TPresentationController& navigation = *m_app.presentationController();
     TViewControllerBaseImpl* current = navigation.CurrentController();
     if (current && current->HoldsClose()) {
+        m_closeAfterHeldWork = true;
+        current->StopHeldWork();
         event->ignore();
         return;
     }
     m_closing = true;
     const auto closing = qScopeGuard([this] { m_closing = false; });
     try {
+        // An open popup is answered as its Cancel would be before the leave
+        // saves: its edits written into the screen's objects as typed go
+        // back, so nothing half of what its Done does is stored.
+        TPopupHost::CancelEveryOpenPopup();
         if (navigation.IsWaitSwitchUnderWay()) {
             // Its screen agreed to be left when it started; no tick follows.
             navigation.CompleteWaitSwitch();
         } else {
             const TViewEnum view = navigation.CurrentView();
             const bool couldStepBack = navigation.ViewStack().size() > 1;
-            if (!navigation.Back() && couldStepBack && current && navigation.CurrentController() == current)
+            // A box's text that does not read is left with its last value.
+            const QStringList dropped = RefusedNumberTexts(Page(view));
+            QStringList reasons;
+            bool left = false;
+            {
+                // The screen's words on why it stays go into the close's one
+                // question (a stop answers every box by itself).
+                const std::unique_ptr<TRefusalMessages> taken
+                    = m_stopAsked ? nullptr : std::make_unique<TRefusalMessages>(reasons);
+                left = navigation.Back();
+            }
+            if (left)
+                for (const QString& text : dropped)
+                    QTextStream(stderr) << "QERN: \"" << text << "\" typed on the " << ScreenTitle(view)
+                                        << " screen was not kept: it is no number the box can hold" << Qt::endl;
+            if (!left && couldStepBack && current && navigation.CurrentController() == current) {
+                if (!m_stopAsked && !ConfirmCloseWithoutChanges(view, reasons)) {
+                    event->ignore();
+                    return;
+                }
                 QTextStream(stderr) << "QERN: the changes on the " << ScreenTitle(view)
                                     << " screen were not kept: the screen refused to be left" << Qt::endl;
+            }
         }
     } catch (const std::exception& e) {
         // The window closes all the same; what failed is said (after a stop
@@ -609,5 +702,15 @@ void TViewMain::closeEvent(QCloseEvent* event)
         m_app.ShowMessage(text);
     }
     m_closed = true;
+    m_closeAfterHeldWork = false;
     event->accept();
+}
+
+bool TViewMain::ConfirmCloseWithoutChanges(TViewEnum view, const QStringList& reasons)
+{
+    QString text = reasons.join(QStringLiteral("\r\n"));
+    if (!text.isEmpty())
+        text += QStringLiteral("\r\n\r\n");
+    text += CloseWithoutChangesQuestion(ScreenTitle(view));
+    return m_app.Prompts().ConfirmYesNo(text);
 }

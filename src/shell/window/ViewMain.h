@@ -77,6 +77,7 @@ public:
     bool IsClosing() const { return m_closing; }
     // A stop while the open screen holds the close: its work is ended.
     void StopHeldWork() override;
+    void StopAsked() override { m_stopAsked = true; }
     bool IsClosed() const { return m_closed; }
 
 protected:
@@ -97,6 +98,10 @@ private:
     // Answers every popup and question as its Cancel would; true while one
     // is open or still alive (its opener frees it on a later tick).
     bool CloseWhatHoldsTheOldFile();
+    // The user's close over a screen that refused to be left (its reasons,
+    // as it gave them): true to close without the screen's changes, false
+    // to go back to the screen.
+    bool ConfirmCloseWithoutChanges(TViewEnum view, const QStringList& reasons);
     static constexpr int kKeepAsideWaitMs = 20;
     static constexpr int kKeepAsideWaitTurns = 50;
     void BuildPages();
@@ -128,6 +133,12 @@ private:
     bool m_closing = false;
     // The window has closed: the program is ending.
     bool m_closed = false;
+    // A close came while the open screen held it: the held work was asked
+    // to end, and the window closes at the end of that work.
+    bool m_closeAfterHeldWork = false;
+    int m_workListener = 0;
+    // A stop signal was read: its close asks nothing.
+    bool m_stopAsked = false;
     bool m_startupDone = false;
     double m_layoutScale = 1.0;
     // Work posted for a damaged data file runs only while this lives: it goes
@@ -141,3 +152,8 @@ private:
 // nothing was deleted and where the file is. SQLite's own text goes to the
 // log only.
 QString MovedAsideDatabaseMessage(const TLocalDatabase& database);
+
+// What the user's close asks over a screen that refuses to be left, after
+// the screen's own reasons: Yes closes without the screen's changes, No goes
+// back to the screen.
+QString CloseWithoutChangesQuestion(const QString& screenTitle);

@@ -4,17 +4,24 @@
 // does not run, so the data file is byte for byte as it was, and the window
 // closes (after a stop the event loop ends with 0). A screen whose close
 // steps back anyway (New Operating Schedule's close cancels) stores nothing.
+// The window's close (the user's own) asks once, with the screen's reason,
+// whether to close without the screen's changes; going back keeps the window
+// and the screen with its edits. An open popup is answered as its Cancel
+// would be before the screen is left.
 
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
 #include "screens/ComposedApplication.h"
+#include "screens/files/notes/SubControllerTextNote.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/window/StopSignals.h"
+#include "shell/window/ViewMain.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <csignal>
@@ -171,14 +178,86 @@ TEST(RefusedLeaveAtClose, NeitherAStopNorTheWindowsCloseRunsTheLeaveWorkOfAScree
                 EXPECT_EQ(QApplication::exec(), 0);
             } else {
                 BoxAnswerer boxes;
+                // Asked whether to close without the screen's changes: yes.
+                if (c.refuses)
+                    a.prompts.Script({true});
                 EXPECT_TRUE(a.window.close());
                 // In a box of its own or through the application's messages.
                 if (c.refuses)
                     EXPECT_FALSE(boxes.texts.isEmpty() && a.prompts.Texts().isEmpty())
                         << "the screen said why it stays";
+                EXPECT_EQ(a.prompts.UnusedAnswers(), 0) << "the close asked";
             }
+            if (end == TEnd::Stop)
+                for (const TRecordedPrompt& prompt : a.prompts.Prompts())
+                    EXPECT_NE(prompt.kind, TPromptKind::YesNo) << "a stop asks nothing: " << prompt.text.toStdString();
             EXPECT_FALSE(a.window.isVisible());
             EXPECT_EQ(navigation->CurrentView() == entered, c.refuses);
             EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
         }
+}
+
+TEST(RefusedLeaveAtClose, TheWindowsCloseAsksOnceAndGoingBackKeepsTheScreenAndItsEdits)
+{
+    const TRefusalCase& c = kCases[0]; // Building Info, a utility stored without a provider
+    ComposedApplication a;
+    StoreDevice(a, c.electricity, c.hoursSql);
+    Enter(a, c);
+    if (HasFatalFailure())
+        return;
+    auto* navigation = a.app.presentationController();
+    a.Om().Flush();
+    const QString path = a.app.Database()->FileName();
+    const QByteArray before = FileBytes(path);
+    // An edit no rule refuses, beside the one the rule refuses.
+    QLineEdit* account = nullptr;
+    for (QLineEdit* edit : a.window.Page(TViewEnum::BuildingInfo)->findChildren<QLineEdit*>())
+        if (edit->isVisible() && edit->text() == QStringLiteral("A-1"))
+            account = edit;
+    ASSERT_NE(account, nullptr);
+    account->setText(QStringLiteral("A-2"));
+
+    // Go back.
+    a.prompts.Script({false});
+    BoxAnswerer boxes;
+    EXPECT_FALSE(a.window.close());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(a.prompts.UnusedAnswers(), 0);
+    const TRecordedPrompt asked = a.prompts.Prompts().back();
+    EXPECT_EQ(asked.kind, TPromptKind::YesNo);
+    EXPECT_TRUE(asked.text.contains(CloseWithoutChangesQuestion(QStringLiteral("Building Info"))))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("Electricity"))) << "with the screen's own reason";
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "asked once: " << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(a.window.isVisible());
+    EXPECT_EQ(navigation->CurrentView(), TViewEnum::BuildingInfo);
+    EXPECT_EQ(account->text(), QStringLiteral("A-2"));
+    EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+
+    // Close without the changes.
+    a.prompts.Script({true});
+    EXPECT_TRUE(a.window.close());
+    EXPECT_EQ(a.prompts.UnusedAnswers(), 0);
+    EXPECT_FALSE(a.window.isVisible());
+    EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+}
+
+// In the composed application: the window's close answers an open popup
+// before the screen is left.
+TEST(PopupAtClose, TheWindowsCloseAnswersAnOpenPopupAsItsCancel)
+{
+    ComposedApplication a;
+    a.Start();
+    auto popup = MakePopup<TSubControllerTextNote>(a.screens.Context());
+    popup->dto().text = QStringLiteral("Ballasts hum in the north row");
+    popup->dto().jsonID = QStringLiteral("t1");
+    int closed = 0;
+    popup->OnClose = [&closed](TPopupHost*) { ++closed; };
+    popup->Present(a.window.Page(a.app.presentationController()->CurrentView()));
+    ASSERT_TRUE(popup->IsPresented());
+    EXPECT_TRUE(a.window.close());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(popup->IsClosed());
+    EXPECT_FALSE(popup->dto().isChanged);
 }

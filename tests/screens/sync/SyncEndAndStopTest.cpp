@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -243,4 +244,88 @@ TEST(SyncStop, AStopWhileTheServerNeverAnswersEndsTheRunAndKeepsTheEdit)
     ASSERT_NE(a.app.Settings(), nullptr);
     const QString log = a.app.Settings()->LastSyncLog().value_or(QString());
     EXPECT_TRUE(log.contains(kSyncStoppedText)) << log.toStdString();
+}
+
+// The window's close (the user's, no stop signal) while the server takes a
+// request and never answers: the run is cancelled as a stop cancels it, the
+// stored log says so, and the window closes within seconds, not after the
+// request's time-out; the program's loop ends with 0 as the last window goes.
+TEST(SyncStop, TheWindowsCloseDuringARunWhoseServerNeverAnswersClosesTheWindow)
+{
+    for (const TRunScreen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        FakeServer server;
+        server.AcceptSignIn("T1", "U1", "Pat Doe");
+        ServeAccountAndLibrary(server);
+        std::atomic<bool> asked{false};
+        server.Handle("GET", "Files/AssignedFiles", [&asked](const FakeRequest&) {
+            asked = true;
+            FakeReply reply;
+            reply.mute = true;
+            return reply;
+        });
+        ComposedApplication a;
+        screen.start(a, server.BaseURL());
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return asked.load(); }));
+        ASSERT_TRUE(screen.running(a));
+        bool closedAtOnce = true;
+        QTimer::singleShot(0, [&] { closedAtOnce = a.window.close(); });
+        EXPECT_EQ(RunTheLoopAtMost(20000), 0);
+        EXPECT_FALSE(closedAtOnce) << "the run's end is saved before the window goes";
+        EXPECT_FALSE(a.window.isVisible());
+        EXPECT_FALSE(screen.running(a));
+        a.app.ReloadSettings();
+        ASSERT_NE(a.app.Settings(), nullptr);
+        const QString log = a.app.Settings()->LastSyncLog().value_or(QString());
+        EXPECT_TRUE(log.contains(kSyncStoppedText)) << log.toStdString();
+    }
+}
+
+TEST(SyncStop, TheWindowsCloseDuringAnUploadThatIsNeverAnsweredKeepsTheEdit)
+{
+    FakeServer server;
+    ServeRun(server);
+    server.Handle("POST", "Files/PostOrPutFile", [](const FakeRequest&) {
+        FakeReply reply;
+        reply.mute = true;
+        return reply;
+    });
+    ComposedApplication a;
+    a.StoreSignedInSettings(kAppID, server.BaseURL(), true);
+    auto* anchor = new TIBF_UserExtension;
+    auto* file = new TIBF_File;
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    file->SetFileID(QStringLiteral("F-Hilltop"));
+    auto* client = new TIBF_ClientInfo;
+    client->SetCompany(QStringLiteral("Hilltop Bakery"));
+    file->SetClientInfo(client);
+    anchor->TransferFiles().Add(file);
+    a.Om().Save(anchor);
+    a.Om().Flush();
+    a.app.Database()->ClearObjectManager();
+    a.Start();
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+    TIBF_File* stored = a.Om().FindAll<TIBF_File>().at(0);
+    a.app.SetCurrentFile(stored);
+    stored->ClientInfo()->SetCompany(QStringLiteral("Hilltop Bakery Edited"));
+    a.app.UpdateHash(stored, true, true);
+    MarkFileAsDone(stored);
+    a.app.SaveAnchor();
+    a.app.SetCurrentFile(nullptr);
+
+    a.FrameOf<THome>()->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    a.FrameOf<TSynchronize>()->Controller().DoStartSync();
+    ASSERT_TRUE(WaitFor([&] { return server.Count("POST", "Files/PostOrPutFile") == 1; }));
+    a.window.close();
+    EXPECT_EQ(RunTheLoopAtMost(20000), 0);
+    EXPECT_FALSE(a.window.isVisible());
+    EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 1) << "a cancelled upload is not retried";
+
+    a.app.Database()->ClearObjectManager();
+    const auto files = a.Om().FindAll<TIBF_File>();
+    ASSERT_EQ(files.size(), 1u) << "the file stays on the device";
+    EXPECT_EQ(files.front()->ClientInfo()->Company(), "Hilltop Bakery Edited");
 }

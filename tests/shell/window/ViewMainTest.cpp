@@ -8,6 +8,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
+#include "platform/LargeWork.h"
 #include "platform/Log.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
@@ -52,6 +53,16 @@ class ThrowingController : public TViewControllerBaseImpl {
 public:
     void PrepareView() override { throw qern::Exception(QStringLiteral("catalog unreadable")); }
 };
+
+// Runs the loop until done() (at most 5 s).
+bool WaitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 class StubbornController : public TViewControllerBaseImpl {
 public:
@@ -285,10 +296,12 @@ TEST(ViewMain, BackKeyGoesBackOnlyWithoutTheKeyboard)
 }
 
 // Only work a close waits for (a synchronization in progress) keeps the
-// window open; a screen's own refusal to be left (a required field) does not:
-// the window closes and none of the screen's leave work runs (it would store
-// or remove what the screen refused). A stop asks the holding screen to end
-// its work; a plain close does not.
+// window open, and only until it has ended: the close asks the holding
+// screen to end its work at once and is carried out at the end of that work.
+// A screen's own refusal to be left (a required field) does not hold it: the
+// user's close asks whether to close without the screen's changes (No keeps
+// the window), and none of the screen's leave work runs (it would store or
+// remove what the screen refused).
 TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
 {
     {
@@ -303,12 +316,14 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         EXPECT_TRUE(view.isVisible());
         EXPECT_FALSE(view.IsClosed());
         EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
-        EXPECT_EQ(running.stops, 0);
-        view.StopHeldWork();
         EXPECT_EQ(running.stops, 1);
+        view.StopHeldWork();
+        EXPECT_EQ(running.stops, 2);
+        // The work ends: the close that waited is carried out.
         running.holds = false;
-        EXPECT_TRUE(view.close());
-        EXPECT_TRUE(view.IsClosed());
+        qern::EndOfLargeWork();
+        EXPECT_TRUE(WaitUntil([&] { return view.IsClosed(); }));
+        EXPECT_FALSE(view.isVisible());
     }
     {
         MainWindowFixture f;
@@ -318,7 +333,11 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         view.show();
         view.Timer1Timer();
         f.app.presentationController()->PresentView(TViewEnum::Account);
+        f.prompts.Script({false, true});
+        EXPECT_FALSE(view.close());
+        EXPECT_TRUE(view.isVisible());
         EXPECT_TRUE(view.close());
+        EXPECT_EQ(f.prompts.UnusedAnswers(), 0);
         EXPECT_FALSE(view.isVisible());
         EXPECT_EQ(stubborn.leaves, 0);
         EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);

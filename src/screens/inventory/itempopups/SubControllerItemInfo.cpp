@@ -149,6 +149,7 @@ void TSubControllerItemInfo::PresentItem()
                                     [&](const QString& text) { m_noteHelper->FromJson(text); });
     ShowNotes();
 
+    m_itemAsFound = qern::rtti::TFieldValues::Of(*m_areaItemObject);
     CreateGeneratedView();
     if (m_dto->isForceShowRecommendation)
         ShowRecommendations();
@@ -244,6 +245,12 @@ void TSubControllerItemInfo::SaveNote()
 }
 
 // ---- Done
+
+void TSubControllerItemInfo::DoCancel()
+{
+    if (m_areaItemObject)
+        m_itemAsFound.PutBack(*m_areaItemObject);
+}
 
 bool TSubControllerItemInfo::DoDone()
 {

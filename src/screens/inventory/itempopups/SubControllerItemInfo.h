@@ -15,6 +15,7 @@
 // "Exception in CreateView: ..."), the cover is hidden and the opener frees
 // the popup at once.
 
+#include "platform/rtti/FieldValues.h"
 #include "screens/inventory/models/InventoryViewModels.h"
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
@@ -82,6 +83,11 @@ protected:
     QWidget* CreateFrame(QWidget* cover) override;
     void AfterPresent() override;
     bool DoDone() override;
+    // No button cancels: a close, a stop or a data file kept aside does. The
+    // editors write into the item as typed, so it gets back what it held
+    // when the popup opened: what follows (a leave that saves) stores none
+    // of the typed values without what Done does with them.
+    void DoCancel() override;
 
 private:
     TIBF_File* CurrentFile() const;
@@ -117,6 +123,7 @@ private:
     TSubViewFrmItemInfo* m_view = nullptr;
     std::unique_ptr<TDefaultViewController> m_generatedViewController;
     TIBF_AreaItem* m_areaItemObject = nullptr;
+    qern::rtti::TFieldValues m_itemAsFound;
     std::vector<TIBF_AreaItem*> m_affectedItems;
     QString m_originalHash;
     std::unique_ptr<TViewModelAddItems> m_vmAddItem;
