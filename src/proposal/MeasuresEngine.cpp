@@ -32,7 +32,7 @@ bool HasCompareID(const TIBF_Area* area, const QUuid& guid) { return area->Compa
 // written (the fingerprints tell it without comparing megabytes), the
 // documents are taken instead of parsed.
 struct TReleasedDocuments {
-    QUuid fileId; // an address may be taken again once the objects are cleared
+    const TIBF_File* file = nullptr; // compared only, never followed
     QByteArray measuresFingerprint;
     QByteArray proposalsFingerprint;
     std::unique_ptr<TMeasures> measures;
@@ -54,8 +54,7 @@ std::unique_ptr<TReleasedDocuments> TakeReleased(const TIBF_File* file)
         const std::lock_guard lock(releasedMutex);
         entry = std::move(released);
     }
-    if (entry && file && !file->ID().isNull() && entry->fileId == file->ID()
-        && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
+    if (entry && file && entry->file == file && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
         && file->FileProposalsHolder().Fingerprint() == entry->proposalsFingerprint)
         return entry;
     return nullptr;
@@ -135,13 +134,6 @@ void TMeasuresEngine::UpdateFile()
     fileRef->SetFileProposals(ProposalsToJSON(fileProposals.get()));
 }
 
-void TMeasuresEngine::DropReleasedDocuments()
-{
-    std::unique_ptr<TReleasedDocuments> entry;
-    const std::lock_guard lock(releasedMutex);
-    entry = std::move(released);
-}
-
 void TMeasuresEngine::UpdateFileAndRelease()
 {
     UpdateFile();
@@ -156,7 +148,7 @@ void TMeasuresEngine::Release()
     // equal one the setter kept. Saved, its fingerprint is known; otherwise
     // it is taken of the text.
     auto entry = std::make_unique<TReleasedDocuments>();
-    entry->fileId = fileRef->ID();
+    entry->file = fileRef;
     entry->measuresFingerprint = fileRef->FileMeasuresHolder().Fingerprint();
     entry->proposalsFingerprint = fileRef->FileProposalsHolder().Fingerprint();
     entry->measures = std::exchange(fileMeasures, std::make_unique<TMeasures>());

@@ -57,22 +57,14 @@ void TSubControllerPhotoNote::AfterPresent()
 
 bool TSubControllerPhotoNote::DoDone()
 {
-    if (m_dto->isReadOnly) {
-        m_context.application.SaveAnchor();
-        return true;
-    }
-    TIBF_File* file = m_context.application.CurrentFile();
-    if (!file)
-        throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-    TKeptNoteDocument before(*file, TNoteAddress{m_dto->target, m_dto->jsonID});
-    try {
+    if (!m_dto->isReadOnly) {
+        TIBF_File* file = m_context.application.CurrentFile();
+        if (!file)
+            throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
         StorePhotoNoteText(*file, m_dto->target, m_dto->jsonID, m_view->Memo1()->toPlainText());
-        m_context.application.SaveAnchor();
-    } catch (...) {
-        before.PutBack(); // the popup stays with the text typed
-        throw;
+        m_dto->isChanged = true;
     }
-    m_dto->isChanged = true;
+    m_context.application.SaveAnchor();
     return true;
 }
 
