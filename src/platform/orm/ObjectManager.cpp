@@ -87,12 +87,25 @@ struct TWrittenText {
     }
 };
 
+// A deferred text's mark before and after a write: a rollback of the write
+// puts the one before back.
+struct TTextMark {
+    DeferredText* text;
+    QByteArray before;
+    QByteArray written;
+};
+
 // The object's deferred texts just written hold the stored text: they may
 // be forgotten (ForgetStoredTexts) and read again.
-void MarkTextsStored(TObject* object, const TClassMapping& cls, const std::vector<TWrittenText>& texts)
+void MarkTextsStored(TObject* object, const TClassMapping& cls, const std::vector<TWrittenText>& texts,
+                     std::vector<TTextMark>& marks)
 {
-    for (const TWrittenText& t : texts)
-        cls.columns[std::size_t(t.classColumn)].field->deferredText(object)->MarkStored(t.fingerprint);
+    for (const TWrittenText& t : texts) {
+        DeferredText* text = cls.columns[std::size_t(t.classColumn)].field->deferredText(object);
+        QByteArray before = text->StoredMark();
+        text->MarkStored(t.fingerprint);
+        marks.push_back(TTextMark{text, std::move(before), text->StoredMark()});
+    }
 }
 
 // The fingerprint of a deferred text taken of the text itself, for a row
@@ -317,6 +330,13 @@ struct TObjectManager::Operation {
     };
     std::vector<FieldBackup> fieldBackups;
     std::vector<Entry*> taken; // changed entries this flush took: marked again when it fails
+    std::vector<TTextMark> textMarks;
+
+    bool WroteAnything() const
+    {
+        return !attached.empty() || !removed.empty() || !backups.empty() || !slotBackups.empty()
+            || !fieldBackups.empty() || !textMarks.empty();
+    }
 };
 
 // Stores made while loading (columns, links, lists) are the stored state,
@@ -395,9 +415,15 @@ TObjectManager::TObjectManager(TSqliteConnection& connection, std::shared_ptr<co
                     m_textTables.push_back(cls->table->index);
             }
     }
+    m_transactionListener
+        = m_connection.AddTransactionEndListener([this](bool committed) { TransactionEnded(committed); });
 }
 
-TObjectManager::~TObjectManager() { Clear(); }
+TObjectManager::~TObjectManager()
+{
+    m_connection.RemoveTransactionEndListener(m_transactionListener);
+    Clear();
+}
 
 const TObjectManager::ClassLoaders& TObjectManager::LoadersOf(const TClassMapping& cls) const
 {
@@ -470,6 +496,7 @@ void TObjectManager::Clear()
     }
     m_untracked = 0;
     m_listStates.clear();
+    m_joined.clear();
     m_entries.clear();
 }
 
@@ -642,6 +669,7 @@ void TObjectManager::Run(bool transactional, F&& body)
         Operation& op;
         bool undo = false;
         bool failed = true;
+        bool joined = false;
         ~OperationScope()
         {
             manager.m_operation = nullptr;
@@ -649,10 +677,13 @@ void TObjectManager::Run(bool transactional, F&& body)
                 manager.Undo(op);
             if (failed) // what the flush took is still to be written
                 manager.RestoreTaken(op);
+            if (joined && op.WroteAnything()) // whoever opened the transaction commits or rolls back
+                manager.KeepUntilTransactionEnds(op);
         }
     } scope{*this, op};
     std::optional<TTransaction> transaction;
-    if (transactional && !m_connection.InTransaction())
+    scope.joined = m_connection.InTransaction();
+    if (transactional && !scope.joined)
         transaction.emplace(m_connection);
     scope.undo = transaction.has_value();
     // Rows that refer to each other are written one after the other; the
@@ -679,6 +710,32 @@ void TObjectManager::Backup(Operation& op, Entry* entry)
 
 void TObjectManager::Undo(Operation& op)
 {
+    PutBackStoredState(op);
+    if (!op.attached.empty()) {
+        QSet<Entry*> detached;
+        for (Entry* e : op.attached) {
+            Detach(e);
+            m_listStates.erase(e);
+            detached.insert(e);
+        }
+        const auto gone = [&](Entry* e) { return detached.contains(e); };
+        std::erase_if(op.taken, gone);
+        {
+            std::lock_guard lock(m_changedMutex);
+            std::erase_if(m_changed, gone);
+        }
+        std::erase_if(m_entries, [&](const std::unique_ptr<Entry>& e) { return detached.contains(e.get()); });
+    }
+    for (TObject* o : op.generatedIds)
+        m_mapping->Get(o->ClassType()).SetId(o, QUuid());
+}
+
+// What the operation took as stored, the texts' marks, the values a shared
+// write assigned and the removals go back as they were before it.
+void TObjectManager::PutBackStoredState(Operation& op)
+{
+    for (auto m = op.textMarks.rbegin(); m != op.textMarks.rend(); ++m)
+        m->text->PutBackStoredMark(m->written, m->before);
     for (auto& b : op.backups) {
         b.entry->hasState = b.hasState;
         b.entry->hasValues = b.hasValues;
@@ -701,23 +758,52 @@ void TObjectManager::Undo(Operation& op)
         e->removed = false;
         m_byId[e->cls->table->index].Insert(e);
     }
-    if (!op.attached.empty()) {
-        QSet<Entry*> detached;
-        for (Entry* e : op.attached) {
-            Detach(e);
-            m_listStates.erase(e);
-            detached.insert(e);
-        }
-        const auto gone = [&](Entry* e) { return detached.contains(e); };
-        std::erase_if(op.taken, gone);
-        {
-            std::lock_guard lock(m_changedMutex);
-            std::erase_if(m_changed, gone);
-        }
-        std::erase_if(m_entries, [&](const std::unique_ptr<Entry>& e) { return detached.contains(e.get()); });
+}
+
+void TObjectManager::KeepUntilTransactionEnds(Operation& op)
+{
+    // Only what a rollback puts back.
+    op.visited.clear();
+    op.generatedIds.clear();
+    op.pendingLinks.clear();
+    op.backedUp.clear();
+    op.taken.clear();
+    m_joined.push_back(std::make_unique<Operation>(std::move(op)));
+}
+
+void TObjectManager::TransactionEnded(bool committed)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::unique_ptr<Operation>> joined = std::move(m_joined);
+    m_joined.clear();
+    if (committed)
+        return;
+    for (auto op = joined.rbegin(); op != joined.rend(); ++op)
+        UndoRolledBack(**op);
+}
+
+// The rows are as before the operation, so is what the manager takes for
+// stored. The objects it inserted stay (their owners handed them over),
+// without a stored state: the next flush inserts them again. Whatever it
+// wrote is written again by the next flush.
+void TObjectManager::UndoRolledBack(Operation& op)
+{
+    PutBackStoredState(op);
+    std::vector<Entry*> written;
+    for (const auto& b : op.backups)
+        written.push_back(b.entry);
+    for (const auto& b : op.slotBackups)
+        written.push_back(b.entry);
+    for (Entry* e : op.attached) {
+        e->hasState = false;
+        written.push_back(e);
     }
-    for (TObject* o : op.generatedIds)
-        m_mapping->Get(o->ClassType()).SetId(o, QUuid());
+    std::lock_guard lock(m_changedMutex);
+    for (Entry* e : written)
+        if (e->tracked && !e->changed) {
+            e->changed = true;
+            m_changed.push_back(e);
+        }
 }
 
 // ---- Loading
@@ -1339,10 +1425,31 @@ void TObjectManager::CascadeLists(Operation& op, Entry* entry, bool update)
 TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object, const TClassMapping& cls,
                                                  const QUuid& id, const ListVia* via)
 {
-    const TTableInfo& table = *cls.table;
     auto entry = std::make_unique<Entry>();
     entry->cls = &cls;
     entry->id = id;
+    WriteRow(op, *entry, object, via, false);
+    for (std::size_t i = 0; i < cls.lists.size(); ++i)
+        if (cls.lists[i].kind == TListKind::ForeignJoinColumn)
+            m_listStates[entry.get()].insert(int(i), {}); // a new owner has no members stored yet
+    entry->visitMark = op.mark;
+    Entry* e = entry.get();
+    Attach(std::move(entry), object);
+    op.attached.push_back(e);
+    return e;
+}
+
+// Inserts the object's row; the entry's state becomes the row. Inserted
+// again (its first insert was rolled back), the row keeps its owner's key
+// from the entry's state when no list leads to it.
+void TObjectManager::WriteRow(Operation& op, Entry& target, TObject* object, const ListVia* via, bool again)
+{
+    const TClassMapping& cls = *target.cls;
+    const TTableInfo& table = *cls.table;
+    const QUuid& id = target.id;
+    const SlotState previous = std::move(target.state);
+    const int previousSlots = !again ? 0 : target.hasValues ? cls.slotCount : cls.keySlotCount;
+    Entry* entry = &target;
     // The row is what the object holds: one that tracks its changes keeps
     // its values only when it reports a change.
     entry->hasValues = !object->TracksChanges();
@@ -1377,12 +1484,14 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
                 if (const Entry* te = EntryOf(target))
                     v = Value(te->id);
                 else // not inserted yet (a cycle, or not saved at all): written when known
-                    op.pendingLinks.push_back(Operation::PendingLink{entry.get(), c.association});
+                    op.pendingLinks.push_back(Operation::PendingLink{entry, c.association});
             }
             break;
         case TColumnRole::ListForeignKey:
             if (via && via->list->kind == TListKind::ForeignJoinColumn && via->list->itemTableColumn == c.tableColumn)
                 v = Value(via->owner->id);
+            else if (!via && c.slot >= 0 && c.slot < previousSlots)
+                v = previous.Get(c.slot);
             break;
         case TColumnRole::Fingerprint: break; // not a class column
         }
@@ -1416,16 +1525,8 @@ TObjectManager::Entry* TObjectManager::InsertRow(Operation& op, TObject* object,
             entry->state.Groups()[group] = store;
     }
     st->Execute();
-    MarkTextsStored(object, cls, texts);
-    for (std::size_t i = 0; i < cls.lists.size(); ++i)
-        if (cls.lists[i].kind == TListKind::ForeignJoinColumn)
-            m_listStates[entry.get()].insert(int(i), {}); // a new owner has no members stored yet
+    MarkTextsStored(object, cls, texts, op.textMarks);
     entry->hasState = true;
-    entry->visitMark = op.mark;
-    Entry* e = entry.get();
-    Attach(std::move(entry), object);
-    op.attached.push_back(e);
-    return e;
 }
 
 void TObjectManager::ApplyPendingLinks(Operation& op)
@@ -1568,6 +1669,9 @@ void TObjectManager::WriteSharedValue(Operation& op, const TSharedValue& shared)
     const TClassColumn& c = cls.columns[column];
     const TTableInfo& table = *cls.table;
     const TTableColumn& tc = table.columns[c.tableColumn];
+    if (tc.deferred) // its fingerprint is written with every write of the text
+        throw EMappingError(QStringLiteral("%1.%2 is a text read on first use: it is not written as a shared value")
+                                .arg(cls.classInfo->name, shared.fieldName));
     Value stored = CanonicalColumnValue(shared.value, tc.kind);
     if (stored.IsNull() && tc.notNull)
         stored = EmptyColumnValue(tc.kind);
@@ -1764,7 +1868,13 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     }
     st->BindGuid(param, entry->id);
     st->Execute();
-    MarkTextsStored(entry->object.get(), cls, texts);
+    if (!entry->hasState && m_connection.Changes() == 0) {
+        // No row: its insert was rolled back with a transaction.
+        Backup(op, entry);
+        WriteRow(op, *entry, entry->object.get(), nullptr, true);
+        return;
+    }
+    MarkTextsStored(entry->object.get(), cls, texts, op.textMarks);
 
     Backup(op, entry);
     for (std::size_t k = 0; k < changed.size(); ++k) {

@@ -252,6 +252,11 @@ private:
     template <typename F>
     void Run(bool transactional, F&& body);
     void Undo(Operation& op);
+    void PutBackStoredState(Operation& op);
+    void KeepUntilTransactionEnds(Operation& op);
+    // A transaction this manager joined has ended (see m_joined).
+    void TransactionEnded(bool committed);
+    void UndoRolledBack(Operation& op);
     void Backup(Operation& op, Entry* entry);
 
     Entry* EntryOf(const TObject* object) const;
@@ -288,6 +293,7 @@ private:
     void CascadeManaged(Operation& op, Entry* entry);
     void CascadeLists(Operation& op, Entry* entry, bool update);
     Entry* InsertRow(Operation& op, TObject* object, const TClassMapping& cls, const QUuid& id, const ListVia* via);
+    void WriteRow(Operation& op, Entry& entry, TObject* object, const ListVia* via, bool again);
     void ApplyPendingLinks(Operation& op);
     void SyncListMembership(Operation& op, Entry* entry);
     void WriteChanges(Operation& op, Entry* entry);
@@ -311,6 +317,10 @@ private:
     std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
     std::vector<int> m_textTables; // tables with deferred texts
     Operation* m_operation = nullptr;
+    // Operations that wrote into a transaction they did not open, kept until
+    // it ends: a rollback puts back what they took as stored.
+    std::vector<std::unique_ptr<Operation>> m_joined;
+    int m_transactionListener = 0;
     quint32 m_visitMark = 0;
     quint32 m_arrivals = 0; // numbers entries in order of arrival
     // Entries marked changed since the last flush (an entry found clean

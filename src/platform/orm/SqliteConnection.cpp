@@ -406,12 +406,57 @@ void TSqliteConnection::BeginTransaction()
     Execute(QStringLiteral("BEGIN"));
 }
 
-void TSqliteConnection::Commit() { Execute(QStringLiteral("COMMIT")); }
+void TSqliteConnection::Commit()
+{
+    try {
+        Execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A busy COMMIT leaves the transaction open (its guard rolls back);
+        // other failures may have rolled it back already.
+        if (!InTransaction())
+            TransactionEnded(false);
+        throw;
+    }
+    TransactionEnded(true);
+}
 
 void TSqliteConnection::Rollback()
 {
-    if (InTransaction())
-        Execute(QStringLiteral("ROLLBACK"));
+    try {
+        if (InTransaction())
+            Execute(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        if (!InTransaction())
+            TransactionEnded(false);
+        throw;
+    }
+    TransactionEnded(false);
+}
+
+int TSqliteConnection::AddTransactionEndListener(TransactionEndListener listener)
+{
+    std::lock_guard lock(m_listenerMutex);
+    const int id = m_nextListenerId++;
+    m_transactionEndListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void TSqliteConnection::RemoveTransactionEndListener(int id)
+{
+    std::lock_guard lock(m_listenerMutex);
+    std::erase_if(m_transactionEndListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TSqliteConnection::TransactionEnded(bool committed)
+{
+    std::vector<TransactionEndListener> listeners;
+    {
+        std::lock_guard lock(m_listenerMutex);
+        for (const auto& entry : m_transactionEndListeners)
+            listeners.push_back(entry.second);
+    }
+    for (const auto& listener : listeners)
+        listener(committed);
 }
 
 bool TSqliteConnection::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }

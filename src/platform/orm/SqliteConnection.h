@@ -145,6 +145,12 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // Told on the ending thread after every end of a transaction through
+    // Commit or Rollback: committed, or rolled back (also when SQLite had
+    // rolled it back itself after a failure). Returns the id to remove.
+    using TransactionEndListener = std::function<void(bool committed)>;
+    int AddTransactionEndListener(TransactionEndListener listener);
+    void RemoveTransactionEndListener(int id);
     // Defers foreign-key checks to the end of the open transaction (nothing
     // outside one). Setting the pragma expires every prepared statement, so
     // it is set only when the transaction does not have it yet.
@@ -191,6 +197,7 @@ private:
     }
     void Release(TSqliteStatement* statement);
     void SetForeignKeys(bool on);
+    void TransactionEnded(bool committed);
 
     QString m_path;
     sqlite3* m_db = nullptr;
@@ -203,6 +210,9 @@ private:
     DamageHandler m_damageHandler;
     std::atomic<bool> m_foundDamaged{false};
     std::atomic<bool> m_committed{false};
+    std::mutex m_listenerMutex;
+    int m_nextListenerId = 1;
+    std::vector<std::pair<int, TransactionEndListener>> m_transactionEndListeners;
 };
 
 // A transaction for a scope: rolled back when the scope ends without Commit

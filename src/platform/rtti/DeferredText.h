@@ -48,6 +48,16 @@ public:
     void MarkStored(QByteArrayView storedFingerprint);
     // Read or written, and not set since: the text held is the stored one.
     bool HoldsStoredText() const { return IsLoaded() && !m_storedFingerprint.isEmpty(); }
+    // What marks the text held as stored (empty when it is not), so that a
+    // write that is rolled back can put the mark it had before back.
+    const QByteArray& StoredMark() const { return m_storedFingerprint; }
+    // Puts before back when the text still carries the mark its write gave it
+    // (written); a text set since keeps its own state.
+    void PutBackStoredMark(const QByteArray& written, const QByteArray& before)
+    {
+        if (m_storedFingerprint == written)
+            m_storedFingerprint = before;
+    }
     // Forgets a text that HoldsStoredText until the next read, which the
     // loader makes; any other text is kept.
     bool Forget(ILazyLoader* loader);

@@ -413,6 +413,18 @@ TYPED_TEST(DeferredTextTest, ATextWhoseWriteWasRolledBackIsKeptAndSavedLater)
     EXPECT_EQ(this->StoredBody(document->ID), QStringLiteral("edited"));
 }
 
+// A shared value would store a text without the fingerprint beside it.
+TYPED_TEST(DeferredTextTest, ASharedWriteRefusesATextColumn)
+{
+    TypeParam* document = this->Stored(QStringLiteral("stored"));
+    const std::vector<TObject*> objects{document};
+    EXPECT_THROW(
+        this->manager->WriteShared({{objects, QStringLiteral("FBody"), Value(QStringLiteral("shared")), true}}),
+        EMappingError);
+    EXPECT_EQ(this->StoredBody(document->ID), QStringLiteral("stored"));
+    EXPECT_EQ(document->Body(), QStringLiteral("stored"));
+}
+
 TYPED_TEST(DeferredTextTest, ACopyOfAnUnreadObjectRefusesToGuessItsText)
 {
     TypeParam* document = this->Stored(QStringLiteral("stored"));
@@ -510,5 +522,91 @@ TEST(DeferredTextStorage, AnOlderDeviceGetsItsFingerprintsAndItsTextsStoredLast)
         const QByteArray fingerprint = document->FBody.Fingerprint();
         EXPECT_EQ(fingerprint, DeferredText::FingerprintOfText(rows[i].second));
         EXPECT_EQ(document->Body(), rows[i].second);
+    }
+}
+
+// Work written into a transaction that another part of the program opened
+// (a removal's, a synchronization's) and that is rolled back: the rows are
+// as before, and so is what the manager takes for stored. An edited text is
+// kept, not forgotten as stored, a removed object is back and a new one is
+// still to be inserted; the next flush stores them all.
+TEST(DeferredTextRolledBack, WorkWrittenIntoATransactionThatIsRolledBackIsSavedLater)
+{
+    enum class Failure { CommitRefusedByAReader, LaterWorkFails };
+    for (const Failure failure : {Failure::CommitRefusedByAReader, Failure::LaterWorkFails}) {
+        SCOPED_TRACE(int(failure));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("device.db"));
+        const auto mapping
+            = std::make_shared<const TTableMapping>(std::vector<const ClassInfo*>{&TTD_Tracked::StaticClassInfo()});
+        TSqliteConnection connection(path);
+        connection.Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+        TDatabaseManager(connection, mapping).BuildDatabase();
+        QUuid editedId;
+        QUuid removedId;
+        {
+            TObjectManager first(connection, mapping);
+            for (const char* title : {"edited", "removed"}) {
+                auto document = std::make_unique<TTD_Tracked>();
+                document->SetTitle(QString::fromLatin1(title));
+                document->SetBody(QStringLiteral("stored"));
+                (title == QByteArray("edited") ? editedId : removedId) = first.Save(std::move(document))->ID;
+            }
+        }
+        const auto storedBody = [&](const QUuid& id) -> Nullable<QString> {
+            auto st
+                = connection.Prepare(QStringLiteral("SELECT \"Body\" FROM \"TD_Tracked\" WHERE \"TD_Tracked_ID\" = ?"));
+            st->BindGuid(1, id);
+            if (!st->Step() || st->IsNull(0))
+                return std::nullopt;
+            return st->ColumnText(0);
+        };
+
+        TObjectManager manager(connection, mapping);
+        TTD_Tracked* edited = manager.Find<TTD_Tracked>(editedId);
+        TTD_Tracked* removed = manager.Find<TTD_Tracked>(removedId);
+        ASSERT_TRUE(edited && removed);
+        edited->SetBody(QStringLiteral("edited"));
+        auto fresh = std::make_unique<TTD_Tracked>();
+        fresh->SetBody(QStringLiteral("new"));
+        TTD_Tracked* added = nullptr;
+        {
+            TSqliteConnection reader(path);
+            EXPECT_ANY_THROW({
+                TTransaction transaction(connection);
+                manager.Flush();
+                manager.Remove(removed);
+                added = manager.Save(std::move(fresh));
+                if (failure == Failure::LaterWorkFails)
+                    throw EDatabaseError(QStringLiteral("later work failed"));
+                reader.Execute(QStringLiteral("BEGIN"));
+                auto read = reader.Prepare(QStringLiteral("SELECT count(*) FROM \"TD_Tracked\""));
+                ASSERT_TRUE(read->Step());
+                transaction.Commit();
+            });
+        }
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(storedBody(editedId), QStringLiteral("stored"));
+        EXPECT_FALSE(storedBody(added->ID).has_value());
+
+        // The end of a file's work forgets texts held as stored, not this one.
+        (void)manager.ForgetStoredTexts();
+        EXPECT_TRUE(edited->FBody.IsLoaded());
+        EXPECT_EQ(edited->Body(), QStringLiteral("edited"));
+        EXPECT_FALSE(edited->FBody.HoldsStoredText());
+        EXPECT_TRUE(manager.IsObjectChanged(edited));
+        EXPECT_TRUE(manager.IsManaged(removed));
+        EXPECT_EQ(manager.Find<TTD_Tracked>(removedId), removed);
+        EXPECT_TRUE(manager.IsManaged(added));
+
+        manager.Flush();
+        EXPECT_EQ(storedBody(editedId), QStringLiteral("edited"));
+        EXPECT_EQ(storedBody(removedId), QStringLiteral("stored"));
+        EXPECT_EQ(storedBody(added->ID), QStringLiteral("new"));
+        EXPECT_FALSE(manager.IsObjectChanged(edited));
+        (void)manager.ForgetStoredTexts();
+        EXPECT_FALSE(edited->FBody.IsLoaded());
+        EXPECT_EQ(edited->Body(), QStringLiteral("edited"));
     }
 }
