@@ -207,8 +207,11 @@ TEST(Application, AStampOfAFreeStandingCopyMarksNoFile)
     app.StartupObject()->settingsObject = settings.get();
     app.SetCurrentFile(file);
 
+    // Decoded from its text, as the option lists read an option's item.
     TIBF_AreaItem copy;
+    app.BeginDeserializing();
     copy.SetName(QStringLiteral("LED troffer"));
+    app.EndDeserializing();
     app.UpdateHash(&copy, true, false);
     EXPECT_FALSE(copy.AreaItemHashID().isEmpty());
     EXPECT_FALSE(state->IsModified().has_value());
