@@ -115,7 +115,7 @@ stop() {
 }
 
 start() {
-  for tool in dbus-daemon dbus-send gnome-keyring-daemon; do
+  for tool in dbus-daemon dbus-send gnome-keyring-daemon setsid; do
     command -v "$tool" >/dev/null || fail "$tool missing"
   done
   check_state
@@ -126,12 +126,14 @@ start() {
     mkdir -p "$STATE/data" "$STATE/run"
     chmod 700 "$STATE/run"
     write_private_bus_config "$STATE/bus.conf" "$BUS"
-    # The daemons outlive this script: they must not keep its lock.
+    # The daemons outlive this script: they must not keep its lock. Each
+    # runs in a session of its own (the bus's --fork makes one), so the
+    # hangup of the terminal that started them reaches neither.
     dbus-daemon --config-file="$STATE/bus.conf" --fork --address="$BUS" --print-pid=1 >"$STATE/bus.pid" 9<&- \
       || fail "the session bus did not start"
     if ! head -c 32 /dev/urandom | base64 -w0 | env -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS="$BUS" \
       XDG_DATA_HOME="$STATE/data" XDG_RUNTIME_DIR="$STATE/run" \
-      gnome-keyring-daemon --unlock --components=secrets --control-directory="$STATE/run/keyring" \
+      setsid --wait gnome-keyring-daemon --unlock --components=secrets --control-directory="$STATE/run/keyring" \
       >/dev/null 2>"$STATE/daemon.log" 9<&-; then
       fail "the keyring did not start: $(cat "$STATE/daemon.log")"
     fi

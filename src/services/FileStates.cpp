@@ -120,6 +120,29 @@ TQXFileState* FindFileState(TIBF_File* file)
     return nullptr;
 }
 
+namespace {
+std::unique_ptr<TQXFileState> NewFileState(TIBF_File* file)
+{
+    auto state = std::make_unique<TQXFileState>();
+    state->SetFileOid(file->ID());
+    state->SetMarkedAsDone(false);
+    state->SetIsNewAndLocal(false);
+    return state;
+}
+} // namespace
+
+TQXFileState* AddFileState(TIBF_File* file)
+{
+    TQXSettings* settings = LoadedSettings();
+    TLocalDatabase* database = LocalDatabase();
+    if (!settings || !file || !database)
+        return nullptr;
+    // Saved before it is listed: a failed save leaves the list as it was.
+    TQXFileState* state = database->ObjectManager()->Save(NewFileState(file));
+    settings->FileStates().Add(state);
+    return state;
+}
+
 TQXFileState* GetOrCreateFileState(TIBF_File* file)
 {
     if (TQXFileState* state = FindFileState(file))
@@ -127,10 +150,7 @@ TQXFileState* GetOrCreateFileState(TIBF_File* file)
     TQXSettings* settings = LoadedSettings();
     if (!settings || !file)
         return nullptr;
-    auto state = std::make_unique<TQXFileState>();
-    state->SetFileOid(file->ID());
-    state->SetMarkedAsDone(false);
-    state->SetIsNewAndLocal(false);
+    auto state = NewFileState(file);
     settings->FileStates().Add(state.get());
     try {
         SaveSettings(settings);

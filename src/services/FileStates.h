@@ -21,6 +21,10 @@ TQXFileState* FindFileState(TIBF_File* file);
 // The file's state; a missing one is appended (not done, not new and local)
 // and the settings are saved. Null without settings or file.
 TQXFileState* GetOrCreateFileState(TIBF_File* file);
+// Appends the file's state (not done, not new and local) and stores its row
+// alone, nothing else: the settings' list takes it with their next save.
+// Null without settings or file.
+TQXFileState* AddFileState(TIBF_File* file);
 // Takes the file's state out of the list and returns it unsaved; the caller
 // deletes the row. Null when there was none.
 TQXFileState* RemoveFileState(TIBF_File* file);

@@ -74,11 +74,18 @@ std::optional<TEnumFileType> TQXApplication::CurrentFileType() const
     return FcurrentFile->FileType();
 }
 
+thread_local int TQXApplication::s_freeStandingStamps = 0;
+
 void TQXApplication::MarkCurrentFileAsChanged()
 {
-    if (!FcurrentFile || isSynchronizing() || isDeserializing())
+    if (!FcurrentFile || isSynchronizing() || isDeserializing() || s_freeStandingStamps > 0)
         return;
-    if (TQXFileState* state = FindFileState(FcurrentFile))
+    // A file without its state row (a device written before the rows were
+    // kept for every file) gets one: an edit is never left unmarked.
+    TQXFileState* state = FindFileState(FcurrentFile);
+    if (!state)
+        state = AddFileState(FcurrentFile);
+    if (state)
         state->SetIsModified(true);
 }
 

@@ -255,6 +255,9 @@ private:
     int m_permissionsRebuilds = 0;
     struct TStampBatch;
     std::shared_ptr<TStampBatch> m_stampBatch;
+    // Stamps of free-standing copies under way on this thread: their
+    // property changes belong to no stored file.
+    static thread_local int s_freeStandingStamps;
     // Now, or the moment of the rehash while one stamps.
     TDateTime StampTime() const;
     // Whether the stage documents a stamp of object writes (its file's, its

@@ -50,6 +50,18 @@ bool IsObjectChanged(const TBOBaseObject* object)
     return !database || database->ObjectManager()->IsObjectChanged(object);
 }
 
+// An object no file holds and the manager does not keep: an option's item
+// decoded from its text, a catalog item before it is added anywhere.
+bool IsFreeStanding(TBOBaseObject* object)
+{
+    TLocalDatabase* database = LocalDatabase();
+    if (database && database->ObjectManager()->IsManaged(object))
+        return false;
+    auto* item = dynamic_cast<TIBF_AreaItem*>(object);
+    TIBF_Area* area = item ? item->Area() : dynamic_cast<TIBF_Area*>(object);
+    return !(area ? area->File() : dynamic_cast<TIBF_File*>(object));
+}
+
 } // namespace
 
 void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool updateFileState)
@@ -58,6 +70,10 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         return;
     if (!forceChanged && !IsObjectChanged(object))
         return;
+    // A stamp of a free-standing copy stores nothing, so it marks no file.
+    const bool freeStanding = IsFreeStanding(object);
+    s_freeStandingStamps += freeStanding ? 1 : 0;
+    const auto endStamp = qScopeGuard([freeStanding] { s_freeStandingStamps -= freeStanding ? 1 : 0; });
     // A rehash's steps are guarded file by file; any other stamp (a screen
     // left, the window closed) reads the documents it writes before it
     // changes anything, so a file whose History or Configuration does not

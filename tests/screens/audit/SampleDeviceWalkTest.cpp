@@ -1,10 +1,11 @@
 // The sample device (`run.sh --sample`) as a new user walks it, in the
-// application as app/main.cpp composes it: for every file, Home, the
-// proposals (each of them), Items and back, and the proposals again. Nothing
-// stored changes (the file's measures, proposals and last change, byte for
-// byte) and every proposal shows the figures it was made with, not another
-// one's. Item Info's Done then dates the item as edited, as it always does,
-// and changes neither document nor Home's line.
+// application as app/main.cpp composes it: for every file, Home, each screen
+// of the file's overview entered and left, the proposals (each of them), Items
+// and back, and the proposals again. Nothing stored changes (every row of
+// every table, the files' states included, byte for byte) and every proposal
+// shows the figures it was made with, not another one's. Item Info's Done
+// then dates the item as edited, as it always does, and changes neither
+// document nor Home's line.
 
 #include "SampleDevice.h"
 #include "components/controls/NumberEntry.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -97,6 +99,41 @@ struct SampleProgram : KeptApplicationName, ComposedApplication {
         if (!st->Step())
             return {QStringLiteral("<no row>")};
         return {st->ColumnText(0), st->ColumnText(1), st->ColumnText(2)};
+    }
+
+    // Every row of every table, each as its columns' stored texts.
+    std::map<QString, QStringList> Database()
+    {
+        std::map<QString, QStringList> tables;
+        auto names = Om().Connection().Prepare(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        QStringList tableNames;
+        while (names->Step())
+            tableNames << names->ColumnText(0);
+        for (const QString& table : tableNames) {
+            auto rows = Om().Connection().Prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+            QStringList& lines = tables[table];
+            while (rows->Step()) {
+                QStringList columns;
+                for (int c = 0; c < rows->ColumnCount(); ++c)
+                    columns << (rows->IsNull(c) ? QStringLiteral("<null>")
+                                                : QString::fromLatin1(rows->ColumnBlob(c).toHex()));
+                lines << columns.join(QLatin1Char('|'));
+            }
+        }
+        return tables;
+    }
+
+    // The file entered from Home, one of its screens entered, and both left.
+    void VisitScreen(TIBF_File* file, TViewEnum screen)
+    {
+        app.SetCurrentFile(file);
+        ASSERT_TRUE(Navigation().PresentView(TViewEnum::CaseData));
+        ASSERT_TRUE(Navigation().PresentView(screen)) << int(screen);
+        QApplication::processEvents();
+        EXPECT_TRUE(Navigation().Back());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::CaseData; }));
+        EXPECT_TRUE(Navigation().Back());
     }
 
     // Home's line of the file (its counts), Home shown.
@@ -168,6 +205,37 @@ struct SampleProgram : KeptApplicationName, ComposedApplication {
     }
 };
 
+bool HasProposals(TIBF_File* file)
+{
+    return !TMeasuresEngine::ProposalsFromJSON(file->FileProposals().value_or(QString()))->items.empty();
+}
+
+// The first row of a table that differs, or where one table has rows the
+// other lacks.
+std::string DatabaseDifference(const std::map<QString, QStringList>& before,
+                               const std::map<QString, QStringList>& after)
+{
+    std::string text;
+    for (const auto& [table, rows] : after) {
+        const auto was = before.find(table);
+        const QStringList old = was == before.end() ? QStringList() : was->second;
+        if (old == rows)
+            continue;
+        text += table.toStdString()
+            + QStringLiteral(" (%1 rows, was %2)").arg(rows.size()).arg(old.size()).toStdString();
+        for (qsizetype r = 0; r < std::max(old.size(), rows.size()); ++r) {
+            const QString a = r < old.size() ? old[r] : QString();
+            const QString b = r < rows.size() ? rows[r] : QString();
+            if (a != b) {
+                text += ", row " + std::to_string(r) + " " + FirstDifference(a, b);
+                break;
+            }
+        }
+        text += "; ";
+    }
+    return text;
+}
+
 TEST(SampleDeviceWalk, VisitsChangeNothingStoredAndNoProposalsFigures)
 {
     SampleProgram program;
@@ -175,24 +243,30 @@ TEST(SampleDeviceWalk, VisitsChangeNothingStoredAndNoProposalsFigures)
     for (TIBF_File* file : program.Om().FindAll<TIBF_File>())
         files.emplace_back(file->ClientInfo()->Company(), program.Om().IdOf(file));
     ASSERT_EQ(files.size(), 6u);
+    // Every file has its state, as the first synchronization left it.
+    {
+        auto states = program.Om().Connection().Prepare(
+            QStringLiteral("SELECT COUNT(*) FROM IBF_File WHERE IBF_File_ID IN (SELECT FileOid FROM QXFileState)"));
+        ASSERT_TRUE(states->Step());
+        EXPECT_EQ(states->ColumnInt64(0), 6);
+    }
+    // Screens of the file's overview that its proposals and Items leave aside.
+    const TViewEnum overviewScreens[] = {TViewEnum::ClientInfo,  TViewEnum::OperatingSchedules, TViewEnum::BuildingInfo,
+                                         TViewEnum::Attachments, TViewEnum::MeasuresAndNotes,   TViewEnum::Drawings};
+    const std::map<QString, QStringList> stored = program.Database();
     int proposalsSeen = 0;
     for (const auto& [company, id] : files) {
         SCOPED_TRACE(company.toStdString());
-        const QStringList stored = program.Stored(id);
-        const QString homeLine = program.HomeLine(company);
+        (void)program.HomeLine(company);
         TIBF_File* file = program.Om().Find<TIBF_File>(id);
         ASSERT_NE(file, nullptr);
-        const auto unchanged = [&](int columns) {
-            const QStringList now = program.Stored(id);
-            ASSERT_EQ(now.size(), stored.size());
-            for (int c = 0; c < columns; ++c)
-                EXPECT_TRUE(now[c] == stored[c])
-                    << kStoredColumns[c] << " changed: " << FirstDifference(stored[c], now[c]);
-        };
+        for (const TViewEnum screen : overviewScreens) {
+            program.VisitScreen(file, screen);
+            EXPECT_EQ(DatabaseDifference(stored, program.Database()), "") << "screen " << int(screen);
+        }
         // A file without proposals has its first one made on the proposals
         // screen: that is the assessor's work, not a visit.
-        const bool withProposals
-            = !TMeasuresEngine::ProposalsFromJSON(file->FileProposals().value_or(QString()))->items.empty();
+        const bool withProposals = HasProposals(file);
         const QStringList figures = withProposals ? program.VisitProposals(file) : QStringList();
         program.VisitInventory(file, false);
         if (withProposals) {
@@ -205,13 +279,25 @@ TEST(SampleDeviceWalk, VisitsChangeNothingStoredAndNoProposalsFigures)
             numbers.removeDuplicates();
             EXPECT_EQ(numbers.size(), figures.size()) << Joined(figures);
         }
-        unchanged(3);
-        // Item Info's Done dates the item as edited; its documents stay.
-        program.VisitInventory(file, true);
-        unchanged(2);
-        EXPECT_EQ(program.HomeLine(company), homeLine);
+        EXPECT_EQ(DatabaseDifference(stored, program.Database()), "");
     }
     EXPECT_GE(proposalsSeen, 5);
+
+    for (const auto& [company, id] : files) {
+        SCOPED_TRACE(company.toStdString());
+        const QStringList storedRow = program.Stored(id);
+        const QString homeLine = program.HomeLine(company);
+        TIBF_File* file = program.Om().Find<TIBF_File>(id);
+        ASSERT_NE(file, nullptr);
+        // Item Info's Done dates the item as edited; its documents stay.
+        program.VisitInventory(file, true);
+        const QStringList now = program.Stored(id);
+        ASSERT_EQ(now.size(), storedRow.size());
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(now[c] == storedRow[c])
+                << kStoredColumns[c] << " changed: " << FirstDifference(storedRow[c], now[c]);
+        EXPECT_EQ(program.HomeLine(company), homeLine);
+    }
 }
 
 void TypeInto(QLineEdit* edit, const QString& text)
@@ -232,7 +318,7 @@ TEST(SampleDeviceWalk, ARefusedTextStaysWithItsOwnFilesProposalsPage)
     SampleProgram program;
     std::vector<TIBF_File*> files;
     for (TIBF_File* file : program.Om().FindAll<TIBF_File>())
-        if (!TMeasuresEngine::ProposalsFromJSON(file->FileProposals().value_or(QString()))->items.empty())
+        if (HasProposals(file))
             files.push_back(file);
     ASSERT_GE(files.size(), 2u);
     TPresentationController& screens = program.Navigation();

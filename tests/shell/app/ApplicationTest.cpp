@@ -7,6 +7,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "proposal/MeasureHelper.h"
+#include "services/FileStates.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 
@@ -161,6 +162,71 @@ TEST(Application, MarksTheCurrentFileChangedUnlessSynchronizing)
     EXPECT_FALSE(app.IsCurrentFileReadOnly());
     state->SetMarkedAsDone(true);
     EXPECT_TRUE(app.IsCurrentFileReadOnly());
+    app.StartupObject()->settingsObject = nullptr;
+}
+
+// A device whose file has no state row (written before every file had one):
+// an edit makes the row, marked, and the settings' next save lists it.
+TEST(Application, AnEditOnAFileWithoutItsStateMakesTheStateMarked)
+{
+    AppWithDatabase env;
+    TQXApplication& app = env.app;
+    TIBF_File* file = env.SaveFile(nullptr);
+    TQXSettings* settings = env.Om().Save(std::make_unique<TQXSettings>());
+    env.Om().Flush();
+    app.StartupObject()->settingsObject = settings;
+    app.SetCurrentFile(file);
+
+    file->SetFileID(QStringLiteral("F-1"));
+    TQXFileState* state = FindFileState(file);
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->IsModified().value_or(false));
+    EXPECT_EQ(state->IsNewAndLocal(), false);
+    EXPECT_FALSE(state->MarkedAsDone());
+    app.SaveAnchor();
+    auto stored
+        = env.Om().Connection().Prepare(QStringLiteral("SELECT COUNT(*) FROM QXFileState WHERE FileOid = ? AND "
+                                                       "IsModified = 1 AND LIST_QX_FileState_States_ID IS NOT NULL"));
+    stored->BindGuid(1, file->ID());
+    ASSERT_TRUE(stored->Step());
+    EXPECT_EQ(stored->ColumnInt64(0), 1);
+    app.StartupObject()->settingsObject = nullptr;
+}
+
+// Stamping a free-standing copy (an option's item decoded from its text) is
+// no edit of the current file; stamping the file's own item is.
+TEST(Application, AStampOfAFreeStandingCopyMarksNoFile)
+{
+    AppWithDatabase env;
+    TQXApplication& app = env.app;
+    TIBF_File* file = env.SaveFile(nullptr);
+    auto settings = std::make_unique<TQXSettings>();
+    auto state = std::make_unique<TQXFileState>();
+    state->SetFileOid(file->ID());
+    settings->FileStates().Add(state.get());
+    app.StartupObject()->settingsObject = settings.get();
+    app.SetCurrentFile(file);
+
+    // Decoded from its text, as the option lists read an option's item.
+    TIBF_AreaItem copy;
+    app.BeginDeserializing();
+    copy.SetName(QStringLiteral("LED troffer"));
+    app.EndDeserializing();
+    app.UpdateHash(&copy, true, false);
+    EXPECT_FALSE(copy.AreaItemHashID().isEmpty());
+    EXPECT_FALSE(state->IsModified().has_value());
+
+    auto* area = new TIBF_Area;
+    area->SetFile(file);
+    file->Areas().Add(area);
+    auto* item = new TIBF_AreaItem;
+    item->SetArea(area);
+    area->AreaItems().Add(item);
+    env.Om().SaveOrUpdate(file);
+    env.Om().Flush();
+    state->SetIsModified(std::nullopt);
+    app.UpdateHash(item, true, false);
+    EXPECT_TRUE(state->IsModified().value_or(false));
     app.StartupObject()->settingsObject = nullptr;
 }
 

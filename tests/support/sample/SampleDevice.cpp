@@ -1029,9 +1029,13 @@ void WriteSampleDevice(const QString& documentsFolder)
         AddMeasuresAndProposals(file, *library, made);
         files.push_back(file);
     }
+    // Each file has the state its download gives it: not done, not made on
+    // this device, not modified.
+    for (TIBF_File* file : files)
+        GetOrCreateFileState(file);
     context.SaveAnchor();
     MarkFileAsDone(files[0]);
-    GetOrCreateFileState(files[1])->SetIsNewAndLocal(true);
+    // Assigned and not started yet.
     files[1]->SetFileState(TEnumFileState::New);
     context.SaveAnchor();
 }

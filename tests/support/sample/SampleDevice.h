@@ -10,7 +10,8 @@
 // with its utilities, operating schedules, areas and items. Every proposal
 // has the program's tax applied to its material prices.
 // - Riverside Dairy Co-op: assessed and marked done, one proposal;
-// - Hilltop Bakery: new and local, an inventory without measures;
+// - Hilltop Bakery: new (assigned, not started), an inventory without
+//   measures;
 // - Oak Street School: a site assessment with a proposal under the schools'
 //   funding source;
 // - Lakeside Foundry: a site assessment with two proposals;
