@@ -4,12 +4,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -40,6 +44,68 @@ bool BelongsToABox(const QWidget* button)
             || qobject_cast<const QComboBox*>(w))
             return true;
     return false;
+}
+
+// A control that stores a value or refills boxes without being a button: a
+// drop-down, a date or time editor, a slider, a tab switch (a tab shown may
+// refill its boxes). A number box is none: typing into it mends it.
+bool IsValueControl(const QWidget* widget)
+{
+    if (qobject_cast<const QComboBox*>(widget) || qobject_cast<const QTabBar*>(widget))
+        return !TNumberEntry::Of(widget);
+    if (qobject_cast<const QAbstractSpinBox*>(widget))
+        return !TNumberEntry::Of(widget);
+    return qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QScrollBar*>(widget);
+}
+
+// The value control a widget is, or whose own edit it is; null when none.
+QWidget* ValueControlOf(QObject* watched)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return nullptr;
+    if (IsValueControl(widget))
+        return widget;
+    QWidget* parent = widget->parentWidget();
+    return qobject_cast<QLineEdit*>(widget) && !widget->isWindow() && parent && IsValueControl(parent) ? parent
+                                                                                                       : nullptr;
+}
+
+bool HasFocusWithin(const QWidget* control)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
+}
+
+// Every key but those that only move the focus changes a control's value
+// (arrows, pages, a letter that picks an entry, the key that opens a list).
+bool ChangesValue(const QEvent* event)
+{
+    switch (static_cast<const QKeyEvent*>(event)->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta: return false;
+    default: return true;
+    }
+}
+
+// The keys with which a tab widget shows another tab.
+bool SwitchesTabs(const QEvent* event)
+{
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
 }
 
 bool IsActivatingKey(const QEvent* event)
@@ -78,34 +144,68 @@ bool TActionGuard::Refuses(const QWidget* actor) { return TNumberEntry::RefuseIf
 
 bool TActionGuard::eventFilter(QObject* watched, QEvent* event)
 {
+    const QWidget* actor = nullptr;
     bool shows = false; // the event would start the action: the box says why
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Shortcut: shows = true; break;
-    case QEvent::MouseButtonRelease: break;
-    case QEvent::KeyPress:
-        if (!IsActivatingKey(event))
+    if (QWidget* control = ValueControlOf(watched)) {
+        // A value control changes on a press, a key or the wheel.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: shows = true; break;
+        case QEvent::MouseButtonRelease: break;
+        case QEvent::KeyPress:
+            if (!ChangesValue(event))
+                return false;
+            shows = true;
+            break;
+        case QEvent::KeyRelease:
+            if (!ChangesValue(event))
+                return false;
+            break;
+        case QEvent::Wheel:
+            // Only a focused box or a tab switch takes the wheel; over any
+            // other box it goes to the page.
+            if (!qobject_cast<QTabBar*>(control) && !HasFocusWithin(control))
+                return false;
+            shows = true;
+            break;
+        default: return false;
+        }
+        if (!control->isEnabled())
+            return false;
+        actor = control;
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(watched)) {
+        if (event->type() != QEvent::KeyPress || !SwitchesTabs(event))
             return false;
         shows = true;
-        break;
-    case QEvent::KeyRelease:
-        if (!IsActivatingKey(event))
-            return false;
-        break;
-    default: return false;
-    }
-    const QWidget* actor = nullptr;
-    if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
-        if (!button->isEnabled() || button->property(kLetThroughProperty).toBool() || BelongsToABox(button))
-            return false;
-        actor = button;
-    } else if (const QAbstractItemView* rows = RowsOf(watched)) {
-        if (!rows->isEnabled())
-            return false;
-        actor = rows;
+        actor = tabs;
     } else {
-        return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut: shows = true; break;
+        case QEvent::MouseButtonRelease: break;
+        case QEvent::KeyPress:
+            if (!IsActivatingKey(event))
+                return false;
+            shows = true;
+            break;
+        case QEvent::KeyRelease:
+            if (!IsActivatingKey(event))
+                return false;
+            break;
+        default: return false;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+            if (!button->isEnabled() || button->property(kLetThroughProperty).toBool() || BelongsToABox(button))
+                return false;
+            actor = button;
+        } else if (const QAbstractItemView* rows = RowsOf(watched)) {
+            if (!rows->isEnabled())
+                return false;
+            actor = rows;
+        } else {
+            return false;
+        }
     }
     const QWidget* scope = TNumberEntry::ScopeOf(actor);
     if (!TNumberEntry::RefusedIn(scope))

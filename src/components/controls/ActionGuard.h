@@ -8,7 +8,11 @@
 // and what belongs to a box itself (an edit's clear button).
 //
 // A grid's or list's rows (an item view: a tick, a cell that opens a
-// popup) are held as buttons are. The program's own list view's row
+// popup) are held as buttons are, and so is every control that stores a
+// value or refills boxes: a drop-down (and its list, a window of its own),
+// a date or time editor, a slider and a tab switch (a tab shown may refill
+// its boxes, which would drop the refused text unsaid), on a press, a key
+// that changes them or the wheel. The program's own list view's row
 // buttons ask the guard themselves (`Refuses`), in its one dispatch of them.
 //
 // A button's screen or popup is its nearest ancestor marked with MarkScope

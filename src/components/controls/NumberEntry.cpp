@@ -3,6 +3,8 @@
 #include "components/controls/QuendraExpander.h"
 #include "platform/TextFormats.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <charconv>
@@ -75,6 +78,37 @@ QWidget* RefusalHostOf(QWidget* box)
             area && area->widget() == w)
             return w;
     return scope ? scope : box->window();
+}
+
+// A message beside a box is no narrower: narrower, its words stand one to a line.
+const int kNarrowestRefusal = 160;
+
+bool IsInput(const QWidget* w)
+{
+    if (qobject_cast<const QScrollArea*>(w))
+        return false; // a page's frame, no input of its own
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w)
+        || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSlider*>(w)
+        || qobject_cast<const QTabBar*>(w);
+}
+
+// Where the inputs under host show, in host's coordinates, each cut to what
+// its ancestors show of it: all but the box itself and what holds it.
+QList<QRect> InputsShownUnder(QWidget* host, const QWidget* box)
+{
+    QList<QRect> shown;
+    for (const QWidget* w : host->findChildren<QWidget*>()) {
+        if (w->isWindow() || !IsInput(w) || w == box || box->isAncestorOf(w) || w->isAncestorOf(box)
+            || !w->isVisibleTo(host))
+            continue;
+        QRect rect(w->mapTo(host, QPoint()), w->size());
+        for (const QWidget* p = w->parentWidget(); p && p != host; p = p->parentWidget())
+            rect &= QRect(p->mapTo(host, QPoint()), p->size());
+        if (!rect.isEmpty())
+            shown << rect;
+    }
+    return shown;
 }
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -368,23 +402,50 @@ void TNumberEntry::ShowRefusal()
 void TNumberEntry::PlaceRefusal()
 {
     QWidget* host = m_refusal->parentWidget();
-    // At least as wide as the box and wide enough to read; below it while
-    // the host has room, else above.
-    const int width = qMin(qMax(m_box->width(), 260), qMax(host->width(), 1));
-    m_refusal->setFixedWidth(width);
+    const QRect box(m_box->mapTo(host, QPoint()), m_box->size());
+    const QList<QRect> inputs = InputsShownUnder(host, m_box);
+    // Below the box, else above, else beside it: the first place inside the
+    // host that covers no other input (one the user could no longer see or
+    // tap). Where every place would, below while the host has room, else above.
+    const int wide = qMin(qMax(box.width(), 260), qMax(host->width(), 1));
+    const auto sized = [this](int width) {
+        m_refusal->setFixedWidth(width);
+        m_refusal->adjustSize();
+        return m_refusal->size();
+    };
+    const QSize full = sized(wide);
+    const auto across
+        = [&](int y) { return QRect(QPoint(qBound(0, box.x(), qMax(0, host->width() - wide)), y), full); };
+    QList<QRect> places{across(box.bottom() + 3), across(box.top() - full.height() - 2)};
+    const int rightX = box.right() + 7;
+    if (const int room = qMin(wide, host->width() - rightX); room >= kNarrowestRefusal)
+        places << QRect(QPoint(rightX, box.y()), sized(room));
+    if (const int room = qMin(wide, box.x() - 6); room >= kNarrowestRefusal)
+        places << QRect(QPoint(box.x() - 6 - room, box.y()), sized(room));
+    const QRect inside = host->rect();
+    const auto free = [&](const QRect& place) {
+        return inside.contains(place)
+            && std::none_of(inputs.begin(), inputs.end(), [&place](const QRect& r) { return r.intersects(place); });
+    };
+    const auto found = std::find_if(places.begin(), places.end(), free);
+    QRect at = found != places.end()                                   ? *found
+        : places[0].bottom() <= inside.bottom() || places[1].top() < 0 ? places[0]
+                                                                       : places[1];
+    m_refusal->setFixedWidth(at.width());
     m_refusal->adjustSize();
-    const QPoint below = m_box->mapTo(host, QPoint(0, m_box->height() + 2));
-    const QPoint above = m_box->mapTo(host, QPoint(0, -m_refusal->height() - 2));
-    QPoint at = below.y() + m_refusal->height() <= host->height() || above.y() < 0 ? below : above;
-    at.setX(qBound(0, at.x(), qMax(0, host->width() - width)));
-    m_refusal->move(at);
+    m_refusal->move(at.topLeft());
 }
 
 QWidget* TNumberEntry::ScopeOf(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (w->property(kScopeProperty).toBool() || w->isWindow())
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(kScopeProperty).toBool())
             return const_cast<QWidget*>(w);
+        // A drop-down's list, a calendar or a menu is a window of its own
+        // that belongs to the box or button it drops from.
+        if (w->isWindow() && !(w->windowType() == Qt::Popup && w->parentWidget()))
+            return const_cast<QWidget*>(w);
+    }
     return nullptr;
 }
 

@@ -111,7 +111,8 @@ public:
     static bool RefuseIfAnyIn(const QWidget* root);
 
     // The screen or popup a widget belongs to: its nearest ancestor marked
-    // with MarkScope (a popup's frame, a screen's page), else its window.
+    // with MarkScope (a popup's frame, a screen's page), else its window; a
+    // drop-down's list or a calendar belongs to the box it drops from.
     static QWidget* ScopeOf(const QWidget* widget);
     static void MarkScope(QWidget* root);
 
@@ -127,7 +128,8 @@ private:
     void Mark(bool marked);
     // Opens what hides the box and scrolls it into view.
     void Reveal();
-    // The message below the box (above, where its host has no room).
+    // The message below the box, else above or beside it: where it covers
+    // no other input.
     void PlaceRefusal();
 
     QLineEdit* m_edit;
@@ -144,8 +146,8 @@ private:
     bool m_marked = false;
     QColor m_unmarkedText;
     // On the box's scroll content or else its screen or popup, so that it
-    // may stand below the box over its neighbours and scroll with it; it
-    // goes with the entry.
+    // stands beside the box in the gaps between its neighbours and scrolls
+    // with it; it goes with the entry.
     QPointer<QLabel> m_refusal;
     // The box's ancestors below the message's host, watched while the
     // message shows: a move of one moves the box.

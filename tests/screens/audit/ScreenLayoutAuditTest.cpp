@@ -99,20 +99,24 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <random>
 #include <sqlite3.h>
@@ -1076,6 +1080,73 @@ TEST(ScreenLayoutAudit, TheUsedTickBesideARefusedTextChangesNothing)
     EXPECT_NE(controller.ProposedItemRow(0)->use, used);
 }
 
+// The proposals page marked changed (as after a cost popup's Done), with a
+// refused Margin or Incentive: another tab pressed, Ctrl+Tab, another
+// funding source chosen (the box pressed, or its list once shown) show and
+// refill nothing; the refused text stays with its words.
+TEST(ScreenLayoutAudit, ATabSwitchOrAChoiceKeepsARefusedText)
+{
+    ApplicationWindow f;
+    f.window.resize(768, 800);
+    TPresentationController& screens = *f.app.presentationController();
+    ASSERT_TRUE(screens.PresentView(TViewEnum::CaseData));
+    ASSERT_TRUE(screens.PresentView(TViewEnum::EditProposalNew));
+    Settle();
+    QWidget* page = f.window.ScreenPage(TViewEnum::EditProposalNew);
+    TProposalViewNew* view = page->findChild<TProposalViewNew*>();
+    ASSERT_NE(view, nullptr);
+    TControllerProposalNew& controller = view->Controller();
+    QTabWidget* tabs = view->Tabs();
+    QComboBox* funding = view->cbFundingSource();
+    ASSERT_GE(tabs->count(), 2);
+    ASSERT_GE(funding->count(), 2);
+    QLineEdit* focused = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> acts{
+        {"another tab pressed", [&] { Click(tabs->tabBar(), tabs->tabBar()->tabRect(1).center()); }},
+        {"Ctrl+Tab",
+         [&] {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+             QApplication::sendEvent(focused, &key);
+         }},
+        {"another funding source",
+         [&] {
+             Click(funding, funding->rect().center());
+             if (!funding->view()->isVisible())
+                 funding->showPopup();
+             const QModelIndex other = funding->model()->index(funding->currentIndex() == 0 ? 1 : 0, 0);
+             Click(funding->view()->viewport(), funding->view()->visualRect(other).center());
+             funding->hidePopup();
+         }},
+    };
+    for (const char* name : {"edtMargin", "edtIncentivePercentage"}) {
+        auto* edit = page->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr);
+        for (const auto& [act, perform] : acts) {
+            SCOPED_TRACE(std::string(name) + ", " + act);
+            tabs->setCurrentIndex(0);
+            Settle();
+            ASSERT_TRUE(edit->isVisible());
+            controller.SetModified();
+            const QString before = edit->text();
+            focused = edit;
+            edit->setFocus();
+            edit->selectAll();
+            for (const QChar ch : QStringLiteral("0,12"))
+                SendKey(edit, ch.unicode(), QString(ch));
+            const QString source = funding->currentText();
+            perform();
+            QApplication::processEvents();
+            EXPECT_EQ(tabs->currentIndex(), 0);
+            EXPECT_EQ(funding->currentText(), source);
+            EXPECT_EQ(edit->text(), QStringLiteral("0,12"));
+            EXPECT_TRUE(TNumberEntry::Of(edit)->HoldsRefused());
+            EXPECT_FALSE(TNumberEntry::Of(edit)->RefusalText().isEmpty());
+            EXPECT_TRUE(edit->hasFocus());
+            edit->setText(before);
+        }
+    }
+}
+
 namespace {
 
 // Stored numbers a box cannot show in its own form, and one it would not
@@ -1354,8 +1425,41 @@ bool InView(QWidget* box)
     return true;
 }
 
+// What a widget shows of itself on the screen: its rectangle cut to those
+// of its ancestors (a scroll area's viewport).
+QRect ShownOnScreen(const QWidget* widget)
+{
+    QRect shown(widget->mapToGlobal(QPoint()), widget->size());
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        shown &= QRect(w->mapToGlobal(QPoint()), w->size());
+    return shown;
+}
+
+bool IsInput(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w)
+        || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSlider*>(w)
+        || qobject_cast<const QTabBar*>(w);
+}
+
+// The words cover no input but their own box: every other one stays in
+// sight and can be tapped.
+void ExpectWordsCoverNoInput(const QWidget* box, const QLabel* words, const std::string& where)
+{
+    const QRect said = ShownOnScreen(words);
+    for (const QWidget* w : box->window()->findChildren<QWidget*>()) {
+        if (!IsInput(w) || !w->isVisible() || w == box || box->isAncestorOf(w) || w->isAncestorOf(box))
+            continue;
+        const QRect input = ShownOnScreen(w);
+        EXPECT_FALSE(input.intersects(said))
+            << where << ": the words cover " << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+}
+
 // The box shows whole in every scroll area that holds it, and its words
-// stand just below or above it.
+// stand just below, above or beside it, covering no other input.
 void ExpectInViewWithItsWords(TNumberEntry* entry, const std::string& where)
 {
     QWidget* box = entry->Box();
@@ -1367,20 +1471,63 @@ void ExpectInViewWithItsWords(TNumberEntry* entry, const std::string& where)
         }
     const QList<QLabel*> words = box->window()->findChildren<QLabel*>(QStringLiteral("NumberBoxRefusal"));
     const QRect at(box->mapToGlobal(QPoint()), box->size());
-    const bool beside = std::any_of(words.begin(), words.end(), [&at](const QLabel* label) {
+    const auto beside = std::find_if(words.begin(), words.end(), [&at](const QLabel* label) {
         const QRect said(label->mapToGlobal(QPoint()), label->size());
-        return label->isVisible() && (qAbs(said.top() - at.bottom()) <= 4 || qAbs(said.bottom() - at.top()) <= 4);
+        const bool overOrUnder = qAbs(said.top() - at.bottom()) <= 4 || qAbs(said.bottom() - at.top()) <= 4;
+        const bool leftOrRight
+            = said.top() == at.top() && (qAbs(said.left() - at.right()) <= 8 || qAbs(said.right() - at.left()) <= 8);
+        return label->isVisible() && (overOrUnder || leftOrRight);
     });
-    EXPECT_TRUE(beside) << where << ": no words beside the box";
+    EXPECT_TRUE(beside != words.end()) << where << ": no words beside the box";
+    if (beside != words.end())
+        ExpectWordsCoverNoInput(box, *beside, where);
+}
+
+// A control that stores a value or refills boxes without being a button.
+bool IsValueControl(const QWidget* w)
+{
+    return (qobject_cast<const QComboBox*>(w) || qobject_cast<const QDateTimeEdit*>(w)
+            || qobject_cast<const QTabBar*>(w))
+        && !TNumberEntry::Of(w);
+}
+
+// Uses the control as a user would to change it: a drop-down opened and
+// its next entry chosen (also from its list shown by the program) and the
+// arrow key, a date's arrow key, another tab pressed.
+void UseValueControl(QWidget* control)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        Click(combo, combo->rect().center());
+        if (!combo->view()->isVisible())
+            combo->showPopup();
+        const QModelIndex next = combo->model()->index((combo->currentIndex() + 1) % qMax(1, combo->count()), 0);
+        if (next.isValid())
+            Click(combo->view()->viewport(), combo->view()->visualRect(next).center());
+        combo->hidePopup();
+        SendKey(combo, Qt::Key_Down, QString());
+    } else if (auto* date = qobject_cast<QDateTimeEdit*>(control)) {
+        Click(date, date->rect().center());
+        SendKey(date, Qt::Key_Up, QString());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(control); tabs && tabs->count() > 1) {
+        Click(tabs, tabs->tabRect((tabs->currentIndex() + 1) % tabs->count()).center());
+    }
+}
+
+QString ControlValue(QWidget* control)
+{
+    if (auto* tabs = qobject_cast<QTabBar*>(control))
+        return QString::number(tabs->currentIndex());
+    return ValueShown(control);
 }
 
 // With "0,12" typed into each number box under `scope` in turn, every
-// button there but Cancel is pressed and the wheel goes over every other
-// box: `state` (what is written to the database, the screen and its stack,
+// button there but Cancel is pressed, every drop-down, date editor and tab
+// switch is used (counted by class in controlsUsed) and the wheel goes over
+// every other box: `state` (what is written to the database, the screen and its stack,
 // what was added) stays as it was, no box shows another value, and the box
 // takes the focus and says why. Returns the presses made.
 int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const std::function<QString()>& state,
-                                    int& pressedOutOfView)
+                                    int& pressedOutOfView, std::map<QString, int>& controlsUsed)
 {
     Settle();
     QApplication::setActiveWindow(scope->window());
@@ -1428,6 +1575,26 @@ int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const 
             EXPECT_FALSE(entry->RefusalText().isEmpty()) << pressedWhere << ": no word why";
             EXPECT_TRUE(edit->hasFocus()) << pressedWhere;
         }
+        // Drop-downs, date editors and tab switches, with the box in view
+        // and its words gone: the control shows what it showed.
+        for (QWidget* control : scope->findChildren<QWidget*>()) {
+            if (!IsValueControl(control) || !shown(control) || control == entry->Box())
+                continue;
+            const std::string usedWhere
+                = where + " using " + control->metaObject()->className() + " " + control->objectName().toStdString();
+            edit->clearFocus();
+            SendFocus(target, QEvent::FocusOut);
+            const QString value = ControlValue(control);
+            const QString stateAway = state();
+            UseValueControl(control);
+            QApplication::processEvents();
+            ++controlsUsed[QString::fromLatin1(control->metaObject()->className())];
+            ExpectInViewWithItsWords(entry, usedWhere);
+            EXPECT_EQ(ControlValue(control), value) << usedWhere;
+            EXPECT_EQ(state().toStdString(), stateAway.toStdString()) << usedWhere;
+            EXPECT_EQ(edit->text(), QStringLiteral("0,12")) << usedWhere;
+            EXPECT_TRUE(edit->hasFocus()) << usedWhere;
+        }
         for (QWidget* box : scope->findChildren<QWidget*>()) {
             if (!IsValueBox(box) || !shown(box) || box == entry->Box())
                 continue;
@@ -1447,12 +1614,14 @@ int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const 
 
 // Every screen and popup the program has, with a refused text in each of
 // its number boxes in turn: no button but Cancel acts (New Tiered Cost's
-// Create with "0,12" stores no cost, New File's Create makes no file) and
-// the wheel changes no box without the focus.
+// Create with "0,12" stores no cost, New File's Create makes no file), no
+// drop-down, date editor or tab switch changes, the words beside the box
+// cover no other input, and the wheel changes no box without the focus.
 TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
 {
     int pressed = 0;
     int outOfView = 0; // presses with the box put out of view first
+    std::map<QString, int> controlsUsed;
     {
         auto f = std::make_unique<ApplicationWindow>();
         f->window.resize(kWindowSizes.front());
@@ -1500,7 +1669,8 @@ TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
             Settle();
             if (screens.CurrentView() != view)
                 continue; // left on its own (nothing to show)
-            pressed += ExpectNothingActsOnARefusedText(a.window.ScreenPage(view), ViewName(view), state, outOfView);
+            pressed += ExpectNothingActsOnARefusedText(a.window.ScreenPage(view), ViewName(view), state, outOfView,
+                                                       controlsUsed);
         }
     }
     EveryPopupFile f;
@@ -1520,12 +1690,17 @@ TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
                 .arg(sqlite3_total_changes64(f.kit.database.ObjectManager()->Connection().Handle()))
                 .arg(host->IsClosed());
         };
-        pressed += ExpectNothingActsOnARefusedText(host->Frame(), QString::fromLatin1(opener.scene), state, outOfView);
+        pressed += ExpectNothingActsOnARefusedText(host->Frame(), QString::fromLatin1(opener.scene), state, outOfView,
+                                                   controlsUsed);
         popup.reset();
         f.kit.scheduler.RunAll();
     }
     EXPECT_GE(pressed, 50);
     EXPECT_GE(outOfView, 20);
+    for (const auto& [kind, used] : controlsUsed)
+        std::cout << kind.toStdString() << " used " << used << " times beside a refused text\n";
+    for (const char* kind : {"QComboBox", "QTabBar"})
+        EXPECT_GE(controlsUsed[QString::fromLatin1(kind)], 1) << kind;
 }
 
 // New File's own hours, taken only for a custom schedule: with 4000 taken
