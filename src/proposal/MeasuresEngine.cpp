@@ -32,7 +32,7 @@ bool HasCompareID(const TIBF_Area* area, const QUuid& guid) { return area->Compa
 // written (the fingerprints tell it without comparing megabytes), the
 // documents are taken instead of parsed.
 struct TReleasedDocuments {
-    const TIBF_File* file = nullptr; // compared only, never followed
+    QUuid fileId; // an address may be taken again once the objects are cleared
     QByteArray measuresFingerprint;
     QByteArray proposalsFingerprint;
     std::unique_ptr<TMeasures> measures;
@@ -54,7 +54,8 @@ std::unique_ptr<TReleasedDocuments> TakeReleased(const TIBF_File* file)
         const std::lock_guard lock(releasedMutex);
         entry = std::move(released);
     }
-    if (entry && file && entry->file == file && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
+    if (entry && file && !file->ID().isNull() && entry->fileId == file->ID()
+        && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
         && file->FileProposalsHolder().Fingerprint() == entry->proposalsFingerprint)
         return entry;
     return nullptr;
@@ -134,6 +135,13 @@ void TMeasuresEngine::UpdateFile()
     fileRef->SetFileProposals(ProposalsToJSON(fileProposals.get()));
 }
 
+void TMeasuresEngine::DropReleasedDocuments()
+{
+    std::unique_ptr<TReleasedDocuments> entry;
+    const std::lock_guard lock(releasedMutex);
+    entry = std::move(released);
+}
+
 void TMeasuresEngine::UpdateFileAndRelease()
 {
     UpdateFile();
@@ -148,7 +156,7 @@ void TMeasuresEngine::Release()
     // equal one the setter kept. Saved, its fingerprint is known; otherwise
     // it is taken of the text.
     auto entry = std::make_unique<TReleasedDocuments>();
-    entry->file = fileRef;
+    entry->fileId = fileRef->ID();
     entry->measuresFingerprint = fileRef->FileMeasuresHolder().Fingerprint();
     entry->proposalsFingerprint = fileRef->FileProposalsHolder().Fingerprint();
     entry->measures = std::exchange(fileMeasures, std::make_unique<TMeasures>());

@@ -66,6 +66,9 @@ public:
     void Release();
     // UpdateFile, then Release.
     void UpdateFileAndRelease();
+    // Forgets the documents Release kept (the objects they were written to
+    // are gone: the object manager was cleared or replaced).
+    static void DropReleasedDocuments();
 
     // The result of the last CalculateSavingsAndCost (owned by the engine).
     const ProposalResultProjections& ResultProjection() const { return *resultProjections; }

@@ -6,8 +6,8 @@
 #include "sync/SyncStages.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QThread>
+#include <exception>
 
 TQRXSyncThread::TQRXSyncThread(const QString& url, const QString& username, const QString& pwd)
     : url(url), username(username), pwd(pwd), tokenObj(std::make_unique<TQRXToken>(url))
@@ -27,21 +27,34 @@ TQRXSyncThread::~TQRXSyncThread()
 
 void TQRXSyncThread::Execute()
 {
-    threadReference = TWorkerThreads::ScheduleThread([this](TWorkerThread*) { Run(); },
-                                                     [this](TWorkerThread*) {
-                                                         threadReference = nullptr;
-                                                         // After the done handler saved the run's end, or
-                                                         // failed to (whoever waits for the end, a stop, is
-                                                         // told all the same); the runner may be gone by
-                                                         // now. The run's files are done with: their memory
-                                                         // goes back.
-                                                         const auto ended = qScopeGuard([] {
-                                                             qern::EndOfFileWork();
-                                                             qern::EndOfLargeWork();
-                                                         });
-                                                         if (FOnDone)
-                                                             FOnDone(this);
-                                                     });
+    threadReference
+        = TWorkerThreads::ScheduleThread([this](TWorkerThread*) { Run(); }, [this](TWorkerThread*) { Done(); });
+}
+
+void TQRXSyncThread::Done()
+{
+    threadReference = nullptr;
+    // The end of the run's large work follows the done handler whether it
+    // saved the run's end or failed to (whoever waits for the end, a stop,
+    // is told all the same); the runner may be gone by then. The run's
+    // files are done with: their memory goes back. The first failure is
+    // reported, as the completion's failures are.
+    std::exception_ptr failure;
+    try {
+        if (FOnDone)
+            FOnDone(this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    qern::EndOfFileWork();
+    try {
+        qern::EndOfLargeWork();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TQRXSyncThread::Deliver(const std::function<void()>& handler)

@@ -147,6 +147,8 @@ public:
 private:
     void StageStart(TQRXSyncStage last, TQRXSyncStage current, bool flag);
     void StageEnd(TQRXSyncStage last, TQRXSyncStage current, bool flag);
+    // The worker's completion, on the UI thread: the done handler, then the end of the large work.
+    void Done();
     void Deliver(const std::function<void()>& handler);
 
     QString url;

@@ -13,8 +13,8 @@
 #include "services/CaseHelpers.h"
 #include "services/PhotosEncodeDecode.h"
 
-#include <QScopeGuard>
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -178,20 +178,19 @@ void TSyncStages::InTransaction(const std::function<void()>& body)
 {
     TLocalDatabase* database = LocalDatabase();
     qern::orm::TSqliteConnection& connection = *database->SQLiteAdapter();
-    // Declared in this order, the guards end the other way round: the
-    // rollback first, then the objects in memory go (the rows are back as
-    // they were, the objects are not), then the foreign keys are on again.
+    // The foreign keys are on again once the transaction has ended.
     const qern::orm::TForeignKeysOff foreignKeysOff(connection);
-    bool mustClear = false;
-    const auto clearObjects = qScopeGuard([&] {
-        if (mustClear)
-            database->ClearObjectManager();
-    });
-    qern::orm::TTransaction transaction(connection);
-    mustClear = true;
-    body();
-    transaction.Commit();
-    mustClear = false;
+    std::optional<qern::orm::TTransaction> transaction(std::in_place, connection);
+    try {
+        body();
+        transaction->Commit();
+    } catch (...) {
+        // The rollback first, then the objects in memory go: the rows are
+        // back as they were, the objects are not.
+        transaction.reset();
+        database->ClearObjectManager();
+        throw;
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/LargeWork.h"
 #include "platform/Log.h"
 #include "proposal/MeasureHelper.h"
+#include "proposal/MeasuresEngine.h"
 #include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
@@ -138,6 +139,7 @@ void TQXApplication::OnObjectManagerReplaced()
     // when a new program object reuses the old address. A document said to
     // be unreadable is said again when it is read from the new manager.
     qern::model::ForgetToldDocuments();
+    TMeasuresEngine::DropReleasedDocuments();
     FcurrentFile = nullptr;
     FCurrentProgram = nullptr;
     FLastStageID = 0;

@@ -4,7 +4,11 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
+#include "platform/LargeWork.h"
 #include "platform/TextFormats.h"
+#include "platform/orm/OrmExceptions.h"
+#include "platform/orm/SqliteConnection.h"
+#include "proposal/MeasuresEngine.h"
 #include "services/ClassMappingHelpers.h"
 #include "services/FileStates.h"
 #include "services/UniqueAreas.h"
@@ -330,6 +334,71 @@ TEST(Bookkeeping, EachRemovalFailingHalfWayLeavesTheDatabaseAsItWas)
         EXPECT_TRUE(f.area->AreaItems().Contains(f.control));
         EXPECT_EQ(added->ControlledItems().Count(), 1);
     }
+}
+
+// A document edited and not saved yet is written by a removal's flush into
+// the removal's transaction, whose COMMIT another program's read refuses:
+// the edit stays unsaved, the end of the file's work keeps it, the next save
+// stores it, and what was removed is back.
+TEST(Bookkeeping, AnEditARemovalWroteBeforeItsCommitFailedIsKeptAndSavedLater)
+{
+    const QList<std::pair<const char*, std::function<void(StoredFile&)>>> removals = {
+        {"area", [](StoredFile& f) { f.app.RemoveArea(f.file, f.area); }},
+        {"item", [](StoredFile& f) { f.app.RemoveAreaItem(f.file, f.control); }},
+    };
+    for (const auto& [name, remove] : removals) {
+        SCOPED_TRACE(name);
+        StoredFile f;
+        InitializeNewAreaItemHistory(f.control, 1);
+        f.app.SaveAnchor();
+        f.file->SetFileNotes(QStringLiteral("edited, not saved"));
+        f.Om().Connection().Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+        {
+            qern::orm::TSqliteConnection reader(f.app.Database()->FileName());
+            reader.Execute(QStringLiteral("BEGIN"));
+            {
+                auto read = reader.Prepare(QStringLiteral("SELECT COUNT(*) FROM IBF_File"));
+                ASSERT_TRUE(read->Step());
+            }
+            EXPECT_THROW(remove(f), qern::orm::EDatabaseError);
+            reader.Execute(QStringLiteral("ROLLBACK"));
+        }
+        EXPECT_TRUE(f.Om().IsManaged(f.control));
+        EXPECT_TRUE(f.area->AreaItems().Contains(f.control));
+
+        qern::EndOfFileWork(); // the file left: texts held as stored are forgotten
+        qern::EndOfLargeWork();
+        EXPECT_EQ(Text(f.file->FileNotes()), QStringLiteral("edited, not saved"));
+        EXPECT_TRUE(f.Om().IsObjectChanged(f.file));
+
+        f.app.SaveAnchor();
+        f.Om().ForgetStoredTexts();
+        EXPECT_EQ(Text(f.file->FileNotes()), QStringLiteral("edited, not saved"));
+        EXPECT_EQ(f.Rows(QStringLiteral("IBF_AreaItem")), 2);
+    }
+}
+
+// The documents the measures engine keeps at a file's release go with the
+// object manager: the file read again after a replacement is parsed anew,
+// also where its object took the old one's address.
+TEST(Bookkeeping, TheMeasuresEnginesKeptDocumentsGoWithTheObjectManager)
+{
+    StoredFile f;
+    const QUuid id = f.file->ID();
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(f.file);
+        auto only = std::make_unique<Measure>();
+        only->description = QStringLiteral("only in the kept documents");
+        engine.GetMeasures()->items.push_back(std::move(only)); // not written to the file
+        engine.Release();
+    }
+    f.app.Database()->ClearObjectManager();
+    TIBF_File* again = f.Om().Find<TIBF_File>(id);
+    ASSERT_NE(again, nullptr);
+    TMeasuresEngine engine;
+    engine.SetFile(again);
+    EXPECT_TRUE(engine.GetMeasures()->items.empty());
 }
 
 TEST(Bookkeeping, RehashWritesTheStagesAsStampingEachObjectWould)

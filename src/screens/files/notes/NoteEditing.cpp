@@ -93,3 +93,39 @@ void StorePhotoNoteText(TIBF_File& file, TPhotoNotesTargetType target, const QSt
         return note != nullptr;
     });
 }
+
+TKeptNoteDocument::TKeptNoteDocument(TIBF_File& file, const TNoteAddress& address) : m_file(file), m_address(address)
+{
+    switch (address.target) {
+    case TNotesTargetType::nttAreaItem: m_column = file.AreaItemNotes(); break;
+    case TNotesTargetType::nttArea: m_column = file.AreaNotes(); break;
+    case TNotesTargetType::nttFile: m_column = file.FileNotes(); break;
+    case TNotesTargetType::nttRecommendedItem:
+        if (!address.engine)
+            break;
+        if (TransformationV1* transformation
+            = address.engine->GetTransformation(address.measureID, address.tranformationID);
+            transformation && transformation->actionV1)
+            m_recommendedNote = transformation->actionV1->note;
+        break;
+    }
+}
+
+void TKeptNoteDocument::PutBack()
+{
+    switch (m_address.target) {
+    case TNotesTargetType::nttAreaItem: m_file.SetAreaItemNotes(m_column); break;
+    case TNotesTargetType::nttArea: m_file.SetAreaNotes(m_column); break;
+    case TNotesTargetType::nttFile: m_file.SetFileNotes(m_column); break;
+    case TNotesTargetType::nttRecommendedItem:
+        if (!m_recommendedNote)
+            break;
+        if (TransformationV1* transformation
+            = m_address.engine->GetTransformation(m_address.measureID, m_address.tranformationID);
+            transformation && transformation->actionV1) {
+            transformation->actionV1->note = *m_recommendedNote;
+            m_address.engine->UpdateFile();
+        }
+        break;
+    }
+}

@@ -6,6 +6,8 @@
 // a recommended item, in the action of a transformation of the file's
 // measures, edited through the caller's measures engine.
 
+#include "platform/rtti/Types.h"
+
 #include <QString>
 
 class TIBF_File;
@@ -38,3 +40,18 @@ void StoreTextNote(TIBF_File& file, const TNoteAddress& address, const QString& 
 
 // The same for the text of a photo note; the picture is not changed.
 void StorePhotoNoteText(TIBF_File& file, TPhotoNotesTargetType target, const QString& jsonID, const QString& text);
+
+// The document a note lives in, as it is now: PutBack sets it again. A Done
+// whose save fails puts the document back, so that a Cancel after it leaves
+// nothing of the note to be stored by a later save; Done again stores it.
+class TKeptNoteDocument {
+public:
+    TKeptNoteDocument(TIBF_File& file, const TNoteAddress& address);
+    void PutBack();
+
+private:
+    TIBF_File& m_file;
+    TNoteAddress m_address;
+    Nullable<QString> m_column; // the notes column (not for recommended notes)
+    std::optional<QString> m_recommendedNote; // the action's note, when there is one
+};

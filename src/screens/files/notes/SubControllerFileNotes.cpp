@@ -152,10 +152,19 @@ bool TSubControllerFileNotes::DoDone()
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)
         throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-    m_model.Done(*file);
-    m_ended = true;
-    m_posted.Cancel();
-    m_context.application.SaveAnchor();
+    const Nullable<QString> before = file->FileNotes();
+    try {
+        m_model.Done(*file);
+        m_ended = true;
+        m_posted.Cancel();
+        m_context.application.SaveAnchor();
+    } catch (...) {
+        // The popup stays for another try or Cancel; the file holds nothing
+        // of it that a later save would store.
+        file->SetFileNotes(before);
+        m_ended = false;
+        throw;
+    }
     return true;
 }
 

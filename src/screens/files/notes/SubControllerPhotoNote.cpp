@@ -57,14 +57,22 @@ void TSubControllerPhotoNote::AfterPresent()
 
 bool TSubControllerPhotoNote::DoDone()
 {
-    if (!m_dto->isReadOnly) {
-        TIBF_File* file = m_context.application.CurrentFile();
-        if (!file)
-            throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-        StorePhotoNoteText(*file, m_dto->target, m_dto->jsonID, m_view->Memo1()->toPlainText());
-        m_dto->isChanged = true;
+    if (m_dto->isReadOnly) {
+        m_context.application.SaveAnchor();
+        return true;
     }
-    m_context.application.SaveAnchor();
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file)
+        throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
+    TKeptNoteDocument before(*file, TNoteAddress{m_dto->target, m_dto->jsonID});
+    try {
+        StorePhotoNoteText(*file, m_dto->target, m_dto->jsonID, m_view->Memo1()->toPlainText());
+        m_context.application.SaveAnchor();
+    } catch (...) {
+        before.PutBack(); // the popup stays with the text typed
+        throw;
+    }
+    m_dto->isChanged = true;
     return true;
 }
 

@@ -37,16 +37,24 @@ void TSubControllerTextNote::AfterPresent()
 
 bool TSubControllerTextNote::DoDone()
 {
-    if (!m_dto->isReadOnly) {
-        TIBF_File* file = m_context.application.CurrentFile();
-        if (!file)
-            throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-        TNoteAddress address{m_dto->target, m_dto->jsonID, m_dto->me, m_dto->measureID, m_dto->tranformationID};
-        StoreTextNote(*file, address, m_view->Memo1()->toPlainText());
-        // Also when the note is gone meanwhile: the opener gathers its notes again.
-        m_dto->isChanged = true;
+    if (m_dto->isReadOnly) {
+        m_context.application.SaveAnchor();
+        return true;
     }
-    m_context.application.SaveAnchor();
+    TIBF_File* file = m_context.application.CurrentFile();
+    if (!file)
+        throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
+    TNoteAddress address{m_dto->target, m_dto->jsonID, m_dto->me, m_dto->measureID, m_dto->tranformationID};
+    TKeptNoteDocument before(*file, address);
+    try {
+        StoreTextNote(*file, address, m_view->Memo1()->toPlainText());
+        m_context.application.SaveAnchor();
+    } catch (...) {
+        before.PutBack(); // the popup stays with the text typed
+        throw;
+    }
+    // Also when the note is gone meanwhile: the opener gathers its notes again.
+    m_dto->isChanged = true;
     return true;
 }
 

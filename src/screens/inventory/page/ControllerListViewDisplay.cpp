@@ -25,8 +25,6 @@
 #include "shell/screenkit/PresentationController.h"
 #include "shell/screenkit/PromptService.h"
 
-#include <QScopeGuard>
-
 TControllerListViewDisplay::TControllerListViewDisplay(IListViewDisplayView& view, TScreenContext context,
                                                        IInventoryScreenApplication& app, IInventoryPopupFactory& popups)
     : m_view(view), m_context(context), m_app(app), m_popups(popups), m_posted(context.scheduler)
@@ -205,15 +203,15 @@ void TControllerListViewDisplay::WriteBackAndSave(bool release)
             m_measureEngine->EqualizeProposalMeasures(id);
     }
     m_measureEngine->UpdateFile();
-    // After the save, whatever it does: the saved texts' fingerprints are
-    // known then, without encoding the texts once more for them.
-    const auto released = qScopeGuard([&] {
-        if (release)
-            m_measureEngine->Release();
-    });
     if (TIBF_File* file = CurrentFile())
         m_context.application.UpdateHash(file, false, true);
     m_context.application.SaveAnchor();
+    // Only after a save that went through (the saved texts' fingerprints
+    // are known then, without encoding the texts again): after a failed one
+    // the screen stays and goes on with its documents, and its next leave
+    // stores them.
+    if (release)
+        m_measureEngine->Release();
 }
 
 // ---- the all-items page

@@ -3,6 +3,8 @@
 // the read-only message, Cancel, the "null" repair).
 
 #include "platform/Exception.h"
+#include "platform/orm/OrmExceptions.h"
+#include "platform/orm/SqliteConnection.h"
 #include "screens/files/notes/FileNotesModel.h"
 #include "screens/files/notes/NotesFixture.h"
 #include "screens/files/notes/SubControllerFileNotes.h"
@@ -310,6 +312,47 @@ TEST(FileNotesPopup, LeavingTheMemoUntouchedAddsNothing)
     popup.DoMemoExit(); // and again without typing: nothing more
     popup.Done();
     EXPECT_EQ(StoredTexts(*p.file), QStringList{QStringLiteral("typed")});
+}
+
+// Done refused by another program's lock leaves the popup open with the
+// file as it was; Cancel then closes it, and a later save stores nothing of
+// the note. Done again once the file is free stores it.
+TEST(FileNotesPopup, ADoneRefusedByALockLeavesNothingOfTheNoteForALaterSave)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "done again");
+        FileNotesPopup p;
+        p.file->SetFileNotes(NotesFile::Document({{QString(), QStringLiteral("stored")}}));
+        p.kit.application.SaveAnchor();
+        TSubControllerFileNotes& popup = p.Present();
+        popup.DoCellClick(0, 1); // the plus picture
+        p.kit.scheduler.RunAll();
+        popup.View()->Memo1()->setPlainText(QStringLiteral("typed under the lock"));
+        p.kit.database.SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+        {
+            qern::orm::TSqliteConnection other(p.kit.database.FileName());
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            EXPECT_THROW(popup.Done(), qern::orm::EDatabaseError);
+            other.Execute(QStringLiteral("ROLLBACK"));
+        }
+        EXPECT_EQ(p.closed, 0);
+        EXPECT_EQ(StoredTexts(*p.file), QStringList{QStringLiteral("stored")});
+        if (cancel) {
+            popup.View()->btnCancel()->click();
+            p.kit.scheduler.RunAll();
+        } else {
+            popup.View()->btnDone()->click();
+        }
+        EXPECT_EQ(p.closed, 1);
+        p.kit.application.SaveAnchor(); // any later save
+        const QStringList expected = cancel
+            ? QStringList{QStringLiteral("stored")}
+            : QStringList{QStringLiteral("stored"), QStringLiteral("typed under the lock")};
+        EXPECT_EQ(StoredTexts(*p.file), expected);
+        // As stored: read again from the file.
+        p.kit.database.ObjectManager()->ForgetStoredTexts();
+        EXPECT_EQ(StoredTexts(*p.file), expected);
+    }
 }
 
 TEST(FileNotesPopup, CancelWritesNothingButNullIsRepaired)

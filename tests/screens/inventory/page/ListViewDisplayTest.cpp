@@ -19,7 +19,9 @@
 #include "components/listview/ListViewSetups.h"
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/orm/SqliteConnection.h"
 #include "proposal/ItemsAndOptions.h"
+#include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/inventory/page/FrmItemCount.h"
 #include "screens/inventory/page/InventorySwitch.h"
@@ -210,6 +212,43 @@ TEST(ListViewDisplay, AFileLeftForHomeKeepsNoDocumentAndEnteredAgainShowsAndSave
     EXPECT_FALSE(documentsRead());
     EXPECT_EQ(fingerprints(), saved);
     EXPECT_EQ(file->FileMeasures(), measures);
+}
+
+// A leave whose save another program's lock refuses keeps the screen with
+// its documents: an edit made after the failure goes into them, and the
+// next leave stores the edits of before and after it.
+TEST(ListViewDisplay, ALeaveRefusedByALockKeepsTheDocumentsAndTheNextLeaveStoresEveryEdit)
+{
+    InventoryComposition c;
+    TListViewDisplay* frame = c.Frame();
+    ASSERT_NE(frame, nullptr);
+    TPresentationController& presentation = *c.app.presentationController();
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::ListViewDisplay));
+    TMeasuresEngine* engine = frame->Controller().measureEngine();
+    ASSERT_TRUE(engine && engine->GetMeasures() && engine->GetMeasures()->items.size() >= 2);
+    engine->GetMeasures()->items[0]->userRemark = QStringLiteral("edited before the failure");
+
+    c.app.Database()->SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+    {
+        qern::orm::TSqliteConnection other(c.app.Database()->FileName());
+        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        EXPECT_ANY_THROW(presentation.PresentView(TViewEnum::Home));
+        other.Execute(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(presentation.CurrentView(), TViewEnum::ListViewDisplay);
+    engine = frame->Controller().measureEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->FileRef(), c.made.file);
+    ASSERT_GE(engine->GetMeasures()->items.size(), 2u);
+    EXPECT_EQ(engine->GetMeasures()->items[0]->userRemark, QStringLiteral("edited before the failure"));
+    engine->GetMeasures()->items[1]->userRemark = QStringLiteral("edited after the failure");
+
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    TIBF_File* file = c.made.file;
+    EXPECT_FALSE(file->FileMeasuresHolder().IsLoaded()); // read again below, as stored
+    const QString stored = file->FileMeasures().value_or(QString());
+    EXPECT_TRUE(stored.contains(QStringLiteral("edited before the failure")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("edited after the failure")));
 }
 
 TEST(ListViewDisplay, AnInspectionFileShowsItsProgressAndTheHideInspectedCheckBox)
