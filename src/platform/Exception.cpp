@@ -1,5 +1,6 @@
 #include "platform/Exception.h"
 
+#include "platform/Log.h"
 #include "platform/orm/OrmExceptions.h"
 
 namespace qern {
@@ -10,6 +11,17 @@ QString ExceptionMessage(const std::exception& e)
     // damage is said in words, SQLite's cause on a line of its own.
     if (auto* database = dynamic_cast<const orm::EDatabaseError*>(&e); database && database->IsUnreadableFile())
         return orm::DamagedDataFileText() + QLatin1Char('\n') + database->Cause();
+    if (auto* database = dynamic_cast<const orm::EDatabaseError*>(&e); database && database->Code() != 0) {
+        LogDebug(database->Message());
+        return orm::DataFileFailureText(*database);
+    }
+    if (auto* ours = dynamic_cast<const Exception*>(&e))
+        return ours->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString ExceptionLogText(const std::exception& e)
+{
     if (auto* ours = dynamic_cast<const Exception*>(&e))
         return ours->Message();
     return QString::fromUtf8(e.what());
