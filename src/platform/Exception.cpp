@@ -1,10 +1,13 @@
 #include "platform/Exception.h"
 
 #include "platform/Log.h"
+#include "platform/orm/DataFileFailure.h"
 #include "platform/orm/OrmExceptions.h"
 
 namespace qern {
 
+// A failure of the data file is said in words (what happened, that nothing
+// stored was lost, what to do); SQLite's text and the statement go to the log.
 QString ExceptionMessage(const std::exception& e)
 {
     // SQLite's own text (and the statement) tells the assessor nothing: the
@@ -15,13 +18,6 @@ QString ExceptionMessage(const std::exception& e)
         LogDebug(database->Message());
         return orm::DataFileFailureText(*database);
     }
-    if (auto* ours = dynamic_cast<const Exception*>(&e))
-        return ours->Message();
-    return QString::fromUtf8(e.what());
-}
-
-QString ExceptionLogText(const std::exception& e)
-{
     if (auto* ours = dynamic_cast<const Exception*>(&e))
         return ours->Message();
     return QString::fromUtf8(e.what());

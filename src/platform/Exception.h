@@ -42,11 +42,7 @@ public:
     using Exception::Exception;
 };
 
-// Message text of any exception, standard or ours, as the user is told it: a
-// failure of the data file is said in words (what happened, that nothing
-// stored was lost, what to do), SQLite's own text and statement go to the log.
+// Message text of any exception, standard or ours.
 QString ExceptionMessage(const std::exception& e);
-// The exception's own text, SQLite's and the statement included: for the log.
-QString ExceptionLogText(const std::exception& e);
 
 } // namespace qern

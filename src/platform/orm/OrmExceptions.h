@@ -54,10 +54,6 @@ private:
 // damaged: qern::ExceptionMessage gives it, then SQLite's cause on a line of
 // its own.
 QString DamagedDataFileText();
-// What the assessor is told of any other failure SQLite reported, by its
-// result code (in use by another program, disk full, disk error, read-only,
-// ...): what happened, that nothing stored was lost, and what to do.
-QString DataFileFailureText(const EDatabaseError& error);
 
 // Save of a new object that already carries an id (use SaveOrUpdate or
 // QuendraSaveWithID for objects with a known id).

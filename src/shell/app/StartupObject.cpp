@@ -217,7 +217,7 @@ TQXSettings* TStartupObject::Settings()
         try {
             ReloadSettings();
         } catch (const std::exception& e) {
-            LogDebug(QStringLiteral("Settings not read again: ") + qern::ExceptionLogText(e));
+            LogDebug(QStringLiteral("Settings not read again: ") + QString::fromUtf8(e.what()));
         }
     }
     return settingsObject;

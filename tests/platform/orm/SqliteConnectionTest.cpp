@@ -1,5 +1,6 @@
 #include "platform/orm/SqliteConnection.h"
 #include "platform/TextFormats.h"
+#include "platform/orm/DataFileFailure.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include "LogCapture.h"
