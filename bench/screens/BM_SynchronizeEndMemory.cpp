@@ -36,6 +36,7 @@
 namespace {
 
 constexpr std::size_t kKeptTargetBytes = std::size_t(64) << 20;
+constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kNotesPerFile = 200;
 constexpr int kNoteTextBytes = 10 * 1024;
 
@@ -187,7 +188,13 @@ static void BM_SynchronizeEndMemory(benchmark::State& state)
     if (view.completion != QStringLiteral("Sync Complete"))
         state.SkipWithError(("the run ended " + view.completion).toUtf8().constData());
     else if (files >= 20 && keptMB > double(kKeptTargetBytes) / 1e6)
-        state.SkipWithError("more than 64 MB kept after the run");
+        // A skipped run reports no counters: the figure goes in the error.
+        state.SkipWithError(QStringLiteral("%1 MiB kept after the run, %2 MiB over its limit of %3 MiB")
+                                .arg(keptMB * 1e6 / kMiB, 0, 'f', 1)
+                                .arg((keptMB * 1e6 - double(kKeptTargetBytes)) / kMiB, 0, 'f', 1)
+                                .arg(double(kKeptTargetBytes) / kMiB, 0, 'f', 0)
+                                .toUtf8()
+                                .constData());
     state.counters["run_ms"] = runMs;
     state.counters["raw_get_ms"] = rawMs;
     state.counters["run_to_raw"] = rawMs > 0 ? runMs / rawMs : 0;

@@ -125,6 +125,18 @@ public:
     QStringList failedBackups;
     QStringList lockedBackups;
     QStringList unreadableBackups;
+    // The ids of the files of the three lists above, in their order: the
+    // run's end tells from the files the device holds then whether the
+    // server's copy came back.
+    QList<QUuid> failedFileIDs;
+    QList<QUuid> lockedFileIDs;
+    QList<QUuid> unreadableFileIDs;
+    // The files the server took that were not Done, by client company, and
+    // their ids: the upload's end removes them from the device and the
+    // download brings them back, so a run stopped between the two leaves
+    // them on the server only.
+    QStringList uploadedFiles;
+    QList<QUuid> uploadedFileIDs;
     // Files made on this device that the server has never received and this
     // run could not send (a document does not read, or only the failed-file
     // store took them): they stay on the device as they were, their states

@@ -128,6 +128,11 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
     runner.failedBackups.clear();
     runner.lockedBackups.clear();
     runner.unreadableBackups.clear();
+    runner.failedFileIDs.clear();
+    runner.lockedFileIDs.clear();
+    runner.unreadableFileIDs.clear();
+    runner.uploadedFiles.clear();
+    runner.uploadedFileIDs.clear();
     runner.unreadableArrivedFiles.clear();
     runner.unreadableArrivedFileIDs.clear();
     runner.keptUnreadableFiles.clear();
@@ -165,6 +170,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
         }
         runner.unreadableBackups << BackupFile(file);
         runner.unreadableFiles << name;
+        runner.unreadableFileIDs << file->ID();
         runner.Progress(name + QStringLiteral(": not uploaded, it does not read"), true);
     }
     {
@@ -173,10 +179,16 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
         const int n = int(std::count_if(transferFiles.begin(), transferFiles.end(), TQRXFiles::IsUploadNeeded));
         int k = 0;
         auto record = [&](TIBF_File* file, const QString& id, const QString& typeName, int responseCode) {
+            const bool locked = !runner.errorString.isEmpty() && responseCode == 409;
+            if (!locked && !IsFileDone(file)) {
+                runner.uploadedFiles << EndName(file, id);
+                runner.uploadedFileIDs << file->ID();
+            }
             if (!runner.errorString.isEmpty()) {
-                if (responseCode == 409) {
+                if (locked) {
                     runner.lockedBackups << BackupFile(file);
                     runner.lockedFiles << EndName(file, id);
+                    runner.lockedFileIDs << file->ID();
                 }
                 const QString line = CompanyOf(file) + QStringLiteral(": ") + runner.errorString;
                 runner.notificationMessages << line;
@@ -236,6 +248,7 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
             }
             runner.failedBackups << BackupFile(file);
             runner.failedFiles << EndName(file, id);
+            runner.failedFileIDs << file->ID();
         }
     }
     if (runner.isSuccess && !staying.isEmpty()) {

@@ -65,9 +65,10 @@ namespace {
 const QString kBackupFolder = QStringLiteral("Documents/QERN/Backup");
 
 // "<count> <what happened>: <names>." and where the device copies went: the
-// device holds the server's copy now, the edits since the last
-// synchronization are in the backups named.
-QString BackedUpFilesText(const QStringList& files, const QStringList& backups, const QString& one, const QString& many)
+// server's copy where the device holds one again (onDevice, by file; empty:
+// all), the edits since the last synchronization in the backups named.
+QString BackedUpFilesText(const QStringList& files, const QStringList& backups, const QList<bool>& onDevice,
+                          const QString& one, const QString& many)
 {
     const QString head = QStringLiteral("%1 %2: %3.")
                              .arg(files.size())
@@ -75,18 +76,39 @@ QString BackedUpFilesText(const QStringList& files, const QStringList& backups, 
                              .arg(files.join(QStringLiteral(", ")));
     if (backups.size() != files.size())
         return head + QStringLiteral(" A backup of each is kept on this device.");
+    QStringList here;
+    QStringList gone;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        (onDevice.value(i, onDevice.isEmpty()) ? here : gone) << files[i];
+    QString held;
+    if (gone.isEmpty())
+        held = files.size() == 1 ? QStringLiteral(" This device now holds the server's copy;")
+                                 : QStringLiteral(" This device now holds the server's copies;");
+    else if (here.isEmpty())
+        held = files.size() == 1 ? QStringLiteral(" This device holds no copy of it now;")
+                                 : QStringLiteral(" This device holds no copy of them now;");
+    else
+        held = QStringLiteral(" This device now holds the server's copy of %1 and no copy of %2;")
+                   .arg(here.join(QStringLiteral(", ")), gone.join(QStringLiteral(", ")));
     if (files.size() == 1)
-        return head
-            + QStringLiteral(" This device now holds the server's copy; the edits made since the last synchronization "
-                             "are in the backup %1/%2.")
+        return head + held
+            + QStringLiteral(" the edits made since the last synchronization are in the backup %1/%2.")
                   .arg(kBackupFolder, backups[0]);
     QStringList named;
     for (qsizetype i = 0; i < files.size(); ++i)
         named << backups[i] + QStringLiteral(" (") + files[i] + QLatin1Char(')');
-    return head
-        + QStringLiteral(" This device now holds the server's copies; the edits made since the last synchronization "
-                         "are in the backups in %1: %2.")
+    return head + held
+        + QStringLiteral(" the edits made since the last synchronization are in the backups in %1: %2.")
               .arg(kBackupFolder, named.join(QStringLiteral(", ")));
+}
+
+// Whether the device holds each of the files.
+QList<bool> HeldOnDevice(const QList<QUuid>& ids, const QSet<QUuid>& onDevice)
+{
+    QList<bool> held;
+    for (const QUuid& id : ids)
+        held << onDevice.contains(id);
+    return held;
 }
 
 // "<count> <what happened>: <names>." for files the server has never
@@ -104,23 +126,57 @@ QString KeptFilesText(const QStringList& files, const QString& one, const QStrin
 
 } // namespace
 
-QString FailedFilesText(const QStringList& files, const QStringList& backups)
+QString FailedFilesText(const QStringList& files, const QStringList& backups, const QList<bool>& onDevice)
 {
-    return BackedUpFilesText(files, backups,
+    return BackedUpFilesText(files, backups, onDevice,
                              QStringLiteral("file could not be uploaded and went to the server's failed-file store"),
                              QStringLiteral("files could not be uploaded and went to the server's failed-file store"));
 }
 
-QString LockedFilesText(const QStringList& files, const QStringList& backups)
+QString LockedFilesText(const QStringList& files, const QStringList& backups, const QList<bool>& onDevice)
 {
-    return BackedUpFilesText(files, backups, QStringLiteral("file is locked on the server and could not be uploaded"),
+    return BackedUpFilesText(files, backups, onDevice,
+                             QStringLiteral("file is locked on the server and could not be uploaded"),
                              QStringLiteral("files are locked on the server and could not be uploaded"));
 }
 
-QString UnreadableFilesText(const QStringList& files, const QStringList& backups)
+QString UnreadableFilesText(const QStringList& files, const QStringList& backups, const QList<bool>& onDevice)
 {
-    return BackedUpFilesText(files, backups, QStringLiteral("file could not be read and was not uploaded"),
+    return BackedUpFilesText(files, backups, onDevice, QStringLiteral("file could not be read and was not uploaded"),
                              QStringLiteral("files could not be read and were not uploaded"));
+}
+
+QString OnServerOnlyText(const QStringList& files)
+{
+    return QStringLiteral("%1 %2 on the server and not on this device now; the next synchronization brings %3 back: "
+                          "%4.")
+        .arg(files.size())
+        .arg(files.size() == 1 ? QStringLiteral("file is") : QStringLiteral("files are"))
+        .arg(files.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"))
+        .arg(files.join(QStringLiteral(", ")));
+}
+
+QSet<QUuid> DeviceFileIDs(IApplicationContext& application, qern::orm::TObjectManager& manager)
+{
+    // The anchor the run's stages left holds the device's files in memory.
+    QSet<QUuid> ids;
+    if (TIBF_UserExtension* anchor = application.AnchorObject()) {
+        for (TIBF_File* file : anchor->TransferFiles().Items())
+            ids.insert(file->ID());
+        return ids;
+    }
+    for (TIBF_File* file : manager.FindAll<TIBF_File>())
+        ids.insert(file->ID());
+    return ids;
+}
+
+QStringList FilesOnServerOnly(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice)
+{
+    QStringList files;
+    for (qsizetype i = 0; i < runner.uploadedFiles.size(); ++i)
+        if (!onDevice.contains(runner.uploadedFileIDs.value(i)))
+            files << runner.uploadedFiles[i];
+    return files;
 }
 
 QString UnreadableArrivedFilesText(const QStringList& files)
@@ -131,15 +187,18 @@ QString UnreadableArrivedFilesText(const QStringList& files)
         .arg(files.join(QStringLiteral(", ")));
 }
 
-QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner)
+QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice)
 {
     QStringList texts;
     if (!runner.failedFiles.isEmpty())
-        texts << FailedFilesText(runner.failedFiles, runner.failedBackups);
+        texts << FailedFilesText(runner.failedFiles, runner.failedBackups,
+                                 HeldOnDevice(runner.failedFileIDs, onDevice));
     if (!runner.lockedFiles.isEmpty())
-        texts << LockedFilesText(runner.lockedFiles, runner.lockedBackups);
+        texts << LockedFilesText(runner.lockedFiles, runner.lockedBackups,
+                                 HeldOnDevice(runner.lockedFileIDs, onDevice));
     if (!runner.unreadableFiles.isEmpty())
-        texts << UnreadableFilesText(runner.unreadableFiles, runner.unreadableBackups);
+        texts << UnreadableFilesText(runner.unreadableFiles, runner.unreadableBackups,
+                                     HeldOnDevice(runner.unreadableFileIDs, onDevice));
     if (!runner.keptFailedFiles.isEmpty())
         texts << KeptFilesText(
             runner.keptFailedFiles,
@@ -328,6 +387,12 @@ void TControllerSynchronize::DoStartSync()
     }
     view.SetButtonsEnabled(false);
     canLeave = false;
+    // Until the run has started, a failure leaves the screen as it was: it
+    // can be left, and Sync Now tried again.
+    auto notStarted = qScopeGuard([this] {
+        canLeave = true;
+        view.SetButtonsEnabled(true);
+    });
     m_lastFailedLine.clear();
     m_lastEndFailed = false;
 
@@ -350,6 +415,7 @@ void TControllerSynchronize::DoStartSync()
     syncThread->SetOnDone([this](TQRXSyncThread* sender) { EndOfRun(sender); });
     syncThread->SetStages(SynchronizeStages());
     syncThread->Execute();
+    notStarted.dismiss();
 
     view.SetIndicators(TSyncIndicators::Running);
 }
@@ -406,8 +472,15 @@ void TControllerSynchronize::StopHeldWork()
 
 void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
 {
-    // The files the server does not hold are named in the stored log too.
-    const QStringList notSynced = FilesNotSyncedTexts(*sender);
+    // What the end says is taken from the files the device holds after the
+    // run; the files the server does not hold are named in the stored log too.
+    const QSet<QUuid> onDevice = DeviceFileIDs(m_application, *m_context.database.ObjectManager());
+    const bool stopped = sender->CurrentStageIndex() < sender->StagesCount() || m_lastEndFailed;
+    const QStringList onServerOnly = stopped ? FilesOnServerOnly(*sender, onDevice) : QStringList();
+    const QString onServer = onServerOnly.isEmpty() ? QString() : OnServerOnlyText(onServerOnly);
+    if (!onServer.isEmpty())
+        Log(onServer);
+    const QStringList notSynced = FilesNotSyncedTexts(*sender, onDevice);
     for (const QString& text : notSynced)
         Log(text);
     const QString arrived = SyncEndNotes(*sender, *m_context.database.ObjectManager()).join(kLogLineEnd);
@@ -424,10 +497,13 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
 
     view.SetButtonsEnabled(true);
     // A run that stopped early did not sync: saying "success" would hide that.
-    const bool stopped = sender->CurrentStageIndex() < sender->StagesCount() || m_lastEndFailed;
+    // What it left on the server only, or in a backup, is said with it.
     if (stopped) {
         view.SetIndicators(TSyncIndicators::Failed);
-        view.ShowCompletion(QStringLiteral("Sync Failed"), m_lastFailedLine);
+        QStringList texts{m_lastFailedLine, onServer};
+        texts << notSynced;
+        texts.removeAll(QString());
+        view.ShowCompletion(QStringLiteral("Sync Failed"), texts.join(kLogLineEnd));
     } else if (!notSynced.isEmpty()) {
         // The run went through, but these files are not in the server's files.
         QStringList texts = notSynced;

@@ -13,6 +13,7 @@
 #include "sync/QRXSyncThread.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QUuid>
 #include <memory>
@@ -31,17 +32,29 @@ QStringList SyncIntroductionLines(int doneFiles);
 // The end of a run in which the failed-file store took files (named by
 // client company). backups: the backups' file names in QERN/Backup, in the
 // files' order; without them the text says only that a backup is kept.
-QString FailedFilesText(const QStringList& files, const QStringList& backups = {});
+// onDevice: whether the device holds each file after the run (the server's
+// copy downloaded again); empty when it holds them all.
+QString FailedFilesText(const QStringList& files, const QStringList& backups = {}, const QList<bool>& onDevice = {});
 // The end of a run in which the server refused files as locked.
-QString LockedFilesText(const QStringList& files, const QStringList& backups = {});
+QString LockedFilesText(const QStringList& files, const QStringList& backups = {}, const QList<bool>& onDevice = {});
 // The end of a run that left out files whose documents do not read.
-QString UnreadableFilesText(const QStringList& files, const QStringList& backups = {});
+QString UnreadableFilesText(const QStringList& files, const QStringList& backups = {},
+                            const QList<bool>& onDevice = {});
+// The end of a run that stopped after the upload removed these files from
+// the device and before the download brought them back.
+QString OnServerOnlyText(const QStringList& files);
+// The ids of the files the device holds: the anchor's, else every file row.
+QSet<QUuid> DeviceFileIDs(IApplicationContext& application, qern::orm::TObjectManager& manager);
+// The files the run took to the server and removed that the device does not
+// hold now, by client company.
+QStringList FilesOnServerOnly(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice);
 // The end of a run that found files which do not read as the server sent them.
 QString UnreadableArrivedFilesText(const QStringList& files);
 // Every file of the run that the server does not hold now, one text each
 // (failed-file store, locked, not readable, and those of them the device
 // keeps because the server never received them); none when it holds them all.
-QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner);
+// onDevice: the files the device holds after the run.
+QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice);
 // What a run's end says of documents that do not read and reached the server
 // nowhere: device copies the server's sound copy replaced, device copies
 // removed that the server did not send again, files that arrived so from the

@@ -2,6 +2,7 @@
 
 #include "model/ApplicationContext.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/Exception.h"
 #include "shell/screenkit/PromptService.h"
 
 QString RunPasswordPromptText(const QString& user)
@@ -14,8 +15,15 @@ QString RunPasswordCancelledText() { return QStringLiteral("Synchronization canc
 std::optional<QString> PasswordForRun(IApplicationContext& application, IPromptService& prompts)
 {
     TQXSettings* settings = application.Settings();
+    if (!settings) {
+        // Settings that could not be read are read now: a failure says why,
+        // never that no password was entered.
+        application.ReloadSettings();
+        settings = application.Settings();
+    }
     if (!settings)
-        return std::nullopt;
+        throw qern::Exception(QStringLiteral("The settings of this device could not be found, so the "
+                                             "synchronization did not start. Nothing was changed."));
     if (!settings->Password().isEmpty())
         return settings->Password();
     const std::optional<QString> typed = prompts.AskPassword(RunPasswordPromptText(settings->Username()));

@@ -17,5 +17,7 @@ QString RunPasswordCancelledText();
 
 // The settings' password, or the one typed into the prompt (then kept in the
 // settings and the secret store for the rest of the run). nullopt when the
-// prompt was cancelled or left empty: the run must not start.
+// prompt was cancelled or left empty: the run must not start. Settings that
+// could not be read are read again first; when they still cannot be, it
+// raises (the cause in words), so a run is never said cancelled unasked.
 std::optional<QString> PasswordForRun(IApplicationContext& application, IPromptService& prompts);

@@ -211,11 +211,27 @@ bool TStartupObject::CheckAnchorObject()
     return true;
 }
 
+TQXSettings* TStartupObject::Settings()
+{
+    if (!settingsObject && m_reloadOwed) {
+        try {
+            ReloadSettings();
+        } catch (const std::exception& e) {
+            LogDebug(QStringLiteral("Settings not read again: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    return settingsObject;
+}
+
 void TStartupObject::ReloadSettings()
 {
     m_unsavedParts.clear();
     TLocalDatabase* database = LocalDatabase();
+    // A read that fails (the object manager already cleared) leaves the
+    // program without its settings until the row is read again.
+    m_reloadOwed = database != nullptr;
     settingsObject = database ? database->ObjectManager()->FindFirst<TQXSettings>() : nullptr;
+    m_reloadOwed = false;
     // The synchronization's stages reload from their worker thread: the
     // passwords come from what this run knows, never from the store.
     ApplyKnownSecrets();

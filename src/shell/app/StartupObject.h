@@ -15,6 +15,7 @@
 // from their worker thread) take them from memory and never reach the store.
 
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,7 +44,9 @@ public:
     TStartupObject(TQXApplication& application, ISecretStore& secrets);
     ~TStartupObject();
 
-    TQXSettings* Settings() const { return settingsObject; }
+    // The settings row; one that a reload could not read (the data file in
+    // use by another program) is read again here, null while it still fails.
+    TQXSettings* Settings();
     TIBF_UserExtension* Anchor() const { return anchorObject; }
 
     // The start-up step: settings row (created on the first run), then the
@@ -88,4 +91,6 @@ private:
     std::optional<std::pair<QString, QString>> m_storedPassword;
     std::optional<std::pair<QString, QString>> m_storedExternalPassword;
     bool m_toldPasswordKeptForRun = false;
+    // The last reload did not read the row: the next ask reads it again.
+    std::atomic<bool> m_reloadOwed = false;
 };

@@ -1,7 +1,9 @@
 #include "platform/orm/SqliteConnection.h"
 #include "platform/TextFormats.h"
+#include "platform/orm/DataFileFailure.h"
 #include "platform/orm/OrmExceptions.h"
 
+#include "LogCapture.h"
 #include "platform/Exception.h"
 
 #include <QDir>
@@ -253,7 +255,7 @@ TEST(OrmSqliteConnection, DamageIsToldOnceAndStillRaisedAndALockIsNoDamage)
                         EXPECT_TRUE(shown.startsWith(DamagedDataFileText() + QLatin1Char('\n'))) << shown.toStdString();
                         EXPECT_FALSE(shown.contains(sql)) << shown.toStdString();
                     } else {
-                        EXPECT_EQ(shown, e.Message());
+                        EXPECT_EQ(shown, DataFileFailureText(e));
                     }
                 }
             }
@@ -263,6 +265,64 @@ TEST(OrmSqliteConnection, DamageIsToldOnceAndStillRaisedAndALockIsNoDamage)
         EXPECT_EQ(connection.FoundDamaged(), c.damaged);
         if (c.damaged)
             EXPECT_FALSE(toldCause.isEmpty());
+    }
+}
+
+// A failure that passes is told in words (what happened, that nothing stored
+// was lost, what to do); SQLite's text and the statement go to the log only.
+TEST(OrmSqliteConnection, APassingFailureIsToldInWordsAndSQLitesTextIsLogged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TSqliteConnection&, std::optional<TSqliteConnection>& other, const QString& path)> before;
+        const char* words;
+    };
+    const std::vector<Case> cases{
+        {"locked by another connection",
+         [](TSqliteConnection&, std::optional<TSqliteConnection>& other, const QString& path) {
+             other.emplace(path);
+             other->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+         },
+         "is in use by another program"},
+        {"read-only",
+         [](TSqliteConnection& c, std::optional<TSqliteConnection>&, const QString&) {
+             c.Execute(QStringLiteral("PRAGMA query_only = ON"));
+         },
+         "cannot be written"},
+        {"disk full",
+         [](TSqliteConnection& c, std::optional<TSqliteConnection>&, const QString&) {
+             c.Execute(QStringLiteral("VACUUM"));
+             auto st = c.Prepare(QStringLiteral("PRAGMA page_count"));
+             ASSERT_TRUE(st->Step());
+             c.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(st->ColumnInt64(0)));
+         },
+         "is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("device.sdb"));
+        WriteFileWithLongText(path, "QERNPADDING");
+        TSqliteConnection connection(path);
+        sqlite3_busy_timeout(connection.Handle(), 0);
+        std::optional<TSqliteConnection> other;
+        c.before(connection, other, path);
+        const QString sql = QStringLiteral("INSERT INTO t VALUES (2, '%1')").arg(QString(70000, QLatin1Char('x')));
+        LogCapture log;
+        try {
+            connection.Execute(sql);
+            FAIL() << "no error";
+        } catch (const EDatabaseError& e) {
+            const QString shown = qern::ExceptionMessage(e);
+            EXPECT_TRUE(shown.contains(QLatin1String(c.words))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QStringLiteral("Nothing that was stored is lost"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("SQLite"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(e.Cause())) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("INSERT"))) << shown.toStdString();
+            EXPECT_EQ(log.Lines(), QStringList{e.Message()});
+            EXPECT_TRUE(e.Message().contains(e.Cause()));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "proposal_dto/DocumentText.h"
 #include "services/FileStates.h"
 
+#include "platform/Exception.h"
 #include <QSemaphore>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -336,6 +337,23 @@ TEST_F(ControllerSynchronizeTest, RunningRefusesToLeave)
     EXPECT_EQ(controller->SyncThread(), nullptr); // freed on leaving
     EXPECT_TRUE(controller->CompletedCases().isEmpty());
     EXPECT_EQ(syncApp.lookupUpdates, 1);
+}
+
+// A failure before the run has started leaves no run behind: the screen can
+// be left and Sync Now tried again.
+TEST_F(ControllerSynchronizeTest, AFailureBeforeTheRunStartsLeavesTheScreenFree)
+{
+    syncApp.script = [](TQRXSyncThread&) { throw qern::Exception(QStringLiteral("no runner")); };
+    Enter();
+    EXPECT_THROW(controller->DoStartSync(), qern::Exception);
+    EXPECT_FALSE(controller->IsRunning());
+    EXPECT_FALSE(controller->HoldsClose());
+    EXPECT_TRUE(view.buttonsEnabled);
+    syncApp.script = nullptr;
+    RunSync();
+    EXPECT_EQ(view.completionTitle, "Sync Complete");
+    EXPECT_TRUE(ctx.presentation.Back());
+    EXPECT_EQ(ctx.presentation.CurrentView(), TViewEnum::Home);
 }
 
 TEST_F(ControllerSynchronizeTest, CloseThisWindowRehashesAndGoesBack)

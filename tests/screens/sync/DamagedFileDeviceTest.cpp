@@ -229,10 +229,13 @@ TEST(DamagedFileDevice, EveryDocumentDamagedLeavesItsFileAsStoredAndTheOthersSyn
         EXPECT_TRUE(backups[0].startsWith(damaged.uploadID)) << backups[0].toStdString();
         const QString named = "1 file could not be read and was not uploaded: " + damaged.company + " ("
             + PartWords(document)
-            + "). This device now holds the server's copy; the edits made since the last synchronization are in "
+            + "). This device holds no copy of it now; the edits made since the last synchronization are in "
               "the backup Documents/QERN/Backup/"
             + backups[0] + ".";
         EXPECT_EQ(sync->lblSuccess->text(), named);
+        // The server sent none of them back: the device holds no file.
+        a.app.RefreshAnchor();
+        EXPECT_EQ(a.app.AnchorObject()->TransferFiles().Count(), 0);
         EXPECT_TRUE(a.app.Settings()->LastSyncLog().value_or(QString()).contains(named));
         QFile backup(GetDataFolder() + "/Backup/" + backups[0]);
         ASSERT_TRUE(backup.open(QIODevice::ReadOnly));

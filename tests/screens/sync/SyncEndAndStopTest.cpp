@@ -1,13 +1,19 @@
 // The end of a synchronization on the Synchronize and Welcome screens, in the
 // composed application against the fake server on 127.0.0.1:
 // - an end that raises (the data file locked by another program while the
-//   end saves): the screen says so and can be left, the window closes, and
-//   a stop that came during the run is carried out;
+//   end saves): the screen says so in words and can be left, the window
+//   closes, and a stop that came during the run is carried out; when the
+//   settings could not be read again after the end cleared the objects, the
+//   program has them again once the hold is gone (Home signed in, Sync Now
+//   runs without a word about a password);
+// - a stop after the upload and before the download has brought the files
+//   back: the end names the files that are on the server only now;
 // - a stop while the server takes a request and never answers: the request
 //   is aborted and the run ends as after a lost connection, so the program
 //   ends at once, the Done file being uploaded stays on the device with its
 //   edit, and the stored log says the run was stopped.
 
+#include "LogCapture.h"
 #include "SyncScreenFakes.h"
 #include "SyncServerRoutes.h"
 #include "model/entities/BuildingFoundation.h"
@@ -15,6 +21,7 @@
 #include "screens/ComposedApplication.h"
 #include "screens/files/account/Welcome.h"
 #include "screens/files/home/Home.h"
+#include "screens/sync/RunPassword.h"
 #include "screens/sync/SyncStageTexts.h"
 #include "screens/sync/Synchronize.h"
 #include "services/FileStates.h"
@@ -149,11 +156,60 @@ TEST(SyncEnd, AnEndThatRaisesLeavesTheScreenFreeAndTheWindowCloses)
 
         const QString said = screen.said(a);
         EXPECT_TRUE(said.contains(kSyncEndNotSavedText)) << said.toStdString();
-        EXPECT_TRUE(said.contains("locked")) << said.toStdString();
+        EXPECT_TRUE(said.contains("in use by another program")) << said.toStdString();
+        EXPECT_FALSE(said.contains("SQLite")) << said.toStdString();
         EXPECT_TRUE(a.app.presentationController()->CurrentController()->CanLeaveView());
         EXPECT_TRUE(a.window.close());
         EXPECT_FALSE(a.window.isVisible());
     }
+}
+
+TEST(SyncEnd, SettingsThatDoNotReadAtTheEndAreReadAgainOnceTheHoldIsGone)
+{
+    FakeServer server;
+    ServeRun(server);
+    TForeignLock lock;
+    std::atomic<bool> armed = false;
+    ComposedApplication a;
+    const QString path = a.app.Database()->FileName();
+    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
+        armed = true;
+        return FakeReply::Json("{}");
+    });
+    // Taken when the end clears the objects, before it reads the settings again.
+    const int callback = a.app.Database()->AddObjectManagerReplacedCallback([&] {
+        if (armed.exchange(false))
+            lock.Take(path);
+    });
+    const auto removeCallback = qScopeGuard([&] { a.app.Database()->RemoveObjectManagerReplacedCallback(callback); });
+    LogCapture log;
+    const TRunScreen& screen = kScreens[0];
+    screen.start(a, server.BaseURL());
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+    ASSERT_TRUE(lock.Taken());
+    lock.Release();
+    const QString said = screen.said(a);
+    EXPECT_TRUE(said.contains(kSyncEndNotSavedText)) << said.toStdString();
+    EXPECT_TRUE(said.contains("in use by another program")) << said.toStdString();
+    EXPECT_FALSE(said.contains("SQLite")) << said.toStdString();
+    EXPECT_TRUE(log.Lines().join("\n").contains("database is locked"));
+
+    // Home shows who is signed in, and Sync Now runs without a prompt.
+    a.FrameOf<TSynchronize>()->Controller().DoCancel();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+    THome* home = a.FrameOf<THome>();
+    EXPECT_EQ(home->ToolHeaderSimple1->lblPrefix->text(), "Signed in as");
+    EXPECT_EQ(home->ToolHeaderSimple1->lblUserName->text(), "pat");
+    home->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    const qsizetype asked = a.prompts.Texts().size();
+    a.FrameOf<TSynchronize>()->Controller().DoStartSync();
+    EXPECT_TRUE(screen.running(a));
+    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+    EXPECT_EQ(a.prompts.Texts().size(), asked) << a.prompts.Texts().join("\n").toStdString();
+    EXPECT_EQ(screen.said(a), "Sync Complete\nsuccess");
 }
 
 TEST(SyncEnd, AStopDuringARunWhoseEndRaisesEndsWithZero)
@@ -328,4 +384,60 @@ TEST(SyncStop, TheWindowsCloseDuringAnUploadThatIsNeverAnsweredKeepsTheEdit)
     const auto files = a.Om().FindAll<TIBF_File>();
     ASSERT_EQ(files.size(), 1u) << "the file stays on the device";
     EXPECT_EQ(files.front()->ClientInfo()->Company(), "Hilltop Bakery Edited");
+}
+
+// The upload removes the files it sent and the download brings them back: a
+// stop between the two leaves them on the server only, and the end says which.
+TEST(SyncStop, AStopBeforeTheDownloadNamesTheFilesOnTheServerOnly)
+{
+    FakeServer server;
+    ServeRun(server);
+    server.Handle("POST", "Files/PostOrPutFile", [](const FakeRequest& r) {
+        return FakeReply::Json(QStringLiteral(R"({"ID":"%1"})").arg(r.Query("id")).toUtf8());
+    });
+    std::atomic<TControllerSynchronize*> controller = nullptr;
+    server.Handle("GET", "Files/AssignedFiles", [&](const FakeRequest&) {
+        if (TControllerSynchronize* running = controller.load())
+            running->StopHeldWork();
+        FakeReply reply = FakeReply::Json("[]");
+        reply.delayMs = 2000; // aborted long before
+        return reply;
+    });
+    ComposedApplication a;
+    a.StoreSignedInSettings(kAppID, server.BaseURL(), true);
+    auto* anchor = new TIBF_UserExtension;
+    for (const char* company : {"Hilltop Bakery", "Lakeside Foundry"}) {
+        auto* file = new TIBF_File;
+        file->SetFileType(TEnumFileType::SiteAssessmentData);
+        file->SetFileID(QStringLiteral("F-") + QLatin1String(company));
+        auto* client = new TIBF_ClientInfo;
+        client->SetCompany(QLatin1String(company));
+        file->SetClientInfo(client);
+        anchor->TransferFiles().Add(file);
+    }
+    a.Om().Save(anchor);
+    a.Om().Flush();
+    a.app.Database()->ClearObjectManager();
+    a.Start();
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+    a.FrameOf<THome>()->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    controller = &sync->Controller();
+    sync->Controller().DoStartSync();
+    ASSERT_TRUE(WaitFor([&] { return !sync->Controller().IsRunning(); }));
+    EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 2);
+    EXPECT_EQ(server.Count("GET", "Files/File"), 0);
+
+    a.app.Database()->ClearObjectManager();
+    EXPECT_EQ(a.Om().FindAll<TIBF_File>().size(), 0u) << "the upload's end removed them";
+    const QString named = OnServerOnlyText({QStringLiteral("Hilltop Bakery"), QStringLiteral("Lakeside Foundry")});
+    EXPECT_EQ(named,
+              "2 files are on the server and not on this device now; the next synchronization brings them back: "
+              "Hilltop Bakery, Lakeside Foundry.");
+    EXPECT_EQ(sync->Label1->text(), "Sync Failed");
+    EXPECT_TRUE(sync->lblSuccess->text().contains(named)) << sync->lblSuccess->text().toStdString();
+    a.app.ReloadSettings();
+    ASSERT_NE(a.app.Settings(), nullptr);
+    EXPECT_TRUE(a.app.Settings()->LastSyncLog().value_or(QString()).contains(named));
 }

@@ -168,6 +168,13 @@ void TControllerWelcome::StartInitialSync()
     canLeave = false;
     m_running = true;
     DisableInputs();
+    // Until the run has started, a failure leaves the inputs to the user and
+    // the screen free to be left.
+    auto notStarted = qScopeGuard([this] {
+        m_running = false;
+        canLeave = true;
+        EnableInputs();
+    });
     TQXSettings* settings = m_application.Settings();
     const QString url = settings ? settings->PortalURL() : QString();
     const QString user = settings ? settings->Username() : QString();
@@ -190,6 +197,7 @@ void TControllerWelcome::StartInitialSync()
     view.ShowProgressStep(1);
     view.SetIndicators(TSyncIndicators::Running);
     syncThread->Execute();
+    notStarted.dismiss();
 }
 
 void TControllerWelcome::DoOnStageStart(TQRXSyncThread* sender, TQRXSyncStage, TQRXSyncStage currentStage, bool)
@@ -244,7 +252,7 @@ void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
     m_running = false;
     canLeave = true;
     // Named as the Synchronize screen names them, in the log that is kept.
-    QStringList notes = FilesNotSyncedTexts(*sender);
+    QStringList notes = FilesNotSyncedTexts(*sender, DeviceFileIDs(m_application, *m_context.database.ObjectManager()));
     notes << SyncEndNotes(*sender, *m_context.database.ObjectManager());
     for (const QString& note : notes)
         Log(note);

@@ -34,7 +34,7 @@ void TGeneratedDetailView::Create(IGeneratedContentView& view, TBOBaseObject* ob
         view.SetGeneratedContentEnabled(!readOnly);
         m_controller->CreateView(view.GeneratedContent(), nullptr, readOnly);
     } catch (const qern::Exception& error) {
-        throw qern::Exception(QStringLiteral("Exception in CreateView: ") + error.Message());
+        throw qern::Exception(QStringLiteral("Exception in CreateView: ") + qern::ExceptionMessage(error));
     }
 }
 

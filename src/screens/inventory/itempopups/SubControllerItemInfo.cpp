@@ -188,7 +188,7 @@ void TSubControllerItemInfo::CreateGeneratedView()
     try {
         m_generatedViewController->CreateView(content, m_view->cbInventory(), readOnly);
     } catch (const qern::Exception& error) {
-        throw qern::Exception(kCreateViewErrorPrefix + error.Message());
+        throw qern::Exception(kCreateViewErrorPrefix + qern::ExceptionMessage(error));
     } catch (const std::exception& error) {
         throw qern::Exception(kCreateViewErrorPrefix + QString::fromUtf8(error.what()));
     }

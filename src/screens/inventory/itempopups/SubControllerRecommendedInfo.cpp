@@ -65,7 +65,7 @@ void TSubControllerRecommendedInfo::AfterPresent()
         m_generatedViewController->CreateView(content, m_view->cbInventory(), true);
     } catch (const qern::Exception& error) {
         content->setUpdatesEnabled(true);
-        throw qern::Exception(QStringLiteral("Exception in CreateView: ") + error.Message());
+        throw qern::Exception(QStringLiteral("Exception in CreateView: ") + qern::ExceptionMessage(error));
     }
     content->setUpdatesEnabled(true);
 }

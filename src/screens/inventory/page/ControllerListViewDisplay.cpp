@@ -354,7 +354,7 @@ void TControllerListViewDisplay::DoAllItemsAddClick()
         FilterCatalogForExistingItems(QString());
     } catch (const qern::Exception& e) {
         // The catalog is still loading: the page stays open without its search.
-        m_context.prompts.ShowMessage(e.Message());
+        m_context.prompts.ShowMessage(qern::ExceptionMessage(e));
         return;
     }
     m_catalogSearchTracked = true;

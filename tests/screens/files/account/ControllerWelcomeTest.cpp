@@ -6,6 +6,7 @@
 #include "screens/sync/RunPassword.h"
 #include "screens/sync/SyncScreenFakes.h"
 
+#include "platform/Exception.h"
 #include <QMutex>
 #include <gtest/gtest.h>
 
@@ -453,4 +454,19 @@ TEST_F(ControllerWelcomeTest, EnteringAgainDropsAPendingWayHome)
     ASSERT_EQ(ctx.scheduler.PendingCount(), 1);
     controller->BeforeEnterView();
     EXPECT_EQ(ctx.scheduler.PendingCount(), 0);
+}
+
+// A failure before the run has started leaves no run behind: the inputs are
+// the user's and the screen can be left.
+TEST_F(ControllerWelcomeTest, AFailureBeforeTheRunStartsLeavesTheScreenFree)
+{
+    Enter();
+    ASSERT_TRUE(WaitFor([this] { return !controller->IsRunning(); }));
+    syncApp.script = [](TQRXSyncThread&) { throw qern::Exception(QStringLiteral("no runner")); };
+    Type(QStringLiteral("pat"), QStringLiteral("pw"), QStringLiteral("http://127.0.0.1:1/"));
+    EXPECT_THROW(controller->DoFinalizeAccountSetup(), qern::Exception);
+    EXPECT_FALSE(controller->IsRunning());
+    EXPECT_FALSE(controller->HoldsClose());
+    EXPECT_TRUE(controller->CanLeaveView());
+    EXPECT_TRUE(view.inputsEnabled);
 }
