@@ -14,6 +14,7 @@
 //   edit, and the stored log says the run was stopped.
 
 #include "LogCapture.h"
+#include "components/headers/ToolHeaderSimple.h"
 #include "SyncScreenFakes.h"
 #include "SyncServerRoutes.h"
 #include "model/entities/BuildingFoundation.h"
