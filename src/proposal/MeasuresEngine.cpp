@@ -54,7 +54,7 @@ std::unique_ptr<TReleasedDocuments> TakeReleased(const TIBF_File* file)
         const std::lock_guard lock(releasedMutex);
         entry = std::move(released);
     }
-    if (entry && file && !file->ID().isNull() && entry->fileId == file->ID()
+    if (entry && file && entry->fileId == file->ID()
         && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
         && file->FileProposalsHolder().Fingerprint() == entry->proposalsFingerprint)
         return entry;

@@ -655,7 +655,9 @@ TEST(ViewMain, ALockedDatabaseIsNotKeptAside)
         ADD_FAILURE() << "the leave did not fail";
     } catch (const qern::orm::EDatabaseError& e) {
         EXPECT_FALSE(e.IsUnreadableFile()) << e.what();
-        EXPECT_EQ(qern::ExceptionMessage(e), e.Message());
+        // Said in words; SQLite's own text goes to the log only.
+        EXPECT_TRUE(qern::ExceptionMessage(e).contains(QStringLiteral("in use by another program")));
+        EXPECT_FALSE(qern::ExceptionMessage(e).contains(QStringLiteral("SQLite")));
         EXPECT_TRUE(e.Message().contains(QStringLiteral("locked"))) << e.what();
     }
     other.Execute(QStringLiteral("ROLLBACK"));
