@@ -156,15 +156,10 @@ QString OnServerOnlyText(const QStringList& files)
         .arg(files.join(QStringLiteral(", ")));
 }
 
-QSet<QUuid> DeviceFileIDs(IApplicationContext& application, qern::orm::TObjectManager& manager)
+QSet<QUuid> DeviceFileIDs(qern::orm::TObjectManager& manager)
 {
-    // The anchor the run's stages left holds the device's files in memory.
+    // Read from the data file: the stages may have cleared the objects.
     QSet<QUuid> ids;
-    if (TIBF_UserExtension* anchor = application.AnchorObject()) {
-        for (TIBF_File* file : anchor->TransferFiles().Items())
-            ids.insert(file->ID());
-        return ids;
-    }
     for (TIBF_File* file : manager.FindAll<TIBF_File>())
         ids.insert(file->ID());
     return ids;
@@ -474,7 +469,7 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
 {
     // What the end says is taken from the files the device holds after the
     // run; the files the server does not hold are named in the stored log too.
-    const QSet<QUuid> onDevice = DeviceFileIDs(m_application, *m_context.database.ObjectManager());
+    const QSet<QUuid> onDevice = DeviceFileIDs(*m_context.database.ObjectManager());
     const bool stopped = sender->CurrentStageIndex() < sender->StagesCount() || m_lastEndFailed;
     const QStringList onServerOnly = stopped ? FilesOnServerOnly(*sender, onDevice) : QStringList();
     const QString onServer = onServerOnly.isEmpty() ? QString() : OnServerOnlyText(onServerOnly);

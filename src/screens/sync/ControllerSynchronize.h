@@ -43,8 +43,8 @@ QString UnreadableFilesText(const QStringList& files, const QStringList& backups
 // The end of a run that stopped after the upload removed these files from
 // the device and before the download brought them back.
 QString OnServerOnlyText(const QStringList& files);
-// The ids of the files the device holds: the anchor's, else every file row.
-QSet<QUuid> DeviceFileIDs(IApplicationContext& application, qern::orm::TObjectManager& manager);
+// The ids of the files the data file holds.
+QSet<QUuid> DeviceFileIDs(qern::orm::TObjectManager& manager);
 // The files the run took to the server and removed that the device does not
 // hold now, by client company.
 QStringList FilesOnServerOnly(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice);

@@ -171,10 +171,13 @@ TEST(SyncEnd, SettingsThatDoNotReadAtTheEndAreReadAgainOnceTheHoldIsGone)
     ServeRun(server);
     TForeignLock lock;
     std::atomic<bool> armed = false;
+    std::atomic<int> signOuts = 0;
     ComposedApplication a;
     const QString path = a.app.Database()->FileName();
+    // Only the first run's end meets the other program's hold.
     server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
-        armed = true;
+        if (signOuts++ == 0)
+            armed = true;
         return FakeReply::Json("{}");
     });
     // Taken when the end clears the objects, before it reads the settings again.
@@ -210,7 +213,7 @@ TEST(SyncEnd, SettingsThatDoNotReadAtTheEndAreReadAgainOnceTheHoldIsGone)
     EXPECT_TRUE(screen.running(a));
     ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
     EXPECT_EQ(a.prompts.Texts().size(), asked) << a.prompts.Texts().join("\n").toStdString();
-    EXPECT_EQ(screen.said(a), "Sync Complete\nsuccess");
+    EXPECT_EQ(screen.said(a).toStdString(), "Sync Complete\nsuccess");
 }
 
 TEST(SyncEnd, AStopDuringARunWhoseEndRaisesEndsWithZero)
@@ -421,6 +424,13 @@ TEST(SyncStop, AStopBeforeTheDownloadNamesTheFilesOnTheServerOnly)
     a.app.Database()->ClearObjectManager();
     a.Start();
     ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+    // Edited on the device (not Done): the run uploads them.
+    for (TIBF_File* stored : a.Om().FindAll<TIBF_File>()) {
+        a.app.SetCurrentFile(stored);
+        a.app.MarkCurrentFileAsChanged();
+    }
+    a.app.SaveAnchor();
+    a.app.SetCurrentFile(nullptr);
     a.FrameOf<THome>()->Controller().DoSyncClick();
     ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
     TSynchronize* sync = a.FrameOf<TSynchronize>();

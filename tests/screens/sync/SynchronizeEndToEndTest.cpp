@@ -203,10 +203,16 @@ TEST_F(SynchronizeEndToEnd, DownloadEditUploadAndAFailingRun)
     server.Route("GET", "Programs/AssignedPrograms", FakeReply::Status(500, "Internal Server Error"));
     EnterAndRun();
     EXPECT_EQ(view.completionTitle, "Sync Failed");
-    EXPECT_EQ(view.completionDetail, "Failed: Connection Failed: Internal Server Error");
+    // The upload took the file off the device and the download never came:
+    // the end says where it is.
+    EXPECT_EQ(view.completionDetail.toStdString(),
+              "Failed: Connection Failed: Internal Server Error\r\n1 file is on the server and not on this device now; "
+              "the next synchronization brings it back: Acme.");
+    EXPECT_EQ(DeviceFile(), nullptr);
     EXPECT_TRUE(view.completionDetail.startsWith("Failed: ")) << view.completionDetail.toStdString();
     EXPECT_GT(view.completionDetail.size(), QString("Failed: ").size());
-    EXPECT_EQ(view.log.last(), view.completionDetail);
+    // The log has the end's words too, a line each.
+    EXPECT_EQ(view.log.mid(view.log.size() - 2).join("\r\n").toStdString(), view.completionDetail.toStdString());
     EXPECT_EQ(app.Settings()->LastSyncLog().value_or(QString()), controller->LogText());
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("\n").toStdString();
 }

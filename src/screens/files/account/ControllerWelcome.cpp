@@ -252,7 +252,7 @@ void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
     m_running = false;
     canLeave = true;
     // Named as the Synchronize screen names them, in the log that is kept.
-    QStringList notes = FilesNotSyncedTexts(*sender, DeviceFileIDs(m_application, *m_context.database.ObjectManager()));
+    QStringList notes = FilesNotSyncedTexts(*sender, DeviceFileIDs(*m_context.database.ObjectManager()));
     notes << SyncEndNotes(*sender, *m_context.database.ObjectManager());
     for (const QString& note : notes)
         Log(note);
