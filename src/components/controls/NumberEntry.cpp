@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -347,7 +348,14 @@ bool TNumberEntry::eventFilter(QObject* watched, QEvent* event)
             m_editStart = m_edit->text();
         break;
     case QEvent::KeyPress: BeginEdit(); break;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        // A list or a window opened over the screen takes the focus for a
+        // while: the user has not left the box, and its words stay.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            HideRefusal();
+        break;
+    }
     case QEvent::Hide: HideRefusal(); break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -1123,6 +1123,7 @@ TEST(ScreenLayoutAudit, ATabSwitchOrAChoiceKeepsARefusedText)
         ASSERT_NE(edit, nullptr);
         for (const auto& [act, perform] : acts) {
             SCOPED_TRACE(std::string(name) + ", " + act);
+            QApplication::setActiveWindow(&f.window);
             tabs->setCurrentIndex(0);
             Settle();
             ASSERT_TRUE(edit->isVisible());
@@ -1136,6 +1137,9 @@ TEST(ScreenLayoutAudit, ATabSwitchOrAChoiceKeepsARefusedText)
             const QString source = funding->currentText();
             perform();
             QApplication::processEvents();
+            // A closed list leaves its own window active here (no window
+            // manager): the screen is made active again, as a tap on it would.
+            QApplication::setActiveWindow(&f.window);
             EXPECT_EQ(tabs->currentIndex(), 0);
             EXPECT_EQ(funding->currentText(), source);
             EXPECT_EQ(edit->text(), QStringLiteral("0,12"));
@@ -1504,6 +1508,10 @@ void UseValueControl(QWidget* control)
         if (next.isValid())
             Click(combo->view()->viewport(), combo->view()->visualRect(next).center());
         combo->hidePopup();
+        // A closed list leaves its own window active here (no window
+        // manager): the screen is made active again, as a tap on it would.
+        QApplication::processEvents();
+        QApplication::setActiveWindow(combo->window());
         SendKey(combo, Qt::Key_Down, QString());
     } else if (auto* date = qobject_cast<QDateTimeEdit*>(control)) {
         Click(date, date->rect().center());
