@@ -131,8 +131,16 @@ void TMeasuresEngine::UpdateFile()
 {
     if (!fileRef)
         return;
-    fileRef->SetFileMeasures(MeasuresToJSON(fileMeasures.get()));
-    fileRef->SetFileProposals(ProposalsToJSON(fileProposals.get()));
+    // A file that stores no document keeps none while there is nothing to
+    // store: a visit that changes nothing writes nothing.
+    const QString measures = MeasuresToJSON(fileMeasures.get());
+    const TMeasures noMeasures;
+    if (!(fileRef->FileMeasures().value_or(QString()).isEmpty() && measures == MeasuresToJSON(&noMeasures)))
+        fileRef->SetFileMeasures(measures);
+    const QString proposals = ProposalsToJSON(fileProposals.get());
+    const Proposals noProposals;
+    if (!(fileRef->FileProposals().value_or(QString()).isEmpty() && proposals == ProposalsToJSON(&noProposals)))
+        fileRef->SetFileProposals(proposals);
 }
 
 void TMeasuresEngine::DropReleasedDocuments()

@@ -263,12 +263,19 @@ TEST(StoredUtilitiesKept, EveryScreenOfAFileLeftWithNothingTypedKeepsTheStoredUt
                 EXPECT_NE(view, TViewEnum::BuildingInfo);
                 continue;
             }
-            const QStringList before = StoredRows(a);
+            QStringList before = StoredRows(a);
             ASSERT_EQ(before.size(), 4);
             QStringList told;
             Leave(a, end, told);
             a.Om().Flush();
-            EXPECT_EQ(StoredRows(a), before);
+            QStringList after = StoredRows(a);
+            // The proposals of a file without any make and store its first
+            // one, and so date the file; its utilities stay all the same.
+            if (view == TViewEnum::EditProposalNew) {
+                before.removeLast();
+                after.removeLast();
+            }
+            EXPECT_EQ(after, before);
         }
     }
 }

@@ -109,7 +109,8 @@ void TControllerDrawings::BeforeEnterView()
                                           + QLatin1Char('\n') + m_unreadableReason);
         }
     }
-    if (m_allDrawings->drawings.empty())
+    m_enteredWithoutDrawings = m_allDrawings->drawings.empty();
+    if (m_enteredWithoutDrawings)
         AppendNewDrawing();
 
     RebuildDrawingStrip();
@@ -136,6 +137,9 @@ void TControllerDrawings::BeforeLeaveView()
     // Unchanged, the stored text stays as it was, with members this screen
     // does not keep.
     if (m_allDrawings->ToJSON() == m_freshJSON)
+        return;
+    // Only the empty drawing entering made (its size follows the window).
+    if (m_enteredWithoutDrawings && IsOnlyAnEmptyNewDrawing(*m_allDrawings))
         return;
     // Drawings that did not read are kept as stored: what was drawn over
     // them is not saved, and the assessor is told so. Nothing is said when

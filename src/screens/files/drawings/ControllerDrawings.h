@@ -104,6 +104,9 @@ private:
     // only when they differ (so an unreadable text, or one with members this
     // screen does not keep, stays as it was until the user draws).
     QString m_freshJSON;
+    // The file held no drawing: the empty one shown is the screen's, not
+    // the user's, and is stored only once something is drawn or named.
+    bool m_enteredWithoutDrawings = false;
     // The stored drawings did not read ("The drawings of <file> cannot be
     // read") and why: they are shown as one empty drawing and never written.
     QString m_unreadable;
