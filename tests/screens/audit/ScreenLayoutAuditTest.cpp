@@ -1175,7 +1175,9 @@ std::map<QString, QString> StoredNumbers(qern::orm::TSqliteConnection& connectio
          st->Step();)
         tables << st->ColumnText(0);
     for (const QString& table : tables) {
-        if (table.startsWith(QLatin1String("QXSettings")))
+        // A leave that saves dates its file and marks it changed (its dates
+        // are left out below for the same reason): numbers are what counts here.
+        if (table.startsWith(QLatin1String("QXSettings")) || table == QLatin1String("QXFileState"))
             continue;
         QStringList columns;
         for (auto st = connection.Prepare(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
