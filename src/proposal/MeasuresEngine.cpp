@@ -32,7 +32,8 @@ bool HasCompareID(const TIBF_Area* area, const QUuid& guid) { return area->Compa
 // written (the fingerprints tell it without comparing megabytes), the
 // documents are taken instead of parsed.
 struct TReleasedDocuments {
-    QUuid fileId; // an address may be taken again once the objects are cleared
+    const TIBF_File* file = nullptr; // compared only, never followed
+    QUuid fileId; // the address may be taken again once the objects are cleared
     QByteArray measuresFingerprint;
     QByteArray proposalsFingerprint;
     std::unique_ptr<TMeasures> measures;
@@ -54,7 +55,7 @@ std::unique_ptr<TReleasedDocuments> TakeReleased(const TIBF_File* file)
         const std::lock_guard lock(releasedMutex);
         entry = std::move(released);
     }
-    if (entry && file && entry->fileId == file->ID()
+    if (entry && file && entry->file == file && entry->fileId == file->ID()
         && file->FileMeasuresHolder().Fingerprint() == entry->measuresFingerprint
         && file->FileProposalsHolder().Fingerprint() == entry->proposalsFingerprint)
         return entry;
@@ -164,6 +165,7 @@ void TMeasuresEngine::Release()
     // equal one the setter kept. Saved, its fingerprint is known; otherwise
     // it is taken of the text.
     auto entry = std::make_unique<TReleasedDocuments>();
+    entry->file = fileRef;
     entry->fileId = fileRef->ID();
     entry->measuresFingerprint = fileRef->FileMeasuresHolder().Fingerprint();
     entry->proposalsFingerprint = fileRef->FileProposalsHolder().Fingerprint();

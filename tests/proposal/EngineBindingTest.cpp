@@ -75,7 +75,8 @@ TEST(EngineBinding, UpdateFileWithoutEditsReportsChangeOnlyWhereTextDiffers)
         {"canonical text", CanonicalMeasures(kMeasureWithHandling), false},
         {"same document, other spacing", QStringLiteral("{ \"items\" : [] }"), true},
         {"defaults added", QStringLiteral(R"({"items":[{"id":"m1"}]})"), true},
-        {"null column", std::nullopt, true},
+        // A column that stores nothing keeps nothing while there is nothing to write.
+        {"null column", std::nullopt, false},
     };
     const QString canonicalProposals = TMeasuresEngine::ProposalsToJSON(std::make_unique<Proposals>().get());
     for (const Case& c : cases) {
