@@ -14,9 +14,9 @@
 //   edit, and the stored log says the run was stopped.
 
 #include "LogCapture.h"
-#include "components/headers/ToolHeaderSimple.h"
 #include "SyncScreenFakes.h"
 #include "SyncServerRoutes.h"
+#include "components/headers/ToolHeaderSimple.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "screens/ComposedApplication.h"
