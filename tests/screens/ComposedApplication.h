@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTcpServer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <stdexcept>
@@ -42,6 +43,19 @@ inline quint16 FreeLoopbackPort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+// Runs the application's loop until it ends; 3 when it did not end within
+// the bound. The bound's timer goes with the call: one left running would end
+// the loop of whichever test runs when it fires, and every event loop the
+// process starts after it.
+inline int RunTheLoopAtMost(int ms)
+{
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    bound.start(ms);
+    return QApplication::exec();
 }
 
 // What a test composes beyond the file and sync screens.

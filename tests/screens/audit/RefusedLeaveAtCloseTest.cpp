@@ -174,8 +174,7 @@ TEST(RefusedLeaveAtClose, NeitherAStopNorTheWindowsCloseRunsTheLeaveWorkOfAScree
             if (end == TEnd::Stop) {
                 const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
                 QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
-                QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
-                EXPECT_EQ(QApplication::exec(), 0);
+                EXPECT_EQ(RunTheLoopAtMost(30000), 0);
             } else {
                 BoxAnswerer boxes;
                 // Asked whether to close without the screen's changes: yes.

@@ -65,11 +65,7 @@ int StopAndRunTheLoop(ComposedApplication& a)
 {
     const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
     QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
-    guard.start(30000);
-    return QApplication::exec();
+    return RunTheLoopAtMost(30000);
 }
 
 } // namespace
@@ -122,11 +118,7 @@ TEST(StopOnEveryScreen, AStopDuringTheKeepAsideAtTheStartEndsWithZero)
         if (insideTheKeepAside) {
             // The stop comes from inside the keep-aside only.
             const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
-            QTimer guard;
-            guard.setSingleShot(true);
-            QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
-            guard.start(30000);
-            EXPECT_EQ(QApplication::exec(), 0);
+            EXPECT_EQ(RunTheLoopAtMost(30000), 0);
             EXPECT_TRUE(signalled);
             EXPECT_FALSE(a.app.Database()->MovedAsideFileName().isEmpty());
         } else {

@@ -183,8 +183,7 @@ void Leave(ComposedApplication& a, TEnd end, QStringList& told)
     } else if (end == TEnd::Stop) {
         const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
         QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
-        QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
-        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_EQ(RunTheLoopAtMost(30000), 0);
         EXPECT_FALSE(a.window.isVisible());
     } else {
         EXPECT_TRUE(a.window.close());

@@ -81,8 +81,7 @@ TEST(StopSignalDuringSync, TheRunIsStoppedThenTheWindowClosesAndTheLoopEndsWithZ
 
     QTimer::singleShot(0, [&] { sync->Controller().DoStartSync(); });
     // On a window that stays open the loop would not end: 3 after 30 s.
-    QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
-    const int code = QApplication::exec();
+    const int code = RunTheLoopAtMost(30000);
     a.window.removeEventFilter(&watch);
 
     EXPECT_EQ(code, 0);

@@ -122,16 +122,6 @@ void ServeRun(FakeServer& server)
     server.Route("GET", "Files/AssignedFiles", FakeReply::Json("[]"));
 }
 
-// Runs the loop until it ends; 3 when it did not end within the bound.
-int RunTheLoopAtMost(int ms)
-{
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(3); });
-    bound.start(ms);
-    return QApplication::exec();
-}
-
 } // namespace
 
 TEST(SyncEnd, AnEndThatRaisesLeavesTheScreenFreeAndTheWindowCloses)
