@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -84,23 +85,29 @@ QWidget* RefusalHostOf(QWidget* box)
 // A message beside a box is no narrower: narrower, its words stand one to a line.
 const int kNarrowestRefusal = 160;
 
-bool IsInput(const QWidget* w)
+// What the message must leave in sight: every input, and every text (a
+// caption, a title, a unit) but another box's message.
+bool MustStayInSight(const QWidget* w)
 {
     if (qobject_cast<const QScrollArea*>(w))
         return false; // a page's frame, no input of its own
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return label->objectName() != QLatin1String("NumberBoxRefusal")
+            && (!label->text().isEmpty() || !label->pixmap().isNull());
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
         || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w)
         || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSlider*>(w)
         || qobject_cast<const QTabBar*>(w);
 }
 
-// Where the inputs under host show, in host's coordinates, each cut to what
-// its ancestors show of it: all but the box itself and what holds it.
-QList<QRect> InputsShownUnder(QWidget* host, const QWidget* box)
+// Where the inputs and texts under host show, in host's coordinates, each
+// cut to what its ancestors show of it: all but the box itself and what
+// holds it.
+QList<QRect> ShownUnder(QWidget* host, const QWidget* box)
 {
     QList<QRect> shown;
     for (const QWidget* w : host->findChildren<QWidget*>()) {
-        if (w->isWindow() || !IsInput(w) || w == box || box->isAncestorOf(w) || w->isAncestorOf(box)
+        if (w->isWindow() || !MustStayInSight(w) || w == box || box->isAncestorOf(w) || w->isAncestorOf(box)
             || !w->isVisibleTo(host))
             continue;
         QRect rect(w->mapTo(host, QPoint()), w->size());
@@ -271,6 +278,7 @@ TNumberEntry::TNumberEntry(QLineEdit* edit, const QString& takes, QWidget* box)
 TNumberEntry::~TNumberEntry()
 {
     Registry().removeAll(this);
+    m_room.Forget();
     delete m_refusal.data();
 }
 
@@ -409,33 +417,56 @@ void TNumberEntry::ShowRefusal()
 
 void TNumberEntry::PlaceRefusal()
 {
+    if (m_placing)
+        return;
+    const QScopedValueRollback placing(m_placing, true);
+    // Measured where the form stands now: a room closed or a row changed
+    // since moves the rows only at the next layout.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget* host = m_refusal->parentWidget();
-    const QRect box(m_box->mapTo(host, QPoint()), m_box->size());
-    const QList<QRect> inputs = InputsShownUnder(host, m_box);
-    // Below the box, else above, else beside it: the first place inside the
-    // host that covers no other input (one the user could no longer see or
-    // tap). Where every place would, below while the host has room, else above.
-    const int wide = qMin(qMax(box.width(), 260), qMax(host->width(), 1));
+    const int wide = qMin(qMax(m_box->width(), 260), qMax(host->width(), 1));
     const auto sized = [this](int width) {
         m_refusal->setFixedWidth(width);
         m_refusal->adjustSize();
         return m_refusal->size();
     };
     const QSize full = sized(wide);
-    const auto across
-        = [&](int y) { return QRect(QPoint(qBound(0, box.x(), qMax(0, host->width() - wide)), y), full); };
-    QList<QRect> places{across(box.bottom() + 3), across(box.top() - full.height() - 2)};
-    const int rightX = box.right() + 7;
-    if (const int room = qMin(wide, host->width() - rightX); room >= kNarrowestRefusal)
-        places << QRect(QPoint(rightX, box.y()), sized(room));
-    if (const int room = qMin(wide, box.x() - 6); room >= kNarrowestRefusal)
-        places << QRect(QPoint(box.x() - 6 - room, box.y()), sized(room));
-    const QRect inside = host->rect();
+    // Room under the box holds the words and a gap to the row below.
+    const int roomNeeded = full.height() + 8;
+    if (m_room.IsOpen() && m_room.Height() != roomNeeded) {
+        m_room.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // Below the box, else above, else beside it: the first place inside the
+    // host that covers no other input or text (one the user could no longer
+    // see or tap). Where every place would, room is made under the box; where no
+    // layout gives room, below while the host has room, else above.
+    QList<QRect> places;
+    QList<QRect> inputs;
+    const auto measure = [&] {
+        const QRect box(m_box->mapTo(host, QPoint()), m_box->size());
+        inputs = ShownUnder(host, m_box);
+        const auto across
+            = [&](int y) { return QRect(QPoint(qBound(0, box.x(), qMax(0, host->width() - wide)), y), full); };
+        places = {across(box.bottom() + 3), across(box.top() - full.height() - 2)};
+        const int rightX = box.right() + 7;
+        if (const int room = qMin(wide, host->width() - rightX); room >= kNarrowestRefusal)
+            places << QRect(QPoint(rightX, box.y()), sized(room));
+        if (const int room = qMin(wide, box.x() - 6); room >= kNarrowestRefusal)
+            places << QRect(QPoint(box.x() - 6 - room, box.y()), sized(room));
+    };
     const auto free = [&](const QRect& place) {
-        return inside.contains(place)
+        return host->rect().contains(place)
             && std::none_of(inputs.begin(), inputs.end(), [&place](const QRect& r) { return r.intersects(place); });
     };
-    const auto found = std::find_if(places.begin(), places.end(), free);
+    measure();
+    auto found = std::find_if(places.begin(), places.end(), free);
+    if (found == places.end() && !m_room.IsOpen() && m_room.Open(m_box, host, roomNeeded)) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        measure();
+        found = std::find_if(places.begin(), places.end(), free);
+    }
+    const QRect inside = host->rect();
     QRect at = found != places.end()                                   ? *found
         : places[0].bottom() <= inside.bottom() || places[1].top() < 0 ? places[0]
                                                                        : places[1];
@@ -518,6 +549,7 @@ void TNumberEntry::HideRefusal()
 {
     if (m_refusal)
         m_refusal->hide();
+    m_room.Close();
     for (const QPointer<QWidget>& w : std::as_const(m_watched))
         if (w)
             w->removeEventFilter(this);

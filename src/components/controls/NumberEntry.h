@@ -17,6 +17,8 @@
 // in a box that takes no sign, more decimals than the box takes. It is
 // neither marked nor read as anything else.
 
+#include "components/controls/LayoutRoom.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -129,7 +131,8 @@ private:
     // Opens what hides the box and scrolls it into view.
     void Reveal();
     // The message below the box, else above or beside it: where it covers
-    // no other input.
+    // no other input; where every such place would, in room made under the
+    // box in its form's layout.
     void PlaceRefusal();
 
     QLineEdit* m_edit;
@@ -152,6 +155,10 @@ private:
     // The box's ancestors below the message's host, watched while the
     // message shows: a move of one moves the box.
     QList<QPointer<QWidget>> m_watched;
+    // Room under the box while its message needs it, and the placing under
+    // way (the room's own relayout moves the watched ancestors).
+    TLayoutRoomBelow m_room;
+    bool m_placing = false;
 };
 
 // The text a reader takes from a number edit: the entry's number text, or

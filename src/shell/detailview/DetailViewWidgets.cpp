@@ -205,14 +205,21 @@ QLabel* TDetailLine::CreateCellText(QWidget* cell, const QString& text)
 void TDetailLine::SetLineHeight(double height)
 {
     m_lineHeight = height;
-    resize(width(), int(std::ceil(height - 1e-9)));
+    resize(width(), int(std::ceil(height - 1e-9)) + m_roomBelow);
+    Arrange();
+}
+
+void TDetailLine::SetRoomBelow(int height)
+{
+    m_roomBelow = height;
+    resize(width(), int(std::ceil(m_lineHeight - 1e-9)) + m_roomBelow);
     Arrange();
 }
 
 void TDetailLine::Arrange()
 {
     const int w = width();
-    const int h = height();
+    const int h = qMax(0, height() - m_roomBelow);
     m_marker->setGeometry(TValidationMarker::kMargin, TValidationMarker::kMargin,
                           qMax(0, w - 2 * TValidationMarker::kMargin), qMax(0, h - 2 * TValidationMarker::kMargin));
     m_nameCell->setGeometry(0, 0, kNameWidth, h);

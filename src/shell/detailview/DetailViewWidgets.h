@@ -6,6 +6,8 @@
 // backgrounds fill their container ("Contents") and are kept when a view is
 // cleared.
 
+#include "components/controls/LayoutRoom.h"
+
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -70,7 +72,7 @@ private:
 
 // One line of a group: the validation marker behind everything, the name
 // cell (150 wide) on the left and the editor cell beside it.
-class TDetailLine : public QWidget {
+class TDetailLine : public QWidget, public IMakesRoomBelow {
 public:
     static constexpr int kNameWidth = 150;
     // The height a line keeps when it gets no editor.
@@ -87,6 +89,8 @@ public:
     // The exact height the layout asked for; the widget takes it rounded up.
     double LineHeight() const { return m_lineHeight; }
     void SetLineHeight(double height);
+    // Free height under the line's cells (a box's message stands there).
+    void SetRoomBelow(int height) override;
     void Arrange();
 
 protected:
@@ -99,6 +103,7 @@ private:
     QWidget* m_nameCell;
     TEditorCell* m_editorCell;
     double m_lineHeight = kDefaultHeight;
+    int m_roomBelow = 0;
 };
 
 // The first validation marker among the widget's own children, or null.

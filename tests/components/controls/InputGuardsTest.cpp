@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -475,4 +477,87 @@ TEST(InputGuards, AGridRowTapIsHeldBesideARefusedText)
     TypeInto(margin, QStringLiteral("0.12"));
     tap();
     EXPECT_EQ(taps, 1);
+}
+
+// Where the rows stand too close for the words anywhere beside the box (a
+// column of caption-and-box rows, a grid of boxes), the rows under the box
+// move down while the words show: they cover no other box or caption, and
+// the rows come back once the text is mended.
+TEST(InputGuards, TheWordsOfACloseFormStandInRoomMadeUnderTheBox)
+{
+    struct TForm {
+        const char* name;
+        std::function<void(QWidget*, QList<QLineEdit*>&)> build;
+    };
+    const auto row = [](QWidget* form, const QString& caption, QLineEdit* edit) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(new QLabel(caption, form));
+        line->addWidget(edit, 1);
+        line->addWidget(new QLabel(QStringLiteral("kWh"), form));
+        return line;
+    };
+    const TForm forms[] = {
+        {"column of rows",
+         [&row](QWidget* form, QList<QLineEdit*>& boxes) {
+             auto* column = new QVBoxLayout(form);
+             column->setSpacing(4);
+             for (const char* caption : {"Usage", "Peak", "Cost"}) {
+                 boxes << new QLineEdit(form);
+                 column->addLayout(row(form, QString::fromLatin1(caption), boxes.last()));
+             }
+             column->addStretch(1);
+         }},
+        {"grid",
+         [](QWidget* form, QList<QLineEdit*>& boxes) {
+             auto* grid = new QGridLayout(form);
+             grid->setSpacing(4);
+             for (int r = 0; r < 3; ++r)
+                 for (int c = 0; c < 2; ++c) {
+                     grid->addWidget(new QLabel(QStringLiteral("Price"), form), r, 2 * c);
+                     boxes << new QLineEdit(form);
+                     grid->addWidget(boxes.last(), r, 2 * c + 1);
+                 }
+             grid->setRowStretch(3, 1);
+         }},
+    };
+    for (const TForm& f : forms) {
+        SCOPED_TRACE(f.name);
+        QWidget window;
+        window.resize(420, 400);
+        TActionGuard::MarkScope(&window);
+        QList<QLineEdit*> boxes;
+        f.build(&window, boxes);
+        for (QLineEdit* box : boxes)
+            TNumberEntry::Attach(box, kDecimalNumberCharacters);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        const auto where = [&window] {
+            QList<QRect> shown;
+            for (const QWidget* w : window.findChildren<QWidget*>())
+                if (w->objectName() != QLatin1String("NumberBoxRefusal"))
+                    shown << w->geometry();
+            return shown;
+        };
+        const QList<QRect> before = where();
+
+        TypeInto(boxes.front(), QStringLiteral("0,12"));
+        auto* words = window.findChild<QLabel*>(QStringLiteral("NumberBoxRefusal"));
+        ASSERT_NE(words, nullptr);
+        ASSERT_TRUE(words->isVisible());
+        const QRect said(words->mapTo(&window, QPoint()), words->size());
+        for (const QWidget* w : window.findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(w);
+            if (w == boxes.front() || w == words || !(qobject_cast<const QLineEdit*>(w) || label))
+                continue;
+            EXPECT_FALSE(said.intersects(QRect(w->mapTo(&window, QPoint()), w->size())))
+                << "the words cover " << (label ? label->text() : w->metaObject()->className()).toStdString();
+        }
+        EXPECT_TRUE(window.rect().contains(said));
+
+        TypeInto(boxes.front(), QStringLiteral("0.12"));
+        QApplication::processEvents();
+        EXPECT_FALSE(words->isVisible());
+        EXPECT_EQ(where(), before);
+    }
 }

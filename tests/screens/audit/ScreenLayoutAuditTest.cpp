@@ -1441,8 +1441,31 @@ QRect ShownOnScreen(const QWidget* widget)
     return shown;
 }
 
+bool IsInput(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w)
+        || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSlider*>(w)
+        || qobject_cast<const QTabBar*>(w);
+}
+
+// The words cover no input but their own box: every other one stays in
+// sight and can be tapped.
+void ExpectWordsCoverNoInput(const QWidget* box, const QLabel* words, const std::string& where)
+{
+    const QRect said = ShownOnScreen(words);
+    for (const QWidget* w : box->window()->findChildren<QWidget*>()) {
+        if (!IsInput(w) || !w->isVisible() || w == box || box->isAncestorOf(w) || w->isAncestorOf(box))
+            continue;
+        const QRect input = ShownOnScreen(w);
+        EXPECT_FALSE(input.intersects(said))
+            << where << ": the words cover " << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+}
+
 // The box shows whole in every scroll area that holds it, and its words
-// stand just below, above or beside it.
+// stand just below, above or beside it, covering no other input.
 void ExpectInViewWithItsWords(TNumberEntry* entry, const std::string& where)
 {
     QWidget* box = entry->Box();
@@ -1462,6 +1485,8 @@ void ExpectInViewWithItsWords(TNumberEntry* entry, const std::string& where)
         return label->isVisible() && (overOrUnder || leftOrRight);
     });
     EXPECT_TRUE(beside != words.end()) << where << ": no words beside the box";
+    if (beside != words.end())
+        ExpectWordsCoverNoInput(box, *beside, where);
 }
 
 // A control that stores a value or refills boxes without being a button.
@@ -1600,8 +1625,8 @@ int ExpectNothingActsOnARefusedText(QWidget* scope, const QString& scene, const 
 // Every screen and popup the program has, with a refused text in each of
 // its number boxes in turn: no button but Cancel acts (New Tiered Cost's
 // Create with "0,12" stores no cost, New File's Create makes no file), no
-// drop-down, date editor or tab switch changes, the box is in view with its
-// words beside it, and the wheel changes no box without the focus.
+// drop-down, date editor or tab switch changes, the words beside the box
+// cover no other input, and the wheel changes no box without the focus.
 TEST(ScreenLayoutAudit, NothingActsWhileABoxHoldsARefusedText)
 {
     int pressed = 0;
