@@ -101,12 +101,17 @@ bool TLayoutRoomBelow::Open(QWidget* widget, QWidget* host, int height)
             m_layout = layout;
             m_height = height;
             m_open = true;
-            // A panel of a fixed height would squeeze its rows together.
-            for (QWidget* w = owner; w && w != host; w = w->parentWidget())
+            // A panel of a fixed height would squeeze its rows together; one
+            // that holds its children without a layout (an expander's content)
+            // tells nobody it wants more room unless asked.
+            for (QWidget* w = owner; w && w != host; w = w->parentWidget()) {
                 if (w->minimumHeight() == w->maximumHeight()) {
                     m_grown.append({w, w->minimumHeight()});
                     w->setFixedHeight(w->minimumHeight() + height);
                 }
+                w->updateGeometry();
+                m_asked.append(w);
+            }
             return true;
         }
         if (owner == host)
@@ -123,6 +128,7 @@ void TLayoutRoomBelow::Forget()
     m_spacer = nullptr;
     m_gridRow = -1;
     m_grown.clear();
+    m_asked.clear();
     m_stretched.clear();
     m_height = 0;
 }
@@ -153,6 +159,10 @@ void TLayoutRoomBelow::Close()
         if (w)
             w->setFixedHeight(was);
     m_grown.clear();
+    for (const QPointer<QWidget>& w : std::as_const(m_asked))
+        if (w)
+            w->updateGeometry();
+    m_asked.clear();
     m_spacer = nullptr;
     m_open = false;
     m_gridRow = -1;

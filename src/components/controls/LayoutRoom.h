@@ -48,6 +48,7 @@ private:
     QSpacerItem* m_spacer = nullptr; // owned by m_layout while it lives
     int m_gridRow = -1; // the row made in a grid, -1 in a column
     QList<QPair<QPointer<QWidget>, int>> m_grown; // fixed heights raised, with what they were
+    QList<QPointer<QWidget>> m_asked; // panels asked to give their size again
     QList<QPointer<QWidget>> m_stretched; // panels without a layout, taller by the room
     int m_height = 0;
 };

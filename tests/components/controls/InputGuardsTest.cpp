@@ -507,6 +507,25 @@ TEST(InputGuards, TheWordsOfACloseFormStandInRoomMadeUnderTheBox)
              }
              column->addStretch(1);
          }},
+        {"fixed-height panel of rows in a section",
+         [&row](QWidget* form, QList<QLineEdit*>& boxes) {
+             auto* column = new QVBoxLayout(form);
+             auto* section = new TQuendraExpander(form);
+             auto* sections = new QVBoxLayout(section->Content());
+             auto* panel = new QWidget(section->Content());
+             panel->setFixedHeight(90);
+             auto* rows = new QVBoxLayout(panel);
+             rows->setSpacing(4);
+             for (const char* caption : {"Usage", "Peak"}) {
+                 boxes << new QLineEdit(panel);
+                 rows->addLayout(row(panel, QString::fromLatin1(caption), boxes.last()));
+             }
+             sections->addWidget(panel);
+             column->addWidget(section);
+             boxes << new QLineEdit(form);
+             column->addLayout(row(form, QStringLiteral("Cost"), boxes.last()));
+             column->addStretch(1);
+         }},
         {"grid",
          [](QWidget* form, QList<QLineEdit*>& boxes) {
              auto* grid = new QGridLayout(form);
@@ -554,6 +573,13 @@ TEST(InputGuards, TheWordsOfACloseFormStandInRoomMadeUnderTheBox)
                 << "the words cover " << (label ? label->text() : w->metaObject()->className()).toStdString();
         }
         EXPECT_TRUE(window.rect().contains(said));
+        // Every box still shows whole: none is pushed out of its panel.
+        for (const QLineEdit* box : std::as_const(boxes)) {
+            QRect shown(box->mapTo(&window, QPoint()), box->size());
+            for (const QWidget* p = box->parentWidget(); p && p != &window; p = p->parentWidget())
+                shown &= QRect(p->mapTo(&window, QPoint()), p->size());
+            EXPECT_EQ(shown.size(), box->size()) << "a box cut off by its panel";
+        }
 
         TypeInto(boxes.front(), QStringLiteral("0.12"));
         QApplication::processEvents();
