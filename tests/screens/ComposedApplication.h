@@ -28,6 +28,7 @@
 #include "shell/window/ViewMain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -57,6 +58,26 @@ inline int RunTheLoopAtMost(int ms)
     bound.start(ms);
     return QApplication::exec();
 }
+
+// Answers every box that shows as its OK would, and keeps the texts of the
+// message boxes (a window's close is not a stop: the boxes it opens wait for
+// the user).
+struct BoxAnswerer {
+    QTimer timer;
+    QStringList texts;
+    BoxAnswerer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible()) {
+                    if (auto* message = qobject_cast<QMessageBox*>(box))
+                        texts << message->text();
+                    box->accept();
+                }
+        });
+        timer.start(20);
+    }
+};
 
 // What a test composes beyond the file and sync screens.
 struct ComposedOptions {

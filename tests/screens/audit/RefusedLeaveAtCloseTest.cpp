@@ -115,25 +115,6 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Answers every box that shows as its OK would (a window's close is not a
-// stop: the boxes it opens wait for the user).
-struct BoxAnswerer {
-    QTimer timer;
-    QStringList texts;
-    BoxAnswerer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible()) {
-                    if (auto* message = qobject_cast<QMessageBox*>(box))
-                        texts << message->text();
-                    box->accept();
-                }
-        });
-        timer.start(20);
-    }
-};
-
 enum class TEnd { Stop, Close };
 
 void Enter(ComposedApplication& a, const TRefusalCase& c)

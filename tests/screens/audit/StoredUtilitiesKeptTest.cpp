@@ -115,24 +115,6 @@ QStringList StoredRows(ComposedApplication& a)
     return rows;
 }
 
-// Answers every box that shows as its OK would, and keeps its text.
-struct BoxAnswerer {
-    QTimer timer;
-    QStringList texts;
-    BoxAnswerer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible()) {
-                    if (auto* message = qobject_cast<QMessageBox*>(box))
-                        texts << message->text();
-                    box->accept();
-                }
-        });
-        timer.start(20);
-    }
-};
-
 enum class TEnd { Back, Stop, Close };
 
 const char* EndName(TEnd end)

@@ -122,6 +122,45 @@ void ServeRun(FakeServer& server)
     server.Route("GET", "Files/AssignedFiles", FakeReply::Json("[]"));
 }
 
+// A signed-in device with one file, edited as a screen does and marked as
+// Done (the run uploads it), on the Synchronize screen.
+void EditedFileOnSynchronize(ComposedApplication& a, const QString& baseURL)
+{
+    a.StoreSignedInSettings(kAppID, baseURL, true);
+    auto* anchor = new TIBF_UserExtension;
+    auto* file = new TIBF_File;
+    file->SetFileType(TEnumFileType::SiteAssessmentData);
+    file->SetFileID(QStringLiteral("F-Hilltop"));
+    auto* client = new TIBF_ClientInfo;
+    client->SetCompany(QStringLiteral("Hilltop Bakery"));
+    file->SetClientInfo(client);
+    anchor->TransferFiles().Add(file);
+    a.Om().Save(anchor);
+    a.Om().Flush();
+    a.app.Database()->ClearObjectManager();
+    a.Start();
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+    TIBF_File* stored = a.Om().FindAll<TIBF_File>().at(0);
+    a.app.SetCurrentFile(stored);
+    stored->ClientInfo()->SetCompany(QStringLiteral("Hilltop Bakery Edited"));
+    a.app.UpdateHash(stored, true, true);
+    MarkFileAsDone(stored);
+    a.app.SaveAnchor();
+    a.app.SetCurrentFile(nullptr);
+
+    a.FrameOf<THome>()->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+}
+
+// The file and its edit are still on the device after the run.
+void ExpectTheEditedFileKept(ComposedApplication& a)
+{
+    a.app.Database()->ClearObjectManager();
+    const auto files = a.Om().FindAll<TIBF_File>();
+    ASSERT_EQ(files.size(), 1u) << "the file stays on the device";
+    EXPECT_EQ(files.front()->ClientInfo()->Company(), "Hilltop Bakery Edited");
+}
+
 } // namespace
 
 TEST(SyncEnd, AnEndThatRaisesLeavesTheScreenFreeAndTheWindowCloses)
@@ -253,31 +292,9 @@ TEST(SyncStop, AStopWhileTheServerNeverAnswersEndsTheRunAndKeepsTheEdit)
         return reply;
     });
     ComposedApplication a;
-    a.StoreSignedInSettings(kAppID, server.BaseURL(), true);
-    auto* anchor = new TIBF_UserExtension;
-    auto* file = new TIBF_File;
-    file->SetFileType(TEnumFileType::SiteAssessmentData);
-    file->SetFileID(QStringLiteral("F-Hilltop"));
-    auto* client = new TIBF_ClientInfo;
-    client->SetCompany(QStringLiteral("Hilltop Bakery"));
-    file->SetClientInfo(client);
-    anchor->TransferFiles().Add(file);
-    a.Om().Save(anchor);
-    a.Om().Flush();
-    a.app.Database()->ClearObjectManager();
-    a.Start();
-    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
-    // Edited as a screen does and marked as Done: the run uploads it.
-    TIBF_File* stored = a.Om().FindAll<TIBF_File>().at(0);
-    a.app.SetCurrentFile(stored);
-    stored->ClientInfo()->SetCompany(QStringLiteral("Hilltop Bakery Edited"));
-    a.app.UpdateHash(stored, true, true);
-    MarkFileAsDone(stored);
-    a.app.SaveAnchor();
-    a.app.SetCurrentFile(nullptr);
-
-    a.FrameOf<THome>()->Controller().DoSyncClick();
-    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    EditedFileOnSynchronize(a, server.BaseURL());
+    if (HasFatalFailure())
+        return;
     TSynchronize* sync = a.FrameOf<TSynchronize>();
     sync->Controller().DoStartSync();
     const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
@@ -286,10 +303,7 @@ TEST(SyncStop, AStopWhileTheServerNeverAnswersEndsTheRunAndKeepsTheEdit)
     EXPECT_FALSE(a.window.isVisible());
     EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 1) << "a cancelled upload is not retried";
 
-    a.app.Database()->ClearObjectManager();
-    const auto files = a.Om().FindAll<TIBF_File>();
-    ASSERT_EQ(files.size(), 1u) << "the file stays on the device";
-    EXPECT_EQ(files.front()->ClientInfo()->Company(), "Hilltop Bakery Edited");
+    ExpectTheEditedFileKept(a);
     a.app.ReloadSettings();
     ASSERT_NE(a.app.Settings(), nullptr);
     const QString log = a.app.Settings()->LastSyncLog().value_or(QString());
@@ -343,30 +357,9 @@ TEST(SyncStop, TheWindowsCloseDuringAnUploadThatIsNeverAnsweredKeepsTheEdit)
         return reply;
     });
     ComposedApplication a;
-    a.StoreSignedInSettings(kAppID, server.BaseURL(), true);
-    auto* anchor = new TIBF_UserExtension;
-    auto* file = new TIBF_File;
-    file->SetFileType(TEnumFileType::SiteAssessmentData);
-    file->SetFileID(QStringLiteral("F-Hilltop"));
-    auto* client = new TIBF_ClientInfo;
-    client->SetCompany(QStringLiteral("Hilltop Bakery"));
-    file->SetClientInfo(client);
-    anchor->TransferFiles().Add(file);
-    a.Om().Save(anchor);
-    a.Om().Flush();
-    a.app.Database()->ClearObjectManager();
-    a.Start();
-    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
-    TIBF_File* stored = a.Om().FindAll<TIBF_File>().at(0);
-    a.app.SetCurrentFile(stored);
-    stored->ClientInfo()->SetCompany(QStringLiteral("Hilltop Bakery Edited"));
-    a.app.UpdateHash(stored, true, true);
-    MarkFileAsDone(stored);
-    a.app.SaveAnchor();
-    a.app.SetCurrentFile(nullptr);
-
-    a.FrameOf<THome>()->Controller().DoSyncClick();
-    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    EditedFileOnSynchronize(a, server.BaseURL());
+    if (HasFatalFailure())
+        return;
     a.FrameOf<TSynchronize>()->Controller().DoStartSync();
     ASSERT_TRUE(WaitFor([&] { return server.Count("POST", "Files/PostOrPutFile") == 1; }));
     a.window.close();
@@ -374,10 +367,7 @@ TEST(SyncStop, TheWindowsCloseDuringAnUploadThatIsNeverAnsweredKeepsTheEdit)
     EXPECT_FALSE(a.window.isVisible());
     EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 1) << "a cancelled upload is not retried";
 
-    a.app.Database()->ClearObjectManager();
-    const auto files = a.Om().FindAll<TIBF_File>();
-    ASSERT_EQ(files.size(), 1u) << "the file stays on the device";
-    EXPECT_EQ(files.front()->ClientInfo()->Company(), "Hilltop Bakery Edited");
+    ExpectTheEditedFileKept(a);
 }
 
 // The upload removes the files it sent and the download brings them back: a

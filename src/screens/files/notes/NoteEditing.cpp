@@ -1,8 +1,10 @@
 #include "screens/files/notes/NoteEditing.h"
 
+#include "model/ApplicationContext.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/Exception.h"
 #include "proposal/MeasuresEngine.h"
 
 namespace {
@@ -127,5 +129,25 @@ void TKeptNoteDocument::PutBack()
             m_address.engine->UpdateFile();
         }
         break;
+    }
+}
+
+void StoreNoteAndSave(IApplicationContext& application, bool readOnly, const TNoteAddress& address,
+                      const std::function<void(TIBF_File&)>& store)
+{
+    if (readOnly) {
+        application.SaveAnchor();
+        return;
+    }
+    TIBF_File* file = application.CurrentFile();
+    if (!file)
+        throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
+    TKeptNoteDocument before(*file, address);
+    try {
+        store(*file);
+        application.SaveAnchor();
+    } catch (...) {
+        before.PutBack();
+        throw;
     }
 }

@@ -9,7 +9,9 @@
 #include "platform/rtti/Types.h"
 
 #include <QString>
+#include <functional>
 
+class IApplicationContext;
 class TIBF_File;
 class TMeasuresEngine;
 
@@ -55,3 +57,11 @@ private:
     Nullable<QString> m_column; // the notes column (not for recommended notes)
     std::optional<QString> m_recommendedNote; // the action's note, when there is one
 };
+
+// A note popup's Done: a read-only note only saves; otherwise `store` writes
+// the note into the open file and the file is saved. When either fails the
+// note's document is put back as it was and the failure goes on: the popup
+// stays with the text typed, and a Cancel after it leaves nothing of the note
+// for a later save.
+void StoreNoteAndSave(IApplicationContext& application, bool readOnly, const TNoteAddress& address,
+                      const std::function<void(TIBF_File&)>& store);

@@ -57,22 +57,11 @@ void TSubControllerPhotoNote::AfterPresent()
 
 bool TSubControllerPhotoNote::DoDone()
 {
-    if (m_dto->isReadOnly) {
-        m_context.application.SaveAnchor();
-        return true;
-    }
-    TIBF_File* file = m_context.application.CurrentFile();
-    if (!file)
-        throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-    TKeptNoteDocument before(*file, TNoteAddress{m_dto->target, m_dto->jsonID});
-    try {
-        StorePhotoNoteText(*file, m_dto->target, m_dto->jsonID, m_view->Memo1()->toPlainText());
-        m_context.application.SaveAnchor();
-    } catch (...) {
-        before.PutBack(); // the popup stays with the text typed
-        throw;
-    }
-    m_dto->isChanged = true;
+    const QString text = m_view->Memo1()->toPlainText();
+    StoreNoteAndSave(m_context.application, m_dto->isReadOnly, TNoteAddress{m_dto->target, m_dto->jsonID},
+                     [&](TIBF_File& file) { StorePhotoNoteText(file, m_dto->target, m_dto->jsonID, text); });
+    if (!m_dto->isReadOnly)
+        m_dto->isChanged = true;
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "model/ApplicationContext.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/Exception.h"
 #include "screens/files/notes/SubViewFrmTextNote.h"
 
 #include <QKeySequence>
@@ -37,24 +36,13 @@ void TSubControllerTextNote::AfterPresent()
 
 bool TSubControllerTextNote::DoDone()
 {
-    if (m_dto->isReadOnly) {
-        m_context.application.SaveAnchor();
-        return true;
-    }
-    TIBF_File* file = m_context.application.CurrentFile();
-    if (!file)
-        throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-    TNoteAddress address{m_dto->target, m_dto->jsonID, m_dto->me, m_dto->measureID, m_dto->tranformationID};
-    TKeptNoteDocument before(*file, address);
-    try {
-        StoreTextNote(*file, address, m_view->Memo1()->toPlainText());
-        m_context.application.SaveAnchor();
-    } catch (...) {
-        before.PutBack(); // the popup stays with the text typed
-        throw;
-    }
+    const TNoteAddress address{m_dto->target, m_dto->jsonID, m_dto->me, m_dto->measureID, m_dto->tranformationID};
+    const QString text = m_view->Memo1()->toPlainText();
+    StoreNoteAndSave(m_context.application, m_dto->isReadOnly, address,
+                     [&](TIBF_File& file) { StoreTextNote(file, address, text); });
     // Also when the note is gone meanwhile: the opener gathers its notes again.
-    m_dto->isChanged = true;
+    if (!m_dto->isReadOnly)
+        m_dto->isChanged = true;
     return true;
 }
 
