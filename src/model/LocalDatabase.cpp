@@ -13,12 +13,14 @@
 #include "platform/orm/OrmExceptions.h"
 
 #include <QCoreApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
 
 #include <atomic>
+#include <sqlite3.h>
 
 using namespace qern::orm;
 using qern::rtti::ClassInfo;
@@ -58,6 +60,48 @@ QString FailureText(const std::exception* e)
 
 std::atomic<TLocalDatabase*> g_localDatabase{nullptr};
 
+// A file that takes no write for good (read-only by its permissions or its
+// folder's, or by the connection's own query_only) would let the start fail
+// at its first save with no screen to go on from: it is refused as a file
+// that cannot be opened is. A page is written (the same user version) and
+// rolled back, so the journal is made and nothing reaches the file. Raw
+// calls: a header that only damage makes read-only (its permissions let the
+// program write) is not marked damaged here but met where it is, as always;
+// a file held by another program is the start's to meet.
+void RefuseIfTakesNoWrites(TSqliteConnection& connection)
+{
+    sqlite3* db = connection.Handle();
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        int version = 0;
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK
+            && sqlite3_step(read) == SQLITE_ROW)
+            version = sqlite3_column_int(read, 0);
+        sqlite3_finalize(read);
+        const QByteArray write = "PRAGMA user_version = " + QByteArray::number(version);
+        rc = sqlite3_exec(db, write.constData(), nullptr, nullptr, nullptr);
+    }
+    const QString cause = QString::fromUtf8(sqlite3_errmsg(db));
+    if (sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_READONLY) {
+        int queryOnly = 0;
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA query_only", -1, &read, nullptr) == SQLITE_OK
+            && sqlite3_step(read) == SQLITE_ROW)
+            queryOnly = sqlite3_column_int(read, 0);
+        sqlite3_finalize(read);
+        const QFileInfo file(connection.Path());
+        if (queryOnly == 0 && file.isWritable() && QFileInfo(file.absolutePath()).isWritable())
+            return;
+    } else if (primary != SQLITE_CANTOPEN) {
+        return;
+    }
+    throw EDatabaseError(QStringLiteral("%1 [write test]").arg(cause), rc, cause);
+}
+
 } // namespace
 
 TLocalDatabase* LocalDatabase() { return g_localDatabase.load(); }
@@ -65,12 +109,6 @@ TLocalDatabase* LocalDatabase() { return g_localDatabase.load(); }
 TLocalDatabase* SetLocalDatabase(TLocalDatabase* database) { return g_localDatabase.exchange(database); }
 
 // ---- Opening
-
-EDatabaseOpenError::EDatabaseOpenError(const QString& fileName, const EDatabaseError& cause)
-    : EDatabaseError(QStringLiteral("Unable to open the database file \"%1\": %2").arg(fileName, cause.Cause()),
-                     cause.Code(), cause.Cause()),
-      m_fileName(fileName)
-{ }
 
 TLocalDatabase::TLocalDatabase(TConnectionSetup setup) : m_setup(std::move(setup))
 {
@@ -92,10 +130,12 @@ TLocalDatabase::TLocalDatabase(TConnectionSetup setup) : m_setup(std::move(setup
             MoveAside(e.Message(), true);
             OpenFile(false);
         }
+        RefuseIfTakesNoWrites(*SQLiteConnection);
     } catch (const EDatabaseOpenError&) {
         throw;
-    } catch (const ESchemaUpdateError&) {
-        throw;
+    } catch (const ESchemaUpdateError& e) {
+        throw ESchemaUpdateError(
+            QStringLiteral("The database file \"%1\" could not be built: %2").arg(m_fileName, e.Message()));
     } catch (const EDatabaseError& e) {
         // Locked, read-only, full: the file stays where it is, as it is.
         CloseFile();

@@ -11,6 +11,7 @@
 // and every reference to the manager taken before is invalid afterwards, so
 // callers always read ObjectManager() anew.
 
+#include "platform/orm/DataFileFailure.h"
 #include "platform/orm/DatabaseManager.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/OrmExceptions.h"
@@ -29,17 +30,10 @@ public:
 };
 
 // The database file could not be opened or brought up to date for a reason
-// that passes (another process holds a lock, the file is read-only, the disk
+// that passes (another process holds a lock, the file takes no write, the disk
 // is full, an I/O failure): the file is left as it is. The message names the
-// file and SQLite's cause.
-class EDatabaseOpenError : public qern::orm::EDatabaseError {
-public:
-    EDatabaseOpenError(const QString& fileName, const qern::orm::EDatabaseError& cause);
-    const QString& FileName() const { return m_fileName; }
-
-private:
-    QString m_fileName;
-};
+// file and SQLite's cause, and so do the words qern::ExceptionMessage gives.
+using EDatabaseOpenError = qern::orm::EDataFileOpenError;
 
 class TLocalDatabase {
 public:
@@ -50,7 +44,9 @@ public:
     // Opens the database file, creating, validating and updating its schema.
     // A file SQLite reports damaged or not a database, or whose schema the
     // update cannot bring up to date, is moved aside and a new one is built;
-    // any other failure raises EDatabaseOpenError and changes nothing.
+    // any other failure raises EDatabaseOpenError and changes nothing, a file
+    // that takes no write included (read-only: the start would fail at its
+    // first save).
     explicit TLocalDatabase(TConnectionSetup setup = {});
     ~TLocalDatabase();
     TLocalDatabase(const TLocalDatabase&) = delete;

@@ -2,7 +2,6 @@
 
 #include "platform/Log.h"
 #include "platform/orm/DataFileFailure.h"
-#include "platform/orm/OrmExceptions.h"
 
 namespace qern {
 
@@ -12,6 +11,12 @@ QString ExceptionMessage(const std::exception& e)
 {
     // SQLite's own text (and the statement) tells the assessor nothing: the
     // damage is said in words, SQLite's cause on a line of its own.
+    // A start that cannot open the data file names it and SQLite's cause:
+    // nothing else says where it is, and the program ends.
+    if (auto* unopened = dynamic_cast<const orm::EDataFileOpenError*>(&e)) {
+        LogDebug(unopened->Message());
+        return orm::DataFileOpenFailureText(*unopened);
+    }
     if (auto* database = dynamic_cast<const orm::EDatabaseError*>(&e); database && database->IsUnreadableFile())
         return orm::DamagedDataFileText() + QLatin1Char('\n') + database->Cause();
     if (auto* database = dynamic_cast<const orm::EDatabaseError*>(&e); database && database->Code() != 0) {

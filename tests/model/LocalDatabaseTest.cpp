@@ -10,6 +10,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
+#include "platform/Exception.h"
 #include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
@@ -274,6 +275,72 @@ TEST(LocalDatabase, PassingFailuresDuringTheUpdateLeaveTheFileInPlace)
         EXPECT_TRUE(db.MovedAsideFileName().isEmpty()) << c.name;
         EXPECT_EQ(Rows(db, QStringLiteral("IBF_Program")), 1) << c.name;
         EXPECT_TRUE(db.DatabaseManager()->HasTable(QStringLiteral("BOTableHash"))) << c.name;
+    }
+}
+
+// A start that cannot open the data file ends; its words are all the user
+// learns, so they name the file, why in words and SQLite's cause. A file that
+// takes no write is refused at the open (the start would fail at its first
+// save), and is left as it was.
+TEST(LocalDatabase, EveryOpenFailureNamesTheFileAndItsCause)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> before; // with the file closed
+        TLocalDatabase::TConnectionSetup setup;
+        const char* words;
+        const char* cause;
+    };
+    std::unique_ptr<TSqliteConnection> locker;
+    const bool root = ::geteuid() == 0;
+    const Case cases[] = {
+        {"held by another program",
+         [&](const QString& file) {
+             locker = std::make_unique<TSqliteConnection>(file);
+             locker->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+         },
+         [](TSqliteConnection& c) { c.Execute(QStringLiteral("PRAGMA busy_timeout = 20")); },
+         "it is in use by another program", "database is locked"},
+        {"read-only, its schema up to date",
+         [&](const QString& file) {
+             if (!root) // the owner's write bit only binds a user other than root
+                 QFile::setPermissions(file, QFileDevice::ReadOwner);
+         },
+         [&](TSqliteConnection& c) {
+             if (root)
+                 c.Execute(QStringLiteral("PRAGMA query_only = ON"));
+         },
+         "it cannot be written", "attempt to write a readonly database"},
+        {"a folder in its place",
+         [](const QString& file) {
+             QFile::remove(file);
+             QDir().mkpath(file);
+         },
+         {}, "a folder stands where the file should be", "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDocuments docs;
+        const QString file = ExpectedFileName(docs);
+        {
+            TLocalDatabase db;
+            SaveProgram(db, QStringLiteral("kept"));
+        }
+        c.before(file);
+        QString words;
+        try {
+            TLocalDatabase db(c.setup);
+            ADD_FAILURE() << "opened";
+        } catch (const std::exception& e) {
+            words = qern::ExceptionMessage(e);
+        }
+        locker.reset();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_TRUE(words.contains(QDir::toNativeSeparators(file))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QString::fromLatin1(c.words))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QString::fromLatin1(c.cause))) << words.toStdString();
+        if (QFileInfo(file).isFile())
+            EXPECT_EQ(RowsIn(file, QStringLiteral("IBF_Program")), 1);
     }
 }
 

@@ -5,12 +5,30 @@
 // full, disk error, read-only, ...): what happened, that nothing stored was
 // lost, and what to do. SQLite's own text and the statement are for the log.
 
+#include "platform/orm/OrmExceptions.h"
+
 #include <QString>
 
 namespace qern::orm {
 
-class EDatabaseError;
-
 QString DataFileFailureText(const EDatabaseError& error);
+
+// The data file could not be opened at the start for a reason that passes
+// (another program holds it, it takes no write, the disk is full, a folder
+// stands in its place): the file is left as it is. The message names the file
+// and SQLite's cause, and so do the words qern::ExceptionMessage gives.
+class EDataFileOpenError : public EDatabaseError {
+public:
+    EDataFileOpenError(const QString& fileName, const EDatabaseError& cause);
+    const QString& FileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+};
+
+// What the assessor is told of a data file that could not be opened: its
+// path, why in words, that nothing stored was lost, what to do, and SQLite's
+// cause on a line of its own (the program ends after it).
+QString DataFileOpenFailureText(const EDataFileOpenError& error);
 
 } // namespace qern::orm

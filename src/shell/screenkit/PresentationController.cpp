@@ -5,6 +5,7 @@
 #include "platform/LargeWork.h"
 
 #include <QScopeGuard>
+#include <exception>
 
 namespace {
 constexpr int kWaitStepIntervalMs = 10;
@@ -69,16 +70,17 @@ bool TPresentationController::MayLeaveCurrent()
     return !currentController || (!RefusesToLeave() && currentController->CanLeaveView());
 }
 
-bool TPresentationController::SwitchToView(TViewEnum view)
+bool TPresentationController::SwitchToView(TViewEnum view, const TStackChange& stackChange)
 {
     TViewControllerBaseImpl* next = GetController(view);
     if (!MayLeaveCurrent())
         return false;
-    SwitchAsked(*next, view);
+    SwitchAsked(*next, view, stackChange);
     return true;
 }
 
-void TPresentationController::SwitchAsked(TViewControllerBaseImpl& next, TViewEnum view)
+void TPresentationController::SwitchAsked(TViewControllerBaseImpl& next, TViewEnum view,
+                                          const TStackChange& stackChange)
 {
     TViewControllerBaseImpl* current = currentController;
     if (current)
@@ -86,11 +88,39 @@ void TPresentationController::SwitchAsked(TViewControllerBaseImpl& next, TViewEn
     next.BeforeEnterView();
     if (controllerMain)
         controllerMain->GotoView(view);
-    if (current)
-        AfterLeave(*current);
-    next.AfterEnterView();
+    Shown(next, view, stackChange);
+    FinishSwitch(current, [&next] { next.AfterEnterView(); });
+}
+
+void TPresentationController::Shown(TViewControllerBaseImpl& next, TViewEnum view, const TStackChange& stackChange)
+{
     currentController = &next;
     currentView = view;
+    if (stackChange)
+        stackChange();
+}
+
+void TPresentationController::FinishSwitch(TViewControllerBaseImpl* left, const std::function<void()>& enter)
+{
+    // The screen entered is shown and current whatever fails here: its
+    // entry work runs even when the left screen's fails, and the first
+    // failure is raised once both have run.
+    std::exception_ptr failure;
+    if (left) {
+        try {
+            AfterLeave(*left);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    try {
+        enter();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool TPresentationController::RefusesToLeave()
@@ -110,10 +140,7 @@ bool TPresentationController::PresentView(TViewEnum view)
     if (IsWaitSwitchUnderWay())
         return false;
     const TViewEnum left = currentView;
-    if (!SwitchToView(view))
-        return false;
-    Push(left);
-    return true;
+    return SwitchToView(view, [this, left] { Push(left); });
 }
 
 bool TPresentationController::PresentViewWithInsert(TViewEnum view, TOptionalView insertBeforeView)
@@ -121,11 +148,10 @@ bool TPresentationController::PresentViewWithInsert(TViewEnum view, TOptionalVie
     if (IsWaitSwitchUnderWay())
         return false;
     const TViewEnum left = currentView;
-    if (!SwitchToView(view))
-        return false;
-    Push(left);
-    PushIfSet(insertBeforeView);
-    return true;
+    return SwitchToView(view, [this, left, insertBeforeView] {
+        Push(left);
+        PushIfSet(insertBeforeView);
+    });
 }
 
 bool TPresentationController::PresentViewWithRemoveCurrent(TViewEnum view, bool twoDeep)
@@ -139,9 +165,10 @@ bool TPresentationController::PresentViewWithRemoveCurrent(TViewEnum view, bool 
         Peek();
     if (!MayLeaveCurrent())
         return false;
-    if (twoDeep)
-        Pop();
-    SwitchAsked(*next, view);
+    SwitchAsked(*next, view, [this, twoDeep] {
+        if (twoDeep)
+            Pop();
+    });
     return true;
 }
 
@@ -158,10 +185,7 @@ bool TPresentationController::PresentViewWithWaitMessage(TViewEnum view, const Q
 
 bool TPresentationController::GoBackToTop()
 {
-    if (!SwitchToView(Peek()))
-        return false;
-    Pop();
-    return true;
+    return SwitchToView(Peek(), [this] { Pop(); });
 }
 
 bool TPresentationController::Back()
@@ -178,14 +202,16 @@ bool TPresentationController::BackTwo()
 {
     if (IsWaitSwitchUnderWay() || viewStack.size() <= 2)
         return false;
-    TViewControllerBaseImpl* next = GetController(viewStack.at(viewStack.size() - 2));
+    const TViewEnum target = viewStack.at(viewStack.size() - 2);
+    TViewControllerBaseImpl* next = GetController(target);
     if (currentController && !currentController->CanGoBackView())
         return false;
     if (!MayLeaveCurrent())
         return false;
-    Pop();
-    SwitchAsked(*next, Peek());
-    Pop();
+    SwitchAsked(*next, target, [this] {
+        Pop();
+        Pop();
+    });
     return true;
 }
 
@@ -213,11 +239,12 @@ bool TPresentationController::BackViewWithThreeInserts(TOptionalView insertBefor
         return false;
     if (!MayLeaveCurrent())
         return false;
-    PushIfSet(insertDeepest);
-    PushIfSet(insertEvenDeeper);
-    PushIfSet(insertBeforeView);
-    SwitchAsked(*next, Peek());
-    Pop();
+    SwitchAsked(*next, target, [this, insertBeforeView, insertEvenDeeper, insertDeepest] {
+        PushIfSet(insertDeepest);
+        PushIfSet(insertEvenDeeper);
+        PushIfSet(insertBeforeView);
+        Pop();
+    });
     return true;
 }
 
@@ -246,12 +273,8 @@ bool TPresentationController::BackFromModalView(QObject* returnValue)
         current->BeforeLeaveView();
     if (controllerMain)
         controllerMain->GotoView(target);
-    if (current)
-        AfterLeave(*current);
-    Pop();
-    targetController->BackFromModalView(returnValue);
-    currentController = targetController;
-    currentView = target;
+    Shown(*targetController, target, [this] { Pop(); });
+    FinishSwitch(current, [targetController, returnValue] { targetController->BackFromModalView(returnValue); });
     return true;
 }
 
@@ -284,9 +307,10 @@ bool TPresentationController::Home()
     if (!MayLeaveCurrent())
         return false;
     const TViewEnum left = currentView;
-    ClearStack();
-    SwitchAsked(*home, TViewEnum::Home);
-    Push(left);
+    SwitchAsked(*home, TViewEnum::Home, [this, left] {
+        ClearStack();
+        Push(left);
+    });
     return true;
 }
 
@@ -350,21 +374,18 @@ void TPresentationController::WaitStepEnter()
         next->BeforeEnterView();
         if (controllerMain)
             controllerMain->GotoView(waitStepView);
-        if (current)
-            AfterLeave(*current);
-        next->AfterEnterView();
     } catch (...) {
         AbandonWaitStep();
         throw;
     }
-    if (controllerMain)
-        controllerMain->HideWaitMessage();
-    m_waitState = TWaitState::Idle;
-    waitStepNextController = nullptr;
-    currentController = next;
-    currentView = waitStepView;
-    if (waitStepGoBack)
-        Pop();
-    else
-        Push(waitStepLastView);
+    const TViewEnum last = waitStepLastView;
+    Shown(*next, waitStepView, [this, last, goBack = waitStepGoBack] {
+        if (goBack)
+            Pop();
+        else
+            Push(last);
+    });
+    // The overlay goes after the entry work, also when that fails.
+    const auto ended = qScopeGuard([this] { AbandonWaitStep(); });
+    FinishSwitch(current, [next] { next->AfterEnterView(); });
 }

@@ -3,7 +3,10 @@
 // The registry of screen controllers and the navigation stack. Every screen
 // switch goes through here: the controller being left and the one being
 // entered get their hooks in a fixed order, the view host shows the tab, and
-// the stack keeps the views to go back to (the next one on top).
+// the stack keeps the views to go back to (the next one on top). The screen
+// shown is always the one known as current: a hook that fails before the new
+// screen shows leaves the old one, one that fails after it leaves the new
+// one, and its failure still reaches the caller.
 //
 // A wait switch shows an overlay first and runs the leave and enter work on
 // two ticks of a 10 ms step timer, so the overlay is painted before slow work.
@@ -16,6 +19,7 @@
 
 #include <QList>
 #include <QMap>
+#include <functional>
 #include <memory>
 
 class IViewHost;
@@ -88,10 +92,21 @@ private:
     // screen changes: a number box of the screen holds a refused text, or
     // its controller's CanLeaveView says no. True without a current screen.
     bool MayLeaveCurrent();
-    // Asks, then switches (the stack is the caller's).
-    bool SwitchToView(TViewEnum view);
-    // The switch's hooks, once the screen has agreed to be left.
-    void SwitchAsked(TViewControllerBaseImpl& next, TViewEnum view);
+    // How a switch changes the stack, made once the new screen is shown.
+    using TStackChange = std::function<void()>;
+    // Asks, then switches.
+    bool SwitchToView(TViewEnum view, const TStackChange& stackChange);
+    // The switch's hooks, once the screen has agreed to be left. A failure
+    // before the new screen shows leaves the old one shown and current, with
+    // the stack as it was; once it shows, the new screen is the current one
+    // and the stack changed, whatever the entry work does after (its leave
+    // then runs as usual, so nothing done on it is lost).
+    void SwitchAsked(TViewControllerBaseImpl& next, TViewEnum view, const TStackChange& stackChange);
+    // The new screen is shown: it becomes the current one, the stack changes.
+    void Shown(TViewControllerBaseImpl& next, TViewEnum view, const TStackChange& stackChange);
+    // The left screen's AfterLeave, then the entry work; the first failure is
+    // raised after both ran.
+    void FinishSwitch(TViewControllerBaseImpl* left, const std::function<void()>& enter);
     // The current screen holds a number box with a text it cannot take
     // (its message is shown again): a leave would save as if it were taken.
     bool RefusesToLeave();

@@ -521,9 +521,34 @@ void TViewMain::Timer1Timer()
         // Damage the start found is kept aside on the next turn, as any
         // other, and the user is told then.
         TLocalDatabase* database = m_app.Database();
-        if (!database || !database->SQLiteAdapter() || !database->SQLiteAdapter()->FoundDamaged())
+        if (database && database->SQLiteAdapter() && database->SQLiteAdapter()->FoundDamaged())
+            return;
+        if (m_app.presentationController()->CurrentView() != TViewEnum::None) {
             m_app.ShowMessage(qern::ExceptionMessage(e));
+            return;
+        }
+        EndFailedStart(FailedStartMessage(e, database ? database->FileName() : QString()));
     }
+}
+
+QString FailedStartMessage(const std::exception& e, const QString& dataFile)
+{
+    QString text = QStringLiteral("The program could not start.\n\n") + qern::ExceptionMessage(e);
+    if (dynamic_cast<const qern::orm::EDatabaseError*>(&e) && !dataFile.isEmpty())
+        text += QStringLiteral("\n\nThe program's data file is\n%1").arg(QDir::toNativeSeparators(dataFile));
+    return text;
+}
+
+void TViewMain::EndFailedStart(const QString& text)
+{
+    // No screen was shown, so there is nothing to go on from: the words
+    // stay until they are answered, then the program ends.
+    LogDebug(QStringLiteral("Start failed: ") + text);
+    QTextStream(stderr) << "QERN: " << text << Qt::endl;
+    m_app.Prompts().ShowMessageAndWait(text);
+    m_closed = true;
+    close();
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(1); });
 }
 
 void TViewMain::WatchForDamagedDatabase()

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <exception>
 #include <map>
 #include <memory>
 #include <vector>
@@ -55,7 +56,10 @@ public:
     double LayoutScale() const { return m_layoutScale; }
 
     // The one-second start-up tick: runs the start-up once, then hides the
-    // splash; a failing step hides the splash and shows the error.
+    // splash; a failing step hides the splash and shows the error. A start
+    // that fails before any screen shows says so (naming the data file where
+    // the failure is the data file's), waits for the answer and ends the
+    // program with 1: a window without a screen has no way on.
     void Timer1Timer();
     QTimer* StartupTimer() const { return m_timer1; }
     bool StartupDone() const { return m_startupDone; }
@@ -93,6 +97,7 @@ private:
     // work, the start runs again on a new database (Welcome) and the user is
     // told.
     void WatchForDamagedDatabase();
+    void EndFailedStart(const QString& text);
     // waited: the turns waited so far for popups and questions to go.
     void KeepDamagedDatabaseAside(const QString& reason, int waited = 0);
     // Answers every popup and question as its Cancel would; true while one
@@ -152,6 +157,9 @@ private:
 // nothing was deleted and where the file is. SQLite's own text goes to the
 // log only.
 QString MovedAsideDatabaseMessage(const TLocalDatabase& database);
+// The words of a start that failed before any screen showed: what failed,
+// and the data file's path where the failure is a data-file failure.
+QString FailedStartMessage(const std::exception& e, const QString& dataFile);
 
 // What the user's close asks over a screen that refuses to be left, after
 // the screen's own reasons: Yes closes without the screen's changes, No goes

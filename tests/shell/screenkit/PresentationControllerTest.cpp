@@ -253,7 +253,17 @@ TEST(PresentationController, NavigationTable)
          true,
          V::Home,
          {V::None}},
-        {"a throwing hook leaves the switch undone",
+        {"a hook failing before the screen shows leaves the switch undone",
+         {V::Home, V::CaseData},
+         [](Nav& n) {
+             n.C(V::ListViewDisplay).throwIn = QStringLiteral("BeforeEnterView");
+             EXPECT_THROW(n.pc.PresentView(V::ListViewDisplay), qern::Exception);
+             return false;
+         },
+         false,
+         V::CaseData,
+         {V::None, V::Home}},
+        {"a hook failing after the screen shows leaves it current",
          {V::Home, V::CaseData},
          [](Nav& n) {
              n.C(V::ListViewDisplay).throwIn = QStringLiteral("AfterEnterView");
@@ -261,8 +271,8 @@ TEST(PresentationController, NavigationTable)
              return false;
          },
          false,
-         V::CaseData,
-         {V::None, V::Home}},
+         V::ListViewDisplay,
+         {V::None, V::Home, V::CaseData}},
     };
     for (const NavCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,6 +342,95 @@ TEST(PresentationController, EveryLeaveAsksBeforeAnythingChanges)
     n.timer->Fire();
     n.timer->Fire();
     EXPECT_EQ(n.pc.CurrentView(), V::Home);
+}
+
+// Whatever hook of a switch fails, the screen shown is the one known as
+// current. Before the new screen shows, the old one stays, with the stack as
+// it was; once it shows, the new one is current with the stack as the switch
+// leaves it, the other entry and leave work still runs, and its own leave
+// runs at the next switch (what was done on it is saved then).
+TEST(PresentationController, AFailedSwitchLeavesTheScreenShownCurrent)
+{
+    struct Switch {
+        const char* name;
+        std::function<bool(Nav&)> call;
+        V target;
+    };
+    const auto waited = [](Nav& n, bool started) {
+        n.timer->Fire();
+        n.timer->Fire();
+        return started;
+    };
+    const Switch switches[] = {
+        {"PresentView", [](Nav& n) { return n.pc.PresentView(V::Account); }, V::Account},
+        {"PresentViewWithInsert", [](Nav& n) { return n.pc.PresentViewWithInsert(V::Account, V::Welcome); },
+         V::Account},
+        {"PresentViewWithRemoveCurrent two deep",
+         [](Nav& n) { return n.pc.PresentViewWithRemoveCurrent(V::Account, true); }, V::Account},
+        {"PresentViewWithWaitMessage",
+         [&](Nav& n) { return waited(n, n.pc.PresentViewWithWaitMessage(V::Account, QStringLiteral("m"))); },
+         V::Account},
+        {"Back", [](Nav& n) { return n.pc.Back(); }, V::ClientInfo},
+        {"BackTwo", [](Nav& n) { return n.pc.BackTwo(); }, V::CaseData},
+        {"BackViewWithTwoInserts", [](Nav& n) { return n.pc.BackViewWithTwoInserts(V::Account, V::Welcome); },
+         V::Account},
+        {"BackViewWithThreeInserts",
+         [](Nav& n) { return n.pc.BackViewWithThreeInserts(V::Account, V::Welcome, V::Synchronize); }, V::Account},
+        {"BackWithWaitMessage", [&](Nav& n) { return waited(n, n.pc.BackWithWaitMessage(QStringLiteral("m"))); },
+         V::ClientInfo},
+        {"BackFromModalView", [](Nav& n) { return n.pc.BackFromModalView(nullptr); }, V::ClientInfo},
+        {"Home", [](Nav& n) { return n.pc.Home(); }, V::Home},
+    };
+    struct Failure {
+        const char* hook;
+        bool ofTheLeftScreen;
+        bool afterShown;
+    };
+    const Failure failures[] = {
+        {"BeforeEnterView", false, false}, {"AfterEnterView", false, true}, {"AfterLeaveView", true, true}};
+    const QList<V> walk{V::Home, V::CaseData, V::ClientInfo, V::ListViewDisplay};
+    for (const Switch& sw : switches)
+        for (const Failure& failure : failures) {
+            const bool modal = QByteArray(sw.name) == "BackFromModalView";
+            const QString hook = !modal || failure.ofTheLeftScreen || !failure.afterShown
+                ? QString::fromLatin1(failure.hook)
+                : QStringLiteral("BackFromModalView");
+            SCOPED_TRACE(std::string(sw.name) + ", " + hook.toStdString());
+            Nav done;
+            done.Walk(walk);
+            ASSERT_TRUE(sw.call(done));
+
+            Nav n;
+            n.Walk(walk);
+            LoggingController& failing = n.C(failure.ofTheLeftScreen ? V::ListViewDisplay : sw.target);
+            failing.throwIn = hook;
+            EXPECT_THROW(sw.call(n), qern::Exception);
+            failing.throwIn.clear();
+            EXPECT_FALSE(n.host.overlay);
+            EXPECT_FALSE(n.pc.IsWaitSwitchUnderWay());
+            const QStringList shown = n.log.entries.filter(QStringLiteral("GotoView"));
+            if (!failure.afterShown) {
+                EXPECT_TRUE(shown.isEmpty());
+                EXPECT_EQ(n.pc.CurrentView(), V::ListViewDisplay);
+                EXPECT_EQ(n.Stack(), QList<V>({V::None, V::Home, V::CaseData, V::ClientInfo}));
+                continue;
+            }
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0], QStringLiteral("GotoView ") + Name(sw.target));
+            EXPECT_EQ(n.pc.CurrentView(), sw.target);
+            EXPECT_EQ(n.Stack(), done.Stack());
+            // The rest of the switch ran.
+            const QString entered = Name(sw.target) + (modal ? QStringLiteral(".BackFromModalView")
+                                                             : QStringLiteral(".AfterEnterView"));
+            EXPECT_TRUE(n.log.entries.contains(entered));
+            EXPECT_TRUE(n.log.entries.contains(QStringLiteral("22.AfterLeaveView")));
+            // Its leave runs at the next switch.
+            n.log.entries.clear();
+            EXPECT_TRUE(n.pc.PresentView(V::PopMeasureInfo));
+            EXPECT_TRUE(n.log.entries.contains(Name(sw.target) + QStringLiteral(".BeforeLeaveView")));
+            EXPECT_TRUE(n.pc.Back());
+            EXPECT_EQ(n.pc.CurrentView(), sw.target);
+        }
 }
 
 TEST(PresentationController, HookOrderOfBackAndOfTheModalReturn)
