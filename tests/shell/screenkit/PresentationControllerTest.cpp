@@ -386,12 +386,16 @@ TEST(PresentationController, AFailedSwitchLeavesTheScreenShownCurrent)
         bool ofTheLeftScreen;
         bool afterShown;
     };
-    const Failure failures[] = {
-        {"BeforeEnterView", false, false}, {"AfterEnterView", false, true}, {"AfterLeaveView", true, true}};
+    const Failure failures[] = {{"BeforeLeaveView", true, false},
+                                {"BeforeEnterView", false, false},
+                                {"AfterEnterView", false, true},
+                                {"AfterLeaveView", true, true}};
     const QList<V> walk{V::Home, V::CaseData, V::ClientInfo, V::ListViewDisplay};
     for (const Switch& sw : switches)
         for (const Failure& failure : failures) {
             const bool modal = QByteArray(sw.name) == "BackFromModalView";
+            if (modal && QByteArray(failure.hook) == "BeforeEnterView")
+                continue; // the screen returned to is not entered
             const QString hook = !modal || failure.ofTheLeftScreen || !failure.afterShown
                 ? QString::fromLatin1(failure.hook)
                 : QStringLiteral("BackFromModalView");
