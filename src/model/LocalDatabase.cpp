@@ -12,8 +12,8 @@
 #include "platform/TextFormats.h"
 #include "platform/orm/OrmExceptions.h"
 
-#include <QCoreApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

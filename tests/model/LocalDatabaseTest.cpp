@@ -316,7 +316,9 @@ TEST(LocalDatabase, EveryOpenFailureNamesTheFileAndItsCause)
              QFile::remove(file);
              QDir().mkpath(file);
          },
-         {}, "a folder stands where the file should be", "unable to open database file"},
+         {},
+         "a folder stands where the file should be",
+         "unable to open database file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,5 @@
 #include "platform/orm/DataFileFailure.h"
 
-
 #include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -81,7 +80,8 @@ QString DataFileOpenFailureText(const EDataFileOpenError& error)
         todo = QStringLiteral("start the program again, and if it happens again, contact support");
         break;
     }
-    return QStringLiteral("The program's data file\n%1\ncould not be opened: %2. Nothing that was stored is lost; %3.\n%4")
+    return QStringLiteral(
+               "The program's data file\n%1\ncould not be opened: %2. Nothing that was stored is lost; %3.\n%4")
         .arg(QDir::toNativeSeparators(path), why, todo, error.Cause());
 }
 

@@ -424,8 +424,8 @@ TEST(PresentationController, AFailedSwitchLeavesTheScreenShownCurrent)
             EXPECT_EQ(n.pc.CurrentView(), sw.target);
             EXPECT_EQ(n.Stack(), done.Stack());
             // The rest of the switch ran.
-            const QString entered = Name(sw.target) + (modal ? QStringLiteral(".BackFromModalView")
-                                                             : QStringLiteral(".AfterEnterView"));
+            const QString entered
+                = Name(sw.target) + (modal ? QStringLiteral(".BackFromModalView") : QStringLiteral(".AfterEnterView"));
             EXPECT_TRUE(n.log.entries.contains(entered));
             EXPECT_TRUE(n.log.entries.contains(QStringLiteral("22.AfterLeaveView")));
             // Its leave runs at the next switch.
