@@ -686,8 +686,7 @@ std::vector<TQXApplication::TChangedProperties> TQXApplication::GetAreaItemChang
 namespace {
 
 // The change of the item's History column since it was last loaded or saved, or null.
-const TQXApplication::TChangedProperties*
-HistoryChange(const std::vector<TQXApplication::TChangedProperties>& changes)
+const TQXApplication::TChangedProperties* HistoryChange(const std::vector<TQXApplication::TChangedProperties>& changes)
 {
     for (const TQXApplication::TChangedProperties& change : changes)
         if (change.name.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
@@ -757,8 +756,8 @@ void TQXApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaIte
                                         QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate")};
     const std::vector<TChangedProperties> changes = GetAreaItemChanges(areaItemObject);
     const QString current = TextOf(areaItemObject->History());
-    auto history = ReadStageDocument<JSONModel_AreaItemHistoryItems>(*areaItemObject, QStringLiteral("History"),
-                                                                     current);
+    auto history
+        = ReadStageDocument<JSONModel_AreaItemHistoryItems>(*areaItemObject, QStringLiteral("History"), current);
     JSONModel_AreaItemHistoryStage* stage = history->GetEnsuredStage(GetLastFileStageID());
     QSet<QString> changedNow;
     for (const TChangedProperties& change : changes) {

@@ -6,6 +6,7 @@
 // included.
 
 #include "SampleDevice.h"
+#include "components/controls/QuendraButton.h"
 #include "model/DataFolders.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/SqliteConnection.h"
@@ -22,8 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -137,7 +138,7 @@ struct SampleApplication : KeptApplicationName, ComposedApplication {
                     && rows[r]->itemLink->areaItem->Name() == QString::fromUtf8(itemName))
                     row = r;
             ASSERT_GE(row, 0) << itemName;
-            inventory.DoAddItemsCountClick(row);
+            inventory.DoAddItemsButtonClick(row, QStringLiteral("ButtonMiddleLeft")); // the row's count
             TfrmItemCount* dialog = countDialog();
             ASSERT_NE(dialog, nullptr);
             dialog->edtCount->setText(count);
@@ -151,18 +152,22 @@ struct SampleApplication : KeptApplicationName, ComposedApplication {
     }
 };
 
-// The first line where two dumps part.
-std::string FirstDifference(const QString& before, const QString& after)
+// The lines where two dumps part (the first few).
+std::string Differences(const QString& before, const QString& after)
 {
     const QStringList a = before.split(QLatin1Char('\n'));
     const QStringList b = after.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+    std::string text;
+    int shown = 0;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()) && shown < 4; ++i) {
         const QString was = i < a.size() ? a[i] : QString();
         const QString is = i < b.size() ? b[i] : QString();
-        if (was != is)
-            return ("was: " + was.left(600) + "\nnow: " + is.left(600)).toStdString();
+        if (was != is) {
+            text += ("was: " + was.left(400) + "\nnow: " + is.left(400) + "\n").toStdString();
+            ++shown;
+        }
     }
-    return std::string();
+    return text;
 }
 
 TEST(UntouchedActs, LeaveEveryStoredRowAsItWas)
@@ -196,18 +201,26 @@ TEST(UntouchedActs, LeaveEveryStoredRowAsItWas)
              EXPECT_TRUE(p.Navigation().Back());
              ASSERT_TRUE(ProcessEventsUntil([&] { return p.Navigation().CurrentView() == TViewEnum::Home; }));
          }},
-        {"a count changed and changed back before the leave",
-         [](SampleApplication& p) {
-             p.CountItem("Lakeside Foundry", "Melt Shop", "Metal halide high bay 400 W", {"30", "24"});
-         }},
     };
     for (const auto& a : acts) {
         SCOPED_TRACE(a.name);
         const QString before = program.StoredRows();
         a.act(program);
         const QString after = program.StoredRows();
-        EXPECT_TRUE(after == before) << FirstDifference(before, after);
+        EXPECT_TRUE(after == before) << Differences(before, after);
     }
+}
+
+// Metal halide 24 -> 30 -> 24 on the add-items tab, then the leave: no
+// history entry "24 -> 30", and the file is not marked.
+TEST(UntouchedActs, ACountChangedBackBeforeTheLeaveStoresNothing)
+{
+    SampleApplication program;
+    ASSERT_TRUE(program.Navigation().PresentView(TViewEnum::Home));
+    const QString before = program.StoredRows();
+    program.CountItem("Lakeside Foundry", "Melt Shop", "Metal halide high bay 400 W", {"30", "24"});
+    const QString after = program.StoredRows();
+    EXPECT_TRUE(after == before) << Differences(before, after);
 }
 
 } // namespace

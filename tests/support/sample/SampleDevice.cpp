@@ -493,7 +493,8 @@ void SaveClassMappings(TLocalDatabase& database)
                     common("Pump Type", "BBES_VL_PumpType", {row("Horsepower", "F1", "double", details)}))
         ->SetDisplayGroups(groups);
     // The controls are sent as a control class that controls lighting.
-    TIBF_AreaItemClassMapping* controls = AddClassMapping(module, QStringLiteral("Controls"), common("Control Type", "", {}));
+    TIBF_AreaItemClassMapping* controls
+        = AddClassMapping(module, QStringLiteral("Controls"), common("Control Type", "", {}));
     controls->SetDisplayGroups(groups);
     controls->SetIsControl(true);
     controls->SetControllableClassIdentifiers(QStringLiteral("Lighting"));
@@ -759,10 +760,11 @@ QString FileConfiguration(const TSampleFile& made)
             const char* sku;
             const char* location;
         };
-        for (const TMaterial& made : {TMaterial{"High bay mounting chain kit", 12, "pc", "A3", "HB-MCK-10", "Press Room"},
-                                      TMaterial{"THHN wire 12 AWG", 250, "ft", "C1", "W-THHN-12", "Press Room"},
-                                      TMaterial{"Twist-on wire connector", 40, "pc", "C4", "WC-YEL-100", "Van"},
-                                      TMaterial{"Motor mounting bolt set 3/8 in", 2, "set", "D2", "MB-38-4", "Van"}}) {
+        for (const TMaterial& made :
+             {TMaterial{"High bay mounting chain kit", 12, "pc", "A3", "HB-MCK-10", "Press Room"},
+              TMaterial{"THHN wire 12 AWG", 250, "ft", "C1", "W-THHN-12", "Press Room"},
+              TMaterial{"Twist-on wire connector", 40, "pc", "C4", "WC-YEL-100", "Van"},
+              TMaterial{"Motor mounting bolt set 3/8 in", 2, "set", "D2", "MB-38-4", "Van"}}) {
             auto material = std::make_unique<JSONModel_AdditionalMaterial>();
             material->Name = QString::fromUtf8(made.name);
             material->Quantity = made.quantity;

@@ -126,7 +126,6 @@ void TFileNotesModel::Done(TIBF_File& file)
     const QString document = m_noteHelper.ToJson();
     if (document != m_openedDocument)
         file.SetFileNotes(document);
-    m_openedDocument = document;
     const QList<TAreaItemTextNote*> notes = m_noteHelper.GetTextNotes();
     m_textNotes.assign(notes.begin(), notes.end());
 }

@@ -115,8 +115,8 @@ bool TSubControllerMaterialList::DoDone()
         const QString lostReason = m_view->CellText(row, TSubViewMaterialList::scLostReason);
         const bool shown = row < int(m_shownRows.size());
         ticksChanged = ticksChanged || !shown || checked != m_shownRows[row].checked;
-        lostChanged = lostChanged || !shown || lostQty != m_shownRows[row].lostQty
-            || lostReason != m_shownRows[row].lostReason;
+        lostChanged
+            = lostChanged || !shown || lostQty != m_shownRows[row].lostQty || lostReason != m_shownRows[row].lostReason;
         if (lostQty.isEmpty() && lostReason.isEmpty()) {
             m_lostMaterials->DeleteMaterial(name);
             continue;

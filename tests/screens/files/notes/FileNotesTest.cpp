@@ -108,7 +108,8 @@ TEST(FileNotesModel, AnUntouchedDoneWritesNothing)
         std::optional<QString> stored;
     } cases[] = {
         {"no notes", std::nullopt},
-        {"a note written by another program", QStringLiteral(R"({ "textNotes": [ { "id": "t1", "text": "stored" } ] })")},
+        {"a note written by another program",
+         QStringLiteral(R"({ "textNotes": [ { "id": "t1", "text": "stored" } ] })")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
