@@ -683,6 +683,71 @@ std::vector<TQXApplication::TChangedProperties> TQXApplication::GetAreaItemChang
     return changes;
 }
 
+namespace {
+
+// The change of the item's History column since it was last loaded or saved, or null.
+const TQXApplication::TChangedProperties* HistoryChange(const std::vector<TQXApplication::TChangedProperties>& changes)
+{
+    for (const TQXApplication::TChangedProperties& change : changes)
+        if (change.name.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
+            return &change;
+    return nullptr;
+}
+
+// The stored history read, or null when it does not read (its entries are then left as they are).
+std::unique_ptr<JSONModel_AreaItemHistoryItems> ReadStoredHistory(const QString& text)
+{
+    try {
+        return JSONModel_AreaItemHistoryItems::FromString(text);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The stage's entry of that property, or null.
+JSONModel_PropertyChangeItem* EntryOf(JSONModel_AreaItemHistoryStage& stage, const QString& propertyName)
+{
+    for (const auto& entry : stage.PropertyChangeItems)
+        if (entry->PropertyName == propertyName)
+            return entry.get();
+    return nullptr;
+}
+
+// A property back at its stored value has the entry it had as stored, or none:
+// an entry recorded for a change since taken back goes.
+void PutBackTakenBackEntries(JSONModel_AreaItemHistoryStage& stage, JSONModel_AreaItemHistoryItems& stored,
+                             const QSet<QString>& changedNow)
+{
+    JSONModel_AreaItemHistoryStage* storedStage
+        = stored.IsStageAvailable(stage.StageID) ? stored.GetEnsuredStage(stage.StageID) : nullptr;
+    auto& entries = stage.PropertyChangeItems;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (changedNow.contains((*it)->PropertyName)) {
+            ++it;
+            continue;
+        }
+        if (const JSONModel_PropertyChangeItem* was
+            = storedStage ? EntryOf(*storedStage, (*it)->PropertyName) : nullptr) {
+            **it = *was;
+            ++it;
+        } else {
+            it = entries.erase(it);
+        }
+    }
+}
+
+// Whether history says no more than the stored one: equal to it, or to it
+// with the (otherwise empty) stage this run made for stageID.
+bool SaysNoMoreThanStored(const JSONModel_AreaItemHistoryItems& history, JSONModel_AreaItemHistoryItems& stored,
+                          JSONModel_AreaItemHistoryStage& stage)
+{
+    if (!stored.IsStageAvailable(stage.StageID))
+        stored.GetEnsuredStage(stage.StageID)->ID = stage.ID;
+    return history.ToString() == stored.ToString();
+}
+
+} // namespace
+
 void TQXApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaItemObject)
 {
     if (!areaItemObject)
@@ -690,19 +755,16 @@ void TQXApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaIte
     static const QSet<QString> excluded{QStringLiteral("history"), QStringLiteral("configuration"),
                                         QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate")};
     const std::vector<TChangedProperties> changes = GetAreaItemChanges(areaItemObject);
-    auto history = ReadStageDocument<JSONModel_AreaItemHistoryItems>(*areaItemObject, QStringLiteral("History"),
-                                                                     TextOf(areaItemObject->History()));
+    const QString current = TextOf(areaItemObject->History());
+    auto history
+        = ReadStageDocument<JSONModel_AreaItemHistoryItems>(*areaItemObject, QStringLiteral("History"), current);
     JSONModel_AreaItemHistoryStage* stage = history->GetEnsuredStage(GetLastFileStageID());
+    QSet<QString> changedNow;
     for (const TChangedProperties& change : changes) {
         if (excluded.contains(change.name.toLower()))
             continue;
-        JSONModel_PropertyChangeItem* existing = nullptr;
-        for (const auto& item : stage->PropertyChangeItems)
-            if (item->PropertyName == change.name) {
-                existing = item.get();
-                break;
-            }
-        if (existing) {
+        changedNow.insert(change.name);
+        if (JSONModel_PropertyChangeItem* existing = EntryOf(*stage, change.name)) {
             existing->NewPropertyValue = change.newValue;
             existing->LastChange = TDateTime{qern::Now()};
             existing->UserID = GetUserID();
@@ -716,6 +778,22 @@ void TQXApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem* areaIte
         added->LastChange = TDateTime{qern::Now()};
         added->UserID = GetUserID();
         stage->PropertyChangeItems.push_back(std::move(added));
+    }
+    // The entries follow the item as stored compared with the item as it was
+    // stored: a value changed and changed back before a save records nothing.
+    const TChangedProperties* historyChange = HistoryChange(changes);
+    const QString storedText = historyChange ? historyChange->oldValue : current;
+    if (storedText != current) {
+        if (auto stored = ReadStoredHistory(storedText)) {
+            PutBackTakenBackEntries(*stage, *stored, changedNow);
+            if (SaysNoMoreThanStored(*history, *stored, *stage)) {
+                // The stored text itself; an empty one was no history (NULL) unless the row says "".
+                areaItemObject->SetHistory(storedText.isEmpty() ? Nullable<QString>() : Nullable<QString>(storedText));
+                if (storedText.isEmpty() && HistoryChange(GetAreaItemChanges(areaItemObject)))
+                    areaItemObject->SetHistory(QString());
+                return;
+            }
+        }
     }
     areaItemObject->SetHistory(history->ToString());
 }

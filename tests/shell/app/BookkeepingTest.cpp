@@ -156,6 +156,37 @@ TEST(Bookkeeping, PropertyChangesKeepOneEntryPerProperty)
     EXPECT_TRUE(changes[0]->ID.startsWith(QLatin1Char('{')));
 }
 
+// A value changed and changed back before a save: the history holds what
+// it held as stored, not the change taken back. Changed back after another
+// one was saved, the saved entry comes back as it was.
+TEST(Bookkeeping, AChangeTakenBackBeforeASaveLeavesTheHistoryAsStored)
+{
+    const struct {
+        const char* what;
+        bool savedChangeFirst; // 1 -> 2 saved first
+    } cases[] = {{"no entry stored", false}, {"an entry stored", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredFile f;
+        f.app.SetCurrentFile(f.file);
+        if (c.savedChangeFirst) {
+            f.item->SetItemCount(2);
+            f.app.UpdateAreaItemHistoryPropertyChanges(f.item);
+        }
+        f.app.SaveAnchor();
+        const Nullable<QString> stored = f.item->History();
+        const QString count = QString::number(f.item->ItemCount().value_or(1));
+
+        f.item->SetItemCount(30);
+        f.app.UpdateAreaItemHistoryPropertyChanges(f.item);
+        EXPECT_NE(f.item->History(), stored);
+        f.item->SetItemCount(count.toInt());
+        f.app.UpdateAreaItemHistoryPropertyChanges(f.item);
+        EXPECT_EQ(f.item->History(), stored);
+        EXPECT_FALSE(f.Om().IsObjectChanged(f.item));
+    }
+}
+
 TEST(Bookkeeping, RemovingItems)
 {
     StoredFile f;

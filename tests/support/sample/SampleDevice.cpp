@@ -492,7 +492,12 @@ void SaveClassMappings(TLocalDatabase& database)
     AddClassMapping(module, QStringLiteral("Pumps"),
                     common("Pump Type", "BBES_VL_PumpType", {row("Horsepower", "F1", "double", details)}))
         ->SetDisplayGroups(groups);
-    AddClassMapping(module, QStringLiteral("Controls"), common("Control Type", "", {}))->SetDisplayGroups(groups);
+    // The controls are sent as a control class that controls lighting.
+    TIBF_AreaItemClassMapping* controls
+        = AddClassMapping(module, QStringLiteral("Controls"), common("Control Type", "", {}));
+    controls->SetDisplayGroups(groups);
+    controls->SetIsControl(true);
+    controls->SetControllableClassIdentifiers(QStringLiteral("Lighting"));
     AddClassMapping(module, QStringLiteral("Windows"),
                     {row("Name", "Name", "string", general), row("Quantity", "ItemCount", "int32", general),
                      row("Glazing", "S100_1", "string", general, "BBES_VL_Glazing"),
@@ -745,6 +750,29 @@ QString FileConfiguration(const TSampleFile& made)
             installer->Name = QString::fromUtf8(name);
             installer->ID = QString::fromUtf8(id);
             installation->InstallerIDs->Items.push_back(std::move(installer));
+        }
+        // What the installers take along, as the program lists it for the installation.
+        struct TMaterial {
+            const char* name;
+            double quantity;
+            const char* unit;
+            const char* bin;
+            const char* sku;
+            const char* location;
+        };
+        for (const TMaterial& made :
+             {TMaterial{"High bay mounting chain kit", 12, "pc", "A3", "HB-MCK-10", "Press Room"},
+              TMaterial{"THHN wire 12 AWG", 250, "ft", "C1", "W-THHN-12", "Press Room"},
+              TMaterial{"Twist-on wire connector", 40, "pc", "C4", "WC-YEL-100", "Van"},
+              TMaterial{"Motor mounting bolt set 3/8 in", 2, "set", "D2", "MB-38-4", "Van"}}) {
+            auto material = std::make_unique<JSONModel_AdditionalMaterial>();
+            material->Name = QString::fromUtf8(made.name);
+            material->Quantity = made.quantity;
+            material->Unit = QString::fromUtf8(made.unit);
+            material->BinLocation = QString::fromUtf8(made.bin);
+            material->Sku = QString::fromUtf8(made.sku);
+            material->Location = QString::fromUtf8(made.location);
+            installation->AdditionalMaterials->Items.push_back(std::move(material));
         }
     }
     return configuration.ToString();

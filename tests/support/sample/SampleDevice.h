@@ -5,8 +5,8 @@
 // made up. One program ("Brightwater Business Energy Savers") with its
 // measure library, two funding sources that price the catalog's options and
 // give an incentive, a material tax, value lists, the catalog's class
-// mappings and one report page of its own; a priced catalog (its controls
-// with the program's deemed savings); and six files of that program, each
+// mappings and one report page of its own; a priced catalog (its controls,
+// a control class of lighting, with the program's deemed savings); and six files of that program, each
 // with its utilities, operating schedules, areas and items. Every proposal
 // has the program's tax applied to its material prices.
 // - Riverside Dairy Co-op: assessed and marked done, one proposal;
@@ -18,7 +18,8 @@
 // - Quarry Lane Works: an installation in progress, part of its
 //   recommendations installed;
 // - Mill Pond Press: an installation without recommendations in progress,
-//   installer times recorded on the items installed.
+//   installer times recorded on the items installed, the installation's
+//   materials listed.
 
 #include <QString>
 

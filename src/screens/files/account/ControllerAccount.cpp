@@ -68,13 +68,17 @@ void TControllerAccount::BeforeLeaveView()
     if (!settings)
         return;
     if (TQXUserData* userData = settings->UserData()) {
+        // Only a text that differs from the one shown is stored: a visit with
+        // nothing typed writes nothing over the stored values.
         const QString externalID = m_view.ExternalUserID();
-        // Set until the synchronization has sent the changed user.
-        const bool updated = userData->isExternalSystemUserIDUpdated().value_or(false)
-            || externalID != userData->externalSystemUserID().value_or(QString());
-        userData->SetisExternalSystemUserIDUpdated(updated);
-        userData->SetexternalSystemUserID(externalID);
-        userData->SetexternalSystemUserPWD(m_view.ExternalUserPassword());
+        if (externalID != userData->externalSystemUserID().value_or(QString())) {
+            // Set until the synchronization has sent the changed user.
+            userData->SetisExternalSystemUserIDUpdated(true);
+            userData->SetexternalSystemUserID(externalID);
+        }
+        const QString externalPassword = m_view.ExternalUserPassword();
+        if (externalPassword != userData->externalSystemUserPWD().value_or(QString()))
+            userData->SetexternalSystemUserPWD(externalPassword);
     }
     m_context.application.SaveAnchor();
 }

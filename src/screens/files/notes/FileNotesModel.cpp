@@ -22,6 +22,7 @@ void TFileNotesModel::Open(TIBF_File& file)
     }
     const QList<TAreaItemTextNote*> notes = m_noteHelper.GetTextNotes();
     m_textNotes.assign(notes.begin(), notes.end());
+    m_openedDocument = m_noteHelper.ToJson();
 }
 
 std::vector<TFileNotesRow> TFileNotesModel::Rows() const
@@ -121,7 +122,10 @@ void TFileNotesModel::Done(TIBF_File& file)
             m_noteHelper.AddTextNote(added.note->Hash, added.note->Text);
     m_textNotesAdded.clear();
     m_placeholderIndex = -1;
-    file.SetFileNotes(m_noteHelper.ToJson());
+    // Nothing added and no text changed: the stored document stays as it is.
+    const QString document = m_noteHelper.ToJson();
+    if (document != m_openedDocument)
+        file.SetFileNotes(document);
     const QList<TAreaItemTextNote*> notes = m_noteHelper.GetTextNotes();
     m_textNotes.assign(notes.begin(), notes.end());
 }

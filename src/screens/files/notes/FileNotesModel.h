@@ -53,7 +53,8 @@ public:
     // none). Answers whether the rows must be rebuilt now.
     bool MemoExit(int selectedRow, const QString& text);
     // Adds the new notes whose text was typed (new id, now, the signed-in
-    // user, no hash) and writes the document into the file's FileNotes. A row
+    // user, no hash) and writes the document into the file's FileNotes, when
+    // it differs from the one opened: an untouched Done writes nothing. A row
     // still holding only the "New Note" placeholder is not a note. The caller
     // saves.
     void Done(TIBF_File& file);
@@ -76,4 +77,5 @@ private:
     // was pressed (-1: none): what is typed next is that note's text.
     int m_placeholderIndex = -1;
     QString m_readError;
+    QString m_openedDocument; // the document as read, written back as Done would write it
 };

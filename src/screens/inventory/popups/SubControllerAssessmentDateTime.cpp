@@ -21,19 +21,27 @@ QWidget* TSubControllerAssessmentDateTime::CreateFrame(QWidget* cover)
 {
     m_view = new TSubViewFrmFileAssessmentDateTime(cover);
     ShowDateTimeInEdits(m_dto->assessmentDateTime.value, m_view->DateEdit1(), m_view->TimeEdit1());
+    m_shown = DateTimeFromEdits(m_view->DateEdit1(), m_view->TimeEdit1());
     ConnectButtons(m_view->btnDone(), nullptr);
     return m_view;
 }
 
 bool TSubControllerAssessmentDateTime::DoDone()
 {
+    // The date as shown when the popup opened is no change: nothing is written or marked.
+    const double chosen = DateTimeFromEdits(m_view->DateEdit1(), m_view->TimeEdit1());
+    if (chosen == m_shown)
+        return true;
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)
         throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
     auto configuration = qern::model::ReadStageDocument<JSONModel_FileConfigItems>(
         *file, QStringLiteral("Configuration"), file->Configuration().value_or(QString()));
+    const QString before = configuration->ToString();
     JSONModel_FileConfigItem* stage = configuration->GetEnsuredStage(configuration->GetLastStageID());
-    stage->AssessmentDateTime.value = DateTimeFromEdits(m_view->DateEdit1(), m_view->TimeEdit1());
+    stage->AssessmentDateTime.value = chosen;
+    if (configuration->ToString() == before)
+        return true;
     m_context.application.MarkCurrentFileAsChanged();
     file->SetConfiguration(configuration->ToString());
     m_context.application.SaveAnchor();

@@ -4,7 +4,9 @@
 // date and time and, on Done, writes it as the assessment date-time of the
 // current file's configuration stage of its last stage id (the stage is made
 // when the configuration has none), marks the file changed and saves the
-// anchor. A tap on the cover closes it and writes nothing; there is no Cancel.
+// anchor. A Done with the date and time as shown on opening, or as stored,
+// writes and marks nothing. A tap on the cover closes it and writes nothing;
+// there is no Cancel.
 
 #include "platform/rtti/Types.h"
 #include "shell/screenkit/PopupHost.h"
@@ -34,4 +36,5 @@ private:
     TScreenContext m_context;
     std::unique_ptr<TSubControllerAssessmentDateTimeDTO> m_dto;
     TSubViewFrmFileAssessmentDateTime* m_view = nullptr;
+    double m_shown = 0; // what the edits gave when the popup opened
 };

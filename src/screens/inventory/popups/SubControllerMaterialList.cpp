@@ -97,17 +97,26 @@ void TSubControllerMaterialList::FillGrid()
             lostReason = lost->Reason;
         }
         m_view->AddRow(checked, fields, lostQty, lostReason);
+        m_shownRows.push_back({checked, lostQty, lostReason});
     }
 }
 
 bool TSubControllerMaterialList::DoDone()
 {
     TIBF_File& file = File();
+    // Only what differs from the rows as shown is stored: an untouched Done writes nothing.
+    bool ticksChanged = false;
+    bool lostChanged = false;
     for (int row = 0; row < m_view->sgItems()->rowCount(); ++row) {
         const QString name = m_view->CellText(row, TSubViewMaterialList::scName);
-        m_checkStates->SetOrAddState(name, m_view->IsChecked(row));
+        const bool checked = m_view->IsChecked(row);
+        m_checkStates->SetOrAddState(name, checked);
         const QString lostQty = m_view->CellText(row, TSubViewMaterialList::scLostQty);
         const QString lostReason = m_view->CellText(row, TSubViewMaterialList::scLostReason);
+        const bool shown = row < int(m_shownRows.size());
+        ticksChanged = ticksChanged || !shown || checked != m_shownRows[row].checked;
+        lostChanged
+            = lostChanged || !shown || lostQty != m_shownRows[row].lostQty || lostReason != m_shownRows[row].lostReason;
         if (lostQty.isEmpty() && lostReason.isEmpty()) {
             m_lostMaterials->DeleteMaterial(name);
             continue;
@@ -119,10 +128,14 @@ bool TSubControllerMaterialList::DoDone()
         }
         m_lostMaterials->SetOrAddMaterial(name, quantity, lostReason);
     }
+    if (!ticksChanged && !lostChanged)
+        return true;
     // A file without a local state gets one here (saved with the settings), so the ticks are kept.
-    if (TQXFileState* fso = GetOrCreateFileState(&file))
-        fso->SetInstallationCheckListState(qern::json::DocumentToString(*m_checkStates));
-    file.SetHistory(m_fileHistoryItems->ToString());
+    if (ticksChanged)
+        if (TQXFileState* fso = GetOrCreateFileState(&file))
+            fso->SetInstallationCheckListState(qern::json::DocumentToString(*m_checkStates));
+    if (lostChanged)
+        file.SetHistory(m_fileHistoryItems->ToString());
     m_context.application.SaveAnchor();
     return true;
 }

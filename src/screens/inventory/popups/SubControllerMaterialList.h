@@ -3,15 +3,19 @@
 // The material list popup (opened by the file overview): the materials the
 // file's current configuration stage lists for the installation, to tick off
 // and to record lost quantities with a reason. Done stores the ticks in the
-// file's local state (made when the file has none) and the lost materials in
-// the file's history stage of its last stage id, then saves the anchor; a
-// lost quantity that is no number is named in a message and nothing is
-// saved. There is no Cancel, and the cover ignores taps.
+// file's local state (made when the file has none) when a tick differs from
+// what was shown, and the lost materials in the file's history stage of its
+// last stage id when a lost cell does, then saves the anchor; an untouched
+// Done writes nothing. A lost quantity that is no number is named in a
+// message and nothing is saved. There is no Cancel, and the cover ignores
+// taps.
 
 #include "shell/screenkit/PopupHost.h"
 #include "shell/screenkit/ScreenContext.h"
 
+#include <QString>
 #include <memory>
+#include <vector>
 
 class JSONModel_FileConfigItems;
 class JSONModel_FileHistoryItems;
@@ -56,5 +60,12 @@ private:
     std::unique_ptr<JSONModel_FileConfigItems> m_fileConfigItems;
     std::unique_ptr<TMaterialCheckStates> m_checkStates;
     JSONModel_LostMaterials* m_lostMaterials = nullptr; // owned by the history stage
+    // Each row's tick and lost cells as the grid showed them on opening.
+    struct TShownRow {
+        bool checked = false;
+        QString lostQty;
+        QString lostReason;
+    };
+    std::vector<TShownRow> m_shownRows;
     int m_stageID = 0;
 };

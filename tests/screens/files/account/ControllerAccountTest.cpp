@@ -80,6 +80,8 @@ TEST(ControllerAccount, ATypedPasswordIsStoredOnLeaving)
     EXPECT_EQ(f.Settings()->Password(), QStringLiteral("new password"));
 }
 
+// A changed id sets the flag, which stays set; nothing typed writes nothing
+// over the stored values, NULL included.
 TEST(ControllerAccount, TheExternalIDFlagIsSetByAChangeAndKept)
 {
     const struct {
@@ -87,10 +89,10 @@ TEST(ControllerAccount, TheExternalIDFlagIsSetByAChangeAndKept)
         std::optional<QString> storedID;
         std::optional<bool> storedFlag;
         QString typed;
-        bool expected;
+        std::optional<bool> expected;
     } cases[] = {
         {"new id", std::nullopt, std::nullopt, QStringLiteral("EXT-1"), true},
-        {"no id either way", std::nullopt, std::nullopt, QString(), false},
+        {"no id either way", std::nullopt, std::nullopt, QString(), std::nullopt},
         {"same id", QStringLiteral("EXT-1"), false, QStringLiteral("EXT-1"), false},
         {"case counts", QStringLiteral("EXT-1"), false, QStringLiteral("ext-1"), true},
         {"set before, same id", QStringLiteral("EXT-1"), true, QStringLiteral("EXT-1"), true},
@@ -108,13 +110,16 @@ TEST(ControllerAccount, TheExternalIDFlagIsSetByAChangeAndKept)
         f.view.externalUserID = c.typed;
         f.view.externalUserPassword = QStringLiteral("ext secret");
         f.context.presentation.Back();
-        EXPECT_EQ(userData->isExternalSystemUserIDUpdated(), std::optional<bool>(c.expected));
-        EXPECT_EQ(userData->externalSystemUserID(), std::optional<QString>(c.typed));
+        const std::optional<QString> expectedID
+            = c.typed == c.storedID.value_or(QString()) ? c.storedID : std::optional<QString>(c.typed);
+        EXPECT_EQ(userData->isExternalSystemUserIDUpdated(), c.expected);
+        EXPECT_EQ(userData->externalSystemUserID(), expectedID);
         EXPECT_EQ(userData->externalSystemUserPWD(), std::optional<QString>(QStringLiteral("ext secret")));
         // A second visit with the same text keeps the flag as it is.
         f.context.presentation.PresentView(TViewEnum::Account);
         f.context.presentation.Back();
-        EXPECT_EQ(userData->isExternalSystemUserIDUpdated(), std::optional<bool>(c.expected));
+        EXPECT_EQ(userData->isExternalSystemUserIDUpdated(), c.expected);
+        EXPECT_EQ(userData->externalSystemUserID(), expectedID);
     }
 }
 

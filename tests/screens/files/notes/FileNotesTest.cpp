@@ -99,6 +99,37 @@ TEST(FileNotesModel, ThePlaceholderAloneIsNeverStoredOnlyTypedTexts)
     }
 }
 
+// Done with nothing added and no text changed writes nothing: no empty
+// document over no notes, no stored document written again.
+TEST(FileNotesModel, AnUntouchedDoneWritesNothing)
+{
+    const struct {
+        const char* what;
+        std::optional<QString> stored;
+    } cases[] = {
+        {"no notes", std::nullopt},
+        {"a note written by another program",
+         QStringLiteral(R"({ "textNotes": [ { "id": "t1", "text": "stored" } ] })")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NotesFile f;
+        f.file->SetFileNotes(c.stored);
+        const int marked = f.kit.application.markedChanged;
+        TFileNotesModel model;
+        model.Open(*f.file);
+        model.CellClick(0, model.RowCount() - 1); // a placeholder, never typed into
+        if (model.StoredCount() > 0) {
+            // A stored note's text changed and changed back.
+            model.MemoExit(0, QStringLiteral("changed"));
+            model.MemoExit(0, QStringLiteral("stored"));
+        }
+        model.Done(*f.file);
+        EXPECT_EQ(f.file->FileNotes(), c.stored);
+        EXPECT_EQ(f.kit.application.markedChanged, marked);
+    }
+}
+
 TEST(FileNotesModel, MemoExitAddsOrChangesNotes)
 {
     NotesFile f;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,23 +219,46 @@ TEST(AssessmentDateTimePopup, TypingWhereOneClicksReplacesThatPart)
     EXPECT_EQ(time->time(), QTime(9, 45));
 }
 
-TEST(AssessmentDateTimePopup, TheCoverClosesWithoutWriting)
+// A tap on the cover, or a Done with the date as it was shown (also when it
+// was changed and changed back), writes, marks and saves nothing.
+TEST(AssessmentDateTimePopup, TheCoverOrAnUntouchedDoneWritesNothing)
 {
-    FileOverview f;
-    f.file->SetConfiguration(Configuration({1, 2}));
-    const QString before = f.file->Configuration().value_or(QString());
-    auto popup = MakePopup<TSubControllerAssessmentDateTime>(f.kit.Context());
-    f.Open(*popup);
-    popup->View()->DateEdit1()->setDate(QDate(2030, 1, 1));
-    const int markedBefore = f.kit.application.markedChanged;
-    popup->CoverTapped();
-    EXPECT_EQ(f.closed, 1);
-    EXPECT_EQ(f.file->Configuration().value_or(QString()), before);
-    EXPECT_EQ(f.kit.application.saveAnchorCalls, 0);
-    EXPECT_EQ(f.kit.application.markedChanged, markedBefore);
+    const struct {
+        const char* what;
+        std::function<void(TSubControllerAssessmentDateTime&)> act;
+    } cases[] = {
+        {"a tap on the cover after a change",
+         [](TSubControllerAssessmentDateTime& popup) {
+             popup.View()->DateEdit1()->setDate(QDate(2030, 1, 1));
+             popup.CoverTapped();
+         }},
+        {"Done as shown", [](TSubControllerAssessmentDateTime& popup) { popup.Done(); }},
+        {"Done after a change taken back",
+         [](TSubControllerAssessmentDateTime& popup) {
+             const QDate shown = popup.View()->DateEdit1()->date();
+             popup.View()->DateEdit1()->setDate(QDate(2030, 1, 1));
+             popup.View()->DateEdit1()->setDate(shown);
+             popup.Done();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileOverview f;
+        f.file->SetConfiguration(Configuration({1, 2}));
+        const QString before = f.file->Configuration().value_or(QString());
+        auto popup = MakePopup<TSubControllerAssessmentDateTime>(f.kit.Context());
+        popup->dto().assessmentDateTime.value = 40002;
+        f.Open(*popup);
+        const int markedBefore = f.kit.application.markedChanged;
+        c.act(*popup);
+        EXPECT_EQ(f.closed, 1);
+        EXPECT_EQ(f.file->Configuration().value_or(QString()), before);
+        EXPECT_EQ(f.kit.application.saveAnchorCalls, 0);
+        EXPECT_EQ(f.kit.application.markedChanged, markedBefore);
+    }
 }
 
-TEST(MaterialListPopup, ShowsTheMaterialsUntickedWithoutACheckListAndDoneStoresOneEntryEach)
+TEST(MaterialListPopup, ShowsTheMaterialsUntickedWithoutACheckListAndAnUntouchedDoneStoresNothing)
 {
     FileOverview f;
     f.file->SetConfiguration(Configuration({1, 2}, {"Tape", "Screws", "Caulk"}));
@@ -269,15 +293,14 @@ TEST(MaterialListPopup, ShowsTheMaterialsUntickedWithoutACheckListAndDoneStoresO
     view.sgItems()->item(1, TSubViewMaterialList::scCheck)->setCheckState(Qt::Checked);
     f.Screenshot(QStringLiteral("inventory_material_list.png"));
     view.sgItems()->item(1, TSubViewMaterialList::scCheck)->setCheckState(Qt::Unchecked);
+    const QString history = f.file->History().value_or(QString());
 
+    // Ticked and unticked again: as shown, so nothing is written.
     view.btnDone()->click();
     EXPECT_EQ(f.closed, 1);
-    EXPECT_EQ(f.StoredCheckList(),
-              QStringLiteral(R"({"items":[{"isChecked":false,"materialName":"Tape"},)"
-                             R"({"isChecked":false,"materialName":"Screws"},)"
-                             R"({"isChecked":false,"materialName":"Caulk"}]})"));
-    EXPECT_EQ(f.StoredLost(), QStringList{"Tape=3/torn"});
-    EXPECT_EQ(f.kit.application.saveAnchorCalls, 1);
+    EXPECT_EQ(f.StoredCheckList(), QString());
+    EXPECT_EQ(f.file->History().value_or(QString()), history);
+    EXPECT_EQ(f.kit.application.saveAnchorCalls, 0);
 }
 
 TEST(MaterialListPopup, DoneStoresTicksAndLostCellsRemovingAnEntryWhoseCellsAreCleared)
@@ -378,6 +401,7 @@ TEST(MaterialListPopup, AFileWithoutALocalStateGetsOneAndTheCoverDoesNothing)
     FileOverview f;
     f.file->SetConfiguration(Configuration({1, 2}, {"Tape"}));
     ASSERT_EQ(FindFileState(f.file), nullptr);
+    const auto historyBefore = f.file->History();
     auto popup = f.OpenMaterials();
     popup->CoverTapped();
     EXPECT_EQ(f.closed, 0);
@@ -390,19 +414,19 @@ TEST(MaterialListPopup, AFileWithoutALocalStateGetsOneAndTheCoverDoesNothing)
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(f.kit.database.ObjectManager()->IsManaged(state));
     EXPECT_EQ(f.StoredCheckList(), QStringLiteral(R"({"items":[{"isChecked":true,"materialName":"Tape"}]})"));
-    // History stage 2 was made for the (empty) lost list.
-    auto history = f.StoredHistory();
-    ASSERT_EQ(history->Stages.size(), 1u);
-    EXPECT_EQ(history->Stages.front()->StageID, 2);
+    // No lost material was entered: the history stays as it was.
+    EXPECT_EQ(f.file->History(), historyBefore);
 }
 
-TEST(MaterialListPopup, AConfigurationWithoutMaterialsShowsAnEmptyGridAndDoneStillStores)
+TEST(MaterialListPopup, AConfigurationWithoutMaterialsShowsAnEmptyGridAndDoneStoresNothing)
 {
     FileOverview f;
+    const auto historyBefore = f.file->History();
     auto popup = f.OpenMaterials();
     EXPECT_EQ(popup->View()->sgItems()->rowCount(), 0);
     popup->View()->btnDone()->click();
     EXPECT_EQ(f.closed, 1);
-    EXPECT_EQ(f.StoredCheckList(), QStringLiteral(R"({"items":[]})"));
-    EXPECT_EQ(f.kit.application.saveAnchorCalls, 1);
+    EXPECT_EQ(FindFileState(f.file), nullptr);
+    EXPECT_EQ(f.file->History(), historyBefore);
+    EXPECT_EQ(f.kit.application.saveAnchorCalls, 0);
 }
