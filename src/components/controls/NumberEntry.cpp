@@ -399,6 +399,10 @@ void TNumberEntry::ShowRefusal()
         m_refusal->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_refusal->setStyleSheet(QStringLiteral("QLabel { background-color: #FFF3C4; color: #5C1A1A; "
                                                 "border: 1px solid #BF4343; border-radius: 3px; padding: 4px; }"));
+        // Its border and padding count from now: measured without them, the
+        // words would wrap again when shown, and their first and last lines
+        // would stand outside the label.
+        m_refusal->ensurePolished();
     }
     const QString why = ReadNumberText(m_edit->text(), m_rule).refusal;
     m_refusal->setText(why.isEmpty() ? (m_rule.decimals ? NumberBoxSeparatorText() : WholeNumberBoxText()) : why);
@@ -413,6 +417,19 @@ void TNumberEntry::ShowRefusal()
     PlaceRefusal();
     m_refusal->raise();
     m_refusal->show();
+    ScrollRefusalIntoView();
+}
+
+void TNumberEntry::ScrollRefusalIntoView()
+{
+    // The words under the last box of a scroll area stand below what it
+    // shows until it scrolls: the box and its words are brought into view.
+    QWidget* host = m_refusal->parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(host->parentWidget() ? host->parentWidget()->parentWidget() : nullptr);
+    if (!area || area->widget() != host)
+        return;
+    const QRect both = QRect(m_box->mapTo(host, QPoint()), m_box->size()).united(m_refusal->geometry());
+    area->ensureVisible(both.center().x(), both.center().y(), both.width() / 2 + 8, both.height() / 2 + 8);
 }
 
 void TNumberEntry::PlaceRefusal()
@@ -426,8 +443,9 @@ void TNumberEntry::PlaceRefusal()
     QWidget* host = m_refusal->parentWidget();
     const int wide = qMin(qMax(m_box->width(), 260), qMax(host->width(), 1));
     const auto sized = [this](int width) {
+        // The width first: the label measures its words no narrower than its minimum.
         m_refusal->setFixedWidth(width);
-        m_refusal->adjustSize();
+        m_refusal->resize(width, m_refusal->heightForWidth(width));
         return m_refusal->size();
     };
     const QSize full = sized(wide);
@@ -470,8 +488,7 @@ void TNumberEntry::PlaceRefusal()
     QRect at = found != places.end()                                   ? *found
         : places[0].bottom() <= inside.bottom() || places[1].top() < 0 ? places[0]
                                                                        : places[1];
-    m_refusal->setFixedWidth(at.width());
-    m_refusal->adjustSize();
+    sized(at.width());
     m_refusal->move(at.topLeft());
 }
 

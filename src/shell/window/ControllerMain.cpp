@@ -16,8 +16,6 @@ TControllerMain::~TControllerMain() = default;
 
 bool TControllerMain::RefusesToLeave(TViewEnum view)
 {
-    if (m_view->IsClosing())
-        return false;
     QWidget* page = view == TViewEnum::None ? nullptr : m_view->ScreenPage(view);
     return page && TNumberEntry::RefuseIfAnyIn(page);
 }

@@ -36,7 +36,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTextStream>
@@ -95,15 +94,18 @@ QString ScreenTitle(TViewEnum view)
     return QString::number(ViewOrdinal(view));
 }
 
-// The texts typed in the page's number boxes that do not read.
-QStringList RefusedNumberTexts(const QWidget* page)
+// Why the page's number boxes refuse their texts, one line a box, for the
+// close's question.
+QStringList RefusedNumberReasons(const QWidget* page)
 {
-    QStringList texts;
+    QStringList reasons;
     if (page)
         for (const TNumberEntry* entry : TNumberEntry::All())
             if (entry->HoldsRefused() && page->isAncestorOf(entry->Edit()))
-                texts << entry->Edit()->text();
-    return texts;
+                reasons << QStringLiteral("\"%1\" is no number the box can hold. %2")
+                               .arg(entry->Edit()->text(),
+                                    ReadNumberText(entry->Edit()->text(), entry->Rule()).refusal);
+    return reasons;
 }
 
 // While the user's close steps back: a message the screen shows to say why
@@ -670,10 +672,10 @@ void TViewMain::closeEvent(QCloseEvent* event)
     // at the end of its work. A screen's own refusal to be left (a required
     // field, a value its rule refuses) does not hold a stop: the close steps
     // back, and a refused step back runs none of the screen's leave work, so
-    // nothing it would store or remove is touched. The user's own close asks
-    // first whether to close without the screen's changes. A box's text that
-    // does not read is not taken as a refusal here: the screen leaves with
-    // the box's last value and saves its other edits.
+    // nothing it would store or remove is touched. A box holding a text it
+    // cannot take refuses the leave here as everywhere: leaving with the
+    // box's last value would store half of what was typed. The user's own
+    // close asks first whether to close without the screen's changes.
     TPresentationController& navigation = *m_app.presentationController();
     TViewControllerBaseImpl* current = navigation.CurrentController();
     if (current && current->HoldsClose()) {
@@ -682,8 +684,6 @@ void TViewMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_closing = true;
-    const auto closing = qScopeGuard([this] { m_closing = false; });
     try {
         // An open popup is answered as its Cancel would be before the leave
         // saves: its edits written into the screen's objects as typed go
@@ -694,10 +694,10 @@ void TViewMain::closeEvent(QCloseEvent* event)
             navigation.CompleteWaitSwitch();
         } else {
             const TViewEnum view = navigation.CurrentView();
+            // A refused text keeps the screen even where there is no step back.
+            QStringList reasons = RefusedNumberReasons(Page(view));
+            const bool refused = !reasons.isEmpty();
             const bool couldStepBack = navigation.ViewStack().size() > 1;
-            // A box's text that does not read is left with its last value.
-            const QStringList dropped = RefusedNumberTexts(Page(view));
-            QStringList reasons;
             bool left = false;
             {
                 // The screen's words on why it stays go into the close's one
@@ -706,12 +706,10 @@ void TViewMain::closeEvent(QCloseEvent* event)
                     = m_stopAsked ? nullptr : std::make_unique<TRefusalMessages>(reasons);
                 left = navigation.Back();
             }
-            if (left)
-                for (const QString& text : dropped)
-                    QTextStream(stderr) << "QERN: \"" << text << "\" typed on the " << ScreenTitle(view)
-                                        << " screen was not kept: it is no number the box can hold" << Qt::endl;
-            if (!left && couldStepBack && current && navigation.CurrentController() == current) {
+            if (!left && (couldStepBack || refused) && current && navigation.CurrentController() == current) {
                 if (!m_stopAsked && !ConfirmCloseWithoutChanges(view, reasons)) {
+                    // Back on the screen, a refused box says again why.
+                    TNumberEntry::RefuseIfAnyIn(Page(view));
                     event->ignore();
                     return;
                 }

@@ -78,7 +78,6 @@ public:
     void ShowPopOverPage(TViewEnum view);
     // Shows the overlay and paints it at once, before the switch starts.
     void ShowWaitOverlay(const QString& text);
-    bool IsClosing() const { return m_closing; }
     // A stop while the open screen holds the close: its work is ended.
     void StopHeldWork() override;
     void StopAsked() override { m_stopAsked = true; }
@@ -133,9 +132,6 @@ private:
     QLabel* m_lblBuildNumber = nullptr;
     QTimer* m_timer1 = nullptr;
     bool m_shownOnce = false;
-    // The window is closing: a box's refused text does not keep the screen
-    // from being left (and saving its other edits); the box keeps its value.
-    bool m_closing = false;
     // The window has closed: the program is ending.
     bool m_closed = false;
     // A close came while the open screen held it: the held work was asked

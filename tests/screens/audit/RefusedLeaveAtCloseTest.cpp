@@ -6,9 +6,12 @@
 // steps back anyway (New Operating Schedule's close cancels) stores nothing.
 // The window's close (the user's own) asks once, with the screen's reason,
 // whether to close without the screen's changes; going back keeps the window
-// and the screen with its edits. An open popup is answered as its Cancel
+// and the screen with its edits. A number typed that the box cannot take
+// refuses the leave the same way: the close asks, naming the text, and
+// stores nothing of the screen. An open popup is answered as its Cancel
 // would be before the screen is left.
 
+#include "components/controls/NumberEntry.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -221,6 +225,102 @@ TEST(RefusedLeaveAtClose, TheWindowsCloseAsksOnceAndGoingBackKeepsTheScreenAndIt
     EXPECT_EQ(a.prompts.UnusedAnswers(), 0);
     EXPECT_FALSE(a.window.isVisible());
     EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+}
+
+namespace {
+
+// Types over the edit key by key, as the user does.
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_Comma, Qt::NoModifier,
+                        QString(ch));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+QLineEdit* EditShowing(QWidget* page, const QString& text)
+{
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+        if (edit->isVisible() && edit->text() == text)
+            return edit;
+    return nullptr;
+}
+
+} // namespace
+
+// The schedule's edit screen with a new name and hours typed that do not
+// read: the window's close asks once, naming the text; going back keeps the
+// screen with everything typed; a close, or a stop, stores nothing of the
+// screen (not the name without the hours).
+TEST(RefusedLeaveAtClose, TheCloseOverARefusedNumberAsksAndStoresNothingOfTheScreen)
+{
+    const TRefusalCase c = {"Operating Schedule, hours typed that do not read",
+                            {QStringLiteral("City Power"), 1000, 100},
+                            nullptr,
+                            {TViewEnum::OperatingSchedules, TViewEnum::ViewEditOperatingSchedule},
+                            true};
+    for (const TEnd end : {TEnd::Close, TEnd::Stop}) {
+        SCOPED_TRACE(end == TEnd::Stop ? "a stop" : "the window's close");
+        ComposedApplication a;
+        StoreDevice(a, c.electricity, c.hoursSql);
+        Enter(a, c);
+        if (HasFatalFailure())
+            return;
+        auto* navigation = a.app.presentationController();
+        a.Om().Flush();
+        const QString path = a.app.Database()->FileName();
+        const QByteArray before = FileBytes(path);
+        QWidget* page = a.window.Page(TViewEnum::ViewEditOperatingSchedule);
+        QLineEdit* name = EditShowing(page, QStringLiteral("Office hours"));
+        QLineEdit* hours = EditShowing(page, QStringLiteral("2600"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(hours, nullptr);
+        name->setText(QStringLiteral("Office hours X"));
+        TypeOver(hours, QStringLiteral("2,600"));
+        ASSERT_TRUE(TNumberEntry::Of(hours)->HoldsRefused());
+
+        if (end == TEnd::Stop) {
+            const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
+            QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+            EXPECT_EQ(RunTheLoopAtMost(30000), 0);
+            for (const TRecordedPrompt& prompt : a.prompts.Prompts())
+                EXPECT_NE(prompt.kind, TPromptKind::YesNo) << "a stop asks nothing: " << prompt.text.toStdString();
+            EXPECT_FALSE(a.window.isVisible());
+            EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+            continue;
+        }
+
+        // Go back.
+        a.prompts.Script({false});
+        BoxAnswerer boxes;
+        EXPECT_FALSE(a.window.close());
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(a.prompts.UnusedAnswers(), 0) << "the close asked nothing";
+        const TRecordedPrompt asked = a.prompts.Prompts().back();
+        EXPECT_EQ(asked.kind, TPromptKind::YesNo);
+        EXPECT_TRUE(asked.text.contains(CloseWithoutChangesQuestion(QStringLiteral("Operating Schedule"))))
+            << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("\"2,600\""))) << "the question names the text";
+        EXPECT_TRUE(boxes.texts.isEmpty()) << "asked once: " << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(a.window.isVisible());
+        EXPECT_EQ(navigation->CurrentView(), TViewEnum::ViewEditOperatingSchedule);
+        EXPECT_EQ(name->text(), QStringLiteral("Office hours X"));
+        EXPECT_EQ(hours->text(), QStringLiteral("2,600"));
+        EXPECT_TRUE(TNumberEntry::Of(hours)->HoldsRefused());
+        EXPECT_FALSE(TNumberEntry::Of(hours)->RefusalText().isEmpty()) << "the box says why again";
+        EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+
+        // Close without the changes.
+        a.prompts.Script({true});
+        EXPECT_TRUE(a.window.close());
+        EXPECT_EQ(a.prompts.UnusedAnswers(), 0);
+        EXPECT_FALSE(a.window.isVisible());
+        EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+    }
 }
 
 // In the composed application: the window's close answers an open popup

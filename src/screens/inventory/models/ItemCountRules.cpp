@@ -11,9 +11,9 @@ int ItemCountFromText(const QString& text)
 
 QString SteppedItemCountText(const QString& text, int step)
 {
-    // Counted wide: the edit may hold the largest integer and one more step.
+    // Counted wide: the edit may hold the largest count and one more step.
     const qint64 count = qint64(ItemCountFromText(text)) + step;
-    return QString::number(count < 0 ? 0 : count);
+    return QString::number(qBound(qint64(0), count, qint64(kLargestItemCount)));
 }
 
 int ItemCountDialogTop(double listHeight, int dialogHeight, const QRectF& rowRect)

@@ -6,12 +6,16 @@
 
 #include <QRectF>
 #include <QString>
+#include <limits>
+
+// The largest count an item or an area holds: the count box refuses more.
+inline constexpr int kLargestItemCount = std::numeric_limits<int>::max();
 
 // The edit's number; 0 when the text is no number (empty, or beyond a 32-bit integer).
 int ItemCountFromText(const QString& text);
 
 // The edit's text after a step button: its number plus step, 0 when that is
-// negative. There is no upper bound.
+// negative, and never past the largest count (a step past it would read as no number).
 QString SteppedItemCountText(const QString& text, int step);
 
 // The dialog's top over the list: the row's bottom (covering the rows below)

@@ -46,7 +46,9 @@ TfrmItemCount::TfrmItemCount(QWidget* parent) : QWidget(parent)
     font.setPointSizeF(14);
     edtCount->setFont(font);
     edtCount->setInputMethodHints(Qt::ImhDigitsOnly);
-    TNumberEntry::Attach(edtCount, kWholeNumberCharacters);
+    // A count is a whole number the item can hold: more is refused in words,
+    // never read as no number (and stored as 1).
+    TNumberEntry::Attach(edtCount, kWholeNumberCharacters)->SetLimits(0, 0, kLargestItemCount);
     QuendraButton2 = MakeStepButton(QStringLiteral("+1"), this);
     QuendraButton4 = MakeStepButton(QStringLiteral("+10"), this);
 

@@ -13,7 +13,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QValidator>
 #include <gtest/gtest.h>
 
@@ -181,4 +185,63 @@ TEST(InfoFramesTest, BuildingInfoLinesUpEveryFuelsEditsAtTheNarrowWindow)
         // The title still reads whole.
         EXPECT_GE(w.title->width(), w.title->sizeHint().width());
     }
+}
+
+// At a small window the last number box of the scroll box, scrolled to as
+// the assessor scrolls, refuses a text it cannot take with words that show
+// whole inside what the scroll box shows.
+TEST(InfoFramesTest, BuildingInfoShowsTheWordsOfItsLastBoxWholeAtASmallWindow)
+{
+    InfoScreensFixture fixture;
+    fixture.program->SetBuildingInfoFlags(
+        QStringLiteral(R"({"useFuelTypeElectricity":true,"useFuelTypeWater":true,"useFuelTypeOil":false,)"
+                       R"("useFuelTypeGas":false})"));
+    auto* building = new TIBF_BuildingInfo;
+    building->SetClassIdentifier(kBuildingInfoMappingID);
+    building->SetTotalArea(6400);
+    building->SetYearBuilt(1987);
+    fixture.file->SetBuildingInfo(building);
+    fixture.kit.application.SaveAnchor();
+
+    TBuildingInfo frame(fixture.kit.Context());
+    Enter(frame);
+    frame.resize(700, 560);
+    QApplication::processEvents();
+    QScrollArea& scroll = *frame.VertScrollBox1;
+    QWidget* content = scroll.widget();
+    ASSERT_NE(content, nullptr);
+    // The box lowest in the scroll box.
+    TNumberEntry* last = nullptr;
+    const auto bottom = [content](const TNumberEntry* entry) {
+        return entry->Box()->mapTo(content, QPoint(0, entry->Box()->height())).y();
+    };
+    for (TNumberEntry* entry : TNumberEntry::All())
+        if (content->isAncestorOf(entry->Box()) && entry->Box()->isVisible() && (!last || bottom(entry) > bottom(last)))
+            last = entry;
+    ASSERT_NE(last, nullptr);
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+
+    QLineEdit* edit = last->Edit();
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar ch : QStringLiteral("1,5")) {
+        QKeyEvent press(QEvent::KeyPress, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_Comma, Qt::NoModifier,
+                        QString(ch));
+        QApplication::sendEvent(edit, &press);
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(last->HoldsRefused());
+    ASSERT_FALSE(last->RefusalText().isEmpty());
+    const QLabel* words = nullptr;
+    for (const QLabel* label : frame.findChildren<QLabel*>(QStringLiteral("NumberBoxRefusal")))
+        if (label->isVisible() && label->text() == last->RefusalText())
+            words = label;
+    ASSERT_NE(words, nullptr);
+    SaveScreenshot(frame, "building-info-700-refused.png");
+    const QRect shown(words->mapTo(scroll.viewport(), QPoint()), words->size());
+    EXPECT_TRUE(scroll.viewport()->rect().contains(shown)) << "the words stand outside what the scroll box shows";
+    const QRect box(last->Box()->mapTo(scroll.viewport(), QPoint()), last->Box()->size());
+    EXPECT_TRUE(scroll.viewport()->rect().contains(box)) << "the box went out of view";
+    EXPECT_GE(words->height(), words->heightForWidth(words->width())) << "the words are cut";
 }

@@ -660,3 +660,67 @@ TEST(AddItemsPageFrame, TheCountDialogsDoneChangesOnlyTheRowItWasOpenedFor)
             EXPECT_EQ(after.value(*openedKeys.begin()), QStringLiteral("7"));
     }
 }
+
+// A count the box cannot hold (no whole number, or past the largest count an
+// item or an area holds) is refused in words beside the box on every count
+// dialog; Done stores nothing and the dialog stays open until it is mended.
+TEST(AddItemsPageFrame, ACountTheBoxCannotHoldIsRefusedInWordsAndDoneStoresNothing)
+{
+    using TKind = TFlattenedAreaItemsAndOptionsType;
+    struct Dialog {
+        const char* name;
+        std::optional<TKind> kind; // the add-items row opened on
+        bool area; // else: the add of the search list's first row
+    };
+    const Dialog dialogs[] = {
+        {"an item's count", TKind::isExistingWithRecommendation, false},
+        {"an associated recommendation's count", TKind::isAssociated, false},
+        {"an additional recommendation's count", TKind::isAdded, false},
+        {"an area's count", std::nullopt, true},
+        {"the add of a catalog row", std::nullopt, false},
+    };
+    for (const Dialog& d : dialogs)
+        for (const QString typed : {QStringLiteral("3000000000"), QStringLiteral("1,5"), QStringLiteral("x")}) {
+            SCOPED_TRACE(std::string(d.name) + ", " + typed.toStdString());
+            PageFrame f;
+            TQXListView* list = nullptr;
+            TIBF_Area* area = f.made.file->Areas()[0];
+            if (d.area) {
+                f.frame->swAllShowArea->click();
+                f.LayOut();
+                list = f.frame->lvAllItems;
+                f.PressRow(list, 0, QStringLiteral("ButtonLeft"));
+            } else {
+                f.OpenAddItems(area->Name());
+                if (d.kind) {
+                    list = f.frame->lvAddItemsInArea;
+                    const auto& rows = f.Controller().flattenedAreaItemCollection();
+                    int opened = -1;
+                    for (int i = 0; i < int(rows.size()) && opened < 0; ++i)
+                        if (rows[size_t(i)]->kind == *d.kind)
+                            opened = i;
+                    ASSERT_GE(opened, 0);
+                    f.PressRow(list, opened, QStringLiteral("ButtonMiddleLeft"));
+                } else {
+                    list = f.frame->lvAddItemsSearch;
+                    f.PressRow(list, 0, kAdd);
+                }
+            }
+            TfrmItemCount* dialog = f.CountDialogOn(list);
+            ASSERT_NE(dialog, nullptr);
+            const QMap<QString, QString> before = StoredCounts(f);
+
+            TypeCount(dialog->edtCount, typed);
+            dialog->btnDone->click();
+            f.kit.scheduler.RunAll();
+            f.LayOut();
+
+            ASSERT_EQ(f.CountDialogOn(list), dialog) << "Done closed the dialog";
+            EXPECT_EQ(dialog->edtCount->text(), typed) << "the box changed the text";
+            const TNumberEntry* entry = TNumberEntry::Of(dialog->edtCount);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entry->HoldsRefused());
+            EXPECT_FALSE(entry->RefusalText().isEmpty()) << "no words beside the box";
+            EXPECT_EQ(Changed(before, StoredCounts(f)), QSet<QString>()) << "Done stored a count";
+        }
+}

@@ -125,7 +125,8 @@ TEST(ItemCountRules, StepButtonsAndPlacement)
         {QStringLiteral("0"), -1, QStringLiteral("0")},
         {QStringLiteral("9"), 1, QStringLiteral("10")},
         {QStringLiteral("99999999999"), 1, QStringLiteral("1")},
-        {QStringLiteral("2147483647"), 10, QStringLiteral("2147483657")}, // no upper bound
+        {QStringLiteral("2147483647"), 10, QStringLiteral("2147483647")}, // the largest count
+        {QStringLiteral("2147483640"), 10, QStringLiteral("2147483647")},
     };
     for (const Step& s : steps)
         EXPECT_EQ(SteppedItemCountText(s.text, s.tag), s.expected) << s.text.toStdString() << " " << s.tag;

@@ -1,6 +1,6 @@
 // The installer times popup over a real frame: the rows of a first and a
 // later opening, the names, Done's date stamps and a typed cell that is no
-// number refused with words beside it, as in every number box.
+// number refused with words beside it, whole, as in every number box.
 
 #include "components/controls/NumberEntry.h"
 #include "model/documents/InstallationJSONClasses.h"
@@ -188,6 +188,8 @@ TEST(InstallerTimesPopup, DoneStampsOnlyChangedRowsAndRefusesCellsThatAreNoNumbe
         const QRect wordsRect(words->mapTo(&view, QPoint(0, 0)), words->size());
         EXPECT_TRUE(view.rect().contains(wordsRect));
         EXPECT_FALSE(wordsRect.intersects(cellRect));
+        // Whole: the label is as tall as its words need at its width.
+        EXPECT_GE(words->height(), words->heightForWidth(words->width())) << "the words are cut";
     }
     f.kit.prompts.Clear();
     SetCell(view, 0, 1, QStringLiteral("1.5"));
