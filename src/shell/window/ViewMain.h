@@ -157,3 +157,6 @@ QString MovedAsideDatabaseMessage(const TLocalDatabase& database);
 // the screen's own reasons: Yes closes without the screen's changes, No goes
 // back to the screen.
 QString CloseWithoutChangesQuestion(const QString& screenTitle);
+// What the user's close asks while a synchronization runs: Yes stops it and
+// closes once its end is saved, No lets it go on.
+QString StopSynchronizationQuestion();
