@@ -114,10 +114,8 @@ TEST_F(SyncUploadStages, EveryRefusedUploadEndsWithWords)
         int status;
         const char* words;
     } cases[] = {
-        {401, "File upload failed: 401 Unauthorized"},
-        {403, "File upload failed: 403 Forbidden"},
-        {404, "File upload failed: 404 Not Found"},
-        {502, "File upload failed: 502 Bad Gateway"},
+        {401, "File upload failed: 401 Unauthorized"},        {403, "File upload failed: 403 Forbidden"},
+        {404, "File upload failed: 404 Not Found"},           {502, "File upload failed: 502 Bad Gateway"},
         {503, "File upload failed: 503 Service Unavailable"},
     };
     for (const auto& c : cases) {

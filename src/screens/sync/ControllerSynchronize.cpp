@@ -20,6 +20,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace {
 
@@ -195,7 +196,8 @@ std::optional<QSet<QUuid>> DeviceFileIDs(qern::orm::TObjectManager& manager)
             ids.insert(file->ID());
         return ids;
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("The files on the device were not read at the run's end: ") + qern::ExceptionMessage(e));
+        LogDebug(QStringLiteral("The files on the device were not read at the run's end: ")
+                 + qern::ExceptionMessage(e));
         return std::nullopt;
     }
 }
@@ -258,10 +260,15 @@ QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager
     QStringList removed;
     QStringList notUploaded;
     std::optional<std::vector<TIBF_File*>> device;
+    const bool deviceCopies
+        = std::any_of(runner.unreadableArrivedFileIDs.begin(), runner.unreadableArrivedFileIDs.end(),
+                      [](const QUuid& id) { return !id.isNull(); });
     try {
-        device = manager.FindAll<TIBF_File>();
+        if (deviceCopies)
+            device = manager.FindAll<TIBF_File>();
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("The files on the device were not read at the run's end: ") + qern::ExceptionMessage(e));
+        LogDebug(QStringLiteral("The files on the device were not read at the run's end: ")
+                 + qern::ExceptionMessage(e));
     }
     for (int i = 0; i < runner.unreadableArrivedFiles.size(); ++i) {
         const QUuid id = runner.unreadableArrivedFileIDs.value(i);
