@@ -252,9 +252,9 @@ QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager
     // now holds a copy that reads, the server's sound copy replaced it; when
     // it holds none, the upload's end removed it and the server did not send
     // it again; else it arrived so from the server. A file only the download
-    // met arrived so.
-    // A device that cannot be read now (held by another program) leaves it
-    // unknown which: the device copies are named as not uploaded.
+    // met arrived so. A device that cannot be read now (held by another
+    // program) leaves it unknown which: the device copies are named as not
+    // uploaded.
     QStringList arrivedSo;
     QStringList replaced;
     QStringList removed;

@@ -2,8 +2,8 @@
 
 // Home's frame: the tool header, the title bar, the filter box with the
 // counts line, the last synchronization's notice, the information panel for
-// an empty result, the file list and the side bar. It forwards taps and typing to its controller and decides
-// nothing. It owns its controller.
+// an empty result, the file list and the side bar. It forwards taps and
+// typing to its controller and decides nothing. It owns its controller.
 
 #include "screens/files/home/ControllerHome.h"
 
