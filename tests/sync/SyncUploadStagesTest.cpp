@@ -112,6 +112,7 @@ TEST_F(SyncUploadStages, EveryRefusedUploadEndsWithWords)
     AddDeviceFile(database, "First", LocalState::Modified);
     const struct {
         int status;
+        const char* reason;
         const char* words;
     } cases[] = {
         {401, "File upload failed: 401 Unauthorized"},        {403, "File upload failed: 403 Forbidden"},
@@ -120,8 +121,8 @@ TEST_F(SyncUploadStages, EveryRefusedUploadEndsWithWords)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        server.Route("POST", "Files/PostOrPutFile", FakeReply::Status(c.status));
-        server.Route("POST", "Files/PutFailedFile", FakeReply::Status(c.status));
+        server.Route("POST", "Files/PostOrPutFile", FakeReply::Status(c.status, c.reason));
+        server.Route("POST", "Files/PutFailedFile", FakeReply::Status(c.status, c.reason));
         TQRXSyncThread run(server.BaseURL(), "pat", "pw");
         run.SetStages({S::qrxssConnect, S::qrxssPostFiles});
         Recorder events(run);
