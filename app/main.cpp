@@ -5,6 +5,7 @@
 #include "model/WorkerThread.h"
 #include "platform/Exception.h"
 #include "platform/LargeBlocks.h"
+#include "platform/Log.h"
 #include "proposal/ProposalServices.h"
 #include "screens/files/FileScreens.h"
 #include "screens/inventory/InventoryScreens.h"
@@ -26,6 +27,9 @@
 int main(int argc, char* argv[])
 {
     qern::KeepLargeBlocksInTheHeap();
+    // The log says why a failure happened (SQLite's own text, a server's
+    // reply), which the words on the screen leave out.
+    qern::SetLogSink(qern::StandardErrorLogSink(), qern::TLogLines::WithoutTrace);
     // The report page's embedded browser shares the application's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQernApplication app(argc, argv);

@@ -195,8 +195,8 @@ QString ComputeContentHash(const TBOBaseObject* obj)
         AppendHashValue(input, *property, property->get(obj));
 
     const QString hash = Md5UpperHex(input);
-    if (qern::HasLogSink()) // the input text is only built for a listener
-        LogDebugFmt(QStringLiteral("Hash Content (%s, %s)= %s"), obj->ClassName(), hash,
+    if (qern::HasTraceSink()) // the input text is only built for a listener
+        LogTraceFmt(QStringLiteral("Hash Content (%s, %s)= %s"), obj->ClassName(), hash,
                     QString::fromLatin1(input.data(), qsizetype(input.size())));
     return hash;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/TextFormats.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace qern {
@@ -9,12 +10,20 @@ namespace qern {
 namespace {
 std::mutex g_mutex;
 LogSink g_sink;
+TLogLines g_lines = TLogLines::Every;
+
+LogSink Sink(bool trace)
+{
+    std::lock_guard lock(g_mutex);
+    return trace && g_lines != TLogLines::Every ? LogSink() : g_sink;
+}
 } // namespace
 
-LogSink SetLogSink(LogSink sink)
+LogSink SetLogSink(LogSink sink, TLogLines lines)
 {
     std::lock_guard lock(g_mutex);
     std::swap(g_sink, sink);
+    g_lines = lines;
     return sink;
 }
 
@@ -24,18 +33,35 @@ bool HasLogSink()
     return bool(g_sink);
 }
 
+bool HasTraceSink()
+{
+    std::lock_guard lock(g_mutex);
+    return g_sink && g_lines == TLogLines::Every;
+}
+
+LogSink StandardErrorLogSink()
+{
+    return [](const QString& text) {
+        // One write a line: the worker threads' lines do not interleave.
+        const QByteArray line = "QERN: " + text.toLocal8Bit() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+    };
+}
+
 QString detail::LogArg(double v) { return FloatToStr(v); }
 
 } // namespace qern
 
 void LogDebug(const QString& text)
 {
-    qern::LogSink sink;
-    {
-        std::lock_guard lock(qern::g_mutex);
-        sink = qern::g_sink;
-    }
-    if (sink)
+    if (const qern::LogSink sink = qern::Sink(false))
+        sink(text);
+}
+
+void LogTrace(const QString& text)
+{
+    if (const qern::LogSink sink = qern::Sink(true))
         sink(text);
 }
 

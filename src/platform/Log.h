@@ -1,6 +1,7 @@
 #pragma once
 
-// Diagnostic log. Writes nothing unless a sink is installed (tests capture).
+// Diagnostic log. Writes nothing unless a sink is installed: the program
+// installs its log at start (stderr), tests capture.
 
 #include <QString>
 #include <QStringList>
@@ -9,13 +10,24 @@
 namespace qern {
 
 using LogSink = std::function<void(const QString&)>;
+// Which lines a sink takes. Trace lines follow ordinary work step by step
+// (every hash's input, every JSON member not read, every rule's result): a
+// test's capture takes them; the program's log does not, where they would
+// bury the failures and cost their text on every edit.
+enum class TLogLines { Every, WithoutTrace };
 // Installs the sink (empty: write nothing). Returns the previous one.
-LogSink SetLogSink(LogSink sink);
+LogSink SetLogSink(LogSink sink, TLogLines lines = TLogLines::Every);
 bool HasLogSink();
+// A sink that takes trace lines is installed.
+bool HasTraceSink();
+// The program's log: each line to stderr after "QERN: ", as one write.
+LogSink StandardErrorLogSink();
 
 } // namespace qern
 
 void LogDebug(const QString& text);
+// A trace line (see TLogLines).
+void LogTrace(const QString& text);
 
 // printf-like format: each %s, %d, %u, %f, %g, %x consumes the next argument
 // (already turned into text); %% is one percent sign.
@@ -37,4 +49,12 @@ void LogDebugFmt(const QString& format, const Args&... args)
     if (!qern::HasLogSink())
         return;
     LogDebug(FormatLogText(format, QStringList{qern::detail::LogArg(args)...}));
+}
+
+template <typename... Args>
+void LogTraceFmt(const QString& format, const Args&... args)
+{
+    if (!qern::HasTraceSink())
+        return;
+    LogTrace(FormatLogText(format, QStringList{qern::detail::LogArg(args)...}));
 }

@@ -928,7 +928,7 @@ QString TExpressionEngine::RunHook(const char* hookName, bool (*flag)(const Expr
             TModifiedProperties written;
             const QString result = engine.CalculateExpressions(document, theFile, theArea, theAreaItem, written);
             modified.insert(modified.end(), written.begin(), written.end());
-            LogDebugFmt(prefix + QStringLiteral(" result: %s"), result);
+            LogTraceFmt(prefix + QStringLiteral(" result: %s"), result);
         } catch (const std::exception& e) {
             LogDebugFmt(prefix + QStringLiteral(" exception %s in expression: %s"), qern::ExceptionMessage(e), text);
         }

@@ -100,6 +100,9 @@ bool TQRXFiles::Upload(TIBF_File* fileData, bool failedFileRoute, int& responseC
     case 400: errorString = QStringLiteral("File upload failed: ") + reply.StatusText; return false;
     case 409: errorString = QStringLiteral("File is locked"); return true;
     case 500: errorString = QStringLiteral("Server Error: ") + reply.StatusText; return false;
-    default: return false;
+    default:
+        // Any other refusal is named too: the run's end says why it stopped.
+        errorString = QStringLiteral("File upload failed: %1 %2").arg(responseCode).arg(reply.StatusText).trimmed();
+        return false;
     }
 }

@@ -211,6 +211,13 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
                 record(file, id, typeName, responseCode);
                 continue;
             }
+            // After a stop nothing more is tried (no retry, no failed-file
+            // route): the file stays on the device as it was.
+            if (runner.IsCancelled()) {
+                if (onlyOnDevice)
+                    PutBack(histories);
+                break;
+            }
             runner.Progress(runner.errorString, false);
             runner.Progress(QStringLiteral("Retrying to send file"), false);
             Connect(runner);
@@ -221,6 +228,11 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
             if (runner.isSuccess) {
                 record(file, id, typeName, responseCode);
                 continue;
+            }
+            if (runner.IsCancelled()) {
+                if (onlyOnDevice)
+                    PutBack(histories);
+                break;
             }
             runner.Progress(QStringLiteral("Retry failed for fileID: ") + id
                                 + QStringLiteral(". Posting to FailedFile controller. Error was: ")

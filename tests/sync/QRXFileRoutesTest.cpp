@@ -81,7 +81,7 @@ TEST_F(QRXFileRoutes, UploadReplies)
         {"bad request", FakeReply::Status(400, "Bad Request"), false, "File upload failed: Bad Request", "local"},
         {"server error", FakeReply::Status(500, "Internal Server Error"), false, "Server Error: Internal Server Error",
          "local"},
-        {"unauthorized", FakeReply::Status(401), false, "", "local"},
+        {"unauthorized", FakeReply::Status(401), false, "File upload failed: 401 Unauthorized", "local"},
         {"dropped", dropped, false, "REST Exception: ", "local"},
     };
     TIBF_File* file = AddDeviceFile(database, "Acme", LocalState::Modified);

@@ -105,6 +105,61 @@ TEST_F(SyncUploadStages, FailedFileRouteFailingTooKeepsEveryFile)
     EXPECT_EQ(database.context.anchor->TransferFiles().Count(), 2);
 }
 
+// Whatever status refuses the upload and the failed-file route, the run's end
+// says it: "Failed: " is never left without words.
+TEST_F(SyncUploadStages, EveryRefusedUploadEndsWithWords)
+{
+    AddDeviceFile(database, "First", LocalState::Modified);
+    const struct {
+        int status;
+        const char* reason;
+        const char* words;
+    } cases[] = {
+        {401, "File upload failed: 401 Unauthorized"},        {403, "File upload failed: 403 Forbidden"},
+        {404, "File upload failed: 404 Not Found"},           {502, "File upload failed: 502 Bad Gateway"},
+        {503, "File upload failed: 503 Service Unavailable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.Route("POST", "Files/PostOrPutFile", FakeReply::Status(c.status, c.reason));
+        server.Route("POST", "Files/PutFailedFile", FakeReply::Status(c.status, c.reason));
+        TQRXSyncThread run(server.BaseURL(), "pat", "pw");
+        run.SetStages({S::qrxssConnect, S::qrxssPostFiles});
+        Recorder events(run);
+        const QStringList texts = ProgressTexts(events.Run());
+        EXPECT_EQ(run.errorString, c.words);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Posting to FailedFile controller failed with message: ") + c.words))
+            << texts.join("\n").toStdString();
+        EXPECT_EQ(texts.last(), "Finally failed. Cannot ignore this error.");
+    }
+    EXPECT_EQ(database.context.anchor->TransferFiles().Count(), 1);
+}
+
+// A stop during an upload: the file is neither sent again nor handed to the
+// failed-file route, and every file stays on the device.
+TEST_F(SyncUploadStages, AStopDuringAnUploadTriesNothingMore)
+{
+    AddDeviceFile(database, "First", LocalState::Modified);
+    AddDeviceFile(database, "Second", LocalState::NewAndLocal);
+    server.Handle("POST", "Files/PostOrPutFile", [this](const FakeRequest&) {
+        runner->Cancel();
+        return FakeReply::Status(500, "Internal Server Error");
+    });
+    server.Route("POST", "Files/PutFailedFile", FakeReply::Json("{}"));
+    const int rows = FileGraphRows();
+
+    TSyncStages::PostFiles(*runner);
+    EXPECT_FALSE(runner->isSuccess);
+    const QStringList texts = ProgressTexts(recorder->Events());
+    EXPECT_EQ(texts, QStringList({"(1 of 2)"}));
+    EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 1);
+    EXPECT_EQ(server.Count("POST", "Files/PutFailedFile"), 0);
+    EXPECT_EQ(server.Count("POST", "Tokens/Token"), 0);
+    database.StoredSettings();
+    EXPECT_EQ(FileGraphRows(), rows);
+    EXPECT_EQ(database.context.anchor->TransferFiles().Count(), 2);
+}
+
 TEST_F(SyncUploadStages, LockedFileIsReportedBackedUpAndRemoved)
 {
     qern::SetClock([] { return qern::EncodeDateTime({2024, 5, 6, 7, 8, 9, 0}); });

@@ -366,8 +366,8 @@ TObject* TQuendraJsonDeserializer::ReadEntity(const Json& json)
         }
         const Member& member = MemberOf(objClass, name);
         if (!member.Found()) {
-            if (qern::HasLogSink()) // the value's text is only worth making for a reader of the log
-                LogDebugFmt(QStringLiteral("Json Property not found:  %s: %s"), QString::fromStdString(name),
+            if (qern::HasTraceSink()) // the value's text is only worth making for a reader of the trace
+                LogTraceFmt(QStringLiteral("Json Property not found:  %s: %s"), QString::fromStdString(name),
                             qern::json::WriteJson(it.value()));
             continue;
         }
@@ -412,7 +412,7 @@ TObject* TQuendraJsonDeserializer::ReadReferenceMarker(const Json& json)
     item->isListMember = isList;
     item->itemType = RestoreTypeName(itemType);
     item->itemKey = itemKey;
-    LogDebugFmt(QStringLiteral("Deserializer added deferred item: class %s, member %s, class key %s, item type %s, "
+    LogTraceFmt(QStringLiteral("Deserializer added deferred item: class %s, member %s, class key %s, item type %s, "
                                "item key %s"),
                 item->className, item->classMemberName, item->classKeyName, item->itemType, item->itemKey);
     FDeferredLoadItems.push_back(std::move(item));

@@ -6,6 +6,7 @@
 #include "model/entities/QERNSettings.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 #include "platform/ServiceAddress.h"
 #include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
@@ -17,7 +18,9 @@
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace {
 
@@ -66,9 +69,10 @@ const QString kBackupFolder = QStringLiteral("Documents/QERN/Backup");
 
 // "<count> <what happened>: <names>." and where the device copies went: the
 // server's copy where the device holds one again (onDevice, by file; empty:
-// all), the edits since the last synchronization in the backups named.
-QString BackedUpFilesText(const QStringList& files, const QStringList& backups, const QList<bool>& onDevice,
-                          const QString& one, const QString& many)
+// all; none: not known, not said), the edits since the last synchronization
+// in the backups named.
+QString BackedUpFilesText(const QStringList& files, const QStringList& backups,
+                          const std::optional<QList<bool>>& onDevice, const QString& one, const QString& many)
 {
     const QString head = QStringLiteral("%1 %2: %3.")
                              .arg(files.size())
@@ -78,36 +82,41 @@ QString BackedUpFilesText(const QStringList& files, const QStringList& backups, 
         return head + QStringLiteral(" A backup of each is kept on this device.");
     QStringList here;
     QStringList gone;
-    for (qsizetype i = 0; i < files.size(); ++i)
-        (onDevice.value(i, onDevice.isEmpty()) ? here : gone) << files[i];
+    if (onDevice)
+        for (qsizetype i = 0; i < files.size(); ++i)
+            (onDevice->value(i, onDevice->isEmpty()) ? here : gone) << files[i];
+    // Where the device copies went, when that is known; the edits' backups always.
     QString held;
-    if (gone.isEmpty())
+    if (onDevice && gone.isEmpty())
         held = files.size() == 1 ? QStringLiteral(" This device now holds the server's copy;")
                                  : QStringLiteral(" This device now holds the server's copies;");
-    else if (here.isEmpty())
+    else if (onDevice && here.isEmpty())
         held = files.size() == 1 ? QStringLiteral(" This device holds no copy of it now;")
                                  : QStringLiteral(" This device holds no copy of them now;");
-    else
+    else if (onDevice)
         held = QStringLiteral(" This device now holds the server's copy of %1 and no copy of %2;")
                    .arg(here.join(QStringLiteral(", ")), gone.join(QStringLiteral(", ")));
+    const QString the = onDevice ? QStringLiteral(" the") : QStringLiteral(" The");
     if (files.size() == 1)
-        return head + held
-            + QStringLiteral(" the edits made since the last synchronization are in the backup %1/%2.")
+        return head + held + the
+            + QStringLiteral(" edits made since the last synchronization are in the backup %1/%2.")
                   .arg(kBackupFolder, backups[0]);
     QStringList named;
     for (qsizetype i = 0; i < files.size(); ++i)
         named << backups[i] + QStringLiteral(" (") + files[i] + QLatin1Char(')');
-    return head + held
-        + QStringLiteral(" the edits made since the last synchronization are in the backups in %1: %2.")
+    return head + held + the
+        + QStringLiteral(" edits made since the last synchronization are in the backups in %1: %2.")
               .arg(kBackupFolder, named.join(QStringLiteral(", ")));
 }
 
-// Whether the device holds each of the files.
-QList<bool> HeldOnDevice(const QList<QUuid>& ids, const QSet<QUuid>& onDevice)
+// Whether the device holds each of the files; none when that is not known.
+std::optional<QList<bool>> HeldOnDevice(const QList<QUuid>& ids, const std::optional<QSet<QUuid>>& onDevice)
 {
+    if (!onDevice)
+        return std::nullopt;
     QList<bool> held;
     for (const QUuid& id : ids)
-        held << onDevice.contains(id);
+        held << onDevice->contains(id);
     return held;
 }
 
@@ -126,21 +135,24 @@ QString KeptFilesText(const QStringList& files, const QString& one, const QStrin
 
 } // namespace
 
-QString FailedFilesText(const QStringList& files, const QStringList& backups, const QList<bool>& onDevice)
+QString FailedFilesText(const QStringList& files, const QStringList& backups,
+                        const std::optional<QList<bool>>& onDevice)
 {
     return BackedUpFilesText(files, backups, onDevice,
                              QStringLiteral("file could not be uploaded and went to the server's failed-file store"),
                              QStringLiteral("files could not be uploaded and went to the server's failed-file store"));
 }
 
-QString LockedFilesText(const QStringList& files, const QStringList& backups, const QList<bool>& onDevice)
+QString LockedFilesText(const QStringList& files, const QStringList& backups,
+                        const std::optional<QList<bool>>& onDevice)
 {
     return BackedUpFilesText(files, backups, onDevice,
                              QStringLiteral("file is locked on the server and could not be uploaded"),
                              QStringLiteral("files are locked on the server and could not be uploaded"));
 }
 
-QString UnreadableFilesText(const QStringList& files, const QStringList& backups, const QList<bool>& onDevice)
+QString UnreadableFilesText(const QStringList& files, const QStringList& backups,
+                            const std::optional<QList<bool>>& onDevice)
 {
     return BackedUpFilesText(files, backups, onDevice, QStringLiteral("file could not be read and was not uploaded"),
                              QStringLiteral("files could not be read and were not uploaded"));
@@ -156,20 +168,47 @@ QString OnServerOnlyText(const QStringList& files)
         .arg(files.join(QStringLiteral(", ")));
 }
 
-QSet<QUuid> DeviceFileIDs(qern::orm::TObjectManager& manager)
+QString LastRunOnServerOnlyText(const QString& storedLog)
 {
-    // Read from the data file: the stages may have cleared the objects.
-    QSet<QUuid> ids;
-    for (TIBF_File* file : manager.FindAll<TIBF_File>())
-        ids.insert(file->ID());
-    return ids;
+    // A run's log begins with its user and address.
+    const QStringList lines = storedLog.split(kLogLineEnd);
+    qsizetype runStart = 0;
+    for (qsizetype i = lines.size() - 2; i >= 0; --i)
+        if (lines[i].startsWith(QStringLiteral("User: ")) && lines[i + 1].startsWith(QStringLiteral("URL: "))) {
+            runStart = i;
+            break;
+        }
+    static const QRegularExpression onServerOnly(
+        QStringLiteral("^\\d+ files? (is|are) on the server and not on this device now; the next synchronization "
+                       "brings (it|them) back: .+\\.$"));
+    for (qsizetype i = lines.size() - 1; i >= runStart; --i)
+        if (onServerOnly.match(lines[i]).hasMatch())
+            return lines[i];
+    return QString();
 }
 
-QStringList FilesOnServerOnly(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice)
+std::optional<QSet<QUuid>> DeviceFileIDs(qern::orm::TObjectManager& manager)
+{
+    // Read from the data file: the stages may have cleared the objects.
+    try {
+        QSet<QUuid> ids;
+        for (TIBF_File* file : manager.FindAll<TIBF_File>())
+            ids.insert(file->ID());
+        return ids;
+    } catch (const std::exception& e) {
+        LogDebug(QStringLiteral("The files on the device were not read at the run's end: ")
+                 + qern::ExceptionMessage(e));
+        return std::nullopt;
+    }
+}
+
+QStringList FilesOnServerOnly(const TQRXSyncThread& runner, const std::optional<QSet<QUuid>>& onDevice)
 {
     QStringList files;
+    if (!onDevice)
+        return files;
     for (qsizetype i = 0; i < runner.uploadedFiles.size(); ++i)
-        if (!onDevice.contains(runner.uploadedFileIDs.value(i)))
+        if (!onDevice->contains(runner.uploadedFileIDs.value(i)))
             files << runner.uploadedFiles[i];
     return files;
 }
@@ -182,7 +221,7 @@ QString UnreadableArrivedFilesText(const QStringList& files)
         .arg(files.join(QStringLiteral(", ")));
 }
 
-QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice)
+QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner, const std::optional<QSet<QUuid>>& onDevice)
 {
     QStringList texts;
     if (!runner.failedFiles.isEmpty())
@@ -213,18 +252,36 @@ QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager
     // now holds a copy that reads, the server's sound copy replaced it; when
     // it holds none, the upload's end removed it and the server did not send
     // it again; else it arrived so from the server. A file only the download
-    // met arrived so.
+    // met arrived so. A device that cannot be read now (held by another
+    // program) leaves it unknown which: the device copies are named as not
+    // uploaded.
     QStringList arrivedSo;
     QStringList replaced;
     QStringList removed;
+    QStringList notUploaded;
+    std::optional<std::vector<TIBF_File*>> device;
+    const bool deviceCopies
+        = std::any_of(runner.unreadableArrivedFileIDs.begin(), runner.unreadableArrivedFileIDs.end(),
+                      [](const QUuid& id) { return !id.isNull(); });
+    try {
+        if (deviceCopies)
+            device = manager.FindAll<TIBF_File>();
+    } catch (const std::exception& e) {
+        LogDebug(QStringLiteral("The files on the device were not read at the run's end: ")
+                 + qern::ExceptionMessage(e));
+    }
     for (int i = 0; i < runner.unreadableArrivedFiles.size(); ++i) {
         const QUuid id = runner.unreadableArrivedFileIDs.value(i);
         if (id.isNull()) {
             arrivedSo << runner.unreadableArrivedFiles[i];
             continue;
         }
+        if (!device) {
+            notUploaded << runner.unreadableArrivedFiles[i];
+            continue;
+        }
         TIBF_File* now = nullptr;
-        for (TIBF_File* file : manager.FindAll<TIBF_File>())
+        for (TIBF_File* file : *device)
             if (file->ID() == id)
                 now = file;
         bool reads = false;
@@ -248,6 +305,8 @@ QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager
     if (!removed.isEmpty())
         notes << files(removed, QStringLiteral("was removed from this device; the server did not send it again"),
                        QStringLiteral("were removed from this device; the server did not send them again"));
+    if (!notUploaded.isEmpty())
+        notes << files(notUploaded, QStringLiteral("was not uploaded"), QStringLiteral("were not uploaded"));
     if (!arrivedSo.isEmpty())
         notes << UnreadableArrivedFilesText(arrivedSo);
     notes << runner.unreadableLogos;
@@ -449,13 +508,17 @@ void TControllerSynchronize::EndOfRun(TQRXSyncThread* sender)
         canLeave = true;
         view.SetButtonsEnabled(true);
     });
+    m_endTexts.clear();
     try {
         DoOnSyncDone(sender);
     } catch (const std::exception& e) {
-        const QString text = kSyncEndNotSavedText + QStringLiteral("\r\n") + qern::ExceptionMessage(e);
-        Log(text);
+        // What the end made of the run's files before it failed is said too.
+        QStringList texts{kSyncEndNotSavedText, qern::ExceptionMessage(e)};
+        for (const QString& text : texts)
+            Log(text);
+        texts << m_endTexts;
         view.SetIndicators(TSyncIndicators::Failed);
-        view.ShowCompletion(QStringLiteral("Sync Failed"), text);
+        view.ShowCompletion(QStringLiteral("Sync Failed"), texts.join(kLogLineEnd));
     }
 }
 
@@ -469,7 +532,9 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
 {
     // What the end says is taken from the files the device holds after the
     // run; the files the server does not hold are named in the stored log too.
-    const QSet<QUuid> onDevice = DeviceFileIDs(*m_context.database.ObjectManager());
+    // It is made before anything of the end that may fail (a data file held
+    // by another program), and said whether the rest fails or not.
+    const std::optional<QSet<QUuid>> onDevice = DeviceFileIDs(*m_context.database.ObjectManager());
     const bool stopped = sender->CurrentStageIndex() < sender->StagesCount() || m_lastEndFailed;
     const QStringList onServerOnly = stopped ? FilesOnServerOnly(*sender, onDevice) : QStringList();
     const QString onServer = onServerOnly.isEmpty() ? QString() : OnServerOnlyText(onServerOnly);
@@ -481,6 +546,8 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     const QString arrived = SyncEndNotes(*sender, *m_context.database.ObjectManager()).join(kLogLineEnd);
     if (!arrived.isEmpty())
         Log(arrived);
+    m_endTexts = QStringList{stopped ? m_lastFailedLine : QString(), onServer} + notSynced + QStringList{arrived};
+    m_endTexts.removeAll(QString());
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <memory>
+#include <optional>
 
 class IApplicationContext;
 class ISyncScreenApplication;
@@ -33,33 +34,41 @@ QStringList SyncIntroductionLines(int doneFiles);
 // client company). backups: the backups' file names in QERN/Backup, in the
 // files' order; without them the text says only that a backup is kept.
 // onDevice: whether the device holds each file after the run (the server's
-// copy downloaded again); empty when it holds them all.
-QString FailedFilesText(const QStringList& files, const QStringList& backups = {}, const QList<bool>& onDevice = {});
+// copy downloaded again); empty when it holds them all; none when not known.
+QString FailedFilesText(const QStringList& files, const QStringList& backups = {},
+                        const std::optional<QList<bool>>& onDevice = QList<bool>());
 // The end of a run in which the server refused files as locked.
-QString LockedFilesText(const QStringList& files, const QStringList& backups = {}, const QList<bool>& onDevice = {});
+QString LockedFilesText(const QStringList& files, const QStringList& backups = {},
+                        const std::optional<QList<bool>>& onDevice = QList<bool>());
 // The end of a run that left out files whose documents do not read.
 QString UnreadableFilesText(const QStringList& files, const QStringList& backups = {},
-                            const QList<bool>& onDevice = {});
+                            const std::optional<QList<bool>>& onDevice = QList<bool>());
 // The end of a run that stopped after the upload removed these files from
 // the device and before the download brought them back.
 QString OnServerOnlyText(const QStringList& files);
-// The ids of the files the data file holds.
-QSet<QUuid> DeviceFileIDs(qern::orm::TObjectManager& manager);
+// The OnServerOnlyText of the last run in a stored log (the settings keep the
+// log of every run of one visit of the screen); empty when it has none.
+QString LastRunOnServerOnlyText(const QString& storedLog);
+// The ids of the files the data file holds; none when it cannot be read now
+// (held by another program): the run's end still names its files then.
+std::optional<QSet<QUuid>> DeviceFileIDs(qern::orm::TObjectManager& manager);
 // The files the run took to the server and removed that the device does not
-// hold now, by client company.
-QStringList FilesOnServerOnly(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice);
+// hold now, by client company (none when what it holds is not known).
+QStringList FilesOnServerOnly(const TQRXSyncThread& runner, const std::optional<QSet<QUuid>>& onDevice);
 // The end of a run that found files which do not read as the server sent them.
 QString UnreadableArrivedFilesText(const QStringList& files);
 // Every file of the run that the server does not hold now, one text each
 // (failed-file store, locked, not readable, and those of them the device
 // keeps because the server never received them); none when it holds them all.
-// onDevice: the files the device holds after the run.
-QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner, const QSet<QUuid>& onDevice);
+// onDevice: the files the device holds after the run; none when not known
+// (the texts then leave out where the device copies went).
+QStringList FilesNotSyncedTexts(const TQRXSyncThread& runner, const std::optional<QSet<QUuid>>& onDevice);
 // What a run's end says of documents that do not read and reached the server
 // nowhere: device copies the server's sound copy replaced, device copies
 // removed that the server did not send again, files that arrived so from the
-// server, program logos left out. manager holds the device as
-// the run left it.
+// server, program logos left out. manager holds the device as the run left
+// it; a device that cannot be read now gets the device copies named as not
+// uploaded.
 QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager& manager);
 // The stages of a regular synchronization, in order.
 const std::vector<TQRXSyncStage>& SynchronizeStages();
@@ -124,6 +133,9 @@ private:
     std::unique_ptr<TQRXSyncThread> syncThread;
     QStringList m_log;
     QString m_lastFailedLine;
+    // What the run's end says of its files, made before anything of the end
+    // that may fail: an end that fails still says it.
+    QStringList m_endTexts;
     // The last end event reported a failure the run does not skip.
     bool m_lastEndFailed = false;
 };

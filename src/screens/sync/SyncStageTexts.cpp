@@ -72,7 +72,18 @@ QString StageFailedText(const QString& error) { return QStringLiteral("Failed: "
 
 QString LogLine(const QString& labelText)
 {
-    QString line = labelText;
-    line.remove(kLineBreak);
+    // A break after a sentence's end keeps the sentences apart; one after a
+    // prefix joins it to its message.
+    QString line;
+    line.reserve(labelText.size());
+    qsizetype from = 0;
+    for (qsizetype at = labelText.indexOf(kLineBreak); at >= 0; at = labelText.indexOf(kLineBreak, from)) {
+        line += QStringView(labelText).mid(from, at - from);
+        from = at + kLineBreak.size();
+        const bool more = from < labelText.size() && !labelText.mid(from).startsWith(kLineBreak);
+        if (more && !line.isEmpty() && QStringLiteral(".!?").contains(line.back()))
+            line += QLatin1Char(' ');
+    }
+    line += QStringView(labelText).mid(from);
     return line;
 }

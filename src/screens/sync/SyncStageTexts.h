@@ -26,7 +26,8 @@ QString StageEndText(TQRXSyncStage stage);
 QString StageStepText(int index, int count);
 // "Failed: " + the runner's error text.
 QString StageFailedText(const QString& error);
-// A label's text as one log line: every CR LF pair removed.
+// A label's text as one log line: every CR LF pair removed, but one between
+// two sentences, which becomes a blank.
 QString LogLine(const QString& labelText);
 // What the screen says when the end of a run raised (a save that failed);
 // the error box beside it gives the cause.

@@ -653,6 +653,12 @@ QString CloseWithoutChangesQuestion(const QString& screenTitle)
         .arg(screenTitle);
 }
 
+QString StopSynchronizationQuestion()
+{
+    return QStringLiteral("A synchronization is running. Stop it and close the program?\r\n"
+                          "(No lets the synchronization go on.)");
+}
+
 void TViewMain::StopHeldWork()
 {
     if (TViewControllerBaseImpl* current = m_app.presentationController()->CurrentController())
@@ -668,8 +674,9 @@ void TViewMain::closeEvent(QCloseEvent* event)
     // Only a synchronization in progress keeps the window open (the
     // application's synchronizing flag stays set on an idle Synchronize
     // screen, so it says nothing about a run), and only until the run has
-    // ended: it is cancelled now, as a stop cancels it, and the window closes
-    // at the end of its work. A screen's own refusal to be left (a required
+    // ended: the user's own close asks first whether to stop it (a stop asks
+    // nothing); stopped, it is cancelled as a stop cancels it, and the window
+    // closes at the end of its work. A screen's own refusal to be left (a required
     // field, a value its rule refuses) does not hold a stop: the close steps
     // back, and a refused step back runs none of the screen's leave work, so
     // nothing it would store or remove is touched. A box holding a text it
@@ -678,6 +685,14 @@ void TViewMain::closeEvent(QCloseEvent* event)
     // close asks first whether to close without the screen's changes.
     TPresentationController& navigation = *m_app.presentationController();
     TViewControllerBaseImpl* current = navigation.CurrentController();
+    if (current && current->HoldsClose() && !m_closeAfterHeldWork && !m_stopAsked) {
+        if (!m_app.Prompts().ConfirmYesNo(StopSynchronizationQuestion())) {
+            event->ignore();
+            return;
+        }
+        // The run may have ended while the question was open.
+        current = navigation.CurrentController();
+    }
     if (current && current->HoldsClose()) {
         m_closeAfterHeldWork = true;
         current->StopHeldWork();

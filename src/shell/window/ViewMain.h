@@ -161,3 +161,6 @@ QString FailedStartMessage(const std::exception& e, const QString& dataFile);
 // the screen's own reasons: Yes closes without the screen's changes, No goes
 // back to the screen.
 QString CloseWithoutChangesQuestion(const QString& screenTitle);
+// What the user's close asks while a synchronization runs: Yes stops it and
+// closes once its end is saved, No lets it go on.
+QString StopSynchronizationQuestion();

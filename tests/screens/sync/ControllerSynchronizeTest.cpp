@@ -311,6 +311,21 @@ TEST_F(ControllerSynchronizeTest, FilesTheFailedFileStoreTookAreNamedAtTheEnd)
               "kept on this device.");
 }
 
+// Home reads the files left on the server only from the stored log, which
+// holds every run of one visit of the screen: only the last run counts.
+TEST(SyncOnServerOnly, TheLastRunOfTheStoredLogSaysIt)
+{
+    const QString named = OnServerOnlyText({QStringLiteral("Acme")});
+    EXPECT_EQ(named,
+              "1 file is on the server and not on this device now; the next synchronization brings it back: Acme.");
+    const QString stopped = "User: pat\r\nURL: https://hub\r\nProcessing step 8 of 14\r\n" + named + "\r\n";
+    const QString went = "User: pat\r\nURL: https://hub\r\nSync Complete\r\n";
+    EXPECT_EQ(LastRunOnServerOnlyText(stopped), named);
+    EXPECT_EQ(LastRunOnServerOnlyText(stopped + went), "");
+    EXPECT_EQ(LastRunOnServerOnlyText(went + stopped), named);
+    EXPECT_EQ(LastRunOnServerOnlyText(""), "");
+}
+
 TEST_F(ControllerSynchronizeTest, RunningRefusesToLeave)
 {
     auto entered = std::make_shared<QSemaphore>();

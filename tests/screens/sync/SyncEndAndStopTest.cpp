@@ -11,7 +11,12 @@
 // - a stop while the server takes a request and never answers: the request
 //   is aborted and the run ends as after a lost connection, so the program
 //   ends at once, the Done file being uploaded stays on the device with its
-//   edit, and the stored log says the run was stopped.
+//   edit, and the stored log says the run was stopped;
+// - an end that raises still names the files the server's failed-file store
+//   took, and their backups;
+// - a stop after the upload: the next start's Home says which files are on
+//   the server only;
+// - the user's close during a run asks first whether to stop it.
 
 #include "LogCapture.h"
 #include "SyncScreenFakes.h"
@@ -22,16 +27,22 @@
 #include "screens/ComposedApplication.h"
 #include "screens/files/account/Welcome.h"
 #include "screens/files/home/Home.h"
+#include "screens/sync/ControllerSynchronize.h"
 #include "screens/sync/RunPassword.h"
 #include "screens/sync/SyncStageTexts.h"
 #include "screens/sync/Synchronize.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/window/StopSignals.h"
+#include "shell/window/ViewMain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -194,6 +205,43 @@ TEST(SyncEnd, AnEndThatRaisesLeavesTheScreenFreeAndTheWindowCloses)
     }
 }
 
+// The end reads the device's files first: held by another program, they do
+// not read, and the end's words still name what the run did with the files.
+TEST(SyncEnd, AnEndUnderAHeldDataFileStillNamesTheFailedFiles)
+{
+    FakeServer server;
+    ServeRun(server);
+    server.Route("POST", "Files/PostOrPutFile", FakeReply::Status(500, "Internal Server Error"));
+    server.Route("POST", "Files/PutFailedFile", FakeReply::Json("{}"));
+    ComposedApplication a;
+    TForeignLock lock;
+    const QString path = a.app.Database()->FileName();
+    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
+        lock.Take(path);
+        return FakeReply::Json("{}");
+    });
+    EditedFileOnSynchronize(a, server.BaseURL());
+    if (HasFatalFailure())
+        return;
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    sync->Controller().DoStartSync();
+    ASSERT_TRUE(WaitFor([&] { return !sync->Controller().IsRunning(); }));
+    ASSERT_TRUE(lock.Taken());
+    lock.Release();
+
+    const QString said = sync->lblSuccess->text();
+    EXPECT_EQ(sync->Label1->text(), "Sync Failed");
+    EXPECT_TRUE(said.contains(kSyncEndNotSavedText)) << said.toStdString();
+    EXPECT_TRUE(said.contains("1 file could not be uploaded and went to the server's failed-file store: Hilltop "
+                              "Bakery Edited."))
+        << said.toStdString();
+    const QStringList backups = QDir(a.docs.Path() + "/QERN/Backup").entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(said.contains("The edits made since the last synchronization are in the backup Documents/QERN/Backup/"
+                              + backups[0]))
+        << said.toStdString();
+}
+
 TEST(SyncEnd, SettingsThatDoNotReadAtTheEndAreReadAgainOnceTheHoldIsGone)
 {
     FakeServer server;
@@ -335,6 +383,7 @@ TEST(SyncStop, TheWindowsCloseDuringARunWhoseServerNeverAnswersClosesTheWindow)
         ASSERT_TRUE(WaitFor([&] { return asked.load(); }));
         ASSERT_TRUE(screen.running(a));
         bool closedAtOnce = true;
+        a.prompts.Script({true}); // stop the synchronization
         QTimer::singleShot(0, [&] { closedAtOnce = a.window.close(); });
         EXPECT_EQ(RunTheLoopAtMost(20000), 0);
         EXPECT_FALSE(closedAtOnce) << "the run's end is saved before the window goes";
@@ -362,6 +411,7 @@ TEST(SyncStop, TheWindowsCloseDuringAnUploadThatIsNeverAnsweredKeepsTheEdit)
         return;
     a.FrameOf<TSynchronize>()->Controller().DoStartSync();
     ASSERT_TRUE(WaitFor([&] { return server.Count("POST", "Files/PostOrPutFile") == 1; }));
+    a.prompts.Script({true}); // stop the synchronization
     a.window.close();
     EXPECT_EQ(RunTheLoopAtMost(20000), 0);
     EXPECT_FALSE(a.window.isVisible());
@@ -431,4 +481,115 @@ TEST(SyncStop, AStopBeforeTheDownloadNamesTheFilesOnTheServerOnly)
     a.app.ReloadSettings();
     ASSERT_NE(a.app.Settings(), nullptr);
     EXPECT_TRUE(a.app.Settings()->LastSyncLog().value_or(QString()).contains(named));
+}
+
+// The user's close during a run asks first; No lets the run go on and keeps
+// the window, Yes stops it and the window closes once its end is saved. A
+// stop signal asks nothing (StopSignalDuringSync).
+TEST(SyncStop, TheUsersCloseDuringARunAsksWhetherToStopIt)
+{
+    FakeServer server;
+    server.AcceptSignIn("T1", "U1", "Pat Doe");
+    ServeAccountAndLibrary(server);
+    std::atomic<bool> asked{false};
+    server.Handle("GET", "Files/AssignedFiles", [&asked](const FakeRequest&) {
+        asked = true;
+        FakeReply reply;
+        reply.mute = true;
+        return reply;
+    });
+    ComposedApplication a;
+    const TRunScreen& screen = kScreens[0];
+    screen.start(a, server.BaseURL());
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitFor([&] { return asked.load(); }));
+
+    a.prompts.Script({false});
+    EXPECT_FALSE(a.window.close());
+    EXPECT_EQ(a.prompts.Texts().last(), StopSynchronizationQuestion());
+    EXPECT_TRUE(a.window.isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.running(a)) << "No lets the run go on";
+
+    a.prompts.Script({true});
+    QTimer::singleShot(0, [&] { a.window.close(); });
+    EXPECT_EQ(RunTheLoopAtMost(20000), 0);
+    EXPECT_FALSE(a.window.isVisible());
+    EXPECT_FALSE(screen.running(a));
+    EXPECT_EQ(a.prompts.UnusedAnswers(), 0);
+}
+
+// The upload removes the files it sent and the download brings them back: a
+// stop between the two (the program closes 60 ms later) leaves them on the
+// server only, and the next start's Home says which, until the next run.
+TEST(SyncStop, AStopAfterTheUploadIsSaidOnHomeAtTheNextStart)
+{
+    QTemporaryDir kept;
+    ASSERT_TRUE(kept.isValid());
+    QString dataFile; // relative to the documents folder
+    {
+        FakeServer server;
+        ServeRun(server);
+        server.Handle("POST", "Files/PostOrPutFile", [](const FakeRequest& r) {
+            return FakeReply::Json(QStringLiteral(R"({"ID":"%1"})").arg(r.Query("id")).toUtf8());
+        });
+        server.Handle("GET", "Files/AssignedFiles", [](const FakeRequest&) {
+            ::kill(::getpid(), SIGTERM);
+            FakeReply reply = FakeReply::Json("[]");
+            reply.delayMs = 2000; // aborted long before
+            return reply;
+        });
+        ComposedApplication a;
+        a.StoreSignedInSettings(kAppID, server.BaseURL(), true);
+        auto* anchor = new TIBF_UserExtension;
+        for (const char* company : {"Hilltop Bakery", "Lakeside Foundry"}) {
+            auto* file = new TIBF_File;
+            file->SetFileType(TEnumFileType::SiteAssessmentData);
+            file->SetFileID(QStringLiteral("F-") + QLatin1String(company));
+            auto* client = new TIBF_ClientInfo;
+            client->SetCompany(QLatin1String(company));
+            file->SetClientInfo(client);
+            anchor->TransferFiles().Add(file);
+        }
+        a.Om().Save(anchor);
+        a.Om().Flush();
+        a.app.Database()->ClearObjectManager();
+        a.Start();
+        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+        for (TIBF_File* stored : a.Om().FindAll<TIBF_File>()) {
+            a.app.SetCurrentFile(stored);
+            a.app.MarkCurrentFileAsChanged();
+        }
+        a.app.SaveAnchor();
+        a.app.SetCurrentFile(nullptr);
+        a.FrameOf<THome>()->Controller().DoSyncClick();
+        ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+        a.FrameOf<TSynchronize>()->Controller().DoStartSync();
+        const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
+        EXPECT_EQ(RunTheLoopAtMost(20000), 0);
+        EXPECT_FALSE(a.window.isVisible());
+        EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 2);
+        dataFile = QDir(a.docs.Path()).relativeFilePath(a.app.Database()->FileName());
+        ASSERT_TRUE(QFile::copy(a.app.Database()->FileName(), kept.filePath("device.sdb")));
+    }
+
+    ComposedOptions options;
+    options.beforeStart = [&](const TempDocuments& docs) {
+        const QString target = QDir(docs.Path()).filePath(dataFile);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(kept.filePath("device.sdb"), target);
+    };
+    ComposedApplication next(options);
+    next.Start();
+    ASSERT_EQ(next.app.presentationController()->CurrentView(), TViewEnum::Home);
+    THome* home = next.FrameOf<THome>();
+    EXPECT_EQ(home->lblFileCount->text(), "0 Files");
+    const QString named = OnServerOnlyText({QStringLiteral("Hilltop Bakery"), QStringLiteral("Lakeside Foundry")});
+    QStringList shown;
+    for (QLabel* label : home->findChildren<QLabel*>())
+        if (label->isVisibleTo(home))
+            shown << label->text();
+    EXPECT_TRUE(shown.contains(named)) << shown.join("\n").toStdString();
+    next.Picture("HomeAfterAStopAfterTheUpload");
 }

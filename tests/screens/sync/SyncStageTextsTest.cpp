@@ -55,4 +55,9 @@ TEST(SyncStageTexts, StepFailureAndLogLines)
     EXPECT_EQ(LogLine(StageProgressText(S::qrxssGetLogos, "logo.png")), "Getting Logos:logo.png");
     EXPECT_EQ(LogLine("a\r\nb\r\n"), "ab");
     EXPECT_EQ(LogLine("a\nb\rc"), "a\nb\rc"); // only pairs go
+    // Two sentences stay two: the end that failed and its cause.
+    EXPECT_EQ(LogLine(kSyncEndNotSavedText + "\r\nThe program's data file is in use by another program."),
+              "Failed: the end of the synchronization could not be completed. Try again or contact support. The "
+              "program's data file is in use by another program.");
+    EXPECT_EQ(LogLine("Connecting to server...\r\n"), "Connecting to server...");
 }

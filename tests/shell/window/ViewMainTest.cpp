@@ -323,8 +323,9 @@ TEST(ViewMain, BackKeyGoesBackOnlyWithoutTheKeyboard)
 }
 
 // Only work a close waits for (a synchronization in progress) keeps the
-// window open, and only until it has ended: the close asks the holding
-// screen to end its work at once and is carried out at the end of that work.
+// window open, and only until it has ended: the user's close asks whether to
+// stop it, then asks the holding screen to end its work at once and is
+// carried out at the end of that work.
 // A screen's own refusal to be left (a required field) does not hold it: the
 // user's close asks whether to close without the screen's changes (No keeps
 // the window), and none of the screen's leave work runs (it would store or
@@ -339,13 +340,23 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         view.show();
         view.Timer1Timer();
         f.app.presentationController()->PresentView(TViewEnum::Account);
+        // The user's close asks first: No lets the work go on.
+        f.prompts.Script({false, true});
         EXPECT_FALSE(view.close());
+        EXPECT_EQ(running.stops, 0);
+        EXPECT_EQ(f.prompts.Texts().last(), StopSynchronizationQuestion());
+        EXPECT_FALSE(view.close());
+        EXPECT_EQ(f.prompts.UnusedAnswers(), 0);
         EXPECT_TRUE(view.isVisible());
         EXPECT_FALSE(view.IsClosed());
         EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
         EXPECT_EQ(running.stops, 1);
         view.StopHeldWork();
         EXPECT_EQ(running.stops, 2);
+        // Asked once: a close while the work ends asks nothing more.
+        const qsizetype asked = f.prompts.Texts().size();
+        EXPECT_FALSE(view.close());
+        EXPECT_EQ(f.prompts.Texts().size(), asked);
         // The work ends: the close that waited is carried out.
         running.holds = false;
         qern::EndOfLargeWork();

@@ -229,13 +229,17 @@ void TControllerWelcome::EndOfRun(TQRXSyncThread* sender)
         m_running = false;
         canLeave = true;
     });
+    m_endNotes.clear();
     try {
         DoOnSyncDone(sender);
     } catch (const std::exception& e) {
-        const QString text = kSyncEndNotSavedText + QStringLiteral("\r\n") + qern::ExceptionMessage(e);
+        // One label; a log line each, the end's notes on the run's files too.
+        const QStringList texts = QStringList{kSyncEndNotSavedText, qern::ExceptionMessage(e)} + m_endNotes;
         EnableInputs();
         view.SetIndicators(TSyncIndicators::Failed);
-        SetStep2(text);
+        view.SetStep2Text(texts.join(kLogLineEnd));
+        for (const QString& text : texts.mid(0, 2))
+            Log(text);
     }
 }
 
@@ -252,10 +256,12 @@ void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
     m_running = false;
     canLeave = true;
     // Named as the Synchronize screen names them, in the log that is kept.
+    // Made before anything of the end that may fail, and said either way.
     QStringList notes = FilesNotSyncedTexts(*sender, DeviceFileIDs(*m_context.database.ObjectManager()));
     notes << SyncEndNotes(*sender, *m_context.database.ObjectManager());
     for (const QString& note : notes)
         Log(note);
+    m_endNotes = notes;
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();

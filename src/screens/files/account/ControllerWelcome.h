@@ -90,4 +90,7 @@ private:
     std::unique_ptr<TQRXSyncThread> syncThread;
     // Kept across attempts: the settings get the whole log each time.
     QStringList m_log;
+    // What the run's end says of its files, made before anything of the end
+    // that may fail: an end that fails still says it.
+    QStringList m_endNotes;
 };

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
+#include "screens/sync/ControllerSynchronize.h"
 #include "services/CaseHelpers.h"
 #include "services/FileStates.h"
 #include "shell/screenkit/CurrentSelection.h"
@@ -78,6 +79,10 @@ void TControllerHome::AfterEnterView()
 {
     UpdateListView();
     UpdateFileCount();
+    // A run stopped between the upload and the download left files on the
+    // server only: said here, from its stored end, until the next run.
+    const TQXSettings* settings = m_context.application.Settings();
+    m_view.ShowSyncNotice(settings ? LastRunOnServerOnlyText(settings->LastSyncLog().value_or(QString())) : QString());
     m_view.SetListEnabled(true);
 }
 

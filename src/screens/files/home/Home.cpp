@@ -121,6 +121,16 @@ THome::THome(TScreenContext context, IFileScreenApplication& files, QWidget* par
     SearchInfoHeader1->lblText->setFont(infoFont);
     SearchInfoHeader1->hide();
 
+    lblSyncNotice = new QLabel(this);
+    lblSyncNotice->setObjectName(QStringLiteral("lblSyncNotice"));
+    lblSyncNotice->setTextFormat(Qt::PlainText);
+    lblSyncNotice->setWordWrap(true);
+    lblSyncNotice->setContentsMargins(12, 8, 12, 8);
+    lblSyncNotice->setAttribute(Qt::WA_StyledBackground);
+    lblSyncNotice->setStyleSheet(
+        QStringLiteral("#lblSyncNotice { background: #FFF4E0; color: #333333; border-bottom: 1px solid #B3B3B3; }"));
+    lblSyncNotice->hide();
+
     QXListView1 = new TQXListView(this);
     QXListView1->CanSwipeDelete = false;
     SideBarHome1 = new TSideBarHome(this);
@@ -130,6 +140,7 @@ THome::THome(TScreenContext context, IFileScreenApplication& files, QWidget* par
     content->setSpacing(0);
     content->addWidget(NavigationHeader1);
     content->addWidget(filterRow);
+    content->addWidget(lblSyncNotice);
     content->addWidget(SearchInfoHeader1);
     content->addWidget(QXListView1, 1);
     auto* body = new QHBoxLayout;
@@ -190,6 +201,12 @@ void THome::ShowLastSync(const QString& date, const QString& time)
 {
     SideBarHome1->lblLastSyncDate->setText(date);
     SideBarHome1->lblLastSyncTime->setText(time);
+}
+
+void THome::ShowSyncNotice(const QString& text)
+{
+    lblSyncNotice->setText(text);
+    lblSyncNotice->setVisible(!text.isEmpty());
 }
 
 void THome::SetListEnabled(bool enabled) { QXListView1->setEnabled(enabled); }

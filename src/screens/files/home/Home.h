@@ -1,9 +1,9 @@
 #pragma once
 
 // Home's frame: the tool header, the title bar, the filter box with the
-// counts line, the information panel for an empty result, the file list and
-// the side bar. It forwards taps and typing to its controller and decides
-// nothing. It owns its controller.
+// counts line, the last synchronization's notice, the information panel for
+// an empty result, the file list and the side bar. It forwards taps and
+// typing to its controller and decides nothing. It owns its controller.
 
 #include "screens/files/home/ControllerHome.h"
 
@@ -33,6 +33,7 @@ public:
     void ShowFileCount(const THomeFileCount& count) override;
     void ShowBadge(const THomeBadge& badge) override;
     void ShowLastSync(const QString& date, const QString& time) override;
+    void ShowSyncNotice(const QString& text) override;
     void SetListEnabled(bool enabled) override;
     void SetFilterText(const QString& text) override;
 
@@ -42,6 +43,8 @@ public:
     TQuendraButton* btnClear;
     QLabel* lblFileCount;
     TSearchInfoHeader* SearchInfoHeader1;
+    // What the last synchronization left to say; hidden when nothing.
+    QLabel* lblSyncNotice;
     TQXListView* QXListView1;
     TSideBarHome* SideBarHome1;
 

@@ -19,6 +19,9 @@ public:
     virtual void ShowFileCount(const THomeFileCount& count) = 0;
     virtual void ShowBadge(const THomeBadge& badge) = 0;
     virtual void ShowLastSync(const QString& date, const QString& time) = 0;
+    // What the last synchronization left to say (files on the server only);
+    // empty: nothing, and no notice shows.
+    virtual void ShowSyncNotice(const QString& text) = 0;
     virtual void SetListEnabled(bool enabled) = 0;
     // Sets the filter box's text without reporting it back as a change.
     virtual void SetFilterText(const QString& text) = 0;

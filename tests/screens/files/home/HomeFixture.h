@@ -29,6 +29,7 @@ public:
         lastSyncDate = date;
         lastSyncTime = time;
     }
+    void ShowSyncNotice(const QString& text) override { syncNotice = text; }
     void SetListEnabled(bool enabled) override { listEnabled = enabled; }
     void SetFilterText(const QString& text) override { filterText = text; }
 
@@ -41,6 +42,7 @@ public:
     QString lastSyncTime;
     bool listEnabled = false;
     QString filterText;
+    QString syncNotice;
 };
 
 class TFakeFileScreenApplication : public IFileScreenApplication {
