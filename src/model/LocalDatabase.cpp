@@ -1,5 +1,6 @@
 #include "model/LocalDatabase.h"
 
+#include "model/ApplicationContext.h"
 #include "model/BOAttributes.h"
 #include "model/DataFolders.h"
 #include "model/ModelReflection.h"
@@ -71,6 +72,13 @@ EDatabaseOpenError::EDatabaseOpenError(const QString& fileName, const EDatabaseE
                      cause.Code(), cause.Cause()),
       m_fileName(fileName)
 { }
+
+TQuendraObjectManager::TQuendraObjectManager(qern::orm::TSqliteConnection& connection,
+                                             std::shared_ptr<const qern::orm::TTableMapping> mapping)
+    : TObjectManager(connection, std::move(mapping))
+{
+    SetStoreListener([](const std::vector<TObject*>& written) { AppContext()->RowsStored(written); });
+}
 
 TLocalDatabase::TLocalDatabase(TConnectionSetup setup) : m_setup(std::move(setup))
 {
