@@ -710,23 +710,18 @@ void TObjectManager::ReportStores(Operation& op)
     if (!m_storeListener || m_reportingStores || !op.WroteAnything())
         return;
     std::vector<TObject*> written;
-    QSet<const TObject*> seen;
-    const auto add = [&](TObject* object) {
-        if (object && !seen.contains(object)) {
-            seen.insert(object);
-            written.push_back(object);
-        }
-    };
+    written.reserve(op.attached.size() + op.updated.size() + op.slotBackups.size() + op.fieldBackups.size()
+                    + op.removed.size());
     for (Entry* e : op.attached)
-        add(e->object.get());
+        written.push_back(e->object.get());
     for (Entry* e : op.updated)
-        add(e->object.get());
+        written.push_back(e->object.get());
     for (const auto& b : op.slotBackups)
-        add(b.entry->object.get());
+        written.push_back(b.entry->object.get());
     for (const auto& b : op.fieldBackups)
-        add(b.object);
+        written.push_back(b.object);
     for (Entry* e : op.removed)
-        add(e->object.get());
+        written.push_back(e->object.get());
     m_reportingStores = true;
     const auto reported = qScopeGuard([this] { m_reportingStores = false; });
     // What the listener writes is a pass of its own over the changed objects.

@@ -229,10 +229,10 @@ public:
 
     // ---- Stores. Called at the end of every operation that wrote rows
     // (inserted, updated or deleted; a flush, save, removal or shared write),
-    // inside its transaction, with the objects whose rows it wrote. What the
-    // listener writes through this manager joins the same operation and is
-    // not reported again, so the operation and the listener's writes commit
-    // or roll back together.
+    // inside its transaction, with the objects whose rows it wrote (one may be
+    // listed more than once). What the listener writes through this manager
+    // joins the same operation and is not reported again, so the operation
+    // and the listener's writes commit or roll back together.
     using TStoreListener = std::function<void(const std::vector<TObject*>& written)>;
     void SetStoreListener(TStoreListener listener);
 

@@ -10,6 +10,7 @@
 
 #include "FakeServer.h"
 #include "SampleProgram.h"
+#include "components/controls/QuendraButton.h"
 #include "model/documents/InstallationJSONClasses.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/QERNSettings.h"
@@ -26,6 +27,8 @@
 #include "screens/sync/Synchronize.h"
 #include "services/FileStates.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMutex>
 #include <QPushButton>
@@ -363,6 +366,8 @@ struct KeepingServer {
     {
         server.AcceptSignIn("T1", "U-1001", "Jordan Reyes");
         ServeAccountAndLibrary(server);
+        server.Route("GET", "Users/User",
+                     FakeReply::Json(R"({"userName":"assessor@example.org","id":"U-1001","fullName":"Jordan Reyes"})"));
         server.Route(
             "GET", "Files/AssignedFiles",
             FakeReply::Json(QString(R"([{"id":"%1","fileInfo":{"fileType":"InstallationDataNoTransformations"}}])")
@@ -370,8 +375,11 @@ struct KeepingServer {
                                 .toUtf8()));
         server.Handle("POST", "Files/PostOrPutFile", [this](const FakeRequest& r) {
             QMutexLocker hold(&mutex);
-            files[r.Query("id").toUpper()] = r.body;
-            return FakeReply::Json(QString(R"({"ID":"%1"})").arg(r.Query("id")).toUtf8());
+            // A file made on the device gets its id from the server.
+            const QString id = r.Query("id").isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                                       : r.Query("id").toUpper();
+            files[id] = r.body;
+            return FakeReply::Json(QString(R"({"ID":"%1"})").arg(id).toUtf8());
         });
         server.Handle("GET", "Files/File", [this](const FakeRequest& r) {
             QMutexLocker hold(&mutex);
