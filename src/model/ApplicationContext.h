@@ -12,8 +12,10 @@
 #include <QUuid>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TBOBaseObject;
+class TObject;
 class TIBF_File;
 class TQXSettings;
 struct TFundingSources;
@@ -43,7 +45,16 @@ public:
     // The loaded settings row, or null before start-up loaded it.
     virtual TQXSettings* Settings() const = 0;
 
+    // The change hook's report that a property of a business object changed.
+    // A file is not marked for it: a change typed and put back stores
+    // nothing. The application marks a file where its rows are stored
+    // (RowsStored).
     virtual void MarkCurrentFileAsChanged() = 0;
+    // The local database's object manager wrote these objects' rows, inside
+    // the transaction of the operation that wrote them: a store of a file's
+    // rows by an act of the user marks that file changed, in the same
+    // transaction (see the application singleton).
+    virtual void RowsStored(const std::vector<TObject*>& written) { (void)written; }
     virtual QString GetUserID() const = 0;
     virtual QString GetUserFullname() const = 0;
     virtual int GetLastFileStageID() const = 0;

@@ -1,5 +1,6 @@
 #include "model/LocalDatabase.h"
 
+#include "model/ApplicationContext.h"
 #include "model/BOAttributes.h"
 #include "model/DataFolders.h"
 #include "model/ModelReflection.h"
@@ -109,6 +110,13 @@ TLocalDatabase* LocalDatabase() { return g_localDatabase.load(); }
 TLocalDatabase* SetLocalDatabase(TLocalDatabase* database) { return g_localDatabase.exchange(database); }
 
 // ---- Opening
+
+TQuendraObjectManager::TQuendraObjectManager(qern::orm::TSqliteConnection& connection,
+                                             std::shared_ptr<const qern::orm::TTableMapping> mapping)
+    : TObjectManager(connection, std::move(mapping))
+{
+    SetStoreListener([](const std::vector<TObject*>& written) { AppContext()->RowsStored(written); });
+}
 
 TLocalDatabase::TLocalDatabase(TConnectionSetup setup) : m_setup(std::move(setup))
 {

@@ -24,9 +24,11 @@
 
 // The object manager of the local database. Clear (free every managed
 // object), IsObjectChanged and QuendraSaveWithID come with the ORM's manager.
+// Every row it writes is reported to the application context (RowsStored).
 class TQuendraObjectManager : public qern::orm::TObjectManager {
 public:
-    using TObjectManager::TObjectManager;
+    TQuendraObjectManager(qern::orm::TSqliteConnection& connection,
+                          std::shared_ptr<const qern::orm::TTableMapping> mapping);
 };
 
 // The database file could not be opened or brought up to date for a reason

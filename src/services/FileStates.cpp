@@ -131,16 +131,43 @@ std::unique_ptr<TQXFileState> NewFileState(TIBF_File* file)
 }
 } // namespace
 
-TQXFileState* AddFileState(TIBF_File* file)
+std::unique_ptr<TQXFileState> AddFileState(TIBF_File* file)
 {
     TQXSettings* settings = LoadedSettings();
-    TLocalDatabase* database = LocalDatabase();
-    if (!settings || !file || !database)
+    if (!settings || !file)
         return nullptr;
-    // Saved before it is listed: a failed save leaves the list as it was.
-    TQXFileState* state = database->ObjectManager()->Save(NewFileState(file));
-    settings->FileStates().Add(state);
+    auto state = NewFileState(file);
+    settings->FileStates().Add(state.get());
     return state;
+}
+
+bool BelongsToFile(TObject* row, TIBF_File* file)
+{
+    if (!row || !file)
+        return false;
+    if (auto* item = dynamic_cast<TIBF_AreaItem*>(row))
+        return item->Area() && item->Area()->File() == file;
+    if (auto* area = dynamic_cast<TIBF_Area*>(row))
+        return area->File() == file;
+    if (auto* link = dynamic_cast<TIBF_ControlAreaItem*>(row))
+        return BelongsToFile(link->Control(), file);
+    if (auto* cost = dynamic_cast<TIBF_TieredCost*>(row))
+        return BelongsToFile(cost->Utility(), file);
+    if (auto* utility = dynamic_cast<TIBF_Utility*>(row))
+        return utility->File() == file;
+    if (auto* schedule = dynamic_cast<TIBF_OperatingSchedule*>(row))
+        return schedule->File() == file;
+    if (auto* toDo = dynamic_cast<TIBF_ToDo*>(row))
+        return toDo->Backlink() == file;
+    if (auto* client = dynamic_cast<TIBF_ClientInfo*>(row))
+        return client->File() == file || file->ClientInfo() == client;
+    if (auto* building = dynamic_cast<TIBF_BuildingInfo*>(row))
+        return file->BuildingInfo() == building;
+    if (auto* assigned = dynamic_cast<TIBF_UserLinkAssignedToUsers*>(row))
+        return assigned->FileBacklink() == file;
+    if (auto* visible = dynamic_cast<TIBF_UserLinkVisibleToUsers*>(row))
+        return visible->FileBacklink() == file;
+    return row == file;
 }
 
 TQXFileState* GetOrCreateFileState(TIBF_File* file)

@@ -8,11 +8,13 @@
 #include "model/FileEnums.h"
 
 #include <QString>
+#include <memory>
 
 class TIBF_File;
 class TIBF_Area;
 class TIBF_AreaItem;
 class TQXFileState;
+class TObject;
 
 // ---- File states
 
@@ -21,15 +23,19 @@ TQXFileState* FindFileState(TIBF_File* file);
 // The file's state; a missing one is appended (not done, not new and local)
 // and the settings are saved. Null without settings or file.
 TQXFileState* GetOrCreateFileState(TIBF_File* file);
-// Appends the file's state (not done, not new and local) and stores its row
-// alone, nothing else: the settings' list takes it with their next save.
-// Null without settings or file.
-TQXFileState* AddFileState(TIBF_File* file);
+// Appends a new state of the file (not done, not new and local) to the
+// settings' list in memory, unsaved: the settings' next save stores it, and
+// until then the caller holds it. Null without settings or file.
+std::unique_ptr<TQXFileState> AddFileState(TIBF_File* file);
 // Takes the file's state out of the list and returns it unsaved; the caller
 // deletes the row. Null when there was none.
 TQXFileState* RemoveFileState(TIBF_File* file);
 // Empties the list and saves the settings.
 void ClearFileStates();
+// Whether a row belongs to the file: the file itself or a part of it (area,
+// item, control link, utility, tiered cost, schedule, to-do, client or
+// building information, user link).
+bool BelongsToFile(TObject* row, TIBF_File* file);
 // Marked done on this device, or done on the server.
 bool IsFileDone(TIBF_File* file);
 bool IsFileModified(TIBF_File* file);

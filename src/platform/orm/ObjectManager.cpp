@@ -330,6 +330,7 @@ struct TObjectManager::Operation {
     };
     std::vector<FieldBackup> fieldBackups;
     std::vector<Entry*> taken; // changed entries this flush took: marked again when it fails
+    std::vector<Entry*> updated; // rows this operation updated (inserts and deletes are listed above)
     std::vector<TTextMark> textMarks;
 
     bool WroteAnything() const
@@ -691,10 +692,42 @@ void TObjectManager::Run(bool transactional, F&& body)
     m_connection.DeferForeignKeys();
     body(op);
     ApplyPendingLinks(op);
+    ReportStores(op);
     if (transaction)
         transaction->Commit();
     scope.undo = false;
     scope.failed = false;
+}
+
+void TObjectManager::SetStoreListener(TStoreListener listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_storeListener = std::move(listener);
+}
+
+void TObjectManager::ReportStores(Operation& op)
+{
+    if (!m_storeListener || m_reportingStores || !op.WroteAnything())
+        return;
+    std::vector<TObject*> written;
+    written.reserve(op.attached.size() + op.updated.size() + op.slotBackups.size() + op.fieldBackups.size()
+                    + op.removed.size());
+    for (Entry* e : op.attached)
+        written.push_back(e->object.get());
+    for (Entry* e : op.updated)
+        written.push_back(e->object.get());
+    for (const auto& b : op.slotBackups)
+        written.push_back(b.entry->object.get());
+    for (const auto& b : op.fieldBackups)
+        written.push_back(b.object);
+    for (Entry* e : op.removed)
+        written.push_back(e->object.get());
+    m_reportingStores = true;
+    const auto reported = qScopeGuard([this] { m_reportingStores = false; });
+    // What the listener writes is a pass of its own over the changed objects.
+    op.mark = ++m_visitMark;
+    m_storeListener(written);
+    ApplyPendingLinks(op);
 }
 
 void TObjectManager::Backup(Operation& op, Entry* entry)
@@ -768,6 +801,7 @@ void TObjectManager::KeepUntilTransactionEnds(Operation& op)
     op.pendingLinks.clear();
     op.backedUp.clear();
     op.taken.clear();
+    op.updated.clear();
     m_joined.push_back(std::make_unique<Operation>(std::move(op)));
 }
 
@@ -1546,6 +1580,7 @@ void TObjectManager::ApplyPendingLinks(Operation& op)
         st->BindGuid(2, e->id);
         st->Execute();
         Backup(op, e);
+        op.updated.push_back(e);
         e->state.Set(e->cls->columns[a.classColumn].slot, Value(te->id));
     }
     op.pendingLinks.clear();
@@ -1586,6 +1621,7 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
             st->BindGuid(2, ie->id);
             st->Execute();
             Backup(op, ie);
+            op.updated.push_back(ie);
             ie->state.Set(slot, ownerId);
         }
         const QList<QUuid>* known = nullptr;
@@ -1604,6 +1640,7 @@ void TObjectManager::SyncListMembership(Operation& op, Entry* entry)
                     const int slot = oe->cls->slotOfTableColumn[l.itemTableColumn];
                     if (oe->state.Get(slot) == ownerId) {
                         Backup(op, oe);
+                        op.updated.push_back(oe);
                         oe->state.Set(slot, Value());
                     }
                 }
@@ -1871,12 +1908,14 @@ void TObjectManager::WriteChanges(Operation& op, Entry* entry)
     if (!entry->hasState && m_connection.Changes() == 0) {
         // No row: its insert was rolled back with a transaction.
         Backup(op, entry);
+        op.updated.push_back(entry);
         WriteRow(op, *entry, entry->object.get(), nullptr, true);
         return;
     }
     MarkTextsStored(entry->object.get(), cls, texts, op.textMarks);
 
     Backup(op, entry);
+    op.updated.push_back(entry);
     for (std::size_t k = 0; k < changed.size(); ++k) {
         const TClassColumn& c = cls.columns[changed[k]];
         if (c.slot >= 0)
@@ -1973,6 +2012,7 @@ void TObjectManager::Remove(TObject* object)
                     const int slot = other->cls->slotOfTableColumn[l.itemTableColumn];
                     if (slot >= 0 && other->state.Get(slot) == Value(r->id)) {
                         Backup(op, other.get());
+                        op.updated.push_back(other.get());
                         other->state.Set(slot, Value());
                     }
                 }

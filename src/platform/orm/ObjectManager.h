@@ -49,6 +49,7 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -226,6 +227,15 @@ public:
     std::vector<TColumnChange> GetChanges(const TObject* object) const;
     int ManagedCount() const;
 
+    // ---- Stores. Called at the end of every operation that wrote rows
+    // (inserted, updated or deleted; a flush, save, removal or shared write),
+    // inside its transaction, with the objects whose rows it wrote (one may be
+    // listed more than once). What the listener writes through this manager
+    // joins the same operation and is not reported again, so the operation
+    // and the listener's writes commit or roll back together.
+    using TStoreListener = std::function<void(const std::vector<TObject*>& written)>;
+    void SetStoreListener(TStoreListener listener);
+
 private:
     // A save that fails inside a transaction it did not open leaves the
     // objects it took with the manager (whoever opened the transaction rolls
@@ -258,6 +268,7 @@ private:
     void TransactionEnded(bool committed);
     void UndoRolledBack(Operation& op);
     void Backup(Operation& op, Entry* entry);
+    void ReportStores(Operation& op);
 
     Entry* EntryOf(const TObject* object) const;
     Entry* FindEntry(const TTableInfo& table, const QUuid& id) const;
@@ -317,6 +328,8 @@ private:
     std::unordered_map<const TClassMapping*, ClassLoaders> m_loaders;
     std::vector<int> m_textTables; // tables with deferred texts
     Operation* m_operation = nullptr;
+    TStoreListener m_storeListener;
+    bool m_reportingStores = false;
     // Operations that wrote into a transaction they did not open, kept until
     // it ends: a rollback puts back what they took as stored.
     std::vector<std::unique_ptr<Operation>> m_joined;

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -75,19 +76,62 @@ std::optional<TEnumFileType> TQXApplication::CurrentFileType() const
     return FcurrentFile->FileType();
 }
 
-thread_local int TQXApplication::s_freeStandingStamps = 0;
+thread_local int TQXApplication::s_bookkeeping = 0;
 
 void TQXApplication::MarkCurrentFileAsChanged()
 {
-    if (!FcurrentFile || isSynchronizing() || isDeserializing() || s_freeStandingStamps > 0)
+    // Nothing to do: a property changed in memory may be put back before
+    // any store (a cancel), and plain setters and list removals report
+    // nothing at all. The store decides (RowsStored).
+}
+
+void TQXApplication::RowsStored(const std::vector<TObject*>& written)
+{
+    // The program's own bookkeeping marks nothing: a synchronization's
+    // writes, an entity read, a rehash's stamps.
+    if (isSynchronizing() || isDeserializing() || s_bookkeeping > 0)
+        return;
+    TIBF_File* file = FcurrentFile;
+    if (!file
+        || std::none_of(written.begin(), written.end(), [file](TObject* row) { return BelongsToFile(row, file); }))
+        return;
+    TQXSettings* settings = Settings();
+    TLocalDatabase* database = LocalDatabase();
+    if (!settings || !database)
+        return;
+    qern::orm::TObjectManager& manager = *database->ObjectManager();
+    TQXFileState* state = FindFileState(file);
+    // Settings the database does not hold (made by a caller of its own) are
+    // not stored here: the mark is only set.
+    if (!manager.IsManaged(settings)) {
+        if (state)
+            state->SetIsModified(true);
+        return;
+    }
+    if (state && state->IsModified() == true && !manager.IsObjectChanged(state))
         return;
     // A file without its state row (a device written before the rows were
-    // kept for every file) gets one: an edit is never left unmarked.
-    TQXFileState* state = FindFileState(FcurrentFile);
-    if (!state)
-        state = AddFileState(FcurrentFile);
-    if (state)
-        state->SetIsModified(true);
+    // kept for every file) gets one, stored with the change.
+    std::unique_ptr<TQXFileState> made;
+    if (!state) {
+        made = AddFileState(file);
+        state = made.get();
+        if (!state)
+            return;
+    }
+    state->SetIsModified(true);
+    try {
+        manager.SaveOrUpdate(settings);
+        manager.Flush();
+    } catch (...) {
+        if (made) {
+            settings->FileStates().Remove(made.get());
+            if (manager.IsManaged(made.get()))
+                (void)made.release();
+        }
+        throw;
+    }
+    (void)made.release(); // the manager's now
 }
 
 QString TQXApplication::GetUserID() const

@@ -67,6 +67,13 @@ public:
     void EndDeserializing() override { --m_deserializing; }
     TQXSettings* Settings() const override { return FStartupObject->Settings(); }
     void MarkCurrentFileAsChanged() override;
+    // A store of a row of the current file (the file, its areas, items,
+    // control links, utilities, ...) by an act of the user marks the file
+    // changed in the store's own transaction, whichever setter or list
+    // operation changed the row; a change put back before the store marks
+    // nothing. Synchronizing, deserializing and the program's own
+    // bookkeeping (a rehash) mark nothing.
+    void RowsStored(const std::vector<TObject*>& written) override;
     QString GetUserID() const override;
     QString GetUserFullname() const override;
     int GetLastFileStageID() const override { return FLastStageID; }
@@ -255,9 +262,9 @@ private:
     int m_permissionsRebuilds = 0;
     struct TStampBatch;
     std::shared_ptr<TStampBatch> m_stampBatch;
-    // Stamps of free-standing copies under way on this thread: their
-    // property changes belong to no stored file.
-    static thread_local int s_freeStandingStamps;
+    // The program's own bookkeeping under way on this thread (a rehash): what
+    // it stores marks no file.
+    static thread_local int s_bookkeeping;
     // Now, or the moment of the rehash while one stamps.
     TDateTime StampTime() const;
     // Whether the stage documents a stamp of object writes (its file's, its

@@ -50,18 +50,6 @@ bool IsObjectChanged(const TBOBaseObject* object)
     return !database || database->ObjectManager()->IsObjectChanged(object);
 }
 
-// An object no file holds and the manager does not keep: an option's item
-// decoded from its text, a catalog item before it is added anywhere.
-bool IsFreeStanding(TBOBaseObject* object)
-{
-    TLocalDatabase* database = LocalDatabase();
-    if (database && database->ObjectManager()->IsManaged(object))
-        return false;
-    auto* item = dynamic_cast<TIBF_AreaItem*>(object);
-    TIBF_Area* area = item ? item->Area() : dynamic_cast<TIBF_Area*>(object);
-    return !(area ? area->File() : dynamic_cast<TIBF_File*>(object));
-}
-
 } // namespace
 
 void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool updateFileState)
@@ -70,10 +58,6 @@ void TQXApplication::UpdateHash(TBOBaseObject* object, bool forceChanged, bool u
         return;
     if (!forceChanged && !IsObjectChanged(object))
         return;
-    // A stamp of a free-standing copy stores nothing, so it marks no file.
-    const bool freeStanding = IsFreeStanding(object);
-    s_freeStandingStamps += freeStanding ? 1 : 0;
-    const auto endStamp = qScopeGuard([freeStanding] { s_freeStandingStamps -= freeStanding ? 1 : 0; });
     // A rehash's steps are guarded file by file; any other stamp (a screen
     // left, the window closed) reads the documents it writes before it
     // changes anything, so a file whose History or Configuration does not
@@ -361,6 +345,9 @@ void TQXApplication::RehashFilesAtStart() { RehashFiles(false); }
 
 void TQXApplication::RehashFiles(bool withDeferredTexts)
 {
+    // The stamps are the program's own: they mark no file.
+    ++s_bookkeeping;
+    const auto endBookkeeping = qScopeGuard([] { --s_bookkeeping; });
     WithLoaderPaused([this, withDeferredTexts] {
         qern::orm::TObjectManager& manager = Manager();
         const TDateTime moment{qern::Now()};

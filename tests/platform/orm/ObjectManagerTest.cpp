@@ -698,3 +698,52 @@ TEST(OrmObjectManager, FailedSharedWritePutsTheStoredStateBack)
         row = QStringLiteral("Same|") + row.section(QLatin1Char('|'), 1);
     EXPECT_EQ(s.Rows(), expected);
 }
+
+// The store listener hears, once per operation that wrote rows, the objects
+// whose rows it wrote, a removal's too; what it writes joins the operation
+// (heard no more), and a listener that fails takes the operation's writes
+// with it.
+TEST(OrmObjectManager, TheStoreListenerHearsEachOperationsRowsAndItsWritesJoinIt)
+{
+    GraphDb db;
+    TObjectManager& m = db.Reopen();
+    TTS_File* file = m.Find<TTS_File>(db.fileId);
+    TTS_Item* item = file->Areas()[1]->Items()[2];
+    TTS_Item* control = file->Areas()[0]->Items()[0];
+    TTS_Control* link = control->Controls()[0];
+    TTS_Program* program = file->Program();
+    std::vector<std::vector<TObject*>> heard;
+    bool fail = false;
+    m.SetStoreListener([&](const std::vector<TObject*>& written) {
+        heard.push_back(written);
+        program->FTitle = QStringLiteral("Stamped %1").arg(heard.size());
+        m.Flush();
+        if (fail)
+            throw std::runtime_error("refused");
+    });
+
+    m.Flush();
+    EXPECT_TRUE(heard.empty()) << "nothing written";
+
+    item->FName = QStringLiteral("Renamed");
+    m.Flush();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], std::vector<TObject*>{item});
+
+    control->Controls().Remove(link);
+    m.Remove(link);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], std::vector<TObject*>{link});
+
+    fail = true;
+    const QUuid itemId = item->ID;
+    item->FName = QStringLiteral("Refused");
+    EXPECT_THROW(m.Flush(), std::runtime_error);
+    EXPECT_EQ(heard.size(), 3u);
+
+    TObjectManager& again = db.Reopen();
+    ASSERT_NE(again.Find<TTS_Item>(itemId), nullptr);
+    EXPECT_EQ(again.Find<TTS_Item>(itemId)->FName, "Renamed");
+    EXPECT_EQ(again.Find<TTS_Program>(db.programId)->FTitle, "Stamped 2");
+    EXPECT_EQ(db.RowCount(QStringLiteral("TS_Control")), 1);
+}

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -135,99 +136,184 @@ TEST(Application, CountsAreasAndItems)
     EXPECT_EQ(app.GetAreaItemCount(&file), 6);
 }
 
-TEST(Application, MarksTheCurrentFileChangedUnlessSynchronizing)
+// Two stored files, the first with an area, an item and a control linked to
+// the item, the device's settings with the first file's state unmarked, and
+// the first file open.
+struct TwoStoredFiles : AppWithDatabase {
+    TIBF_File* file = nullptr;
+    TIBF_File* other = nullptr;
+    TIBF_Area* area = nullptr;
+    TIBF_AreaItem* item = nullptr;
+    TIBF_AreaItem* control = nullptr;
+    TIBF_ControlAreaItem* link = nullptr;
+    TQXSettings* settings = nullptr;
+
+    explicit TwoStoredFiles(bool withState = true)
+    {
+        file = SaveFile(nullptr, {1});
+        other = SaveFile(nullptr, {1});
+        area = new TIBF_Area;
+        area->SetFile(file);
+        file->Areas().Add(area);
+        item = new TIBF_AreaItem;
+        item->SetArea(area);
+        area->AreaItems().Add(item);
+        control = new TIBF_AreaItem;
+        control->SetArea(area);
+        area->AreaItems().Add(control);
+        link = new TIBF_ControlAreaItem;
+        link->SetControl(control);
+        link->SetAreaItemLinkID(QUuid::createUuid());
+        control->ControlledItems().Add(link);
+        Om().SaveOrUpdate(file);
+        settings = Om().Save(std::make_unique<TQXSettings>());
+        if (withState) {
+            auto* state = new TQXFileState;
+            state->SetFileOid(file->ID());
+            settings->FileStates().Add(state);
+        }
+        Om().SaveOrUpdate(settings);
+        Om().Flush();
+        app.StartupObject()->settingsObject = settings;
+        app.SetCurrentFile(file);
+    }
+    ~TwoStoredFiles()
+    {
+        app.SetCurrentFile(nullptr);
+        app.StartupObject()->settingsObject = nullptr;
+    }
+    // The file's stored state: "none" without a row, else its IsModified.
+    QString StoredMark(const TIBF_File* of)
+    {
+        auto st = Om().Connection().Prepare(QStringLiteral(
+            "SELECT IsModified FROM QXFileState WHERE FileOid = ? AND LIST_QX_FileState_States_ID IS NOT NULL"));
+        st->BindGuid(1, of->ID());
+        if (!st->Step())
+            return QStringLiteral("none");
+        return st->IsNull(0) ? QStringLiteral("null") : st->ColumnText(0);
+    }
+};
+
+// Whatever writes a row of the open file, a notifying setter, a plain one or
+// a removal from a list, its store marks the file, in the store's own
+// transaction; a change put back before the store, a synchronization's or a
+// rehash's store, and a store of another file's rows mark nothing.
+TEST(Application, AStoreOfTheOpenFilesRowsMarksIt)
 {
-    AppWithDatabase env;
-    TQXApplication& app = env.app;
-    TIBF_File* file = env.SaveFile(nullptr);
-    auto settings = std::make_unique<TQXSettings>();
-    auto state = std::make_unique<TQXFileState>();
-    state->SetFileOid(file->ID());
-    settings->FileStates().Add(state.get());
-    app.StartupObject()->settingsObject = settings.get();
-    app.SetCurrentFile(file);
-
-    app.setSynchronizing(true);
-    file->SetFileID(QStringLiteral("F-1"));
-    EXPECT_FALSE(state->IsModified().value_or(false));
-
-    app.setSynchronizing(false);
-    app.BeginDeserializing();
-    file->SetFileID(QStringLiteral("F-2"));
-    app.EndDeserializing();
-    EXPECT_FALSE(state->IsModified().value_or(false));
-
-    file->SetFileID(QStringLiteral("F-3"));
-    EXPECT_TRUE(state->IsModified().value_or(false));
-    EXPECT_FALSE(app.IsCurrentFileReadOnly());
-    state->SetMarkedAsDone(true);
-    EXPECT_TRUE(app.IsCurrentFileReadOnly());
-    app.StartupObject()->settingsObject = nullptr;
+    struct Case {
+        const char* act;
+        std::function<void(TwoStoredFiles&)> run;
+        const char* mark;
+    };
+    const auto saved = [](TwoStoredFiles& f) { f.app.SaveAnchor(); };
+    const Case cases[] = {
+        {"a notifying setter",
+         [&](TwoStoredFiles& f) {
+             f.file->SetFileID(QStringLiteral("F-1"));
+             saved(f);
+         },
+         "1"},
+        {"an item's History (plain)",
+         [&](TwoStoredFiles& f) {
+             f.item->SetHistory(QStringLiteral(R"({"itemState":0})"));
+             saved(f);
+         },
+         "1"},
+        {"the file's Configuration (plain)",
+         [&](TwoStoredFiles& f) {
+             f.file->SetConfiguration(Configuration({1, 2}));
+             saved(f);
+         },
+         "1"},
+        {"an area's LastModifiedDate (plain)",
+         [&](TwoStoredFiles& f) {
+             f.area->SetLastModifiedDate(TDateTime{45000.5});
+             saved(f);
+         },
+         "1"},
+        {"a control link taken out of its list",
+         [&](TwoStoredFiles& f) {
+             f.control->ControlledItems().Remove(f.link);
+             f.Om().Remove(f.link);
+         },
+         "1"},
+        {"the open file's area removed", [&](TwoStoredFiles& f) { f.app.RemoveArea(f.file, f.area); }, "1"},
+        {"the open file's item removed", [&](TwoStoredFiles& f) { f.app.RemoveAreaItem(f.file, f.item); }, "1"},
+        {"a value changed and put back",
+         [&](TwoStoredFiles& f) {
+             f.file->SetFileID(QStringLiteral("F-1"));
+             f.file->SetFileID(QString());
+             saved(f);
+         },
+         "null"},
+        {"another file's row",
+         [&](TwoStoredFiles& f) {
+             f.other->SetFileID(QStringLiteral("F-2"));
+             saved(f);
+         },
+         "null"},
+        {"a synchronization's store",
+         [&](TwoStoredFiles& f) {
+             f.app.setSynchronizing(true);
+             f.item->SetHistory(QStringLiteral(R"({"itemState":0})"));
+             saved(f);
+             f.app.setSynchronizing(false);
+         },
+         "null"},
+        {"a rehash", [&](TwoStoredFiles& f) { f.app.RehashFiles(); }, "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.act);
+        TwoStoredFiles f;
+        c.run(f);
+        EXPECT_EQ(f.StoredMark(f.file), c.mark);
+        EXPECT_EQ(f.StoredMark(f.other), "none");
+    }
 }
 
 // A device whose file has no state row (written before every file had one):
-// an edit makes the row, marked, and the settings' next save lists it.
-TEST(Application, AnEditOnAFileWithoutItsStateMakesTheStateMarked)
+// a property set writes nothing; the store of the change makes the row,
+// marked, in its own transaction.
+TEST(Application, AStoreOfAFileWithoutItsStateMakesTheStateMarked)
 {
-    AppWithDatabase env;
-    TQXApplication& app = env.app;
-    TIBF_File* file = env.SaveFile(nullptr);
-    TQXSettings* settings = env.Om().Save(std::make_unique<TQXSettings>());
-    env.Om().Flush();
-    app.StartupObject()->settingsObject = settings;
-    app.SetCurrentFile(file);
-
-    file->SetFileID(QStringLiteral("F-1"));
-    TQXFileState* state = FindFileState(file);
+    TwoStoredFiles f(false);
+    f.item->SetHistory(QStringLiteral(R"({"itemState":0})"));
+    f.file->SetFileID(QStringLiteral("F-1"));
+    EXPECT_EQ(FindFileState(f.file), nullptr);
+    EXPECT_EQ(f.StoredMark(f.file), "none");
+    f.app.SaveAnchor();
+    TQXFileState* state = FindFileState(f.file);
     ASSERT_NE(state, nullptr);
-    EXPECT_TRUE(state->IsModified().value_or(false));
     EXPECT_EQ(state->IsNewAndLocal(), false);
     EXPECT_FALSE(state->MarkedAsDone());
-    app.SaveAnchor();
-    auto stored
-        = env.Om().Connection().Prepare(QStringLiteral("SELECT COUNT(*) FROM QXFileState WHERE FileOid = ? AND "
-                                                       "IsModified = 1 AND LIST_QX_FileState_States_ID IS NOT NULL"));
-    stored->BindGuid(1, file->ID());
-    ASSERT_TRUE(stored->Step());
-    EXPECT_EQ(stored->ColumnInt64(0), 1);
-    app.StartupObject()->settingsObject = nullptr;
+    EXPECT_EQ(f.StoredMark(f.file), "1");
 }
 
-// Stamping a free-standing copy (an option's item decoded from its text) is
-// no edit of the current file; stamping the file's own item is.
+// Stamping a free-standing copy (an option's item decoded from its text)
+// stores nothing; stamping the file's own item and saving marks the file.
 TEST(Application, AStampOfAFreeStandingCopyMarksNoFile)
 {
-    AppWithDatabase env;
-    TQXApplication& app = env.app;
-    TIBF_File* file = env.SaveFile(nullptr);
-    auto settings = std::make_unique<TQXSettings>();
-    auto state = std::make_unique<TQXFileState>();
-    state->SetFileOid(file->ID());
-    settings->FileStates().Add(state.get());
-    app.StartupObject()->settingsObject = settings.get();
-    app.SetCurrentFile(file);
-
-    // Decoded from its text, as the option lists read an option's item.
+    TwoStoredFiles f;
     TIBF_AreaItem copy;
-    app.BeginDeserializing();
+    f.app.BeginDeserializing();
     copy.SetName(QStringLiteral("LED troffer"));
-    app.EndDeserializing();
-    app.UpdateHash(&copy, true, false);
+    f.app.EndDeserializing();
+    f.app.UpdateHash(&copy, true, false);
     EXPECT_FALSE(copy.AreaItemHashID().isEmpty());
-    EXPECT_FALSE(state->IsModified().has_value());
+    f.app.SaveAnchor();
+    EXPECT_EQ(f.StoredMark(f.file), "null");
 
-    auto* area = new TIBF_Area;
-    area->SetFile(file);
-    file->Areas().Add(area);
-    auto* item = new TIBF_AreaItem;
-    item->SetArea(area);
-    area->AreaItems().Add(item);
-    env.Om().SaveOrUpdate(file);
-    env.Om().Flush();
-    state->SetIsModified(std::nullopt);
-    app.UpdateHash(item, true, false);
-    EXPECT_TRUE(state->IsModified().value_or(false));
-    app.StartupObject()->settingsObject = nullptr;
+    f.app.UpdateHash(f.item, true, false);
+    f.app.SaveAnchor();
+    EXPECT_EQ(f.StoredMark(f.file), "1");
+}
+
+TEST(Application, TheReadOnlyFileIsTheOneMarkedDone)
+{
+    TwoStoredFiles f;
+    EXPECT_FALSE(f.app.IsCurrentFileReadOnly());
+    FindFileState(f.file)->SetMarkedAsDone(true);
+    EXPECT_TRUE(f.app.IsCurrentFileReadOnly());
 }
 
 TEST(Application, ClearingTheDatabaseDropsTheContext)
