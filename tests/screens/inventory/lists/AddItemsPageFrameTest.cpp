@@ -698,9 +698,6 @@ struct MenuCase {
     QString moreButton;
 };
 
-// How the selection moves behind the open menu.
-enum class BehindTheMenu { nothing, keyboard, tap };
-
 TQXListView* AllItems(PageFrame& f, bool area, bool existing, bool recommended)
 {
     // The switches as the assessor turns them; turning them off first keeps one on.
@@ -835,10 +832,10 @@ QStringList EffectOf(const PageFrame& f)
 
 } // namespace
 
-// A More... menu opened on a row, the selection moved to the next row behind
-// it (by the keyboard, or a tap that reaches the list), an entry chosen: the
-// entry does exactly what it does with nothing moved. Every entry of every
-// row kind's menu, as the screen builds it.
+// A More... menu opened on a row, the keyboard pressed (it must not move the
+// selection behind the menu) and the next row tapped as if the tap reached
+// the list, an entry chosen: the entry does exactly what it does with
+// nothing moved. Every entry of every row kind's menu, as the screen builds it.
 TEST(AddItemsPageFrame, AMoreMenuActsOnlyOnTheRowItWasOpenedFor)
 {
     for (const MenuCase& c : MenuCases()) {
@@ -864,24 +861,23 @@ TEST(AddItemsPageFrame, AMoreMenuActsOnlyOnTheRowItWasOpenedFor)
         }
         for (size_t entry = 0; entry < entries; ++entry) {
             QStringList expected;
-            QString title;
-            for (const BehindTheMenu move : {BehindTheMenu::nothing, BehindTheMenu::keyboard, BehindTheMenu::tap}) {
+            for (const bool moved : {false, true}) {
                 PageFrame f(PageInventoryOf(c.fileType));
                 int row = -1, other = -1;
                 TQXListView* list = openMenu(f, row, other);
                 ASSERT_NE(list, nullptr);
                 const std::vector<TfrmMoreMenuEntry*> menu = MenuEntries(f);
                 ASSERT_EQ(menu.size(), entries);
-                title = menu[entry]->lblTitle->text();
-                SCOPED_TRACE(title.toStdString());
-                if (move == BehindTheMenu::keyboard) {
+                SCOPED_TRACE(menu[entry]->lblTitle->text().toStdString());
+                if (moved) {
+                    // The keyboard first: the key goes where the keyboard is.
                     QWidget* focused = f.frame->focusWidget();
                     ASSERT_NE(focused, nullptr);
                     QKeyEvent key(QEvent::KeyPress, other > row ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
                     QApplication::sendEvent(focused, &key);
                     f.LayOut();
                     EXPECT_EQ(list->ItemIndex(), row) << "the keyboard moved the selection behind the menu";
-                } else if (move == BehindTheMenu::tap) {
+                    // Then a tap on the other row, as if it reached the list.
                     TapRowName(f, list, other);
                     ASSERT_EQ(list->ItemIndex(), other);
                 }
@@ -893,12 +889,11 @@ TEST(AddItemsPageFrame, AMoreMenuActsOnlyOnTheRowItWasOpenedFor)
                 f.kit.scheduler.RunAll();
                 f.LayOut();
                 const QStringList effect = EffectOf(f);
-                if (move == BehindTheMenu::nothing) {
+                if (!moved) {
                     EXPECT_NE(effect, before) << "the entry did nothing";
                     expected = effect;
                 } else {
-                    EXPECT_EQ(Differences(expected, effect), QStringList())
-                        << (move == BehindTheMenu::keyboard ? "keyboard" : "tap");
+                    EXPECT_EQ(Differences(expected, effect), QStringList());
                 }
             }
         }
