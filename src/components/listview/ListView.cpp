@@ -256,6 +256,8 @@ void TQXCustomListView::SetScrollPosition(double value)
         m_scrollViewPos = value;
         PlaceDeleteButton();
         update();
+        if (OnScrollViewChange)
+            OnScrollViewChange(this);
     }
 }
 

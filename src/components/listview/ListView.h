@@ -155,6 +155,9 @@ public:
     std::function<void(TQXCustomListView*, int index, bool& canDelete)> OnDeletingItem;
     std::function<void(TQXCustomListView*, int index)> OnDeleteItem;
     std::function<void(TQXCustomListView*, bool visible)> OnDeleteChangeVisible;
+    // After the rows moved under the view (scroll bar, wheel, drag, keyboard or ScrollTo),
+    // so that what stands over a row can move with it.
+    std::function<void(TQXCustomListView*)> OnScrollViewChange;
 
     // ---- the controller and host operations offered to rows
     double GetAbsoluteOpacity() const override;

@@ -292,10 +292,53 @@ void TControllerListViewDisplay::DoHideCompletedChange()
         FillAllItemsList();
 }
 
-void TControllerListViewDisplay::ShowMoreMenu(const TMoreMenuEntries& entries)
+void TControllerListViewDisplay::ShowMoreMenu(TMoreMenuList list, int row, const TMoreMenuEntries& entries)
 {
-    if (!entries.empty())
-        m_view.ShowMoreMenu(entries);
+    if (entries.empty())
+        return;
+    m_moreMenuList = list;
+    m_moreMenuRow = row;
+    m_moreMenuRowIdentity = MoreMenuRowIdentity(list, row);
+    // Every entry reads the list's selected row: the menu's own row is
+    // selected again first, so that neither the keyboard nor a tap behind
+    // the menu changes what it acts on.
+    TMoreMenuEntries shown = entries;
+    for (TMoreMenuEntry& entry : shown)
+        if (entry.clickEvent)
+            entry.clickEvent = [this, click = std::move(entry.clickEvent)] {
+                const int menuRow = MoreMenuRow();
+                if (menuRow < 0) {
+                    HideMoreMenu();
+                    return;
+                }
+                if (m_moreMenuList == TMoreMenuList::lvAllItems)
+                    m_view.SetAllItemsItemIndex(menuRow);
+                else
+                    m_view.SetAreaItemsSelectedIndex(menuRow);
+                click();
+            };
+    m_view.ShowMoreMenu(shown);
+}
+
+QString TControllerListViewDisplay::MoreMenuRowIdentity(TMoreMenuList list, int row) const
+{
+    return list == TMoreMenuList::lvAllItems ? AllItemsRowIdentity(row) : AreaRowIdentity(row);
+}
+
+int TControllerListViewDisplay::MoreMenuRow() const
+{
+    const int rows
+        = int(m_moreMenuList == TMoreMenuList::lvAllItems ? m_allItemsShown.rows.size() : m_areaItemRows.size());
+    // Most often the row stands where it stood; the list may have been rebuilt in another order.
+    if (m_moreMenuRow >= 0 && m_moreMenuRow < rows
+        && MoreMenuRowIdentity(m_moreMenuList, m_moreMenuRow) == m_moreMenuRowIdentity)
+        return m_moreMenuRow;
+    if (m_moreMenuRowIdentity.isEmpty())
+        return -1;
+    for (int row = 0; row < rows; ++row)
+        if (MoreMenuRowIdentity(m_moreMenuList, row) == m_moreMenuRowIdentity)
+            return row;
+    return -1;
 }
 
 void TControllerListViewDisplay::ShowConfirmationPanel(const QString& title, const QString& text,
@@ -594,6 +637,13 @@ void TControllerListViewDisplay::CloseCountDialogOnRebuiltList(TItemCountList li
 {
     if (!m_countDialog || m_countDialogList != list)
         return;
+    m_countDialogRow = -1;
+    CloseItemCountDialog();
+}
+
+void TControllerListViewDisplay::DoItemCountDialogRowScrolledAway()
+{
+    // The dialog would stand beside rows it was not opened for.
     m_countDialogRow = -1;
     CloseItemCountDialog();
 }

@@ -84,10 +84,12 @@ public:
     void PresentPhotosPopup(TPopupPtr<TPopupHost> popup);
     // Keeps the item count dialog the add-items page shows (already on screen).
     void SetItemCountDialog(TPopupPtr<TPopupHost> dialog);
-    // The More... overlay: a menu (the header first; a previous menu goes),
-    // the confirmation panel over it, and hidden again (also by a tap on the
-    // overlay outside the menu).
-    void ShowMoreMenu(const TMoreMenuEntries& entries);
+    // The More... overlay: a menu opened on a row of a list (the header
+    // first; a previous menu goes), the confirmation panel over it, and hidden
+    // again (also by a tap on the overlay outside the menu). Each entry acts
+    // on the row the menu was opened for, whatever is selected when it is
+    // chosen; when that row is no longer listed, the entry only hides the menu.
+    void ShowMoreMenu(TMoreMenuList list, int row, const TMoreMenuEntries& entries);
     void ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
                                std::function<void()> onCancel);
     void HideMoreMenu();
@@ -179,6 +181,8 @@ public:
     // Done of the count dialog when adding existing items.
     void DoAddItemsAddExistingItem();
     IItemCountDialog* CountDialog() const { return m_countDialog.get(); }
+    // The list scrolled the count dialog's row out of view: the dialog closes, nothing stored.
+    void DoItemCountDialogRowScrolledAway();
     const TViewModelNewItemOriginal* addItemData() const { return m_addItemData.get(); }
 
     // ---- recommendations (replacement, additional, associated)
@@ -286,6 +290,10 @@ private:
     // What a row stands for, the same across rebuilds; empty outside the rows.
     QString AllItemsRowIdentity(int row) const;
     void RefreshAllItemsKeepingSelection();
+    // What a row of the list stands for, the same across rebuilds; empty outside the rows.
+    QString MoreMenuRowIdentity(TMoreMenuList list, int row) const;
+    // The row of the open menu's list that stands for what the menu was opened on (-1: none now).
+    int MoreMenuRow() const;
     // Opens the popup, when the factory made one, with the handler of its close.
     void PresentPopupClosingWith(TPopupPtr<TPopupHost> popup, TPopupHost::TNotifyEvent onClose);
     // Sets the area name as the assessor's typing would, with its change tracking.
@@ -351,6 +359,7 @@ private:
     // ---- the area list's row actions
     TFlattenedAreaItemsAndOptions* AreaRow(int row) const;
     TFlattenedAreaItemsAndOptions* SelectedAreaRow() const;
+    QString AreaRowIdentity(int row) const;
     void SetReplaceButton(int row, bool armed);
     // After the file's item groups were built anew (the search list's rows
     // referred to the old ones): the search list is filled again for the
@@ -428,6 +437,10 @@ private:
     bool m_catalogSearchTracked = false;
     bool m_areaNameTracked = false;
     QString m_dialogAreaIDForDelete;
+    // The row the More... menu was opened for: its list, its index then and what it stood for.
+    TMoreMenuList m_moreMenuList = TMoreMenuList::lvAllItems;
+    int m_moreMenuRow = -1;
+    QString m_moreMenuRowIdentity;
     int m_selectionIndex = -1;
     QString m_allItemsSelectionIdentity;
     const TIBF_AreaItem* m_allItemsSelectionItem = nullptr; // compared, never read, until found in the file

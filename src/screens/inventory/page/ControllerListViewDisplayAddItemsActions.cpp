@@ -149,6 +149,23 @@ TFlattenedAreaItemsAndOptions* TControllerListViewDisplay::CountDialogAreaRow() 
     return m_countDialog && m_countDialogList == TItemCountList::lvAddItemsInArea ? AreaRow(m_countDialogRow) : nullptr;
 }
 
+QString TControllerListViewDisplay::AreaRowIdentity(int row) const
+{
+    const TFlattenedAreaItemsAndOptions* flat = AreaRow(row);
+    if (!flat)
+        return QString();
+    // The row's kind, its item and the recommendation it shows.
+    QString identity = QString::number(int(flat->kind));
+    if (const TIBF_AreaItem* item = ItemOf(flat))
+        identity += QStringLiteral(" item %1").arg(quintptr(item), 0, 16); // compared, never read
+    if (const TOptionalReplacement* option = RowOption(flat))
+        identity += QStringLiteral(" option ") + option->transformationID;
+    if (flat->kind == TKind::isAssociated)
+        if (const TAssociatedItem* association = RowAssociation(flat))
+            identity += QStringLiteral(" associated ") + association->transformationID;
+    return identity;
+}
+
 void TControllerListViewDisplay::SaveAddItemsSelection() { m_selectionIndex = m_view.AreaItemsSelectedIndex(); }
 
 void TControllerListViewDisplay::RestoreAddItemsSelection()
@@ -462,8 +479,7 @@ void TControllerListViewDisplay::ShowAddItemsMenu()
             click = [this, action = *entry.action] { DoAddItemsMenuAction(action); };
         entries.push_back({entry.isTitle, entry.icon, entry.title, std::move(click)});
     }
-    if (!entries.empty())
-        ShowMoreMenu(entries);
+    ShowMoreMenu(TMoreMenuList::lvAddItemsInArea, m_view.AreaItemsSelectedIndex(), entries);
 }
 
 void TControllerListViewDisplay::DoAddItemsMenuAction(TAddItemsAction action)

@@ -197,7 +197,8 @@ void TControllerListViewDisplay::ShowAllItemsMoreMenu(int row)
     handlers.recommendedInfo = [this] { DoAllItemsRecommendedInfo(); };
     handlers.removeRecommendedItem = [this] { DoAllItemsRemoveRecommendedItem(); };
     handlers.combinedRecommendedInfo = [this] { DoAllItemsCombinedRecommendedInfo(); };
-    ShowMoreMenu(AllItemsMoreMenu(m_allItemsShown.kind, m_allItemsShown.rows[size_t(row)].text, existingRow, handlers));
+    ShowMoreMenu(TMoreMenuList::lvAllItems, row,
+                 AllItemsMoreMenu(m_allItemsShown.kind, m_allItemsShown.rows[size_t(row)].text, existingRow, handlers));
 }
 
 void TControllerListViewDisplay::DoAllItemsAreaButton(int row, const QString& controlName)
@@ -301,8 +302,11 @@ void TControllerListViewDisplay::DoAllItemsAreaInfo()
 void TControllerListViewDisplay::DoAllItemsAreaInfoClose()
 {
     RefreshAllItemsKeepingSelection();
-    // The menu stays open: shown again, its header names the area as renamed.
-    ShowAllItemsMoreMenu(SelectedAllItemsRow());
+    // The menu stays open on its area: shown again, its header names the area as renamed.
+    if (const int row = MoreMenuRow(); row >= 0)
+        ShowAllItemsMoreMenu(row);
+    else
+        HideMoreMenu();
     ClosePopupDeferred();
 }
 

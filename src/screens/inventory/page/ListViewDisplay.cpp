@@ -35,6 +35,31 @@ constexpr TAlphaColor kTagLine = 0xFFFFFFFF;
 constexpr TAlphaColor kTagLineSelected = 0xFFDCECFF;
 constexpr TAlphaColor kActionGreen = 0xFF287D25;
 
+// The More... overlay keeps the keyboard while it shows: Tab steps only
+// through its own controls, so no key reaches the list or an edit behind it.
+class TMoreMenuOverlay : public QWidget {
+public:
+    explicit TMoreMenuOverlay(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QList<QWidget*> chain;
+        for (QWidget* child : findChildren<QWidget*>())
+            if (child->isVisibleTo(this) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus))
+                chain << child;
+        if (chain.isEmpty()) {
+            setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        const int count = int(chain.size());
+        const int at = int(chain.indexOf(focusWidget()));
+        const int to = next ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
+        chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+};
+
 // The round green button of the lists: a disc with a white glyph.
 void StyleRoundActionButton(TQuendraImageButton* button, const QString& glyph)
 {
@@ -152,6 +177,8 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
               if (item && control)
                   controller->DoAddItemsButtonClick(item->Index(), control->Name);
           };
+    for (TQXListView* list : {lvAllItems, lvAddItemsInArea, lvAddItemsSearch})
+        list->OnScrollViewChange = [this](TQXCustomListView* scrolled) { FollowItemCountDialog(scrolled); };
     connect(lbAreas, &QListWidget::itemClicked, this, [this, controller](QListWidgetItem* item) {
         controller->DoAreaSuggestionClick(lbAreas->row(item), item->text());
     });
@@ -338,7 +365,7 @@ QWidget* TListViewDisplay::BuildAddItemsPage()
 
 void TListViewDisplay::BuildMoreMenu()
 {
-    rectMoreMenu = new QWidget(this);
+    rectMoreMenu = new TMoreMenuOverlay(this);
     rectMoreMenu->setObjectName(QStringLiteral("rectMoreMenu"));
     rectMoreMenu->setAttribute(Qt::WA_StyledBackground);
     rectMoreMenu->setStyleSheet(QStringLiteral("#rectMoreMenu { background: rgba(224, 224, 224, 160); }"));
@@ -492,8 +519,12 @@ void TListViewDisplay::ShowMoreMenu(const TMoreMenuEntries& entries)
     }
     // As high as its entries, so the menu grows up from the bottom of the screen.
     layMoreMenuItems->setFixedHeight(int(entries.size()) * TfrmMoreMenuEntry::kDesignHeight);
+    if (rectMoreMenu->isHidden())
+        m_focusBeforeMoreMenu = focusWidget();
     rectMoreMenu->show();
     rectMoreMenu->raise();
+    // The menu takes the keyboard: keys no longer move the list's selection behind it.
+    rectMoreMenu->setFocus(Qt::OtherFocusReason);
 }
 
 void TListViewDisplay::ShowConfirmationPanel(const QString& title, const QString& text, std::function<void()> onOk,
@@ -518,6 +549,15 @@ TMoreMenuState TListViewDisplay::MoreMenuState() const
 
 void TListViewDisplay::HideMoreMenu()
 {
+    // The keyboard goes back where it was; a hidden overlay holding it would
+    // hand it to the next control of the page, an edit that opens its suggestions.
+    if (QWidget* focused = focusWidget(); focused && (focused == rectMoreMenu || rectMoreMenu->isAncestorOf(focused))) {
+        if (m_focusBeforeMoreMenu && m_focusBeforeMoreMenu->isVisible() && m_focusBeforeMoreMenu->isEnabled())
+            m_focusBeforeMoreMenu->setFocus(Qt::OtherFocusReason);
+        else
+            focused->clearFocus();
+    }
+    m_focusBeforeMoreMenu = nullptr;
     rectMoreMenu->hide();
     rectDialog->hide();
 }
@@ -716,9 +756,31 @@ std::unique_ptr<IItemCountDialog> TListViewDisplay::ShowItemCountDialog(const TI
     const QRectF rowRect = list->GetItemRect(request.row);
     dialog->edtCount->setText(QString::number(request.startCount));
     dialog->SetHandlers(request.onDone, request.onEdit);
-    dialog->setGeometry(0, ItemCountDialogTop(list->height(), TfrmItemCount::kDesignHeight, rowRect),
-                        int(std::round(rowRect.width())), TfrmItemCount::kDesignHeight);
+    const int top = ItemCountDialogTop(list->height(), TfrmItemCount::kDesignHeight, rowRect);
+    dialog->setGeometry(0, top, int(std::round(rowRect.width())), TfrmItemCount::kDesignHeight);
     dialog->show();
     dialog->raise();
+    m_itemCountDialog = dialog;
+    m_itemCountDialogRow = request.row;
+    m_itemCountDialogOffset = top - rowRect.top();
     return std::make_unique<TItemCountDialogHandle>(dialog);
+}
+
+void TListViewDisplay::FollowItemCountDialog(TQXCustomListView* list)
+{
+    TfrmItemCount* dialog = m_itemCountDialog.data();
+    if (!dialog || dialog->isHidden() || dialog->parentWidget() != list || m_itemCountDialogRow < 0
+        || m_itemCountDialogRow >= list->ItemCount())
+        return;
+    const QRectF rowRect = list->GetItemRect(m_itemCountDialogRow);
+    if (!rowRect.intersects(QRectF(list->rect()))) {
+        // Gone at once, so that its Done can no longer be pressed beside other
+        // rows; the keyboard stays with the list rather than moving on to an edit.
+        if (QWidget* focused = focusWidget(); focused && dialog->isAncestorOf(focused))
+            list->setFocus(Qt::OtherFocusReason);
+        dialog->hide();
+        m_controller->DoItemCountDialogRowScrolledAway();
+        return;
+    }
+    dialog->move(0, int(std::round(rowRect.top() + m_itemCountDialogOffset)));
 }

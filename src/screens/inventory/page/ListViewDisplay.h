@@ -7,8 +7,10 @@
 
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
+#include "screens/inventory/page/FrmItemCount.h"
 #include "screens/inventory/page/ListViewDisplayView.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -24,6 +26,7 @@ class TQuendraImageButton;
 class TQXListView;
 class TSearchHeader;
 class TSearchInfoHeader;
+class TQXCustomListView;
 
 class TListViewDisplay : public QWidget, public IListViewDisplayView {
 public:
@@ -134,6 +137,9 @@ private:
     void BuildMoreMenu();
     void PlaceOverlays();
     TInventorySwitch* SwitchOf(TAllItemsSwitch which) const;
+    // The count dialog over the list moves with its row as the list
+    // scrolls, and goes when the row has left the list's view.
+    void FollowItemCountDialog(TQXCustomListView* list);
 
     std::unique_ptr<IInventoryScreenApplication> m_app;
     std::unique_ptr<IInventoryPopupFactory> m_popups;
@@ -143,4 +149,10 @@ private:
     // What the confirmation panel's buttons run.
     std::function<void()> m_dialogOk;
     std::function<void()> m_dialogCancel;
+    // Where the keyboard was before the More... overlay took it.
+    QPointer<QWidget> m_focusBeforeMoreMenu;
+    // The count dialog shown, its row and its top less the row's top.
+    QPointer<TfrmItemCount> m_itemCountDialog;
+    int m_itemCountDialogRow = -1;
+    double m_itemCountDialogOffset = 0;
 };

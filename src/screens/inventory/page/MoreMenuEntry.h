@@ -19,3 +19,6 @@ using TMoreMenuEntries = std::vector<TMoreMenuEntry>;
 
 // What the More... overlay shows.
 enum class TMoreMenuState { hidden, menu, confirmation };
+
+// The lists whose rows have a More... menu.
+enum class TMoreMenuList { lvAllItems, lvAddItemsInArea };

@@ -4,8 +4,10 @@
 // the search list adds the row tapped after the lists were rebuilt under it,
 // an armed Replace survives the checklist, another area's rows start at the
 // top, the count dialog moved to another row stays open, its Done changes
-// only the row it was opened for, and the all-items selection stays on its
-// object when the list is rebuilt.
+// only the row it was opened for, it moves with its row as the list scrolls
+// and closes when the row has scrolled away, a More... menu acts only on the
+// row it was opened for, and the all-items selection stays on its object
+// when the list is rebuilt.
 
 #include "InventoryWorkload.h"
 #include "ScreenTestContext.h"
@@ -34,14 +36,18 @@
 #include "screens/inventory/popups/SubViewFrmLVAreaInfo.h"
 #include "services/FileStates.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
 #include <QPushButton>
 #include <QSet>
+#include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -723,4 +729,305 @@ TEST(AddItemsPageFrame, ACountTheBoxCannotHoldIsRefusedInWordsAndDoneStoresNothi
             EXPECT_FALSE(entry->RefusalText().isEmpty()) << "no words beside the box";
             EXPECT_EQ(Changed(before, StoredCounts(f)), QSet<QString>()) << "Done stored a count";
         }
+}
+
+namespace {
+
+TInventoryWorkloadSizes PageInventoryOf(TEnumFileType fileType)
+{
+    TInventoryWorkloadSizes sizes = PageInventory();
+    sizes.fileType = fileType;
+    return sizes;
+}
+
+// The lines of one list that the other lacks, marked with the list's sign.
+QStringList Differences(const QStringList& expected, const QStringList& actual)
+{
+    QStringList differences;
+    for (const QString& line : expected)
+        if (!actual.contains(line))
+            differences << QStringLiteral("- ") + line.left(160);
+    for (const QString& line : actual)
+        if (!expected.contains(line))
+            differences << QStringLiteral("+ ") + line.left(160);
+    return differences;
+}
+
+// The lists with a More... menu, and how a test opens the page and the list kind.
+struct MenuCase {
+    const char* name;
+    TEnumFileType fileType;
+    // Shows the list and answers it with the row to open the menu on (-1: none such).
+    std::function<TQXListView*(PageFrame&, int& row)> open;
+    QString moreButton;
+};
+
+TQXListView* AllItems(PageFrame& f, bool area, bool existing, bool recommended)
+{
+    // The switches as the assessor turns them; turning them off first keeps one on.
+    if (f.frame->swAllShowArea->isChecked() != area)
+        f.frame->swAllShowArea->click();
+    if (!area) {
+        if (f.frame->swAllShowRecommended->isChecked() != recommended)
+            f.frame->swAllShowRecommended->click();
+        if (f.frame->swAllShowExisting->isChecked() != existing)
+            f.frame->swAllShowExisting->click();
+    }
+    f.LayOut();
+    return f.frame->lvAllItems;
+}
+
+// The first row of the combined list that is (or is not) an existing item.
+int CombinedRow(PageFrame& f, bool existing)
+{
+    for (int row = 0; row < f.frame->lvAllItems->Items().Count(); ++row)
+        if (f.frame->lvAllItems->Items()[row]->Text().trimmed().startsWith(QStringLiteral("Item")) == existing)
+            return row;
+    return -1;
+}
+
+TQXListView* AreaRows(PageFrame& f, TFlattenedAreaItemsAndOptionsType kind, int& row)
+{
+    f.OpenAddItems(f.made.file->Areas()[0]->Name());
+    const auto& rows = f.Controller().flattenedAreaItemCollection();
+    for (row = 0; row < int(rows.size()) && rows[size_t(row)]->kind != kind; ++row) { }
+    if (row == int(rows.size()))
+        row = -1;
+    return f.frame->lvAddItemsInArea;
+}
+
+std::vector<MenuCase> MenuCases()
+{
+    using TKind = TFlattenedAreaItemsAndOptionsType;
+    const QString allItemsMore = QStringLiteral("ButtonMiddleRight");
+    const QString areaRowMore = QStringLiteral("ButtonRight");
+    const auto areaRows = [](TKind kind) { return [kind](PageFrame& f, int& row) { return AreaRows(f, kind, row); }; };
+    const TEnumFileType assessment = TEnumFileType::SiteAssessmentData;
+    return {
+        {"by area", assessment,
+         [](PageFrame& f, int& row) {
+             row = 1;
+             return AllItems(f, true, true, false);
+         },
+         allItemsMore},
+        {"existing", assessment,
+         [](PageFrame& f, int& row) {
+             row = 1;
+             return AllItems(f, false, true, false);
+         },
+         allItemsMore},
+        {"recommended", assessment,
+         [](PageFrame& f, int& row) {
+             row = 1;
+             return AllItems(f, false, false, true);
+         },
+         allItemsMore},
+        {"combined, existing row", assessment,
+         [](PageFrame& f, int& row) {
+             TQXListView* list = AllItems(f, false, true, true);
+             row = CombinedRow(f, true);
+             return list;
+         },
+         allItemsMore},
+        {"combined, recommendation row", assessment,
+         [](PageFrame& f, int& row) {
+             TQXListView* list = AllItems(f, false, true, true);
+             row = CombinedRow(f, false);
+             return list;
+         },
+         allItemsMore},
+        {"area row, existing with recommendation", assessment, areaRows(TKind::isExistingWithRecommendation),
+         areaRowMore},
+        {"area row, existing", assessment, areaRows(TKind::isExisting), areaRowMore},
+        {"area row, associated", assessment, areaRows(TKind::isAssociated), areaRowMore},
+        {"area row, added", assessment, areaRows(TKind::isAdded), areaRowMore},
+        // The progress files add the installation time.
+        {"area row, existing with recommendation, installation", TEnumFileType::InstallationData,
+         areaRows(TKind::isExistingWithRecommendation), areaRowMore},
+        {"area row, existing, installation without transformations", TEnumFileType::InstallationDataNoTransformations,
+         areaRows(TKind::isExisting), areaRowMore},
+    };
+}
+
+// The entries of the menu the frame shows, headers left out, in order.
+std::vector<TfrmMoreMenuEntry*> MenuEntries(const PageFrame& f)
+{
+    std::vector<TfrmMoreMenuEntry*> entries;
+    for (auto* entry : f.frame->layMoreMenuItems->findChildren<TfrmMoreMenuEntry*>(Qt::FindDirectChildrenOnly))
+        if (entry->isVisible() && entry->lblIcon->isVisible())
+            entries.push_back(entry);
+    return entries;
+}
+
+// What an entry did, as the screen and the file show it: the popups made and
+// what they were made with, every text the frame and its popups show, the
+// questions asked, the confirmation panel, the add-items mode and every
+// stored count, history and area target.
+QStringList EffectOf(const PageFrame& f)
+{
+    QStringList effect = f.popups->made;
+    if (f.popups->areaInfoArea)
+        effect << QStringLiteral("area info ") + f.popups->areaInfoArea->Name();
+    if (const TSubControllerItemInfoDTO* info = f.popups->itemInfo.get())
+        effect << QStringLiteral("item info %1 %2").arg(info->areaItemHash, info->areaIDs.join(u','));
+    if (const TAutomationDataRecommended* info = f.popups->recommendedInfo.get())
+        effect << QStringLiteral("recommended info %1 %2").arg(info->measureID, info->tranformationID);
+    effect << QStringLiteral("photos %1 %2").arg(f.popups->photosHash, f.popups->photosTitle);
+    for (QWidget* widget : f.frame->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            effect << label->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            effect << edit->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            effect << button->text();
+    }
+    effect << f.kit.prompts.Texts();
+    effect << QStringLiteral("delete area %1").arg(f.Controller().dialogAreaIDForDelete());
+    effect << QStringLiteral("mode %1 row %2")
+                  .arg(int(f.Controller().addItemModeData().mode))
+                  .arg(f.Controller().addItemModeData().lvIndexSelected);
+    const QMap<QString, QString> stored = StoredCounts(f);
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        effect << it.key() + QStringLiteral(" = ") + it.value();
+    return effect;
+}
+
+} // namespace
+
+// A More... menu opened on a row, the keyboard pressed (it must not move the
+// selection behind the menu) and the next row tapped as if the tap reached
+// the list, an entry chosen: the entry does exactly what it does with
+// nothing moved. Every entry of every row kind's menu, as the screen builds it.
+TEST(AddItemsPageFrame, AMoreMenuActsOnlyOnTheRowItWasOpenedFor)
+{
+    for (const MenuCase& c : MenuCases()) {
+        SCOPED_TRACE(c.name);
+        // Opens a fresh screen's menu on the row; the list, the row and the row moved to.
+        const auto openMenu = [&c](PageFrame& f, int& row, int& other) -> TQXListView* {
+            TQXListView* list = c.open(f, row);
+            if (row < 0 || list->Items().Count() < 2)
+                return nullptr;
+            other = row + 1 < list->Items().Count() ? row + 1 : row - 1;
+            // A press on the row's button gives the list the keyboard, as a click does.
+            list->setFocus(Qt::MouseFocusReason);
+            f.PressRow(list, row, c.moreButton);
+            return f.frame->MoreMenuState() == TMoreMenuState::menu ? list : nullptr;
+        };
+        size_t entries = 0;
+        {
+            PageFrame f(PageInventoryOf(c.fileType));
+            int row = -1, other = -1;
+            ASSERT_NE(openMenu(f, row, other), nullptr);
+            entries = MenuEntries(f).size();
+            ASSERT_GT(entries, 0u);
+        }
+        for (size_t entry = 0; entry < entries; ++entry) {
+            QStringList expected;
+            for (const bool moved : {false, true}) {
+                PageFrame f(PageInventoryOf(c.fileType));
+                int row = -1, other = -1;
+                TQXListView* list = openMenu(f, row, other);
+                ASSERT_NE(list, nullptr);
+                const std::vector<TfrmMoreMenuEntry*> menu = MenuEntries(f);
+                ASSERT_EQ(menu.size(), entries);
+                SCOPED_TRACE(menu[entry]->lblTitle->text().toStdString());
+                if (moved) {
+                    // The keyboard first: the key goes where the keyboard is.
+                    QWidget* focused = f.frame->focusWidget();
+                    ASSERT_NE(focused, nullptr);
+                    QKeyEvent key(QEvent::KeyPress, other > row ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+                    QApplication::sendEvent(focused, &key);
+                    f.LayOut();
+                    EXPECT_EQ(list->ItemIndex(), row) << "the keyboard moved the selection behind the menu";
+                    // Then a tap on the other row, as if it reached the list.
+                    TapRowName(f, list, other);
+                    ASSERT_EQ(list->ItemIndex(), other);
+                }
+                const QStringList before = EffectOf(f);
+                f.kit.prompts.Script({true});
+                menu[entry]->DoBackgroundClick();
+                if (f.frame->MoreMenuState() == TMoreMenuState::confirmation)
+                    f.frame->btnDialogOk->click();
+                f.kit.scheduler.RunAll();
+                f.LayOut();
+                const QStringList effect = EffectOf(f);
+                if (!moved) {
+                    EXPECT_NE(effect, before) << "the entry did nothing";
+                    expected = effect;
+                } else {
+                    EXPECT_EQ(Differences(expected, effect), QStringList());
+                }
+            }
+        }
+    }
+}
+
+// The count dialog opened on a row, a count typed and the list wheeled: the
+// dialog stays beside its row; scrolled on until its row has left the
+// list's view, it closes and nothing is stored.
+TEST(AddItemsPageFrame, TheCountDialogMovesWithItsRowAndClosesWhenTheRowScrollsAway)
+{
+    struct Case {
+        const char* name;
+        std::function<TQXListView*(PageFrame&)> open;
+        QString button;
+    };
+    const Case cases[] = {
+        {"area count",
+         [](PageFrame& f) {
+             f.frame->swAllShowArea->click();
+             f.LayOut();
+             return f.frame->lvAllItems;
+         },
+         QStringLiteral("ButtonLeft")},
+        {"item count of an area row",
+         [](PageFrame& f) {
+             f.OpenAddItems(QStringLiteral("Area 0"));
+             return f.frame->lvAddItemsInArea;
+         },
+         QStringLiteral("ButtonMiddleLeft")},
+        {"count of an add",
+         [](PageFrame& f) {
+             f.OpenAddItems(QStringLiteral("Area 0"));
+             return f.frame->lvAddItemsSearch;
+         },
+         kAdd},
+    };
+    TInventoryWorkloadSizes sizes = PageInventory(12);
+    sizes.areas = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFrame f(sizes);
+        TQXListView* list = c.open(f);
+        ASSERT_GT(list->ScrollRange(), 0);
+        const int row = 2;
+        f.PressRow(list, row, c.button);
+        TfrmItemCount* dialog = f.CountDialogOn(list);
+        ASSERT_NE(dialog, nullptr);
+        const int offset = dialog->y() - int(std::round(list->GetItemRect(row).top()));
+        TypeCount(dialog->edtCount, QStringLiteral("30"));
+        const QMap<QString, QString> before = StoredCounts(f);
+
+        QWheelEvent wheel(QPointF(list->rect().center()), QPointF(list->mapToGlobal(list->rect().center())), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        f.LayOut();
+        ASSERT_GT(list->ScrollViewPos(), 0);
+        ASSERT_TRUE(list->GetItemRect(row).intersects(QRectF(list->rect())));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->y(), int(std::round(list->GetItemRect(row).top())) + offset);
+        f.Screenshot(QStringLiteral("-count-wheeled"));
+
+        list->SetScrollViewPos(list->ScrollRange());
+        f.LayOut();
+        ASSERT_FALSE(list->GetItemRect(row).intersects(QRectF(list->rect())));
+        dialog = f.CountDialogOn(list);
+        EXPECT_TRUE(!dialog || dialog->isHidden()) << "the dialog stands beside rows it was not opened for";
+        f.kit.scheduler.RunAll();
+        f.LayOut();
+        EXPECT_EQ(f.CountDialogOn(list), nullptr);
+        EXPECT_EQ(Changed(before, StoredCounts(f)), QSet<QString>());
+    }
 }

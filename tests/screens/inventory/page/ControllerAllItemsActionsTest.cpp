@@ -237,12 +237,17 @@ TEST(ControllerAllItemsActions, TheMoreButtonOfEachListKindShowsItsMenuWithTheRo
     EXPECT_TRUE(f.view.presented.empty());
     EXPECT_EQ(f.view.countDialog.shown, 0);
 
-    // Without a selected row a menu entry does nothing.
+    // When the menu's row is no longer listed, an entry only hides the menu.
     f.ShowList(false, true, false);
     f.Press(0, kMore);
-    f.view.allItemsIndex = -1;
-    for (const char* entry : {"Item Info", "Remove", "Photos..."})
+    f.view.searchText = QStringLiteral("no such item");
+    f.controller->DoSearchChange();
+    ASSERT_TRUE(f.view.allItems.rows.empty());
+    for (const char* entry : {"Item Info", "Remove", "Photos..."}) {
+        f.view.moreMenuState = TMoreMenuState::menu;
         EXPECT_TRUE(f.view.PressMoreMenuEntry(QString::fromLatin1(entry)));
+        EXPECT_EQ(f.view.moreMenuState, TMoreMenuState::hidden);
+    }
     EXPECT_TRUE(f.view.presented.empty());
     EXPECT_TRUE(f.kit.prompts.Prompts().empty());
 }
