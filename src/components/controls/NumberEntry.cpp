@@ -82,6 +82,18 @@ QWidget* RefusalHostOf(QWidget* box)
     return scope ? scope : box->window();
 }
 
+// The words under the last box of a scroll area stand below what it shows
+// until it scrolls: the box and its words are brought into view.
+void ScrollIntoView(QWidget* box, QLabel* words)
+{
+    QWidget* host = words->parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(host->parentWidget() ? host->parentWidget()->parentWidget() : nullptr);
+    if (!area || area->widget() != host)
+        return;
+    const QRect both = QRect(box->mapTo(host, QPoint()), box->size()).united(words->geometry());
+    area->ensureVisible(both.center().x(), both.center().y(), both.width() / 2 + 8, both.height() / 2 + 8);
+}
+
 // A message beside a box is no narrower: narrower, its words stand one to a line.
 const int kNarrowestRefusal = 160;
 
@@ -417,20 +429,9 @@ void TNumberEntry::ShowRefusal()
     PlaceRefusal();
     m_refusal->raise();
     m_refusal->show();
-    ScrollRefusalIntoView();
+    ScrollIntoView(m_box, m_refusal);
 }
 
-void TNumberEntry::ScrollRefusalIntoView()
-{
-    // The words under the last box of a scroll area stand below what it
-    // shows until it scrolls: the box and its words are brought into view.
-    QWidget* host = m_refusal->parentWidget();
-    auto* area = qobject_cast<QScrollArea*>(host->parentWidget() ? host->parentWidget()->parentWidget() : nullptr);
-    if (!area || area->widget() != host)
-        return;
-    const QRect both = QRect(m_box->mapTo(host, QPoint()), m_box->size()).united(m_refusal->geometry());
-    area->ensureVisible(both.center().x(), both.center().y(), both.width() / 2 + 8, both.height() / 2 + 8);
-}
 
 void TNumberEntry::PlaceRefusal()
 {

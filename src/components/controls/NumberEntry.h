@@ -134,7 +134,6 @@ private:
     // no other input; where every such place would, in room made under the
     // box in its form's layout.
     void PlaceRefusal();
-    void ScrollRefusalIntoView();
 
     QLineEdit* m_edit;
     QWidget* m_box;

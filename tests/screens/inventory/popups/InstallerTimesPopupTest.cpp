@@ -190,6 +190,7 @@ TEST(InstallerTimesPopup, DoneStampsOnlyChangedRowsAndRefusesCellsThatAreNoNumbe
         EXPECT_FALSE(wordsRect.intersects(cellRect));
         // Whole: the label is as tall as its words need at its width.
         EXPECT_GE(words->height(), words->heightForWidth(words->width())) << "the words are cut";
+        f.Screenshot(QStringLiteral("inventory_installer_times_refused_%1.png").arg(r.column));
     }
     f.kit.prompts.Clear();
     SetCell(view, 0, 1, QStringLiteral("1.5"));
