@@ -115,9 +115,11 @@ TEST_F(SyncUploadStages, EveryRefusedUploadEndsWithWords)
         const char* reason;
         const char* words;
     } cases[] = {
-        {401, "File upload failed: 401 Unauthorized"},        {403, "File upload failed: 403 Forbidden"},
-        {404, "File upload failed: 404 Not Found"},           {502, "File upload failed: 502 Bad Gateway"},
-        {503, "File upload failed: 503 Service Unavailable"},
+        {401, "Unauthorized", "File upload failed: 401 Unauthorized"},
+        {403, "Forbidden", "File upload failed: 403 Forbidden"},
+        {404, "Not Found", "File upload failed: 404 Not Found"},
+        {502, "Bad Gateway", "File upload failed: 502 Bad Gateway"},
+        {503, "Service Unavailable", "File upload failed: 503 Service Unavailable"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);

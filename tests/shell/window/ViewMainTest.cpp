@@ -126,41 +126,29 @@ TEST(ViewMain, SplashThenStartupOnceOnTheTickThenWelcomeOnAnEmptyFolder)
 }
 
 // A start that fails before any screen shows says why, waits for the answer
-// and ends the program (with 1): a window without a screen has no way on. A
-// data file that takes no write is named with its path (the connection's
-// query_only stands for a read-only file: root writes any file).
+// and ends the program (with 1): a window without a screen has no way on. (A
+// data file that takes no write is refused by its open, before the window:
+// the local database's tests.)
 TEST(ViewMain, AStartThatFailsBeforeAnyScreenSaysWhyAndEnds)
 {
-    for (const bool readOnly : {false, true}) {
-        SCOPED_TRACE(readOnly ? "read-only data file" : "a step throws");
-        MainWindowFixture f;
-        ThrowingController throwing;
-        if (!readOnly)
-            f.app.presentationController()->RegisterViewController(TViewEnum::Home, &throwing);
-        TViewMain view(f.app);
-        if (readOnly)
-            f.app.Database()->SQLiteAdapter()->Execute(QStringLiteral("PRAGMA query_only = ON"));
-        view.show();
-        view.Timer1Timer();
-        EXPECT_TRUE(view.rectSplash()->isHidden());
-        ASSERT_EQ(f.prompts.Prompts().size(), 1u) << f.prompts.Texts().join("\n").toStdString();
-        EXPECT_EQ(f.prompts.Prompts()[0].kind, TPromptKind::MessageAndWait);
-        const QString text = f.prompts.Prompts()[0].text;
-        if (readOnly) {
-            EXPECT_TRUE(text.contains(QStringLiteral("cannot be written (it is read-only)"))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(f.app.Database()->FileName()))) << text.toStdString();
-        } else {
-            EXPECT_EQ(text, QStringLiteral("The program could not start.\n\ncatalog unreadable"));
-        }
-        EXPECT_FALSE(view.isVisible());
-        EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::None);
-        QEventLoop loop;
-        QTimer bound;
-        bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, &loop, [&loop] { loop.exit(3); });
-        bound.start(5000);
-        EXPECT_EQ(loop.exec(), 1);
-    }
+    MainWindowFixture f;
+    ThrowingController throwing;
+    f.app.presentationController()->RegisterViewController(TViewEnum::Home, &throwing);
+    TViewMain view(f.app);
+    view.show();
+    view.Timer1Timer();
+    EXPECT_TRUE(view.rectSplash()->isHidden());
+    ASSERT_EQ(f.prompts.Prompts().size(), 1u) << f.prompts.Texts().join("\n").toStdString();
+    EXPECT_EQ(f.prompts.Prompts()[0].kind, TPromptKind::MessageAndWait);
+    EXPECT_EQ(f.prompts.Prompts()[0].text, QStringLiteral("The program could not start.\n\ncatalog unreadable"));
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::None);
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, [&loop] { loop.exit(3); });
+    bound.start(5000);
+    EXPECT_EQ(loop.exec(), 1);
 }
 
 TEST(ViewMain, ADatabaseMovedAsideAtStartIsReported)
