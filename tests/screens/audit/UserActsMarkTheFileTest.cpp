@@ -179,8 +179,11 @@ void TapPressDrive(ActsProgram& p, TIBF_File* file)
     frame->Controller().DoAddItemsButtonClick(row, QStringLiteral("Checkbox"));
     auto* times = dynamic_cast<TSubControllerInstallerTimes*>(frame->Controller().HeldPopup());
     ASSERT_NE(times, nullptr) << "Installer Times";
-    if (times->View()->sgItems()->rowCount() > 0)
-        times->View()->sgItems()->item(0, TSubViewInstallerTimes::scDuration)->setText(QStringLiteral("1.5"));
+    if (times->View()->sgItems()->rowCount() > 0) {
+        QTableWidgetItem* duration = times->View()->sgItems()->item(0, TSubViewInstallerTimes::scDuration);
+        ASSERT_NE(duration, nullptr);
+        duration->setText(QStringLiteral("1.5"));
+    }
     times->Done();
     QApplication::processEvents();
     p.GoHome();

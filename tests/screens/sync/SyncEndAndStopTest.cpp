@@ -559,9 +559,9 @@ TEST(SyncStop, AStopAfterTheUploadIsSaidOnHomeAtTheNextStart)
         ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
         for (TIBF_File* stored : a.Om().FindAll<TIBF_File>()) {
             a.app.SetCurrentFile(stored);
-            a.app.MarkCurrentFileAsChanged();
+            a.app.UpdateHash(stored, true, true);
+            a.app.SaveAnchor();
         }
-        a.app.SaveAnchor();
         a.app.SetCurrentFile(nullptr);
         a.FrameOf<THome>()->Controller().DoSyncClick();
         ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
