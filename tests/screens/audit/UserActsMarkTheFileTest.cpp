@@ -43,6 +43,8 @@ const QString kMillPond = QStringLiteral("Mill Pond Press");
 const QString kPressDrive = QStringLiteral("Press drive motor 15 hp");
 
 struct ActsProgram : SampleProgram {
+    // A box the act did not expect answers itself rather than hold the test.
+    BoxAnswerer boxes;
     TIBF_File* File(const QString& company)
     {
         for (TIBF_File* file : Om().FindAll<TIBF_File>())
@@ -93,7 +95,7 @@ struct ActsProgram : SampleProgram {
         EXPECT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }));
     }
     // Every file's state as stored: its mark, and its other columns.
-    std::map<QString, std::pair<QString, QString>> States()
+    std::map<std::string, std::pair<std::string, std::string>> States()
     {
         QStringList others;
         auto columns = Om().Connection().Prepare(QStringLiteral("PRAGMA table_info(QXFileState)"));
@@ -102,16 +104,17 @@ struct ActsProgram : SampleProgram {
                 others << QStringLiteral("quote(%1)").arg(name);
         auto rows = Om().Connection().Prepare(
             QStringLiteral("SELECT FileOid, quote(IsModified), %1 FROM QXFileState").arg(others.join(" || '|' || ")));
-        std::map<QString, std::pair<QString, QString>> states;
+        std::map<std::string, std::pair<std::string, std::string>> states;
         while (rows->Step())
-            states[rows->ColumnText(0)] = {rows->ColumnText(1), rows->ColumnText(2)};
+            states[rows->ColumnText(0).toStdString()]
+                = {rows->ColumnText(1).toStdString(), rows->ColumnText(2).toStdString()};
         return states;
     }
-    QString StateKey(TIBF_File* file)
+    std::string StateKey(TIBF_File* file)
     {
         auto st = Om().Connection().Prepare(QStringLiteral("SELECT FileOid FROM QXFileState WHERE FileOid = ?"));
         st->BindGuid(1, Om().IdOf(file));
-        return st->Step() ? st->ColumnText(0) : QString();
+        return st->Step() ? st->ColumnText(0).toStdString() : std::string();
     }
 };
 
@@ -179,11 +182,10 @@ void TapPressDrive(ActsProgram& p, TIBF_File* file)
     frame->Controller().DoAddItemsButtonClick(row, QStringLiteral("Checkbox"));
     auto* times = dynamic_cast<TSubControllerInstallerTimes*>(frame->Controller().HeldPopup());
     ASSERT_NE(times, nullptr) << "Installer Times";
-    if (times->View()->sgItems()->rowCount() > 0) {
-        QTableWidgetItem* duration = times->View()->sgItems()->item(0, TSubViewInstallerTimes::scDuration);
-        ASSERT_NE(duration, nullptr);
-        duration->setText(QStringLiteral("1.5"));
-    }
+    ASSERT_GT(times->View()->sgItems()->rowCount(), 0);
+    QLineEdit* hours = times->View()->CellEdit(0, TSubViewInstallerTimes::scDuration);
+    ASSERT_NE(hours, nullptr);
+    hours->setText(QStringLiteral("1.5"));
     times->Done();
     QApplication::processEvents();
     p.GoHome();
@@ -202,6 +204,7 @@ const TAct kActs[] = {
      false,
      nullptr,
      [](ActsProgram& p, TIBF_File* file) {
+         p.app.SetCurrentFile(file); // a stage result is read in the open file's stage
          TIBF_AreaItem* installed = FirstInstalledItem(file);
          ASSERT_NE(installed, nullptr);
          TListViewDisplay* frame = p.AddItemsOf(file, installed->Area()->Name());
@@ -281,9 +284,6 @@ const TAct kActs[] = {
 
 TEST(UserActsMarkTheFile, EachActsStoreMarksItsFileAndStoresNothingElse)
 {
-    // The installer acts' drive finds no duration cell and no installed row
-    // on the merged sample; kept, not run, until the drive follows it.
-    GTEST_SKIP() << "the installer acts' drive does not reach its rows yet";
     for (const TAct& act : kActs) {
         SCOPED_TRACE(act.name);
         ActsProgram program;
@@ -291,16 +291,17 @@ TEST(UserActsMarkTheFile, EachActsStoreMarksItsFileAndStoresNothingElse)
         ASSERT_NE(file, nullptr);
         if (act.prepare)
             act.prepare(program, file);
-        const QString key = program.StateKey(file);
-        ASSERT_FALSE(key.isEmpty());
+        const std::string key = program.StateKey(file);
+        ASSERT_FALSE(key.empty());
         const auto states = program.States();
         ASSERT_EQ(states.at(key).first, "NULL");
         const auto stored = program.Database();
 
         act.act(program, file);
+        EXPECT_TRUE(program.boxes.texts.isEmpty()) << program.boxes.texts.join(" | ").toStdString();
 
         auto expected = states;
-        expected[key].first = QStringLiteral("1");
+        expected[key].first = "1";
         auto now = program.States();
         if (act.storesStateColumns)
             now[key].second = expected[key].second;
@@ -397,9 +398,6 @@ struct KeepingServer {
 
 TEST(UserActsMarkTheFile, ASynchronizationAfterAnInstallersTapSendsTheFileAndKeepsTheTap)
 {
-    // The installer acts' drive finds no duration cell and no installed row
-    // on the merged sample; kept, not run, until the drive follows it.
-    GTEST_SKIP() << "the installer acts' drive does not reach its rows yet";
     ActsProgram program;
     TIBF_File* file = program.File(kMillPond);
     ASSERT_NE(file, nullptr);
