@@ -432,7 +432,6 @@ void TNumberEntry::ShowRefusal()
     ScrollIntoView(m_box, m_refusal);
 }
 
-
 void TNumberEntry::PlaceRefusal()
 {
     if (m_placing)
