@@ -8,6 +8,7 @@
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/json/QuendraJSONSerializer.h"
+#include "platform/Clock.h"
 #include "platform/TextFormats.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -72,14 +73,14 @@ std::shared_ptr<TMeasures> ProgramLibrary(const TInventoryWorkloadSizes& sizes, 
     auto library = std::make_shared<TMeasures>();
     for (int t = 0; t < sizes.templates; ++t) {
         auto measure = std::make_unique<Measure>();
-        measure->id = qern::GuidToString(QUuid::createUuid());
+        measure->id = qern::GuidToString(qern::NewGuid());
         measure->programID = QStringLiteral("program");
         measure->title = names.measureTemplate(t);
         measure->preConditionScope = ClassOf(t);
         measure->lifeTimeInYears = 10;
         for (int a = 0; a < sizes.autoItemsPerTemplate; ++a) {
             auto entry = std::make_unique<AutomaticAreaItemReplacement>();
-            entry->id = qern::GuidToString(QUuid::createUuid());
+            entry->id = qern::GuidToString(qern::NewGuid());
             entry->jsonObject = ItemText(names.automaticItem(t, a), ClassOf(t), 5.0 + a);
             entry->unitItemCost = 10.0 + a;
             entry->unitInstallationCost = 4.0;
@@ -193,7 +194,7 @@ std::vector<TInventoryCatalogEntry> WriteCatalogItems(const std::vector<std::uni
     for (int n = 0; n < int(items.size()); ++n) {
         TIBF_AreaItem& item = *items[size_t(n)];
         TInventoryCatalogEntry entry;
-        entry.id = QUuid::createUuid();
+        entry.id = qern::NewGuid();
         entry.className = item.ClassIdentifier();
         entry.caption = item.Name();
         entry.hash = ComputeContentHash(&item);
@@ -280,7 +281,7 @@ TInventoryWorkload GenerateInventoryWorkload(const TInventoryWorkloadSizes& size
     for (int a = 0; a < sizes.areas; ++a) {
         auto* area = new TIBF_Area;
         area->SetName(names.area(a));
-        area->SetCompareID(QUuid::createUuid());
+        area->SetCompareID(qern::NewGuid());
         area->SetAreaCount(1 + a % 3);
         area->SetHistory(AreaHistory());
         area->SetFile(file);

@@ -20,6 +20,7 @@
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
+#include "platform/Clock.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
@@ -849,6 +850,18 @@ std::vector<MenuCase> MenuCases()
     };
 }
 
+// Numbers every GUID made while it lives from one, so two fresh screens made
+// under it name the same areas, items and recommendations alike and order
+// them alike.
+struct CountedGuids {
+    unsigned next = 0;
+    CountedGuids()
+    {
+        qern::SetGuidGenerator([this] { return QUuid(0x5eed0000u + ++next, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); });
+    }
+    ~CountedGuids() { qern::SetGuidGenerator({}); }
+};
+
 // The entries of the menu the frame shows, headers left out, in order.
 std::vector<TfrmMoreMenuEntry*> MenuEntries(const PageFrame& f)
 {
@@ -902,15 +915,17 @@ QStringList EffectOf(const PageFrame& f)
 // nothing moved. Every entry of every row kind's menu, as the screen builds it.
 TEST(AddItemsPageFrame, AMoreMenuActsOnlyOnTheRowItWasOpenedFor)
 {
-    // The two runs of an entry still differ in stored counts and histories on
-    // the merged tree; kept, not run, until that is understood.
-    GTEST_SKIP() << "the runs' stored effects differ: under investigation";
     for (const MenuCase& c : MenuCases()) {
         SCOPED_TRACE(c.name);
-        // Opens a fresh screen's menu on the row; the list, the row and the row moved to.
-        const auto openMenu = [&c](PageFrame& f, int& row, int& other) -> TQXListView* {
+        // Opens a fresh screen's menu on the row (on the row of that text when
+        // one is named: two screens may list the same items in another order);
+        // the list, the row and the row moved to.
+        const auto openMenu = [&c](PageFrame& f, int& row, int& other, const QString& text = {}) -> TQXListView* {
             TQXListView* list = c.open(f, row);
-            if (row < 0 || list->Items().Count() < 2)
+            for (int named = 0; !text.isEmpty() && named < list->Items().Count(); ++named)
+                if (list->Items()[named]->Text() == text)
+                    row = named;
+            if (row < 0 || list->Items().Count() < 2 || (!text.isEmpty() && list->Items()[row]->Text() != text))
                 return nullptr;
             other = row + 1 < list->Items().Count() ? row + 1 : row - 1;
             // A press on the row's button gives the list the keyboard, as a click does.
@@ -928,11 +943,14 @@ TEST(AddItemsPageFrame, AMoreMenuActsOnlyOnTheRowItWasOpenedFor)
         }
         for (size_t entry = 0; entry < entries; ++entry) {
             QStringList expected;
+            QString opened;
             for (const bool moved : {false, true}) {
+                const CountedGuids guids;
                 PageFrame f(PageInventoryOf(c.fileType));
                 int row = -1, other = -1;
-                TQXListView* list = openMenu(f, row, other);
+                TQXListView* list = openMenu(f, row, other, opened);
                 ASSERT_NE(list, nullptr);
+                opened = list->Items()[row]->Text();
                 const std::vector<TfrmMoreMenuEntry*> menu = MenuEntries(f);
                 ASSERT_EQ(menu.size(), entries);
                 SCOPED_TRACE(menu[entry]->lblTitle->text().toStdString());
@@ -960,7 +978,8 @@ TEST(AddItemsPageFrame, AMoreMenuActsOnlyOnTheRowItWasOpenedFor)
                     EXPECT_NE(effect, before) << "the entry did nothing";
                     expected = effect;
                 } else {
-                    EXPECT_EQ(Differences(expected, effect), QStringList());
+                    const QStringList differences = Differences(expected, effect);
+                    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
                 }
             }
         }
