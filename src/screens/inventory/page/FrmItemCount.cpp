@@ -5,6 +5,7 @@
 #include "screens/inventory/models/ItemCountRules.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -108,6 +109,34 @@ void TfrmItemCount::SetHandlers(std::function<void()> onDone, std::function<void
         layout()->invalidate();
 }
 
+void TfrmItemCount::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog stands inside its list: a key its own controls leave alone
+    // would move the list's selection behind it (arrows, pages, type-ahead,
+    // Space). Only the back key goes on to the window.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool TfrmItemCount::focusNextPrevChild(bool next)
+{
+    // Tab moves only among the dialog's own controls.
+    QList<QWidget*> chain;
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->isVisibleTo(this) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus))
+            chain << child;
+    if (chain.isEmpty())
+        return true;
+    const int count = int(chain.size());
+    const int at = int(chain.indexOf(focusWidget()));
+    const int to = next ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void TfrmItemCount::QuendraButton1Click(int tag)
 {
     edtCount->setText(SteppedItemCountText(NumberTextOf(edtCount), tag));
@@ -117,6 +146,9 @@ TItemCountDialogHandle::~TItemCountDialogHandle()
 {
     // Deleted later: the handle may go from within the dialog's own click.
     if (m_dialog) {
+        // The keyboard goes back to the list it was taken from.
+        if (QWidget* focused = m_dialog->focusWidget(); focused && focused->hasFocus() && m_dialog->parentWidget())
+            m_dialog->parentWidget()->setFocus(Qt::OtherFocusReason);
         m_dialog->hide();
         m_dialog->deleteLater();
     }

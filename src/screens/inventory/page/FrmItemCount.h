@@ -33,6 +33,10 @@ public:
     TQuendraButton* btnDone;
     TQuendraButton* btnEdit;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void QuendraButton1Click(int tag);
     std::function<void()> m_onDone;

@@ -760,6 +760,10 @@ std::unique_ptr<IItemCountDialog> TListViewDisplay::ShowItemCountDialog(const TI
     dialog->setGeometry(0, top, int(std::round(rowRect.width())), TfrmItemCount::kDesignHeight);
     dialog->show();
     dialog->raise();
+    // The dialog takes the keyboard, its count selected so digits typed at
+    // once replace it; the list behind keeps its selection.
+    dialog->edtCount->setFocus(Qt::OtherFocusReason);
+    dialog->edtCount->selectAll();
     m_itemCountDialog = dialog;
     m_itemCountDialogRow = request.row;
     m_itemCountDialogOffset = top - rowRect.top();

@@ -1053,3 +1053,80 @@ TEST(AddItemsPageFrame, TheCountDialogMovesWithItsRowAndClosesWhenTheRowScrollsA
         EXPECT_EQ(Changed(before, StoredCounts(f)), QSet<QString>());
     }
 }
+
+// The count dialog takes the keyboard when it opens, its count selected, so
+// digits typed at once replace it; no key pressed while it shows (the
+// arrows, the page keys, Tab and Shift+Tab first) moves the selection of
+// the list behind it, and Done gives the keyboard back to the list.
+TEST(AddItemsPageFrame, TheCountDialogTakesTheKeyboardAndTheListBehindItKeepsItsRow)
+{
+    struct Case {
+        const char* name;
+        std::function<TQXListView*(PageFrame&)> open;
+        QString button;
+    };
+    const Case cases[] = {
+        {"area count",
+         [](PageFrame& f) {
+             f.frame->swAllShowArea->click();
+             f.LayOut();
+             return f.frame->lvAllItems;
+         },
+         QStringLiteral("ButtonLeft")},
+        {"item count of an area row",
+         [](PageFrame& f) {
+             f.OpenAddItems(QStringLiteral("Area 0"));
+             return f.frame->lvAddItemsInArea;
+         },
+         QStringLiteral("ButtonMiddleLeft")},
+        {"count of an add",
+         [](PageFrame& f) {
+             f.OpenAddItems(QStringLiteral("Area 0"));
+             return f.frame->lvAddItemsSearch;
+         },
+         kAdd},
+    };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},         {Qt::Key_PageDown, Qt::NoModifier},
+        {Qt::Key_End, Qt::NoModifier},  {Qt::Key_Home, Qt::NoModifier},       {Qt::Key_Right, Qt::NoModifier},
+        {Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier},        {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},  {Qt::Key_Tab, Qt::NoModifier},        {Qt::Key_Tab, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},  {Qt::Key_Tab, Qt::NoModifier},        {Qt::Key_Tab, Qt::NoModifier},
+        {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Up, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFrame f;
+        TQXListView* list = c.open(f);
+        ASSERT_GE(list->Items().Count(), 3);
+        const int row = 1;
+        // A press on the row's button gives the list the keyboard, as a click does.
+        list->setFocus(Qt::MouseFocusReason);
+        f.PressRow(list, row, c.button);
+        TfrmItemCount* dialog = f.CountDialogOn(list);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(f.frame->focusWidget(), dialog->edtCount) << "the count box does not have the keyboard";
+        EXPECT_EQ(dialog->edtCount->selectedText(), dialog->edtCount->text());
+        const int selected = list->ItemIndex();
+        for (const auto& [key, modifiers] : keys) {
+            QWidget* focused = f.frame->focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QKeyEvent press(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(focused, &press);
+            f.LayOut();
+            EXPECT_EQ(list->ItemIndex(), selected) << "key " << key << " moved the selection behind the dialog";
+            EXPECT_TRUE(f.frame->focusWidget() && dialog->isAncestorOf(f.frame->focusWidget()))
+                << "key " << key << " took the keyboard out of the dialog";
+        }
+        dialog->edtCount->setFocus(Qt::TabFocusReason);
+        dialog->edtCount->selectAll();
+        QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        QApplication::sendEvent(dialog->edtCount, &seven);
+        EXPECT_EQ(dialog->edtCount->text(), QStringLiteral("7"));
+        dialog->btnDone->click();
+        f.kit.scheduler.RunAll();
+        f.LayOut();
+        EXPECT_EQ(f.CountDialogOn(list), nullptr);
+        EXPECT_EQ(f.frame->focusWidget(), list) << "the keyboard did not come back to the list";
+    }
+}
