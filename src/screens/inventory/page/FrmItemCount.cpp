@@ -121,17 +121,20 @@ void TfrmItemCount::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-bool TfrmItemCount::focusNextPrevChild(bool next)
+bool TfrmItemCount::focusNextPrevChild(bool next) { return FocusNextPrevChildWithin(this, next); }
+
+bool FocusNextPrevChildWithin(QWidget* scope, bool next)
 {
-    // Tab moves only among the dialog's own controls.
     QList<QWidget*> chain;
-    for (QWidget* child : findChildren<QWidget*>())
-        if (child->isVisibleTo(this) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus))
+    for (QWidget* child : scope->findChildren<QWidget*>())
+        if (child->isVisibleTo(scope) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus))
             chain << child;
-    if (chain.isEmpty())
+    if (chain.isEmpty()) {
+        scope->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
+    }
     const int count = int(chain.size());
-    const int at = int(chain.indexOf(focusWidget()));
+    const int at = int(chain.indexOf(scope->focusWidget()));
     const int to = next ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
     chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;

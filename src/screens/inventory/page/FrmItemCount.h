@@ -44,6 +44,11 @@ private:
     QSpacerItem* m_editSpacing = nullptr;
 };
 
+// Moves the keyboard to the next (or previous) control of scope that Tab
+// reaches, round from the last to the first, never out of scope: for the
+// covers and dialogs that stand over a list.
+bool FocusNextPrevChildWithin(QWidget* scope, bool next);
+
 // The controller's handle on a dialog the frame shows; the dialog may go
 // with its list first, then the handle holds nothing.
 class TItemCountDialogHandle : public IItemCountDialog {

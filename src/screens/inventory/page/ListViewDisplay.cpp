@@ -42,22 +42,7 @@ public:
     explicit TMoreMenuOverlay(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
 
 protected:
-    bool focusNextPrevChild(bool next) override
-    {
-        QList<QWidget*> chain;
-        for (QWidget* child : findChildren<QWidget*>())
-            if (child->isVisibleTo(this) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus))
-                chain << child;
-        if (chain.isEmpty()) {
-            setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        const int count = int(chain.size());
-        const int at = int(chain.indexOf(focusWidget()));
-        const int to = next ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
-        chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
+    bool focusNextPrevChild(bool next) override { return FocusNextPrevChildWithin(this, next); }
 };
 
 // The round green button of the lists: a disc with a white glyph.

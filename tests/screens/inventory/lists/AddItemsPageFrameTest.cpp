@@ -986,17 +986,18 @@ TEST(AddItemsPageFrame, AMoreMenuActsOnlyOnTheRowItWasOpenedFor)
     }
 }
 
-// The count dialog opened on a row, a count typed and the list wheeled: the
-// dialog stays beside its row; scrolled on until its row has left the
-// list's view, it closes and nothing is stored.
-TEST(AddItemsPageFrame, TheCountDialogMovesWithItsRowAndClosesWhenTheRowScrollsAway)
+namespace {
+
+// The three kinds of count dialog: a list shown and the row button that opens it.
+struct CountDialogCase {
+    const char* name;
+    std::function<TQXListView*(PageFrame&)> open;
+    QString button;
+};
+
+std::vector<CountDialogCase> CountDialogCases()
 {
-    struct Case {
-        const char* name;
-        std::function<TQXListView*(PageFrame&)> open;
-        QString button;
-    };
-    const Case cases[] = {
+    return {
         {"area count",
          [](PageFrame& f) {
              f.frame->swAllShowArea->click();
@@ -1017,9 +1018,19 @@ TEST(AddItemsPageFrame, TheCountDialogMovesWithItsRowAndClosesWhenTheRowScrollsA
          },
          kAdd},
     };
+}
+
+} // namespace
+
+// The count dialog opened on a row, a count typed and the list wheeled: the
+// dialog stays beside its row; scrolled on until its row has left the
+// list's view, it closes and nothing is stored.
+TEST(AddItemsPageFrame, TheCountDialogMovesWithItsRowAndClosesWhenTheRowScrollsAway)
+{
+    const std::vector<CountDialogCase> cases = CountDialogCases();
     TInventoryWorkloadSizes sizes = PageInventory(12);
     sizes.areas = 12;
-    for (const Case& c : cases) {
+    for (const CountDialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         PageFrame f(sizes);
         TQXListView* list = c.open(f);
@@ -1060,32 +1071,7 @@ TEST(AddItemsPageFrame, TheCountDialogMovesWithItsRowAndClosesWhenTheRowScrollsA
 // the list behind it, and Done gives the keyboard back to the list.
 TEST(AddItemsPageFrame, TheCountDialogTakesTheKeyboardAndTheListBehindItKeepsItsRow)
 {
-    struct Case {
-        const char* name;
-        std::function<TQXListView*(PageFrame&)> open;
-        QString button;
-    };
-    const Case cases[] = {
-        {"area count",
-         [](PageFrame& f) {
-             f.frame->swAllShowArea->click();
-             f.LayOut();
-             return f.frame->lvAllItems;
-         },
-         QStringLiteral("ButtonLeft")},
-        {"item count of an area row",
-         [](PageFrame& f) {
-             f.OpenAddItems(QStringLiteral("Area 0"));
-             return f.frame->lvAddItemsInArea;
-         },
-         QStringLiteral("ButtonMiddleLeft")},
-        {"count of an add",
-         [](PageFrame& f) {
-             f.OpenAddItems(QStringLiteral("Area 0"));
-             return f.frame->lvAddItemsSearch;
-         },
-         kAdd},
-    };
+    const std::vector<CountDialogCase> cases = CountDialogCases();
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},         {Qt::Key_PageDown, Qt::NoModifier},
         {Qt::Key_End, Qt::NoModifier},  {Qt::Key_Home, Qt::NoModifier},       {Qt::Key_Right, Qt::NoModifier},
@@ -1094,7 +1080,7 @@ TEST(AddItemsPageFrame, TheCountDialogTakesTheKeyboardAndTheListBehindItKeepsIts
         {Qt::Key_Tab, Qt::NoModifier},  {Qt::Key_Tab, Qt::NoModifier},        {Qt::Key_Tab, Qt::NoModifier},
         {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Up, Qt::NoModifier},
     };
-    for (const Case& c : cases) {
+    for (const CountDialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         PageFrame f;
         TQXListView* list = c.open(f);
