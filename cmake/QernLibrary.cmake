@@ -3,9 +3,14 @@
 # unit compiles, so a small machine builds the project in far less time.
 # QERN_PCH=OFF builds without them (to check that each unit includes what it uses).
 option(QERN_PCH "Precompile the shared system headers" ON)
+# The header is named as <header> on the include path, not by its absolute
+# path: the generated unit that includes it is then the same in every clone,
+# and so are the precompiled header and every unit built on it, which lets a
+# clone in another folder (CI's) take them from the compiler cache.
 function(qern_precompile target header)
   if(QERN_PCH)
-    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/${header}")
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
+    target_precompile_headers(${target} PRIVATE "<${header}>")
   endif()
 endfunction()
 
@@ -138,7 +143,6 @@ function(qern_add_tests label)
   else()
     qern_precompile(${exe} QernTests.h)
   endif()
-  target_compile_definitions(${exe} PRIVATE QERN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -5,12 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${QERN_BUILD_DIR:-build}"
 JOBS="${QERN_JOBS:-$(nproc)}"
-# Paths below the checkout are hashed relative to it, so clones in other
-# folders (CI's fresh clone) share the compiler cache.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
-# The targets compile with precompiled headers; the cache may reuse their
-# results only when told to trust the header's build time and macros.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+source scripts/compiler-cache.sh
 # CI=true (as CI services set it) builds without debug information and at
 # -O1: CI only runs the tests, and this keeps a cold build on a small machine
 # short. Otherwise (CI unset, or any other value) the flags go back to

@@ -15,10 +15,7 @@ cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
 KIND="${QERN_SANITIZERS:-address}"
 JOBS="${QERN_JOBS:-$(nproc)}"
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
-# The targets compile with precompiled headers; the cache may reuse their
-# results only when told to trust the header's build time and macros.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+source scripts/compiler-cache.sh
 
 LAYERS=(platform model services proposal proposal_dto sync reportservice screens)
 # Of the screens' tests, the controllers of the proposals screen, and the

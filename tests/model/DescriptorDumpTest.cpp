@@ -3,6 +3,7 @@
 // hundreds of entries shows up in review. Set QERN_UPDATE_GOLDEN=1 to
 // rewrite the golden file after an intended change.
 
+#include "SourcePath.h"
 #include "model/ModelReflection.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ using namespace qern::rtti;
 
 namespace {
 
-const char* GoldenPath() { return QERN_SOURCE_DIR "/tests/model/golden/ModelDescriptors.txt"; }
+QString GoldenPath() { return qern::test::SourcePath(QStringLiteral("tests/model/golden/ModelDescriptors.txt")); }
 
 QString Attributes(const AttributeList& list)
 {
@@ -56,12 +57,12 @@ TEST(DescriptorDump, MatchesGoldenFile)
         dump += Render(*c) + QLatin1Char('\n');
 
     if (qEnvironmentVariableIsSet("QERN_UPDATE_GOLDEN")) {
-        QFile file(QString::fromUtf8(GoldenPath()));
+        QFile file(GoldenPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(dump.toUtf8());
         GTEST_SKIP() << "golden file rewritten";
     }
-    QFile file(QString::fromUtf8(GoldenPath()));
+    QFile file(GoldenPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file; run with QERN_UPDATE_GOLDEN=1";
     const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     const QStringList actual = dump.split(QLatin1Char('\n'));

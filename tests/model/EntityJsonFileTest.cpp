@@ -5,6 +5,7 @@
 
 #include "DescriptorAccess.h"
 #include "EntityJsonFileFixture.h"
+#include "SourcePath.h"
 #include "model/BOAttributes.h"
 #include "model/json/QuendraJSONDeserializer.h"
 #include "model/json/QuendraJSONSerializer.h"
@@ -20,7 +21,7 @@ using qern::json::ParseJson;
 
 namespace {
 
-const char* GoldenPath() { return QERN_SOURCE_DIR "/tests/model/golden/EntityJsonFile.json"; }
+QString GoldenPath() { return qern::test::SourcePath(QStringLiteral("tests/model/golden/EntityJsonFile.json")); }
 
 bool HasProperty(const ClassInfo& cls, const FieldInfo* field)
 {
@@ -100,12 +101,12 @@ TEST(EntityJsonFileTest, WritesTheFixtureFileAsCheckedIn)
     const QString text = writer.ToJson(fx.file);
 
     if (qEnvironmentVariableIsSet("QERN_UPDATE_GOLDEN")) {
-        QFile out(QString::fromUtf8(GoldenPath()));
+        QFile out(GoldenPath());
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(text.toUtf8());
         GTEST_SKIP() << "golden file rewritten";
     }
-    QFile in(QString::fromUtf8(GoldenPath()));
+    QFile in(GoldenPath());
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing golden file; run with QERN_UPDATE_GOLDEN=1";
     EXPECT_EQ(text.toUtf8(), in.readAll());
 
@@ -125,7 +126,7 @@ TEST(EntityJsonFileTest, WritesTheFixtureFileAsCheckedIn)
 TEST(EntityJsonFileTest, BytesFormIsTheCheckedInText)
 {
     FixtureFile fx = MakeFixtureFile();
-    QFile in(QString::fromUtf8(GoldenPath()));
+    QFile in(GoldenPath());
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray golden = in.readAll();
     TQuendraJsonSerializer writer;

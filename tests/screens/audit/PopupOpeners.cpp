@@ -1,4 +1,5 @@
 #include "PopupOpeners.h"
+#include "SourcePath.h"
 
 #include "ClassMappingBuilder.h"
 #include "FakeCameraSource.h"
@@ -52,7 +53,7 @@ QStringList PopupClassesInSource()
 {
     static const QRegularExpression derived(QStringLiteral("class\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(\\w+)"));
     QMap<QString, QString> baseOf;
-    QDirIterator headers(QStringLiteral(QERN_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
+    QDirIterator headers(qern::test::SourcePath(QStringLiteral("src")), {QStringLiteral("*.h")}, QDir::Files,
                          QDirIterator::Subdirectories);
     while (headers.hasNext()) {
         QFile header(headers.next());
