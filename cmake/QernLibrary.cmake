@@ -3,15 +3,36 @@
 # unit compiles, so a small machine builds the project in far less time.
 # QERN_PCH=OFF builds without them (to check that each unit includes what it uses).
 option(QERN_PCH "Precompile the shared system headers" ON)
-# The header is named as <header> on the include path, not by its absolute
-# path: the generated unit that includes it is then the same in every clone,
-# and so are the precompiled header and every unit built on it, which lets a
-# clone in another folder (CI's) take them from the compiler cache.
+# Each shared header is precompiled once, by a small target of its own
+# (qern_pch_<header>) that every target using it reuses, rather than once per
+# library and test executable: the targets differ only in macros the headers
+# do not read (-Winvalid-pch would say if one did). The header is named as
+# <header> on the include path, not by its absolute path, so the generated
+# unit that includes it is the same in every clone, and so are the
+# precompiled header and every unit built on it: a clone in another folder
+# (CI's) takes them from the compiler cache.
 function(qern_precompile target header)
-  if(QERN_PCH)
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
-    target_precompile_headers(${target} PRIVATE "<${header}>")
+  if(NOT QERN_PCH)
+    return()
   endif()
+  string(REGEX REPLACE "\\.h$" "" name "${header}")
+  set(donor qern_pch_${name})
+  if(NOT TARGET ${donor})
+    add_library(${donor} OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch/PrecompiledHeaderUnit.cpp")
+    target_include_directories(${donor} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
+    target_link_libraries(${donor} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
+    if(header MATCHES "Widgets")
+      find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
+      target_link_libraries(${donor} PRIVATE Qt6::Gui Qt6::Widgets)
+    endif()
+    if(header MATCHES "Tests")
+      find_package(GTest REQUIRED)
+      target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+    endif()
+    target_precompile_headers(${donor} PRIVATE "<${header}>")
+  endif()
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
+  target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
 # Every header of a library compiles on its own. The precompiled headers

@@ -1,0 +1,1 @@
+// The one unit of the targets that precompile the shared headers (cmake/QernLibrary.cmake).
