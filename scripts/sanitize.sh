@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the lower layers (platform, model, services, proposal, sync), the
-# report service and the proposals screen's controllers with their tests
-# under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer into a
-# build folder of its own, and runs those tests. Any sanitizer report fails
-# the test that met it, and so the run. Of the screens' tests only the
-# proposals controllers' and the keep-aside's with popups open run here:
-# they bring in every screens library, and the screens' other tests would
-# not fit CI's time on two cores.
+# Builds the lower layers (platform, model, services, proposal, sync) and the
+# report service with their tests under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer into a build folder of its own, and runs those
+# tests; the test command runs them only here (scripts/test-layers.sh). Any
+# sanitizer report fails the test that met it, and so the run.
+# QERN_SANITIZE_SCREENS=1 also builds and runs the proposals controllers' and
+# the keep-aside's tests with popups open (a use of a freed object shows only
+# under the sanitizers): they bring in every screens library, a second build
+# of most of the program that CI's time on two cores has no room for.
 # QERN_SANITIZERS=thread builds the shell's and the synchronization's tests
 # under ThreadSanitizer instead (run by hand, not in CI; into build-tsan):
 # theirs are the tests where the worker threads meet the database.
@@ -16,12 +17,14 @@ ROOT="$(pwd)"
 KIND="${QERN_SANITIZERS:-address}"
 JOBS="${QERN_JOBS:-$(nproc)}"
 source scripts/compiler-cache.sh
+source scripts/test-layers.sh
 
-LAYERS=(platform model services proposal proposal_dto sync reportservice screens)
-# Of the screens' tests, the controllers of the proposals screen, and the
-# keep-aside of a damaged data file while popups and a question hold its
-# objects (a use of a freed object shows only under the sanitizers).
-SCREENS_TESTS="proposals/*Controller*Test.cpp inventory/itempopups/DamagedDatabaseWithPopupsTest.cpp"
+LAYERS=("${SANITIZED_TEST_LAYERS[@]}")
+SCREENS_TESTS=""
+if [ "${QERN_SANITIZE_SCREENS:-}" = 1 ]; then
+  LAYERS+=(screens)
+  SCREENS_TESTS="proposals/*Controller*Test.cpp inventory/itempopups/DamagedDatabaseWithPopupsTest.cpp"
+fi
 
 case "$KIND" in
 address)

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# The lower layers' tests are built and run under the sanitizers only (below).
+source scripts/test-layers.sh
+QERN_CMAKE_ARGS="${QERN_CMAKE_ARGS:-} -DQERN_TEST_LAYERS=$(IFS=';'; echo "${PLAIN_TEST_LAYERS[*]}")" bash scripts/build.sh
 BUILD_DIR="${QERN_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
 # QtWebEngine (the report page's browser) refuses to run as root with its sandbox.
@@ -28,6 +30,6 @@ if ! "$BUILD_DIR/tests/screens/qern_tests_screens" --gtest_brief=1 >"$BUILD_DIR/
   exit 1
 fi
 echo "screens: every test passed in one process"
-# The lower layers once more under AddressSanitizer, LeakSanitizer and
+# The lower layers' tests under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of their own.
 bash scripts/sanitize.sh
