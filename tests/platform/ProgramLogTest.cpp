@@ -68,7 +68,7 @@ TEST(ProgramLog, AFailuresSQLiteTextReachesStandardError)
 
     QString shown;
     StandardErrorCapture err;
-    const qern::LogSink previous = qern::SetLogSink(qern::StandardErrorLogSink(), qern::TLogLines::WithoutTrace);
+    const qern::LogSink previous = qern::SetLogSink(qern::StandardErrorLogSink(), qern::TLogLines::Program);
     try {
         connection.Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
         ADD_FAILURE() << "no error";
