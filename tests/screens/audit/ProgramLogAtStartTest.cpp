@@ -72,7 +72,7 @@ TEST(ProgramLogAtStart, APlainStartWritesNothingAndTheLoggingRulesTurnOnItsProgr
     {
         const LoggingRules rules("");
         const QStringList lines = LinesOfAStart();
-        EXPECT_EQ(lines, QStringList()) << lines.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(lines.join(QStringLiteral(" | ")).toStdString(), "");
     }
     {
         const LoggingRules rules("qern.debug=true");
