@@ -28,8 +28,9 @@ int main(int argc, char* argv[])
 {
     qern::KeepLargeBlocksInTheHeap();
     // The log says why a failure happened (SQLite's own text, a server's
-    // reply), which the words on the screen leave out.
-    qern::SetLogSink(qern::StandardErrorLogSink(), qern::TLogLines::WithoutTrace);
+    // reply), which the words on the screen leave out; the progress lines
+    // only where QT_LOGGING_RULES turns them on ("qern.debug=true").
+    qern::SetLogSink(qern::StandardErrorLogSink(), qern::TLogLines::Program);
     // The report page's embedded browser shares the application's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQernApplication app(argc, argv);

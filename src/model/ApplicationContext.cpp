@@ -23,7 +23,7 @@ public:
     const TProgramsLookupTables& programsLookupTables() const override { return m_noTables; }
     TFundingSources* programFundingSources(const QUuid&) const override { return nullptr; }
     // Without an application nobody can be shown the text: it goes to the log.
-    void ShowMessage(const QString& text) override { LogDebug(QStringLiteral("Message: ") + text); }
+    void ShowMessage(const QString& text) override { LogWarning(QStringLiteral("Message: ") + text); }
     TAreaItemPermissions* Permissions() const override { return nullptr; }
     double DefaultInstallationCostMargin() const override { return 10.0; }
     double DefaultItemCostMargin() const override { return 10.0; }

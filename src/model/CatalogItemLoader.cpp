@@ -20,7 +20,7 @@ qern::orm::TOwnedGraph<TIBF_AreaItem> LoadCatalogAreaItem(const QUuid& ItemID, c
         const QString base64 = QString::fromLatin1(qern::BytesToBase64(text->toUtf8()));
         return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(base64);
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("LoadCatalogAreaItem: ") + qern::ExceptionMessage(e));
+        LogWarning(QStringLiteral("A catalog item was not read: ") + qern::ExceptionMessage(e));
         return {};
     } catch (...) {
         return {};

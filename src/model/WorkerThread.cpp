@@ -79,7 +79,7 @@ void TWorkerThread::Fail(const QString& message)
 {
     m_failed = true;
     m_failureMessage = message;
-    LogDebug(QStringLiteral("Exception in worker thread: ") + message);
+    LogWarning(QStringLiteral("Exception in worker thread: ") + message);
 }
 
 void TWorkerThread::Finished()

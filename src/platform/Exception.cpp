@@ -14,13 +14,13 @@ QString ExceptionMessage(const std::exception& e)
     // A start that cannot open the data file names it and SQLite's cause:
     // nothing else says where it is, and the program ends.
     if (auto* unopened = dynamic_cast<const orm::EDataFileOpenError*>(&e)) {
-        LogDebug(unopened->Message());
+        LogWarning(unopened->Message());
         return orm::DataFileOpenFailureText(*unopened);
     }
     if (auto* database = dynamic_cast<const orm::EDatabaseError*>(&e); database && database->IsUnreadableFile())
         return orm::DamagedDataFileText() + QLatin1Char('\n') + database->Cause();
     if (auto* database = dynamic_cast<const orm::EDatabaseError*>(&e); database && database->Code() != 0) {
-        LogDebug(database->Message());
+        LogWarning(database->Message());
         return orm::DataFileFailureText(*database);
     }
     if (auto* ours = dynamic_cast<const Exception*>(&e))

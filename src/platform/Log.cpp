@@ -2,20 +2,40 @@
 
 #include "platform/TextFormats.h"
 
+#include <QLoggingCategory>
 #include <cstdio>
 #include <mutex>
 
 namespace qern {
 
 namespace {
+// Debug lines off unless the logging rules turn them on; warnings on.
+Q_LOGGING_CATEGORY(lcQern, "qern", QtInfoMsg)
+
 std::mutex g_mutex;
 LogSink g_sink;
 TLogLines g_lines = TLogLines::Every;
 
-LogSink Sink(bool trace)
+enum class TLevel { Trace, Debug, Warning };
+
+bool Takes(TLevel level)
+{
+    if (!g_sink)
+        return false;
+    if (g_lines == TLogLines::Every)
+        return true;
+    switch (level) {
+    case TLevel::Trace: return false;
+    case TLevel::Debug: return lcQern().isDebugEnabled();
+    case TLevel::Warning: return lcQern().isWarningEnabled();
+    }
+    return false;
+}
+
+LogSink Sink(TLevel level)
 {
     std::lock_guard lock(g_mutex);
-    return trace && g_lines != TLogLines::Every ? LogSink() : g_sink;
+    return Takes(level) ? g_sink : LogSink();
 }
 } // namespace
 
@@ -33,10 +53,16 @@ bool HasLogSink()
     return bool(g_sink);
 }
 
+bool HasDebugSink()
+{
+    std::lock_guard lock(g_mutex);
+    return Takes(TLevel::Debug);
+}
+
 bool HasTraceSink()
 {
     std::lock_guard lock(g_mutex);
-    return g_sink && g_lines == TLogLines::Every;
+    return Takes(TLevel::Trace);
 }
 
 LogSink StandardErrorLogSink()
@@ -55,13 +81,19 @@ QString detail::LogArg(double v) { return FloatToStr(v); }
 
 void LogDebug(const QString& text)
 {
-    if (const qern::LogSink sink = qern::Sink(false))
+    if (const qern::LogSink sink = qern::Sink(qern::TLevel::Debug))
+        sink(text);
+}
+
+void LogWarning(const QString& text)
+{
+    if (const qern::LogSink sink = qern::Sink(qern::TLevel::Warning))
         sink(text);
 }
 
 void LogTrace(const QString& text)
 {
-    if (const qern::LogSink sink = qern::Sink(true))
+    if (const qern::LogSink sink = qern::Sink(qern::TLevel::Trace))
         sink(text);
 }
 

@@ -2,6 +2,12 @@
 
 // Diagnostic log. Writes nothing unless a sink is installed: the program
 // installs its log at start (stderr), tests capture.
+//
+// Three kinds of line: failures and their causes (`LogWarning`: SQLite's own
+// text, a server's reply, a file not written, data left out), the program's
+// progress (`LogDebug`: the data file's path, the start's steps) and the trace
+// of ordinary work (`LogTrace`: every hash's input, every JSON member not
+// read, every rule's result).
 
 #include <QString>
 #include <QStringList>
@@ -10,14 +16,17 @@
 namespace qern {
 
 using LogSink = std::function<void(const QString&)>;
-// Which lines a sink takes. Trace lines follow ordinary work step by step
-// (every hash's input, every JSON member not read, every rule's result): a
-// test's capture takes them; the program's log does not, where they would
-// bury the failures and cost their text on every edit.
-enum class TLogLines { Every, WithoutTrace };
+// Which lines a sink takes. A test's capture takes every line. The program's
+// log follows the logging category "qern" as Qt programs do: its warnings
+// (the failures) are on, its debug lines (the progress) off unless
+// QT_LOGGING_RULES turns them on ("qern.debug=true"); it never takes trace
+// lines, which would bury the failures and cost their text on every edit.
+enum class TLogLines { Every, Program };
 // Installs the sink (empty: write nothing). Returns the previous one.
 LogSink SetLogSink(LogSink sink, TLogLines lines = TLogLines::Every);
 bool HasLogSink();
+// A sink that takes progress lines is installed.
+bool HasDebugSink();
 // A sink that takes trace lines is installed.
 bool HasTraceSink();
 // The program's log: each line to stderr after "QERN: ", as one write.
@@ -25,7 +34,10 @@ LogSink StandardErrorLogSink();
 
 } // namespace qern
 
+// A step of the program's progress.
 void LogDebug(const QString& text);
+// A failure or its cause: the program's log always takes it.
+void LogWarning(const QString& text);
 // A trace line (see TLogLines).
 void LogTrace(const QString& text);
 
@@ -46,9 +58,17 @@ inline QString LogArg(bool v) { return v ? QStringLiteral("True") : QStringLiter
 template <typename... Args>
 void LogDebugFmt(const QString& format, const Args&... args)
 {
-    if (!qern::HasLogSink())
+    if (!qern::HasDebugSink())
         return;
     LogDebug(FormatLogText(format, QStringList{qern::detail::LogArg(args)...}));
+}
+
+template <typename... Args>
+void LogWarningFmt(const QString& format, const Args&... args)
+{
+    if (!qern::HasLogSink())
+        return;
+    LogWarning(FormatLogText(format, QStringList{qern::detail::LogArg(args)...}));
 }
 
 template <typename... Args>

@@ -24,7 +24,7 @@ bool Holds(TExpressionEngine& exengine, bool local, const Expression* condition,
         return IsTrue(local ? exengine.CalculateExpressionLocalData(condition, area, item)
                             : exengine.CalculateExpression(condition, area, item));
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("Measure condition failed: ") + qern::ExceptionMessage(e));
+        LogWarning(QStringLiteral("Measure condition failed: ") + qern::ExceptionMessage(e));
         return false;
     }
 }

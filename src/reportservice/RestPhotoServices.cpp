@@ -132,8 +132,8 @@ TRestHandler TRestPhotoServices::DocumentRoute(std::function<QString(const QByte
             m_context.SendSignableDocumentReceived(receive(request.Body()));
         } catch (const std::exception& e) {
             // Answered without a body of its own: the reason goes to the log.
-            LogDebug(QStringLiteral("POST /photos") + request.Path() + QStringLiteral(" failed: ")
-                     + ExceptionClassName(e) + QStringLiteral(": ") + qern::ExceptionMessage(e));
+            LogWarning(QStringLiteral("POST /photos") + request.Path() + QStringLiteral(" failed: ")
+                       + ExceptionClassName(e) + QStringLiteral(": ") + qern::ExceptionMessage(e));
             answer.SetStatus(500);
         }
     };

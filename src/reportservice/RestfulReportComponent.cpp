@@ -302,8 +302,8 @@ void TRestfulReportComponent::InitPDFService()
                       StorePDFDocument(body.identifier, body.documentType, pdf);
                   } catch (const std::exception& e) {
                       // Answered without a body of its own: the reason goes to the log.
-                      LogDebug(QStringLiteral("POST /report/pdf failed: ") + ExceptionClassName(e)
-                               + QStringLiteral(": ") + qern::ExceptionMessage(e));
+                      LogWarning(QStringLiteral("POST /report/pdf failed: ") + ExceptionClassName(e)
+                                 + QStringLiteral(": ") + qern::ExceptionMessage(e));
                       answer.SetStatus(500);
                   }
               }});

@@ -145,8 +145,8 @@ void TAreaItemLookup::RunLoader(LoadJob& job)
     LogDebug(QStringLiteral("TAreaItemLookup.Initialize: start"));
     const TSearchIndexLoadResult result = LoadSearchIndex(job.filename, *job.index, &job.control);
     if (result.damagedLines > 0)
-        LogDebugFmt(QStringLiteral("TAreaItemLookup.Initialize: skipped %d damaged lines (first at line %d)"),
-                    result.damagedLines, result.firstDamagedLine);
+        LogWarningFmt(QStringLiteral("The catalog search list left out %d damaged lines (the first at line %d)"),
+                      result.damagedLines, result.firstDamagedLine);
     LogDebug(QStringLiteral("TAreaItemLookup.Initialize: end"));
 }
 

@@ -21,7 +21,7 @@ void ReportDuplicate(const QString& typeName, const QString& propertyName)
     if (IApplicationContext* context = AppContext())
         context->ShowMessage(text);
     else
-        LogDebug(text);
+        LogWarning(text);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ QStringList ValueListFromCsv(const QString& name)
                 result << fields.at(1);
         }
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("Value list \"%1\" not read: %2").arg(name, qern::ExceptionMessage(e)));
+        LogWarning(QStringLiteral("Value list \"%1\" not read: %2").arg(name, qern::ExceptionMessage(e)));
         return {};
     } catch (...) {
         return {};
@@ -342,8 +342,8 @@ QString NextSynchronizationSentence(const TIBF_File* file)
 
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable)
 {
-    LogDebug(QStringLiteral("%1: file \"%2\": column \"%3\" (%4) does not read, the file is left as stored: %5")
-                 .arg(walk, FileLogName(file), unreadable.column, unreadable.part, unreadable.reason));
+    LogWarning(QStringLiteral("%1: file \"%2\": column \"%3\" (%4) does not read, the file is left as stored: %5")
+                   .arg(walk, FileLogName(file), unreadable.column, unreadable.part, unreadable.reason));
 }
 
 std::optional<TUnreadableFileColumn> GuardFileStep(TIBF_File* file, const QString& walk,

@@ -141,8 +141,8 @@ void TAreaItemClassMappings::Initialize()
                     accessor->FDisplayGroup = propertyRow->DisplayGroup();
                     accessor->FIsReadOnly = propertyRow->IsReadOnly().value_or(false);
                     if (!dataType.isEmpty())
-                        LogDebugFmt(QStringLiteral("Datatype %s not supported in %s for %s"), dataType,
-                                    row->ClassIdentifier(), propertyRow->Name());
+                        LogWarningFmt(QStringLiteral("Datatype %s not supported in %s for %s"), dataType,
+                                      row->ClassIdentifier(), propertyRow->Name());
                     // A later row for the same property keeps the first row's type.
                     if (isNew)
                         accessor->FDataType
@@ -150,8 +150,8 @@ void TAreaItemClassMappings::Initialize()
                 }
 
                 if (registry->contains(mapping->FClassIdentifier)) {
-                    LogDebugFmt(QStringLiteral("Class mapping %s is defined more than once; the first one is kept"),
-                                mapping->FClassIdentifier);
+                    LogWarningFmt(QStringLiteral("Class mapping %s is defined more than once; the first one is kept"),
+                                  mapping->FClassIdentifier);
                     continue;
                 }
                 const QString key = mapping->FClassIdentifier;
@@ -205,12 +205,13 @@ void TValueListClassMappings::Initialize()
             } else if (IsSupported(m_supportedDataTypes, row->DataType())) {
                 mapping->FDataType = row->DataType();
             } else {
-                LogDebugFmt(QStringLiteral("Datatype %s not supported in %s"), row->DataType(), row->ClassIdentifier());
+                LogWarningFmt(QStringLiteral("Datatype %s not supported in %s"), row->DataType(),
+                              row->ClassIdentifier());
                 mapping->FDataType = property->type.QualifiedName();
             }
             if (registry->contains(mapping->FClassIdentifier)) {
-                LogDebugFmt(QStringLiteral("Value list mapping %s is defined more than once; the first one is kept"),
-                            mapping->FClassIdentifier);
+                LogWarningFmt(QStringLiteral("Value list mapping %s is defined more than once; the first one is kept"),
+                              mapping->FClassIdentifier);
                 continue;
             }
             const QString key = mapping->FClassIdentifier;

@@ -827,7 +827,7 @@ QString TExpressionEngine::CalculateExpressions(const Expressions& exs, TIBF_Fil
 
     const bool store = exs.isStoreResultInItem;
     if (store && !theAreaItem)
-        LogDebug(QStringLiteral("TExpressionEngine.CalculateExpressions: no item to store the results in"));
+        LogWarning(QStringLiteral("The expressions' results are not stored: no item to store them in"));
     QStringList members;
     for (const auto& ex : exs._expressions) {
         const TResult result = Evaluate(Prepared(ex.get()));
@@ -853,13 +853,13 @@ void TExpressionEngine::StoreResult(TIBF_AreaItem* item, const QString& property
 {
     const TAreaItemClassMappingAccessor accessor(item);
     if (!accessor.IsValidMapping()) {
-        LogDebugFmt(QStringLiteral("Classmapping for %s is invalid"), item->GetClassIdentifier());
+        LogWarningFmt(QStringLiteral("Classmapping for %s is invalid"), item->GetClassIdentifier());
         return;
     }
     const TAreaItemPropertyMappingAccessor* property = accessor.GetPropertyAccessorByString(propertyName);
     if (!property) {
-        LogDebugFmt(QStringLiteral("No accessor for property %s in Classmapping %s"), propertyName,
-                    item->GetClassIdentifier());
+        LogWarningFmt(QStringLiteral("No accessor for property %s in Classmapping %s"), propertyName,
+                      item->GetClassIdentifier());
         return;
     }
     const Value value = ConvertResultForStoring(result, property->DataType());
@@ -930,7 +930,7 @@ QString TExpressionEngine::RunHook(const char* hookName, bool (*flag)(const Expr
             modified.insert(modified.end(), written.begin(), written.end());
             LogTraceFmt(prefix + QStringLiteral(" result: %s"), result);
         } catch (const std::exception& e) {
-            LogDebugFmt(prefix + QStringLiteral(" exception %s in expression: %s"), qern::ExceptionMessage(e), text);
+            LogWarningFmt(prefix + QStringLiteral(" exception %s in expression: %s"), qern::ExceptionMessage(e), text);
         }
     }
     return QString();
@@ -974,7 +974,9 @@ void TExpressionEngine::AddVariable(TVariables& variables, const QString& name, 
                              .arg(name, identifierForDuplicatesNotAllowedException);
     const QPair<QString, QString> key{identifierForDuplicatesNotAllowedException, name};
     IApplicationContext* context = AppContext();
-    if (context && !m_shownDuplicates.contains(key)) {
+    if (!context) {
+        LogWarning(text);
+    } else if (!m_shownDuplicates.contains(key)) {
         m_shownDuplicates.insert(key);
         context->ShowMessage(text);
     } else {
@@ -1091,7 +1093,7 @@ void TExpressionEngine::BuildAreaItemVariables(TVariables& variables, TBOBaseObj
     const TAreaItemClassMappingAccessor accessor(item);
     identifierForDuplicatesNotAllowedException = item->GetClassIdentifier();
     if (!accessor.IsValidMapping()) {
-        LogDebug(QStringLiteral("Expression Engine: invalid class mapping for ") + item->GetClassIdentifier());
+        LogWarning(QStringLiteral("Expression Engine: invalid class mapping for ") + item->GetClassIdentifier());
         return;
     }
     const auto& properties = accessor.Mapping()->Properties();

@@ -63,7 +63,7 @@ void TLogoHelper::Initialize()
                 throw qern::EConvertError(QStringLiteral("Duplicate utility in logo index: ") + item->utilityName);
         const QString path = LogoPath(item->logoFilename);
         if (path.isEmpty()) {
-            LogDebug(QStringLiteral("Logo skipped, not a plain file name: ") + item->logoFilename);
+            LogWarning(QStringLiteral("Logo skipped, not a plain file name: ") + item->logoFilename);
             continue;
         }
         if (QFile::exists(path))
@@ -81,7 +81,7 @@ void TLogoHelper::InitializeOrStartEmpty()
         associations.clear();
         unreadable << QStringLiteral(
             "The logo index of this device cannot be read; it was made again from the programs' logos.");
-        LogDebug(QStringLiteral("Logo index does not read, started empty: ") + qern::ExceptionMessage(e));
+        LogWarning(QStringLiteral("Logo index does not read, started empty: ") + qern::ExceptionMessage(e));
     }
 }
 
@@ -111,12 +111,12 @@ QStringList TLogoHelper::IntegrateProgramAndFileLogos()
         } catch (const qern::model::EUnreadableDocument& e) {
             // That program's logos wait for its next synchronization; the others go on.
             unreadable << e.Sentence() + QStringLiteral("; the synchronization went on without them.");
-            LogDebug(QStringLiteral("Logos skipped: ") + e.Message());
+            LogWarning(QStringLiteral("Logos skipped: ") + e.Message());
             continue;
         }
         for (const auto& item : document.items) {
             if (LogoPath(item->logoFilename).isEmpty()) {
-                LogDebug(QStringLiteral("Logo skipped, not a plain file name: ") + item->logoFilename);
+                LogWarning(QStringLiteral("Logo skipped, not a plain file name: ") + item->logoFilename);
                 continue;
             }
             Set(item->utilityName, item->logoFilename);

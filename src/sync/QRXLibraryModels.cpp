@@ -54,7 +54,7 @@ void NullableInt(JsonFieldMap<D>& map, const char* key, std::optional<int> D::*m
 
 void LogRefusedReplyElement(const QString& reason, const Json& element)
 {
-    LogDebug(QStringLiteral("Reply element refused, %1: %2").arg(reason, qern::json::WriteJson(element)));
+    LogWarning(QStringLiteral("Reply element refused, %1: %2").arg(reason, qern::json::WriteJson(element)));
 }
 
 QString JsonMemberText(const Json& member)

@@ -168,7 +168,7 @@ void TSyncStages::GetPhotos(TQRXSyncThread& runner)
             if (client.GetPhoto(QStringLiteral("portal://") + names.at(k - 1), error, bytes))
                 WriteWhole(folder, names.at(k - 1), bytes);
         } catch (const qern::EConvertError& e) {
-            LogDebug(QStringLiteral("Photo skipped: ") + names.at(k - 1) + QStringLiteral(": ") + e.Message());
+            LogWarning(QStringLiteral("Photo skipped: ") + names.at(k - 1) + QStringLiteral(": ") + e.Message());
         }
     }
     Reload(true);
@@ -195,7 +195,7 @@ void TSyncStages::GetLogos(TQRXSyncThread& runner)
             if (client.GetPhoto(QStringLiteral("portal://") + name, error, bytes))
                 WriteWhole(folder, name, bytes);
         } catch (const qern::Exception& e) {
-            LogDebug(QStringLiteral("Logo skipped: ") + name + QStringLiteral(": ") + e.Message());
+            LogWarning(QStringLiteral("Logo skipped: ") + name + QStringLiteral(": ") + e.Message());
         }
     }
     if (!missing.isEmpty())

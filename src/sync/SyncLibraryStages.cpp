@@ -141,7 +141,7 @@ void TSyncStages::GetValueListItems(TQRXSyncThread& runner)
         try {
             path = GetCSVFilePath(row.classIdentifier);
         } catch (const qern::EUnsafeFileName&) {
-            LogDebug(QStringLiteral("Value list skipped, not a plain file name: ") + row.classIdentifier);
+            LogWarning(QStringLiteral("Value list skipped, not a plain file name: ") + row.classIdentifier);
             continue;
         }
         int responseCode = 0;

@@ -202,7 +202,7 @@ void AddPhotoName(const QString& uri, QStringList& names, QSet<QString>& seen)
         return;
     seen.insert(name);
     if (!qern::IsPlainFileName(name)) {
-        LogDebug(QStringLiteral("Photo name skipped, not a plain file name: ") + name);
+        LogWarning(QStringLiteral("Photo name skipped, not a plain file name: ") + name);
         return;
     }
     names << name;

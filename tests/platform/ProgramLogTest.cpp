@@ -1,11 +1,13 @@
 // The program's log (stderr): a failure's cause that the words on the screen
-// leave out (SQLite's own text) reaches it; the trace of ordinary work does not.
+// leave out (SQLite's own text) reaches it; the trace of ordinary work does
+// not, and the progress only where the logging rules turn it on.
 
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/orm/OrmExceptions.h"
 #include "platform/orm/SqliteConnection.h"
 
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -68,7 +70,7 @@ TEST(ProgramLog, AFailuresSQLiteTextReachesStandardError)
 
     QString shown;
     StandardErrorCapture err;
-    const qern::LogSink previous = qern::SetLogSink(qern::StandardErrorLogSink(), qern::TLogLines::WithoutTrace);
+    const qern::LogSink previous = qern::SetLogSink(qern::StandardErrorLogSink(), qern::TLogLines::Program);
     try {
         connection.Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
         ADD_FAILURE() << "no error";
@@ -84,4 +86,38 @@ TEST(ProgramLog, AFailuresSQLiteTextReachesStandardError)
     EXPECT_TRUE(logged.contains(QStringLiteral("database is locked"))) << logged.toStdString();
     EXPECT_FALSE(logged.contains(QStringLiteral("every hash's input"))) << logged.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("database is locked"))) << shown.toStdString();
+}
+
+// As for any Qt program: the category "qern" writes its debug lines (the
+// progress) only where the logging rules turn them on, its warnings (the
+// failures) unless they turn them off.
+TEST(ProgramLog, ProgressOnlyWhereTheLoggingRulesTurnItOn)
+{
+    struct Case {
+        const char* rules;
+        bool progress;
+        bool failures;
+    };
+    for (const Case& c :
+         {Case{"", false, true}, Case{"qern.debug=true", true, true}, Case{"qern.warning=false", false, false}}) {
+        SCOPED_TRACE(c.rules);
+        QLoggingCategory::setFilterRules(QString::fromLatin1(c.rules));
+        StandardErrorCapture err;
+        const qern::LogSink previous = qern::SetLogSink(qern::StandardErrorLogSink(), qern::TLogLines::Program);
+        LogDebug(QStringLiteral("DB uses filename /home/pat/Documents/QERN/QERN.sdb"));
+        LogDebugFmt(QStringLiteral("Rehash - Hash Changed from %s to %s for %s"), QStringLiteral("a"),
+                    QStringLiteral("b"), QStringLiteral("Lamp"));
+        LogWarningFmt(QStringLiteral("Photo skipped: %s: %s"), QStringLiteral("a.jpg"), QStringLiteral("disk full"));
+        qern::SetLogSink(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        const QString logged = err.Text();
+        EXPECT_EQ(logged.contains(QStringLiteral("QERN: DB uses filename /home/pat/Documents/QERN/QERN.sdb\n")),
+                  c.progress)
+            << logged.toStdString();
+        EXPECT_EQ(logged.contains(QStringLiteral("QERN: Rehash - Hash Changed from a to b for Lamp\n")), c.progress)
+            << logged.toStdString();
+        EXPECT_EQ(logged.contains(QStringLiteral("QERN: Photo skipped: a.jpg: disk full\n")), c.failures)
+            << logged.toStdString();
+    }
 }

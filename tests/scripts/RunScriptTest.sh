@@ -36,4 +36,31 @@ elif ! "$seed" "$scratch/home/Documents" || [ -z "$(find "$scratch/home/Document
   echo "$seed wrote no device into $scratch/home/Documents/QERN"
   failed=1
 fi
+
+# Its arguments: the usage for --help, words and 2 for any other option, and
+# no folder written for either (in the folder it is started from).
+expect_seed() {
+  local want_rc="$1" want_out="$2" want_err="$3" argument="$4"
+  local cwd="$scratch/cwd" rc=0
+  rm -rf "$cwd"
+  mkdir -p "$cwd"
+  (cd "$cwd" && timeout 60 "$seed" "$argument" >"$scratch/out" 2>"$scratch/err" </dev/null) || rc=$?
+  local out err
+  out="$(cat "$scratch/out")"
+  err="$(cat "$scratch/err")"
+  if [ "$rc" != "$want_rc" ] || [[ "$out" != $want_out ]] || [[ "$err" != $want_err ]] \
+    || [ -n "$(ls -A "$cwd")" ]; then
+    printf 'qern_sample_device %s\n  exit %s (wanted %s), stdout: %s\n  stderr: %s\n  left: %s\n' "$argument" "$rc" \
+      "$want_rc" "${out//$'\n'/ | }" "${err//$'\n'/ | }" "$(ls -A "$cwd" | tr '\n' ' ')"
+    failed=1
+  fi
+}
+
+if [ -x "$seed" ]; then
+  # exit code, stdout and stderr (patterns), argument
+  expect_seed 0 'usage: qern_sample_device <*' '' --help
+  expect_seed 2 '' 'qern_sample_device: unknown option "-x"*usage: *' -x
+  expect_seed 2 '' 'qern_sample_device: unknown option "--bogus"*usage: *' --bogus
+  expect_seed 2 '' 'qern_sample_device: unknown option "-"*usage: *' -
+fi
 exit "$failed"

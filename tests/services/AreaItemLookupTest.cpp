@@ -120,7 +120,7 @@ TEST(AreaItemLookup, LoadsTheIndexOnAWorkerThread)
     EXPECT_EQ(lookup.TotalCount(), 5); // the damaged line is skipped, the rest loads
     EXPECT_EQ(log.Lines(),
               (QStringList{L("TAreaItemLookup.Initialize: start"),
-                           L("TAreaItemLookup.Initialize: skipped 1 damaged lines (first at line 4)"),
+                           L("The catalog search list left out 1 damaged lines (the first at line 4)"),
                            L("TAreaItemLookup.Initialize: end")}));
     const TSearchIndex& index = lookup.Index();
     EXPECT_EQ(index.Item(0).filterString, L("led lamp 10w"));

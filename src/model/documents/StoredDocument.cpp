@@ -141,7 +141,7 @@ QString UnreadableMessage(const std::exception& error, const QString& stillWorks
 void TellUnreadableDocument(const EUnreadableDocument& error, const QString& stillWorks)
 {
     const QString text = UnreadableMessage(error, stillWorks);
-    LogDebug(text);
+    LogWarning(text);
     const QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())
         return;

@@ -332,7 +332,7 @@ TObject* TQuendraJsonDeserializer::ReadEntity(const Json& json)
     const auto idIt = json.find(kIdKey);
     if (idIt == json.end()) {
         // No key to ask for an instance by: nothing to fill.
-        LogDebug(QStringLiteral("Json object without ID ignored: ") + typeName);
+        LogWarning(QStringLiteral("Json object without ID ignored: ") + typeName);
         return nullptr;
     }
     const QString idText = JsonValueText(*idIt);
@@ -343,7 +343,7 @@ TObject* TQuendraJsonDeserializer::ReadEntity(const Json& json)
             throw EIncompatibleJsonValueType(QStringLiteral("OnFindObject not assigned"));
         FOnFindObject(*this, cls, idText, obj);
         if (!obj) {
-            LogDebug(QStringLiteral("Json object not supplied, ignored: ") + key);
+            LogWarning(QStringLiteral("Json object not supplied, ignored: ") + key);
             return nullptr;
         }
         FObjectMap.insert(key, obj);
@@ -429,8 +429,8 @@ void TQuendraJsonDeserializer::ReadList(TObjectListBase& list, const Json& array
             continue;
         // A list holds only its item class; anything else would be a wrong cast later.
         if (!obj->ClassType().InheritsFrom(list.ItemClass())) {
-            LogDebug(QStringLiteral("invalid list item: ") + obj->ClassName() + QStringLiteral(" in a list of ")
-                     + list.ItemClass().name);
+            LogWarning(QStringLiteral("invalid list item: ") + obj->ClassName() + QStringLiteral(" in a list of ")
+                       + list.ItemClass().name);
             continue;
         }
         list.AddObject(obj);
@@ -540,8 +540,8 @@ Value TQuendraJsonDeserializer::Revert(const Member& m, TypeKind kind, const Jso
 
 Value TQuendraJsonDeserializer::WrongKind(const Member& m, const Json& json) const
 {
-    LogDebug(QStringLiteral("invalid value type: ") + QString::number(int(JsonValueKind(json))) + QStringLiteral(" in ")
-             + m.declaringClass + QLatin1Char('.') + m.name);
+    LogWarning(QStringLiteral("invalid value type: ") + QString::number(int(JsonValueKind(json)))
+               + QStringLiteral(" in ") + m.declaringClass + QLatin1Char('.') + m.name);
     return DefaultOf(m.type.kind);
 }
 

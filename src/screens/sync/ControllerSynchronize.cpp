@@ -196,8 +196,8 @@ std::optional<QSet<QUuid>> DeviceFileIDs(qern::orm::TObjectManager& manager)
             ids.insert(file->ID());
         return ids;
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("The files on the device were not read at the run's end: ")
-                 + qern::ExceptionMessage(e));
+        LogWarning(QStringLiteral("The files on the device were not read at the run's end: ")
+                   + qern::ExceptionMessage(e));
         return std::nullopt;
     }
 }
@@ -267,8 +267,8 @@ QStringList SyncEndNotes(const TQRXSyncThread& runner, qern::orm::TObjectManager
         if (deviceCopies)
             device = manager.FindAll<TIBF_File>();
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("The files on the device were not read at the run's end: ")
-                 + qern::ExceptionMessage(e));
+        LogWarning(QStringLiteral("The files on the device were not read at the run's end: ")
+                   + qern::ExceptionMessage(e));
     }
     for (int i = 0; i < runner.unreadableArrivedFiles.size(); ++i) {
         const QUuid id = runner.unreadableArrivedFileIDs.value(i);

@@ -28,8 +28,8 @@ void Guarded(const char* step, const QUuid& key, F&& body)
     try {
         body();
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("LoadProgramCaches: %1 of program %2 skipped, %3")
-                     .arg(QLatin1String(step), qern::GuidToString(key), qern::ExceptionMessage(e)));
+        LogWarning(QStringLiteral("The %1 of program %2 was left out: %3")
+                       .arg(QLatin1String(step), qern::GuidToString(key), qern::ExceptionMessage(e)));
     }
 }
 
@@ -154,8 +154,8 @@ void TProgramCaches::LoadReports(const QUuid& key, const QString& text)
             report->content = ReportTemplateToHtml(report->content, reportSizeCap);
         } catch (const EReportTooLarge& e) {
             report->content.clear();
-            LogDebug(QStringLiteral("LoadProgramCaches: report \"%1\" of program %2 left empty, %3")
-                         .arg(report->title, qern::GuidToString(key), e.Message()));
+            LogWarning(QStringLiteral("The report \"%1\" of program %2 was left empty: %3")
+                           .arg(report->title, qern::GuidToString(key), e.Message()));
         } catch (const std::exception&) {
             // The content stays as stored.
         }

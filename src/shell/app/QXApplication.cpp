@@ -172,7 +172,7 @@ void TQXApplication::InitializeMainView(IViewHost* controllerMain)
         if (!QDir().mkpath(photos))
             throw qern::EInOutError(QStringLiteral("Unable to create directory ") + photos);
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("TQXApplication: failed to create photos directory, ") + qern::ExceptionMessage(e));
+        LogWarning(QStringLiteral("TQXApplication: failed to create photos directory, ") + qern::ExceptionMessage(e));
     }
 }
 
@@ -238,7 +238,7 @@ void TQXApplication::RebuildPermissions(TIBF_Program* program)
     } catch (const qern::model::EUnreadableDocument& e) {
         // The program's fault, not its files': they open, restricted to what
         // was read, until a synchronization brings the program again.
-        LogDebug(QStringLiteral("Permissions: ") + e.Message());
+        LogWarning(QStringLiteral("Permissions: ") + e.Message());
         ShowMessage(qern::model::UnreadableMessage(
             e,
             QStringLiteral("its files allow only what could be read of it until the next synchronization "

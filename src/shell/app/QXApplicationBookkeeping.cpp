@@ -122,8 +122,8 @@ bool TQXApplication::StageDocumentsRead(TBOBaseObject* object) const
         }
         return true;
     } catch (const qern::model::EUnreadableDocument& e) {
-        LogDebug(QStringLiteral("Stamp: file \"%1\" left as stored: %2")
-                     .arg(file ? qern::GuidToString(file->ID()) : QString(), e.Message()));
+        LogWarning(QStringLiteral("Stamp: file \"%1\" left as stored: %2")
+                       .arg(file ? qern::GuidToString(file->ID()) : QString(), e.Message()));
         return false;
     }
 }

@@ -60,7 +60,7 @@ bool TKeychainSecretStore::RefusedOffUiThread(const char* operation) const
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
         return false;
-    LogDebug(QStringLiteral("Secret store: %1 refused off the UI thread").arg(QLatin1String(operation)));
+    LogWarning(QStringLiteral("Secret store: %1 refused off the UI thread").arg(QLatin1String(operation)));
     return true;
 }
 
@@ -77,7 +77,7 @@ std::optional<QString> TKeychainSecretStore::ReadSecret(const QString& key)
     m_lastReachedService = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
     if (error != QKeychain::NoError) {
         if (error != QKeychain::EntryNotFound)
-            LogDebug(QStringLiteral("Secret store: cannot read a password, ") + job.errorString());
+            LogWarning(QStringLiteral("Secret store: cannot read a password, ") + job.errorString());
         return std::nullopt;
     }
     return job.textData();
@@ -94,7 +94,7 @@ bool TKeychainSecretStore::WriteSecret(const QString& key, const QString& value)
     m_lastReachedService = error == QKeychain::NoError;
     m_lastWriteRefusal.reset();
     if (error != QKeychain::NoError) {
-        LogDebug(QStringLiteral("Secret store: password kept for this run only, ") + job.errorString());
+        LogWarning(QStringLiteral("Secret store: password kept for this run only, ") + job.errorString());
         if (error == QKeychain::AccessDenied || error == QKeychain::AccessDeniedByUser || SecretServiceRuns())
             m_lastWriteRefusal = job.errorString();
         m_fallback.WriteSecret(key, value);

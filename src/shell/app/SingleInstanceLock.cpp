@@ -25,11 +25,11 @@ TSingleInstanceLock::TResult TSingleInstanceLock::TryLock()
         qint64 pid = 0;
         QString host, application;
         if (m_lock.getLockInfo(&pid, &host, &application))
-            LogDebug(QStringLiteral("The data folder is in use by process %1 (%2 on %3)")
-                         .arg(QString::number(pid), application, host));
+            LogWarning(QStringLiteral("The data folder is in use by process %1 (%2 on %3)")
+                           .arg(QString::number(pid), application, host));
         return TResult::AlreadyRunning;
     }
-    LogDebug(QStringLiteral("The lock file \"%1\" could not be written").arg(m_fileName));
+    LogWarning(QStringLiteral("The lock file \"%1\" could not be written").arg(m_fileName));
     return TResult::Unavailable;
 }
 

@@ -162,7 +162,7 @@ bool TStartupObject::CreateSettings()
         return true;
     } catch (const std::exception& e) {
         const QString message = QStringLiteral("The settings could not be created: ") + qern::ExceptionMessage(e);
-        LogDebug(message);
+        LogWarning(message);
         m_application.ShowMessage(message);
         return false;
     }
@@ -217,7 +217,7 @@ TQXSettings* TStartupObject::Settings()
         try {
             ReloadSettings();
         } catch (const std::exception& e) {
-            LogDebug(QStringLiteral("Settings not read again: ") + QString::fromUtf8(e.what()));
+            LogWarning(QStringLiteral("Settings not read again: ") + QString::fromUtf8(e.what()));
         }
     }
     return settingsObject;

@@ -896,7 +896,7 @@ void TLayoutStrategyOneColumn::GenerateControls(TNodeHolder& nodeHolder, TBOBase
                 line->Arrange();
             }
         } catch (const std::exception& e) {
-            LogDebugFmt(QStringLiteral("Editor of %s not made: %s"), caption, qern::ExceptionMessage(e));
+            LogWarningFmt(QStringLiteral("Editor of %s not made: %s"), caption, qern::ExceptionMessage(e));
             throw qern::Exception(QStringLiteral("Error in GenerateControls: ") + caption);
         }
     }

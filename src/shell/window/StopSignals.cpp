@@ -39,7 +39,7 @@ TStopSignals::TStopSignals(QWidget& window, TAfterClose afterClose) : m_window(&
     }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
         // The signals keep their default: the program ends without saving.
-        LogDebug(QStringLiteral("Stop signals: no socket pair: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        LogWarning(QStringLiteral("Stop signals: no socket pair: ") + QString::fromLocal8Bit(std::strerror(errno)));
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }

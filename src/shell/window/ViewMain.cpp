@@ -273,8 +273,8 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
                 [this] { m_app.IdleTickTime = qern::Now(); });
     if (TLocalDatabase* database = LocalDatabase(); database && !database->MovedAsideFileName().isEmpty()) {
         // SQLite's own text and the statement are for whoever repairs the file, not for the user.
-        LogDebug(QStringLiteral("The local database was kept as \"%1\": %2")
-                     .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+        LogWarning(QStringLiteral("The local database was kept as \"%1\": %2")
+                       .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
         m_app.ShowMessage(MovedAsideDatabaseMessage(*database));
     }
     FitOverlays();
@@ -610,11 +610,11 @@ void TViewMain::KeepDamagedDatabaseAside(const QString& reason, int waited)
     }
     if (!m_app.KeepDamagedDatabaseAside(reason)) {
         // This connection's damage was kept aside already.
-        LogDebug(QStringLiteral("The local database stays: ") + reason);
+        LogWarning(QStringLiteral("The local database stays: ") + reason);
         return;
     }
-    LogDebug(QStringLiteral("The local database was kept as \"%1\": %2")
-                 .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+    LogWarning(QStringLiteral("The local database was kept as \"%1\": %2")
+                   .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
     if (m_closed) {
         // The program is ending: the file is kept aside for the next start,
         // nothing starts again and no box waits for an answer.
@@ -736,7 +736,7 @@ void TViewMain::closeEvent(QCloseEvent* event)
         // The window closes all the same; what failed is said (after a stop
         // the loop ends without waiting for the box).
         const QString text = qern::ExceptionMessage(e);
-        LogDebug(QStringLiteral("Closing: ") + text);
+        LogWarning(QStringLiteral("Closing: ") + text);
         m_app.ShowMessage(text);
     }
     m_closed = true;

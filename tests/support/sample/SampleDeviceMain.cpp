@@ -9,12 +9,33 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+namespace {
+
+const char* const kUsageLine = "usage: qern_sample_device <documents folder>\n";
+const char* const kAbout = "Writes a sample device (a made-up program, its catalog and six files, as a\n"
+                           "first synchronization leaves them) into the folder QERN of <documents folder>,\n"
+                           "where QERN finds its data when the folder above is its home:\n"
+                           "  qern_sample_device /tmp/sample/Documents && HOME=/tmp/sample qern\n";
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 2 && arguments[1] == QStringLiteral("--help")) {
+        QTextStream(stdout) << kUsageLine << kAbout;
+        return 0;
+    }
     if (arguments.size() != 2) {
-        QTextStream(stderr) << "usage: qern_sample_device <documents folder>" << Qt::endl;
+        QTextStream(stderr) << "qern_sample_device: one documents folder is needed\n" << kUsageLine;
+        return 2;
+    }
+    // An option it does not know is no folder to write a device into.
+    if (arguments[1].startsWith(QLatin1Char('-'))) {
+        QTextStream(stderr) << "qern_sample_device: unknown option \"" << arguments[1]
+                            << "\" (a folder whose name starts with \"-\" is given as ./" << arguments[1] << ")\n"
+                            << kUsageLine;
         return 2;
     }
     try {

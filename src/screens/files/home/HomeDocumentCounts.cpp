@@ -108,5 +108,5 @@ void THomeDocumentCountsStore::Save()
             return;
         }
     }
-    LogDebug(QStringLiteral("Home: the file counts were not kept in \"%1\": %2").arg(m_fileName, file.errorString()));
+    LogWarning(QStringLiteral("Home: the file counts were not kept in \"%1\": %2").arg(m_fileName, file.errorString()));
 }

@@ -42,7 +42,7 @@ void TControllerCaseComplete::AfterEnterView()
             TMeasuresEngine engine;
             engine.SetFile(file);
         } catch (const qern::model::EUnreadableDocument& e) {
-            LogDebug(e.Sentence() + QStringLiteral(": ") + e.Reason());
+            LogWarning(e.Sentence() + QStringLiteral(": ") + e.Reason());
             issues = e.Sentence() + kCaseCompleteCannotCheck + NextSynchronizationSentence(file);
             m_canMarkAsDone = false;
         }

@@ -28,7 +28,7 @@ void TControllerPhotoDevice::AfterEnterView()
         return;
     }
     if (!m_camera.Start(0))
-        LogDebugFmt(QStringLiteral("Photo device: camera not accessible: %s"), m_camera.ErrorText());
+        LogWarningFmt(QStringLiteral("Photo device: camera not accessible: %s"), m_camera.ErrorText());
 }
 
 void TControllerPhotoDevice::BeforeLeaveView()

@@ -108,7 +108,7 @@ void TSubControllerFilePhotos::TakePhoto()
         if (m_frameArrived)
             StoreNewPhoto(m_view->imgPhoto()->Image());
         else
-            LogDebug(QStringLiteral("No camera frame had arrived; no photo was taken."));
+            LogWarning(QStringLiteral("No camera frame had arrived; no photo was taken."));
         return;
     }
     if (m_camera->DeviceNames().isEmpty())

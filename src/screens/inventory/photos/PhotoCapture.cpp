@@ -32,7 +32,7 @@ QString PhotoFileOf(const TAreaItemPhotoNote& note)
     try {
         return TPhotosEncodeDecode::PhotoFilePath(note.PhotoPath);
     } catch (const qern::EUnsafeFileName&) {
-        LogDebugFmt(QStringLiteral("Photo reference refused (not a file of the photos folder): %s"), note.PhotoPath);
+        LogWarningFmt(QStringLiteral("Photo reference refused (not a file of the photos folder): %s"), note.PhotoPath);
         return QString();
     }
 }
@@ -40,7 +40,7 @@ QString PhotoFileOf(const TAreaItemPhotoNote& note)
 void RemovePhotoFile(const QString& path)
 {
     if (!path.isEmpty() && QFileInfo(path).isFile() && !QFile::remove(path))
-        LogDebugFmt(QStringLiteral("Photo file could not be deleted: %s"), path);
+        LogWarningFmt(QStringLiteral("Photo file could not be deleted: %s"), path);
 }
 
 QImage ReadPhotoFile(const QString& path)

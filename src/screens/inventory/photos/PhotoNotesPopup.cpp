@@ -157,7 +157,7 @@ void TPhotoNotesPopup::ShowCameraNotAccessible()
     button->setText(kCameraNotAccessible);
     button->setToolTip(m_camera->ErrorText());
     m_view->cbCamera()->setEnabled(true);
-    LogDebugFmt(QStringLiteral("Camera not accessible: %s"), m_camera->ErrorText());
+    LogWarningFmt(QStringLiteral("Camera not accessible: %s"), m_camera->ErrorText());
 }
 
 bool TPhotoNotesPopup::AddPhotoNote(const QImage& image, const QString& hash)

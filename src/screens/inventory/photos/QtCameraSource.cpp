@@ -83,7 +83,7 @@ bool QtCameraSource::StartCamera()
     m_error = m_camera->errorString().isEmpty()
         ? QStringLiteral("The camera \"%1\" did not start.").arg(devices[m_index].description())
         : m_camera->errorString();
-    LogDebugFmt(QStringLiteral("Camera %d could not start: %s"), m_index + 1, m_error);
+    LogWarningFmt(QStringLiteral("Camera %d could not start: %s"), m_index + 1, m_error);
     Release();
     return false;
 }

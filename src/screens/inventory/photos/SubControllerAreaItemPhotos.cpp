@@ -89,7 +89,7 @@ void TSubControllerAreaItemPhotos::TakePhoto()
 void TSubControllerAreaItemPhotos::StoreNewPhoto(const QImage& image)
 {
     if (image.isNull()) {
-        LogDebug(QStringLiteral("No camera frame had arrived; no photo was taken."));
+        LogWarning(QStringLiteral("No camera frame had arrived; no photo was taken."));
         return;
     }
     if (AddPhotoNote(image, m_dto.hash))

@@ -32,7 +32,7 @@ std::optional<double> EvaluateTaxExpression(TIBF_File* file, const TIBF_Program&
     } catch (const qern::model::EUnreadableDocument& e) {
         // The program's fault: the plain material tax applies until the next
         // synchronization brings the program again.
-        LogDebug(e.Message());
+        LogWarning(e.Message());
     } catch (const std::exception&) {
         // An arithmetic fault (division by zero, overflow) while evaluating:
         // the plain material tax applies.
