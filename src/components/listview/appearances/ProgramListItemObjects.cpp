@@ -409,6 +409,16 @@ void TQXListItemActionButton::Render(QPainter& canvas, int, TQXListItemDrawState
             // button, an area's "2147483647x") is drawn smaller rather than cut.
             const TQXFittedFigure fitted = FitFigure(look.Font, data.Text, size, CaptionRect().size());
             const bool lines = fitted.text.contains(QLatin1Char('\n'));
+            if (lines) {
+                // A figure on lines of its own stands on a light backing,
+                // clear of the glyph it is drawn over.
+                QFont probe = look.Font;
+                probe.setPixelSize(fitted.pixelSize);
+                const QRectF text = QFontMetricsF(probe).boundingRect(CaptionRect(), Qt::AlignCenter, fitted.text);
+                canvas.setPen(Qt::NoPen);
+                canvas.setBrush(QColor(255, 255, 255, 230));
+                canvas.drawRoundedRect(text.adjusted(-2, 0, 2, 0), 3, 3);
+            }
             drawText(look.Font, fitted.pixelSize, color, fitted.text, CaptionRect(), look.TextAlign,
                      lines ? TTextAlign::Center : look.TextVertAlign, lines ? TTextTrimming::None : look.Trimming,
                      lines);
