@@ -11,7 +11,6 @@
 #include "components/listview/items/ListItemTextButton.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -305,12 +304,7 @@ void AuditHeader(const QHeaderView* header, const QString& scene, QList<TLayoutF
 {
     if (!header->model() || !header->isVisible())
         return;
-    // The current column's section is drawn in bold where the view marks it.
-    QFont font = header->font();
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(header->parentWidget());
-        header->highlightSections() && view && view->selectionMode() != QAbstractItemView::NoSelection)
-        font.setBold(true);
-    const QFontMetrics fm(font);
+    const QFontMetrics fm(header->font());
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
