@@ -24,7 +24,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -558,13 +557,12 @@ void TProposalViewNew::SetProposedItemRowCount(int count)
 void TProposalViewNew::FitQuantityColumn()
 {
     QTableView* grid = m_proposedItems;
-    const QFontMetrics metrics(grid->font());
-    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     int needed = 0;
-    for (int row = 0; row < m_proposedItemsModel->rowCount(); ++row) {
-        const QString text = m_proposedItemsModel->index(row, colProposedItemQuantity).data().toString();
-        needed = qMax(needed, metrics.horizontalAdvance(text) + margin + kGridLineWidth);
-    }
+    for (int row = 0; row < m_proposedItemsModel->rowCount(); ++row)
+        // What the cell's delegate needs to draw it uncut.
+        needed = qMax(needed,
+                      grid->sizeHintForIndex(m_proposedItemsModel->index(row, colProposedItemQuantity)).width()
+                          + kGridLineWidth);
     if (needed > grid->columnWidth(colProposedItemQuantity))
         grid->setColumnWidth(colProposedItemQuantity, needed);
 }

@@ -176,13 +176,13 @@ TEST(ProposedItemGridView, TheQuantityColumnShowsTheLargestFiguresWhole)
 
         const int column = 2;
         ASSERT_EQ(grid.model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Qty"));
-        const QFontMetrics metrics(grid.font());
-        const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
         int longest = 0;
         for (int row = 0; row < grid.model()->rowCount(); ++row) {
-            const QString text = grid.model()->index(row, column).data().toString();
+            const QModelIndex index = grid.model()->index(row, column);
+            const QString text = index.data().toString();
             longest = std::max(longest, int(text.size()));
-            EXPECT_LE(metrics.horizontalAdvance(text) + margin, grid.columnWidth(column)) << text.toStdString();
+            // What the cell's delegate needs to draw the figure uncut.
+            EXPECT_LE(grid.sizeHintForIndex(index).width(), grid.columnWidth(column)) << text.toStdString();
         }
         EXPECT_GE(longest, 10); // the fixture made figures of billions
         if (width == 768)
