@@ -1,6 +1,11 @@
 #include "components/listview/appearances/MultiDetailAppearances.h"
 #include "FakeListView.h"
+#include "components/controls/ComponentFonts.h"
+#include "components/listview/ListView.h"
+#include "components/listview/ListViewItems.h"
 #include "components/listview/ListViewSetups.h"
+#include "components/listview/TextLayout.h"
+#include "components/listview/appearances/ProgramListItemObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +181,64 @@ TEST_F(MultiDetailAppearances, ListSetupsShowOnlyTheButtonsAskedFor)
     EXPECT_NE(dynamic_cast<TQXHomeListItemAppearance*>(files.ItemObjects()), nullptr);
     files.Items().Add();
     EXPECT_FALSE(HasCheckedListItem(files));
+}
+
+// The figures of a row's buttons, the largest count a box takes and a total
+// built from such counts, are drawn whole in the lists' own look: the count
+// in the disc ("This Area", "Used") and the caption of an area's count
+// ("2147483647x"), never cut to "21474...".
+TEST_F(MultiDetailAppearances, LargeFiguresInTheButtonsAreDrawnWhole)
+{
+    LoadComponentFonts();
+    TQXListView list;
+    list.resize(768, 600);
+    TGenericListViewSetup(list, 0xFFFFFFFF, 0xFFDCECFF,
+                          ActionButtonLeft | ActionButtonMiddleLeft | ActionButtonMiddleRight | ActionButtonRight);
+    const QStringList figures{QStringLiteral("7"), QStringLiteral("2147483647"), QStringLiteral("25769803764")};
+    for (const QString& figure : figures) {
+        TQXListViewItem* row = list.Items().Add();
+        row->SetText(QStringLiteral("Kitchen"));
+        auto area = std::make_unique<TQXActionButtonInstanceData>();
+        area->Visible = true;
+        area->Text = figure + QLatin1Char('x');
+        area->BackgroundGlyph = QStringLiteral("C");
+        area->ForegroundGlyph = QStringLiteral("v");
+        row->SetDataObject(QStringLiteral("ButtonLeft"), std::move(area));
+        auto count = std::make_unique<TQXActionButtonInstanceData>();
+        count->Visible = true;
+        count->Text = QStringLiteral("This Area");
+        count->BackgroundGlyph = QStringLiteral("C");
+        count->ForegroundGlyph = figure;
+        row->SetDataObject(QStringLiteral("ButtonMiddleLeft"), std::move(count));
+    }
+    list.show();
+    (void)list.grab(); // draws the rows
+
+    const auto expectWhole = [](const TQXTextLayout* drawn, const QString& text) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_NE(drawn, nullptr);
+        // Read as drawn, the thousands' spaces and line breaks left out.
+        QString read = drawn->DisplayText();
+        read.remove(kFigureGroupSeparator).remove(QLatin1Char('\n'));
+        EXPECT_EQ(read, text);
+        EXPECT_LE(drawn->TextSize().width(), drawn->MaxSize.width() + 1);
+        EXPECT_LE(drawn->TextSize().height(), drawn->MaxSize.height() + 1);
+    };
+    for (int i = 0; i < figures.size(); ++i) {
+        TQXListViewItem* row = list.Items()[i];
+        const auto* area = row->Objects()->FindObjectT<TQXListItemActionButton>(QStringLiteral("ButtonLeft"));
+        const auto* count = row->Objects()->FindObjectT<TQXListItemActionButton>(QStringLiteral("ButtonMiddleLeft"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(count, nullptr);
+        expectWhole(area->TextLayout(), figures[i] + QLatin1Char('x'));
+        expectWhole(count->FigureLayout(), figures[i]);
+        expectWhole(count->TextLayout(), QStringLiteral("This Area"));
+    }
+    // A figure that fits keeps its size.
+    EXPECT_EQ(list.Items()[0]
+                  ->Objects()
+                  ->FindObjectT<TQXListItemActionButton>(QStringLiteral("ButtonMiddleLeft"))
+                  ->FigureLayout()
+                  ->FontSize,
+              18);
 }

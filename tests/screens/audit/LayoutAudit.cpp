@@ -5,6 +5,7 @@
 #include "components/controls/QuendraExpander.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/TextLayout.h"
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "components/listview/items/ListItemText.h"
 #include "components/listview/items/ListItemTextButton.h"
@@ -35,6 +36,7 @@
 #include <QWidget>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -334,7 +336,10 @@ QString RowTextProblem(TQXCustomListView& list, const TQXTextLayout& drawn, cons
             .arg(drawn.TextSize().height())
             .arg(drawn.MaxSize.width())
             .arg(drawn.MaxSize.height());
-    if (drawn.DisplayText() == text)
+    // A figure drawn grouped by thousands on lines of its own reads the same.
+    QString read = drawn.DisplayText();
+    read.remove(kFigureGroupSeparator).remove(QLatin1Char('\n'));
+    if (drawn.DisplayText() == text || read == text)
         return {};
     if (!mayShorten)
         return QStringLiteral("drawn as \"%1\"").arg(drawn.DisplayText());
@@ -355,29 +360,34 @@ void AuditListRows(TQXCustomListView& list, const QString& scene, QList<TLayoutF
         for (TQXListItemObject* object : row->ItemList()) {
             if (!object->Visible() || !object->LocalRect.intersects(view))
                 continue;
-            const TQXTextLayout* drawn = nullptr;
-            QString text;
-            bool mayShorten = false;
+            struct TDrawnText {
+                const TQXTextLayout* drawn = nullptr;
+                QString text;
+                bool mayShorten = false;
+            };
+            std::vector<TDrawnText> texts;
             if (const auto* t = dynamic_cast<const TQXListItemText*>(object)) {
-                drawn = t->TextLayout();
-                text = t->Text();
-                mayShorten = true;
+                texts.push_back({t->TextLayout(), t->Text(), true});
             } else if (const auto* b = dynamic_cast<const TQXListItemTextButton*>(object)) {
-                drawn = b->TextLayout();
-                text = b->Text();
+                texts.push_back({b->TextLayout(), b->Text()});
             } else if (const auto* a = dynamic_cast<const TQXListItemActionButton*>(object)) {
-                if (!a->InstanceData() || !a->InstanceData()->Visible || !a->AppearanceData()
-                    || !a->AppearanceData()->ShowText)
+                if (!a->InstanceData() || !a->InstanceData()->Visible || !a->AppearanceData())
                     continue;
-                drawn = a->TextLayout();
-                text = a->InstanceData()->Text;
+                if (a->AppearanceData()->ShowText)
+                    texts.push_back({a->TextLayout(), a->InstanceData()->Text});
+                // The figure in the disc (a count) is never shortened.
+                if (a->AppearanceData()->useStandardFontForForegroundGlyph)
+                    texts.push_back({a->FigureLayout(), a->InstanceData()->ForegroundGlyph});
             }
-            if (!drawn || text.trimmed().isEmpty())
-                continue;
-            if (const QString problem = RowTextProblem(list, *drawn, text, object->LocalRect, mayShorten);
-                !problem.isEmpty())
-                findings.append(
-                    {scene, Describe(&list) + QStringLiteral(" row %1").arg(i), text, QStringLiteral("cut"), problem});
+            for (const TDrawnText& shown : texts) {
+                if (!shown.drawn || shown.text.trimmed().isEmpty())
+                    continue;
+                if (const QString problem
+                    = RowTextProblem(list, *shown.drawn, shown.text, object->LocalRect, shown.mayShorten);
+                    !problem.isEmpty())
+                    findings.append({scene, Describe(&list) + QStringLiteral(" row %1").arg(i), shown.text,
+                                     QStringLiteral("cut"), problem});
+            }
         }
     }
 }

@@ -15,6 +15,76 @@ namespace {
 
 QColor ToColor(TAlphaColor color) { return QColor::fromRgba(QRgb(color)); }
 
+// The whole pixel size, at most size, at which text fits room on one line.
+int WholeTextSize(const QFont& font, const QString& text, double size, double room)
+{
+    int pixels = std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 512.0))));
+    if (room <= 0)
+        return pixels;
+    QFont probe = font;
+    for (; pixels > 1; --pixels) {
+        probe.setPixelSize(pixels);
+        if (QFontMetricsF(probe).horizontalAdvance(text) <= room)
+            break;
+    }
+    return pixels;
+}
+
+// Digits, with an "x" after them where the figure counts an area ("12x").
+bool IsFigure(const QString& text)
+{
+    const qsizetype digits = text.endsWith(QLatin1Char('x')) ? text.size() - 1 : text.size();
+    if (digits <= 0)
+        return false;
+    for (qsizetype i = 0; i < digits; ++i)
+        if (!text[i].isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+TQXFittedFigure FitFigure(const QFont& font, const QString& figure, double size, const QSizeF& room)
+{
+    TQXFittedFigure best{figure, WholeTextSize(font, figure, size, room.width())};
+    const int asked = std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 512.0))));
+    if (best.pixelSize >= asked || !IsFigure(figure))
+        return best;
+    // Too wide at its size: grouped by thousands on two or three lines,
+    // whichever is drawn largest.
+    const bool area = figure.endsWith(QLatin1Char('x'));
+    const QString digits = area ? figure.chopped(1) : figure;
+    QStringList groups;
+    for (qsizetype end = digits.size(); end > 0; end -= 3)
+        groups.prepend(digits.mid(std::max<qsizetype>(0, end - 3), end - std::max<qsizetype>(0, end - 3)));
+    if (area)
+        groups.last() += QLatin1Char('x');
+    QFont probe = font;
+    for (qsizetype lines = 2; lines <= std::min<qsizetype>(3, groups.size()); ++lines) {
+        QStringList shown;
+        for (qsizetype line = 0, from = 0; line < lines; ++line) {
+            // The later lines take the groups left over.
+            const qsizetype count = groups.size() / lines + (line >= lines - groups.size() % lines ? 1 : 0);
+            shown << groups.mid(from, count).join(kFigureGroupSeparator);
+            from += count;
+        }
+        for (int pixels = asked; pixels > best.pixelSize; --pixels) {
+            probe.setPixelSize(pixels);
+            const QFontMetricsF metrics(probe);
+            bool fits = metrics.lineSpacing() * double(lines) <= room.height();
+            for (const QString& line : shown)
+                fits = fits && metrics.horizontalAdvance(line) <= room.width();
+            if (fits) {
+                best = {shown.join(QLatin1Char('\n')), pixels};
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+namespace {
+
 // The owning row appearance must be one of the program's own.
 IQXProgramRowAppearance* ProgramOwner(TQXItemAppearanceObjects* owner, bool tag)
 {
@@ -301,26 +371,58 @@ void TQXListItemActionButton::Render(QPainter& canvas, int, TQXListItemDrawState
     if (!data.BackgroundGlyph.isEmpty())
         drawText(glyphFont, look.BackGroundGlyphSize, data.BackgroundGlyphColor, data.BackgroundGlyph, glyphs,
                  TTextAlign::Center, TTextAlign::Center, TTextTrimming::None, false);
-    if (!data.ForegroundGlyph.isEmpty())
-        drawText(look.useStandardFontForForegroundGlyph ? bold : glyphFont,
-                 data.OverrideForegroundGlyphSize > 0 ? data.OverrideForegroundGlyphSize : look.ForeGroundGlyphSize,
-                 data.ForegroundGlyphColor, data.ForegroundGlyph, glyphs, TTextAlign::Center, TTextAlign::Center,
-                 TTextTrimming::None, false);
+    const double foregroundSize
+        = data.OverrideForegroundGlyphSize > 0 ? data.OverrideForegroundGlyphSize : look.ForeGroundGlyphSize;
+    if (!data.ForegroundGlyph.isEmpty() && look.useStandardFontForForegroundGlyph) {
+        // A text in the disc (the count bubble's figure) is drawn whole.
+        const TQXFittedFigure fitted = FitFigure(bold, data.ForegroundGlyph, foregroundSize, glyphs.size());
+        if (!m_figureLayout)
+            m_figureLayout = std::make_unique<TQXTextLayout>();
+        TQXTextLayout& figure = *m_figureLayout;
+        figure.BeginUpdate();
+        figure.HorizontalAlign = TTextAlign::Center;
+        figure.VerticalAlign = TTextAlign::Center;
+        figure.Font = bold;
+        figure.FontSize = fitted.pixelSize;
+        figure.Color = data.ForegroundGlyphColor;
+        figure.MaxSize = glyphs.size();
+        figure.Text = fitted.text;
+        figure.Trimming = TTextTrimming::None;
+        figure.WordWrap = fitted.text.contains(QLatin1Char('\n'));
+        figure.Opacity = opacity;
+        figure.EndUpdate();
+        figure.RenderLayout(canvas, glyphs.topLeft(), opacity);
+    } else {
+        m_figureLayout.reset();
+        if (!data.ForegroundGlyph.isEmpty())
+            drawText(glyphFont, foregroundSize, data.ForegroundGlyphColor, data.ForegroundGlyph, glyphs,
+                     TTextAlign::Center, TTextAlign::Center, TTextTrimming::None, false);
+    }
     if (look.ShowText && !data.Text.isEmpty()) {
-        double size = look.Font.pixelSize() > 0 ? look.Font.pixelSize() : look.Font.pointSizeF();
-        // A caption wider than its button ("Make Default" under a 65-wide
-        // button) is drawn smaller, down to three quarters of its size,
-        // rather than cut.
-        if (!look.WordWrap && size > 0) {
-            QFont probe = look.Font;
-            probe.setPixelSize(qMax(1, qRound(size)));
-            const double needed = QFontMetricsF(probe).horizontalAdvance(data.Text);
-            const double room = CaptionRect().width();
-            if (needed > room && room > 0)
-                size = qMax(size * 0.75, std::floor(size * room / needed));
+        const double size = look.Font.pixelSize() > 0 ? look.Font.pixelSize() : look.Font.pointSizeF();
+        const TAlphaColor color = data.IsOverrideTextColor ? data.TextColor : look.TextColor;
+        if (look.WordWrap || size <= 0) {
+            drawText(look.Font, size, color, data.Text, CaptionRect(), look.TextAlign, look.TextVertAlign,
+                     look.Trimming, look.WordWrap);
+        } else {
+            // A caption wider than its button ("Make Default" under a 65-wide
+            // button, an area's "2147483647x") is drawn smaller rather than cut.
+            const TQXFittedFigure fitted = FitFigure(look.Font, data.Text, size, CaptionRect().size());
+            const bool lines = fitted.text.contains(QLatin1Char('\n'));
+            if (lines) {
+                // A figure on lines of its own stands on a light backing,
+                // clear of the glyph it is drawn over.
+                QFont probe = look.Font;
+                probe.setPixelSize(fitted.pixelSize);
+                const QRectF text = QFontMetricsF(probe).boundingRect(CaptionRect(), Qt::AlignCenter, fitted.text);
+                canvas.setPen(Qt::NoPen);
+                canvas.setBrush(QColor(255, 255, 255, 230));
+                canvas.drawRoundedRect(text.adjusted(-2, 0, 2, 0), 3, 3);
+            }
+            drawText(look.Font, fitted.pixelSize, color, fitted.text, CaptionRect(), look.TextAlign,
+                     lines ? TTextAlign::Center : look.TextVertAlign, lines ? TTextTrimming::None : look.Trimming,
+                     lines);
         }
-        drawText(look.Font, size, data.IsOverrideTextColor ? data.TextColor : look.TextColor, data.Text, CaptionRect(),
-                 look.TextAlign, look.TextVertAlign, look.Trimming, look.WordWrap);
     }
     canvas.restore();
 }

@@ -117,6 +117,19 @@ private:
 
 // ---- Action buttons
 
+// A figure as a row button draws it, never cut (a cut figure reads as
+// another number): at its size on one line while it fits, else smaller, and
+// a figure of digits (an "x" after them for an area's count) that would be
+// drawn smaller is grouped by thousands with narrow spaces, which no locale
+// reads as a decimal point, on two or three lines, whichever is drawn
+// largest. Any other text is only made smaller.
+inline constexpr QChar kFigureGroupSeparator{0x202F};
+struct TQXFittedFigure {
+    QString text; // lines parted by '\n'
+    int pixelSize = 0;
+};
+TQXFittedFigure FitFigure(const QFont& font, const QString& figure, double size, const QSizeF& room);
+
 class TQXActionButtonAppearanceData {
 public:
     TAlphaColor TextColor = 0;
@@ -176,9 +189,13 @@ public:
     // The text last drawn: the caption when the button shows one (nullptr
     // before the first paint).
     const TQXTextLayout* TextLayout() const { return m_textLayout.get(); }
+    // The foreground text last drawn in the standard font (a count in the
+    // disc), nullptr when there was none.
+    const TQXTextLayout* FigureLayout() const { return m_figureLayout.get(); }
 
 private:
     std::unique_ptr<TQXTextLayout> m_textLayout;
+    std::unique_ptr<TQXTextLayout> m_figureLayout;
     std::unique_ptr<TQXActionButtonInstanceData> m_instanceData;
     TQXActionButtonAppearanceData* m_appearanceData = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "components/controls/ComponentFonts.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,8 +15,11 @@ constexpr int kIconWidth = 50;
 constexpr int kTitleWidth = 270;
 constexpr int kHeaderMargin = 20;
 constexpr QRgb kStroke = 0xFF808080;
+constexpr QRgb kFocusStroke = 0xFF1A1A1A;
+constexpr int kFocusWidth = 3;
 
-// The band: its fill with a grey line along the bottom; presses on it are its own.
+// The band: its fill with a grey line along the bottom, and a dark frame
+// while its entry has the keyboard; presses on it are its own.
 class TMoreMenuEntryBackground : public QWidget {
 public:
     TMoreMenuEntryBackground(QWidget* parent, std::function<void()> onClick)
@@ -30,6 +34,14 @@ protected:
         painter.fillRect(rect(), QColor::fromRgba(fill));
         painter.setPen(QColor::fromRgba(kStroke));
         painter.drawLine(0, height() - 1, width(), height() - 1);
+        if (parentWidget() && parentWidget()->hasFocus()) {
+            QPen pen(QColor::fromRgba(kFocusStroke), kFocusWidth);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            const double inset = kFocusWidth / 2.0;
+            painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+        }
     }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -82,6 +94,8 @@ void TfrmMoreMenuEntry::SetEntry(const TMoreMenuEntry& entry)
 {
     lblTitle->setText(entry.title);
     QFont title = lblTitle->font();
+    // An action takes the keyboard by Tab, not by a tap, which acts at once.
+    setFocusPolicy(entry.isTitle ? Qt::NoFocus : Qt::TabFocus);
     if (entry.isTitle) {
         lblIcon->hide();
         title.setBold(true);
@@ -113,6 +127,31 @@ void TfrmMoreMenuEntry::DoBackgroundClick()
     // The handler may replace the menu and free this entry: it runs last, from a copy.
     if (const std::function<void()> onClick = m_onClick)
         onClick();
+}
+
+void TfrmMoreMenuEntry::keyPressEvent(QKeyEvent* event)
+{
+    // Space and Return choose the entry that has the keyboard, as in every menu.
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !lblIcon->isHidden()) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            DoBackgroundClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmMoreMenuEntry::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    rectBackground->update();
+}
+
+void TfrmMoreMenuEntry::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    rectBackground->update();
 }
 
 void TfrmMoreMenuEntry::TimerRestoreTimer()

@@ -4,7 +4,8 @@
 // either the menu's header (bold title on a deeper yellow, no icon) or an
 // action with its glyph and title on light yellow. A tap on an action
 // darkens the band at once and calls its handler; the band's colour comes
-// back a second later.
+// back a second later. An action also takes the keyboard by Tab: a dark
+// frame shows it, and Space or Return choose it.
 
 #include "screens/inventory/page/MoreMenuEntry.h"
 
@@ -39,6 +40,11 @@ public:
     QLabel* lblIcon;
     QLabel* lblTitle;
     QTimer* TimerRestore;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void SetFill(quint32 fill);

@@ -162,8 +162,10 @@ TListViewDisplay::TListViewDisplay(TScreenContext context, std::unique_ptr<IInve
               if (item && control)
                   controller->DoAddItemsButtonClick(item->Index(), control->Name);
           };
-    for (TQXListView* list : {lvAllItems, lvAddItemsInArea, lvAddItemsSearch})
+    for (TQXListView* list : {lvAllItems, lvAddItemsInArea, lvAddItemsSearch}) {
         list->OnScrollViewChange = [this](TQXCustomListView* scrolled) { FollowItemCountDialog(scrolled); };
+        list->installEventFilter(this);
+    }
     connect(lbAreas, &QListWidget::itemClicked, this, [this, controller](QListWidgetItem* item) {
         controller->DoAreaSuggestionClick(lbAreas->row(item), item->text());
     });
@@ -456,6 +458,10 @@ bool TListViewDisplay::eventFilter(QObject* watched, QEvent* event)
         return true;
     } else if ((watched == taAllItems || watched == taAddItems) && event->type() == QEvent::Resize) {
         PlaceOverlays();
+    } else if ((watched == lvAllItems || watched == lvAddItemsInArea || watched == lvAddItemsSearch)
+               && event->type() == QEvent::Resize) {
+        // A list made shorter (the area list's Up/Down) may cut the dialog's row.
+        FollowItemCountDialog(dynamic_cast<TQXCustomListView*>(watched));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -737,6 +743,10 @@ std::unique_ptr<IItemCountDialog> TListViewDisplay::ShowItemCountDialog(const TI
     TQXListView* list = request.list == TItemCountList::lvAddItemsSearch ? lvAddItemsSearch
         : request.list == TItemCountList::lvAddItemsInArea               ? lvAddItemsInArea
                                                                          : lvAllItems;
+    // The dialog stands beside its row: a row partly out of view is
+    // brought wholly into it first. No dialog before this one follows the scroll.
+    m_itemCountDialog = nullptr;
+    list->ScrollTo(request.row);
     auto* dialog = new TfrmItemCount(list);
     const QRectF rowRect = list->GetItemRect(request.row);
     dialog->edtCount->setText(QString::number(request.startCount));
@@ -762,14 +772,24 @@ void TListViewDisplay::FollowItemCountDialog(TQXCustomListView* list)
         || m_itemCountDialogRow >= list->ItemCount())
         return;
     const QRectF rowRect = list->GetItemRect(m_itemCountDialogRow);
-    if (!rowRect.intersects(QRectF(list->rect()))) {
-        // Gone at once, so that its Done can no longer be pressed beside other
-        // rows; the keyboard stays with the list rather than moving on to an edit.
+    // Half a pixel for the rounding of row tops.
+    const QRectF view = QRectF(list->rect()).adjusted(0, -0.5, 0, 0.5);
+    if (rowRect.top() < view.top() || rowRect.bottom() > view.bottom()) {
+        // A row partly scrolled away leaves its dialog beside the rows in
+        // view: the dialog goes at once, storing nothing, so that its Done can
+        // no longer be pressed there; the keyboard stays with the list rather
+        // than moving on to an edit.
         if (QWidget* focused = focusWidget(); focused && dialog->isAncestorOf(focused))
             list->setFocus(Qt::OtherFocusReason);
         dialog->hide();
         m_controller->DoItemCountDialogRowScrolledAway();
         return;
     }
-    dialog->move(0, int(std::round(rowRect.top() + m_itemCountDialogOffset)));
+    int top = int(std::round(rowRect.top() + m_itemCountDialogOffset));
+    if (top < 0 || top + dialog->height() > list->height()) {
+        // It keeps its side of the row while that side has room, then goes to the other.
+        top = ItemCountDialogTop(list->height(), dialog->height(), rowRect);
+        m_itemCountDialogOffset = top - rowRect.top();
+    }
+    dialog->move(0, top);
 }

@@ -51,7 +51,10 @@ int WholeWidth(const QTableWidget& grid, int column)
     const QHeaderView& header = *grid.horizontalHeader();
     const int headerMargin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
     const QTableWidgetItem* title = grid.horizontalHeaderItem(column);
-    int width = (title ? QFontMetrics(header.font()).horizontalAdvance(title->text()) : 0) + 2 * headerMargin;
+    // The header of the column whose cell is being edited is drawn in bold.
+    QFont bold = header.font();
+    bold.setBold(true);
+    int width = (title ? QFontMetrics(bold).horizontalAdvance(title->text()) : 0) + 2 * headerMargin;
     const int cellMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
     const QFontMetrics cells(grid.font());
     for (int row = 0; row < grid.rowCount(); ++row)

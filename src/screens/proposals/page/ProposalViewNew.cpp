@@ -38,6 +38,8 @@ constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 constexpr TAlphaColor kBlack = 0xFF000000;
 constexpr int kTabHeight = 50;
 constexpr int kProposedItemRowHeight = 50;
+// The grid line a column's width also holds.
+constexpr int kGridLineWidth = 1;
 
 // One proposal-bar button: the action look, then its own glyphs and colours.
 TQuendraImageButton* BarButton(QWidget* parent, const QString& name, const QString& glyph, bool withBackground,
@@ -543,7 +545,27 @@ void TProposalViewNew::SetupProposedItemGrid()
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignPriceAndCostLabels(); });
 }
 
-void TProposalViewNew::SetProposedItemRowCount(int count) { m_proposedItemsModel->SetRowCount(count); }
+void TProposalViewNew::SetProposedItemRowCount(int count)
+{
+    m_proposedItemsModel->SetRowCount(count);
+    FitQuantityColumn();
+}
+
+// A quantity is a count over every area the item stands in, up to billions:
+// its column grows until the widest one shows whole (a cut figure reads as
+// another number). It never narrows below what the assessor made it.
+void TProposalViewNew::FitQuantityColumn()
+{
+    QTableView* grid = m_proposedItems;
+    int needed = 0;
+    for (int row = 0; row < m_proposedItemsModel->rowCount(); ++row)
+        // What the cell's delegate needs to draw it uncut.
+        needed = qMax(needed,
+                      grid->sizeHintForIndex(m_proposedItemsModel->index(row, colProposedItemQuantity)).width()
+                          + kGridLineWidth);
+    if (needed > grid->columnWidth(colProposedItemQuantity))
+        grid->setColumnWidth(colProposedItemQuantity, needed);
+}
 
 void TProposalViewNew::RedrawProposedItemColumns(int first, int last)
 {

@@ -120,6 +120,7 @@ private:
     QWidget* CreateOtherCostSavingsTab();
     QWidget* CreateCostSavingAnalysisTab();
     void SetupProposedItemGrid();
+    void FitQuantityColumn();
     QLayout* CreateProposedItemTools(QWidget* tab);
     void ConnectProposedItemTools();
     void SetupAdditionalItemGrids();

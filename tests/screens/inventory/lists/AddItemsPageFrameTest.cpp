@@ -17,6 +17,7 @@
 #include "components/controls/QuendraEdit.h"
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
+#include "components/listview/TextLayout.h"
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/entities/BuildingFoundation.h"
@@ -26,6 +27,7 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/SubControllerItemInfo.h"
 #include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
+#include "screens/inventory/models/ItemCountRules.h"
 #include "screens/inventory/models/ViewModelAddItems.h"
 #include "screens/inventory/page/FrmItemCount.h"
 #include "screens/inventory/page/FrmMoreMenuEntry.h"
@@ -1065,6 +1067,99 @@ TEST(AddItemsPageFrame, TheCountDialogMovesWithItsRowAndClosesWhenTheRowScrollsA
     }
 }
 
+namespace {
+
+// Why the count dialog over the list stands beside rows not its own, or
+// empty: it shows only while its row is wholly in view, right under or
+// right over it.
+QString WhereTheCountDialogStands(TQXListView* list, int row)
+{
+    const TfrmItemCount* dialog = PageFrame::CountDialogOn(list);
+    if (!dialog || dialog->isHidden())
+        return {};
+    const QRectF rect = list->GetItemRect(row);
+    if (rect.top() < -0.5 || rect.bottom() > list->height() + 0.5)
+        return QStringLiteral("its row shows %1..%2 of a list %3 high")
+            .arg(rect.top())
+            .arg(rect.bottom())
+            .arg(list->height());
+    if (dialog->y() != int(std::round(rect.bottom())) && dialog->y() + dialog->height() != int(std::round(rect.top())))
+        return QStringLiteral("at %1, its row at %2..%3").arg(dialog->y()).arg(rect.top()).arg(rect.bottom());
+    return {};
+}
+
+} // namespace
+
+// The count dialog never stands beside another row: opened on a row the
+// list shows only in part, the list brings the row wholly into view; the
+// list wheeled to its end, or its selection moved down with the keyboard
+// after a tap on another row, the dialog follows its row while the row is
+// wholly in view and closes, storing nothing, once it is not.
+TEST(AddItemsPageFrame, TheCountDialogNeverStandsBesideAnotherRow)
+{
+    TInventoryWorkloadSizes sizes = PageInventory(12);
+    sizes.areas = 12;
+    for (const CountDialogCase& c : CountDialogCases()) {
+        SCOPED_TRACE(c.name);
+        for (const bool byKeyboard : {false, true}) {
+            SCOPED_TRACE(byKeyboard ? "keyboard" : "wheel");
+            PageFrame f(sizes);
+            TQXListView* list = c.open(f);
+            ASSERT_GT(list->ScrollRange(), 0);
+            const int row = 2;
+            // The row's lower part alone in view, its button tapped there.
+            list->SetScrollViewPos(0);
+            const QRectF whole = list->GetItemRect(row);
+            list->SetScrollViewPos(whole.top() + whole.height() * 0.4);
+            f.LayOut();
+            const QRectF strip = list->GetItemRect(row);
+            ASSERT_LT(strip.top(), 0);
+            const TQXListItemObject* button = list->Items()[row]->Objects()->ObjectByName(c.button);
+            ASSERT_NE(button, nullptr);
+            const QPointF at(button->LocalRect.center().x(), button->LocalRect.bottom() - 4);
+            ASSERT_GT(at.y(), 0);
+            list->MouseDown(TMouseButton::Left, {}, at);
+            list->MouseUp(TMouseButton::Left, {}, at);
+            f.LayOut();
+            ASSERT_NE(f.CountDialogOn(list), nullptr);
+            EXPECT_EQ(WhereTheCountDialogStands(list, row), QString());
+            EXPECT_GE(list->GetItemRect(row).top(), -0.5) << "the row was not brought into view";
+            f.Screenshot(QStringLiteral("-count-opened-on-strip"));
+            TypeCount(f.CountDialogOn(list)->edtCount, QStringLiteral("30"));
+            const QMap<QString, QString> before = StoredCounts(f);
+
+            if (byKeyboard) {
+                // Another row tapped gives the list the keyboard.
+                const int other = row + 1;
+                TapRowName(f, list, other);
+                list->setFocus(Qt::MouseFocusReason);
+            }
+            for (int step = 0; step < 40 && list->ScrollViewPos() < list->ScrollRange(); ++step) {
+                if (byKeyboard) {
+                    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                    QApplication::sendEvent(list, &down);
+                } else {
+                    QWheelEvent wheel(QPointF(list->rect().center()), QPointF(list->mapToGlobal(list->rect().center())),
+                                      QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                      false);
+                    QApplication::sendEvent(list, &wheel);
+                }
+                f.LayOut();
+                const QString where = WhereTheCountDialogStands(list, row);
+                EXPECT_EQ(where, QString()) << "step " << step;
+                if (!where.isEmpty()) {
+                    f.Screenshot(QStringLiteral("-count-beside-another-row"));
+                    break;
+                }
+            }
+            f.kit.scheduler.RunAll();
+            f.LayOut();
+            EXPECT_EQ(f.CountDialogOn(list), nullptr);
+            EXPECT_EQ(Changed(before, StoredCounts(f)), QSet<QString>());
+        }
+    }
+}
+
 // The count dialog takes the keyboard when it opens, its count selected, so
 // digits typed at once replace it; no key pressed while it shows (the
 // arrows, the page keys, Tab and Shift+Tab first) moves the selection of
@@ -1114,5 +1209,69 @@ TEST(AddItemsPageFrame, TheCountDialogTakesTheKeyboardAndTheListBehindItKeepsIts
         f.LayOut();
         EXPECT_EQ(f.CountDialogOn(list), nullptr);
         EXPECT_EQ(f.frame->focusWidget(), list) << "the keyboard did not come back to the list";
+    }
+}
+
+namespace {
+
+// The row whose button of that name shows that figure, in its foreground or its caption.
+const TQXListItemActionButton* ButtonShowing(TQXListView* list, const QString& name, const QString& figure)
+{
+    for (int i = 0; i < list->Items().Count(); ++i) {
+        const auto* button = list->Items()[i]->Objects()->FindObjectT<TQXListItemActionButton>(name);
+        if (button && button->InstanceData()
+            && (button->InstanceData()->ForegroundGlyph == figure || button->InstanceData()->Text == figure)) {
+            list->ScrollTo(i);
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// The figure as the button draws it, read without its thousands' spaces and line breaks.
+QString ReadFigure(const TQXTextLayout* drawn)
+{
+    QString read = drawn ? drawn->DisplayText() : QString();
+    return read.remove(kFigureGroupSeparator).remove(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// The largest count the boxes take, an area's and an item's, reads whole as
+// the area's "Nx" and in the count bubble of the item's row, at the
+// window's default width too.
+TEST(AddItemsPageFrame, TheLargestCountsReadWholeInTheAreaCountAndTheCountBubble)
+{
+    const QString largest = QString::number(kLargestItemCount);
+    for (const int width : {768, 1024}) {
+        SCOPED_TRACE(width);
+        PageFrame f;
+        f.frame->resize(width, 768);
+        TIBF_Area* area = f.made.file->Areas()[0];
+        area->SetAreaCount(kLargestItemCount);
+        area->AreaItems()[0]->SetItemCount(kLargestItemCount);
+
+        f.frame->swAllShowArea->click();
+        f.LayOut();
+        const TQXListItemActionButton* areaCount
+            = ButtonShowing(f.frame->lvAllItems, QStringLiteral("ButtonLeft"), largest + QLatin1Char('x'));
+        ASSERT_NE(areaCount, nullptr);
+        f.LayOut();
+        ASSERT_NE(areaCount->TextLayout(), nullptr);
+        EXPECT_EQ(ReadFigure(areaCount->TextLayout()), largest + QLatin1Char('x'));
+        EXPECT_LE(areaCount->TextLayout()->TextSize().width(), areaCount->TextLayout()->MaxSize.width() + 1);
+        EXPECT_LE(areaCount->TextLayout()->TextSize().height(), areaCount->TextLayout()->MaxSize.height() + 1);
+        f.Screenshot(QStringLiteral("-largest-area-count-%1").arg(width));
+
+        f.OpenAddItems(area->Name());
+        const TQXListItemActionButton* bubble
+            = ButtonShowing(f.frame->lvAddItemsInArea, QStringLiteral("ButtonMiddleLeft"), largest);
+        ASSERT_NE(bubble, nullptr);
+        f.LayOut();
+        ASSERT_NE(bubble->FigureLayout(), nullptr);
+        EXPECT_EQ(ReadFigure(bubble->FigureLayout()), largest);
+        EXPECT_LE(bubble->FigureLayout()->TextSize().width(), bubble->FigureLayout()->MaxSize.width() + 1);
+        EXPECT_LE(bubble->FigureLayout()->TextSize().height(), bubble->FigureLayout()->MaxSize.height() + 1);
+        f.Screenshot(QStringLiteral("-largest-item-count-%1").arg(width));
     }
 }

@@ -16,6 +16,7 @@
 #include "services/FileStates.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -150,6 +151,52 @@ TEST(MoreMenu, TheMenuGrowsUpFromTheBottomAndReplacesThePreviousOne)
     // A tap on the overlay outside the menu hides it.
     Tap(f.frame.rectMoreMenu, QPoint(20, 20));
     EXPECT_EQ(f.frame.MoreMenuState(), TMoreMenuState::hidden);
+}
+
+// The menu worked from the keyboard: Tab goes from action to action (never
+// the header), the entry with the keyboard shows a frame, and Space, Return
+// and Enter choose that entry, as in every menu.
+TEST(MoreMenu, TabShowsTheFocusedEntryAndSpaceOrReturnChoosesIt)
+{
+    const std::pair<Qt::Key, QString> keys[]
+        = {{Qt::Key_Space, QStringLiteral(" ")}, {Qt::Key_Return, QStringLiteral("\r")}, {Qt::Key_Enter, QString()}};
+    for (const auto& [key, text] : keys) {
+        SCOPED_TRACE(int(key));
+        MenuFrame f;
+        f.frame.ShowMoreMenu(f.Menu(QStringLiteral("Lamp"), {QStringLiteral("Item Info"), QStringLiteral("Remove")}));
+        QApplication::processEvents();
+        const std::vector<TfrmMoreMenuEntry*> entries = f.Entries();
+        ASSERT_EQ(entries.size(), 3u);
+        const QImage unfocused = entries[2]->grab().toImage();
+
+        // No entry has the keyboard yet: a key chooses nothing.
+        const auto press = [&f, key, text] {
+            QWidget* focused = f.frame.focusWidget();
+            EXPECT_NE(focused, nullptr);
+            if (!focused)
+                return;
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(focused, &event);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QApplication::sendEvent(focused, &release);
+        };
+        press();
+        EXPECT_TRUE(f.pressed.isEmpty());
+
+        for (TfrmMoreMenuEntry* expected : {entries[1], entries[2]}) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(f.frame.focusWidget(), &tab);
+            EXPECT_EQ(f.frame.focusWidget(), expected) << expected->lblTitle->text().toStdString();
+        }
+        QApplication::processEvents();
+        EXPECT_NE(entries[2]->grab().toImage(), unfocused) << "the entry with the keyboard looks as the others";
+        if (const QByteArray prefix = qgetenv("QERN_SCREENSHOT"); !prefix.isEmpty())
+            EXPECT_TRUE(f.frame.grab().save(QString::fromLocal8Bit(prefix) + QStringLiteral("-moremenu-focus.png")));
+
+        press();
+        EXPECT_EQ(f.pressed, QStringList{QStringLiteral("Remove")});
+        EXPECT_EQ(f.frame.MoreMenuState(), TMoreMenuState::menu);
+    }
 }
 
 TEST(MoreMenu, AnEntryThatReplacesTheMenuFromItsOwnHandlerIsFreedAfterwards)

@@ -10,9 +10,13 @@
 #include "screens/inventory/popups/SubControllerInstallerTimes.h"
 #include "screens/inventory/popups/SubViewInstallerTimes.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -227,5 +231,39 @@ TEST(InstallerTimesPopup, TitlesAndRowsByFileType)
         popup->View()->btnDone()->click();
         EXPECT_EQ(f.closed, 1);
         EXPECT_EQ(f.Stored().size(), c.rows); // outside installer mode the records stay as they were
+    }
+}
+
+// Whatever duration cell is being edited, the header of its column, which
+// the grid draws in bold, reads whole (it read "uration [hours"), and the
+// grid needs no sideways scroll, in the default window's width too.
+TEST(InstallerTimesPopup, TheCurrentColumnsBoldHeaderReadsWhole)
+{
+    for (const int width : {1024, 768}) {
+        SCOPED_TRACE(width);
+        InstallerTimes f;
+        f.parent.resize(width, 700);
+        auto popup = f.OpenTimes();
+        TSubViewInstallerTimes& view = *popup->View();
+        QTableWidget& grid = *view.sgItems();
+        const QHeaderView& header = *grid.horizontalHeader();
+        const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+        for (const int column :
+             {int(TSubViewInstallerTimes::scDuration), int(TSubViewInstallerTimes::scDurationMinutes)})
+            for (const int row : {0, 2}) {
+                const QString title = grid.horizontalHeaderItem(column)->text();
+                SCOPED_TRACE(title.toStdString() + " row " + std::to_string(row));
+                // As a tap into the cell leaves it: its box has the keyboard, the cell is the current one.
+                grid.setCurrentCell(row, column);
+                view.CellEdit(row, column)->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+                ASSERT_TRUE(grid.selectionModel()->columnIntersectsSelection(column, QModelIndex()));
+                QFont bold = header.font();
+                bold.setBold(true);
+                EXPECT_LE(QFontMetrics(bold).horizontalAdvance(title) + 2 * margin, header.sectionSize(column));
+                EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+                if (width == 768 && column == TSubViewInstallerTimes::scDuration && row == 0)
+                    f.Screenshot(QStringLiteral("inventory_installer_times_editing.png"));
+            }
     }
 }

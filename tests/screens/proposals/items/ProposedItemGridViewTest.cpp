@@ -24,9 +24,11 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -132,6 +134,62 @@ TEST(ProposedItemGridView, ShowsTheRowsAndOpensTheItemCostPopup)
 
     frame.Controller().BeforeLeaveView();
     frame.Controller().AfterLeaveView();
+}
+
+// The quantity column shows every row's figure whole, however large: every
+// target at the largest count a box takes, in an area counted once and in
+// one counted twelve times (2147483647 x 12 = 25769803764), at the
+// window's default width too.
+TEST(ProposedItemGridView, TheQuantityColumnShowsTheLargestFiguresWhole)
+{
+    for (const int width : {768, 1280}) {
+        SCOPED_TRACE(width);
+        PinnedLocale locale;
+        LoadComponentFonts();
+        TScreenTestContext ctx;
+        const TProposalFileFixture file
+            = MakeProposalFileFixture({.areas = 2, .itemsPerArea = 2, .proposals = 0}, ctx.application);
+        {
+            TMeasuresEngine engine;
+            engine.SetFile(file.file);
+            for (Measure* measure : engine.GetCollectorMeasures())
+                for (const auto& transformation : measure->transformations)
+                    if (transformation->actionV1)
+                        for (const auto& target : transformation->actionV1->targets)
+                            target->count = std::numeric_limits<int>::max();
+            engine.UpdateFile();
+        }
+        file.file->Areas()[0]->SetAreaCount(1);
+        file.file->Areas()[1]->SetAreaCount(12);
+        ctx.selection.file = file.file;
+        QStringList log;
+        TProposalViewNew frame(ctx.Context(), ctx.application,
+                               std::make_unique<TFakeProposalScreenContext>(log, ctx.application), 0);
+        frame.resize(width, 736);
+        frame.Controller().PrepareView();
+        frame.Controller().BeforeEnterView();
+        frame.show();
+        frame.Controller().AfterEnterView();
+        QApplication::processEvents();
+        QTableView& grid = *frame.grdProposedItems();
+        ASSERT_GT(grid.model()->rowCount(), 0);
+
+        const int column = 2;
+        ASSERT_EQ(grid.model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Qty"));
+        int longest = 0;
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            const QModelIndex index = grid.model()->index(row, column);
+            const QString text = index.data().toString();
+            longest = std::max(longest, int(text.size()));
+            // What the cell's delegate needs to draw the figure uncut.
+            EXPECT_LE(grid.sizeHintForIndex(index).width(), grid.columnWidth(column)) << text.toStdString();
+        }
+        EXPECT_GE(longest, 10); // the fixture made figures of billions
+        if (width == 768)
+            SaveScreenshot(frame, QStringLiteral("proposed-items-largest-quantities.png"));
+        frame.Controller().BeforeLeaveView();
+        frame.Controller().AfterLeaveView();
+    }
 }
 
 // Done on the cost popup with nothing typed writes nothing new: amounts a
