@@ -47,7 +47,7 @@ public:
         return options;
     }
     int ItemInstallationState(const TIBF_AreaItem* item) override { return states.count(item) ? states.at(item) : 0; }
-    int AreaItemCountInScope(TIBF_Area* area) override { return area->AreaItems().Count() * 10; }
+    qint64 AreaItemCountInScope(TIBF_Area* area) override { return area->AreaItems().Count() * 10; }
 
     // A transformation with the operation and targets (area id, count, available).
     TransformationV1* Add(const QString& measureID, const QString& transformationID, const QString& operation,
