@@ -700,7 +700,7 @@ TEST(ControllerAllItemsActions, TheItemsButtonOpensTheAreasOfTheItemAndToAreaOpe
     f.Press(0, QStringLiteral("ButtonMiddleLeft"));
     ASSERT_NE(areasPopup(), nullptr);
     QStringList targetAreas;
-    QList<int> targetCounts;
+    QList<qint64> targetCounts;
     for (const auto& target : transformation->actionV1->targets) {
         targetAreas << target->areaCompareID;
         targetCounts << target->count;
