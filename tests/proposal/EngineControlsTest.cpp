@@ -134,9 +134,11 @@ TEST_F(ControlCatalog, ControlCountedTheMostGivesWholeFigures)
     TMeasuresEngine engine;
     engine.SetFile(&f.file);
 
+    // The lamps (no option) and the sensor added beside them.
     const auto view = engine.CollectItemsAndReplacementOptionsForFile(true, "P", false);
-    ASSERT_EQ(view->itemsAndOptions.size(), 1u);
-    EXPECT_EQ(view->itemsAndOptions[0]->GetTotalInstanceCount(0), 12LL * kLargest);
+    ASSERT_EQ(view->itemsAndOptions.size(), 2u);
+    EXPECT_EQ(view->itemsAndOptions[0]->GetTotalExistingInstanceCount(), 12LL * kLargest);
+    EXPECT_EQ(view->itemsAndOptions[1]->GetTotalInstanceCount(0), 12LL * kLargest);
 
     engine.CalculateViewItemDataForProposal("P");
     engine.CalculateSavingsAndCost("P");
