@@ -257,13 +257,13 @@ TEST(AllItemsRows, CombinedListOutsideTheProgressModesNamesEachOptionAndTintsByO
     // The builder's rows: areas and units per area, and the hash index.
     const TExistingAndRecommendedDTO& lamp = *f.dtos->items[0];
     EXPECT_EQ(lamp.occurenceAreas, (QStringList{"A1", "A2"}));
-    EXPECT_EQ(lamp.occurenceCount, (QList<int>{6, 3}));
+    EXPECT_EQ(lamp.occurenceCount, (QList<qint64>{6, 3}));
     EXPECT_EQ(lamp.optionCount, 3);
     EXPECT_TRUE(lamp.hasRecommendation);
     const TExistingAndRecommendedDTO& sensor = *f.dtos->items[2];
     EXPECT_TRUE(sensor.isAssociatedItem);
     EXPECT_EQ(sensor.optionCount, 1);
-    EXPECT_EQ(sensor.occurenceCount, (QList<int>{2, 1}));
+    EXPECT_EQ(sensor.occurenceCount, (QList<qint64>{2, 1}));
     EXPECT_TRUE(f.dtos->items[7]->isAddedItem);
     EXPECT_TRUE(f.dtos->HasDTOForHash(QStringLiteral("hash-Fan")));
     EXPECT_FALSE(f.dtos->HasDTOForHash(QStringLiteral("hash-fan")));
