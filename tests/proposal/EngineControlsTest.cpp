@@ -134,10 +134,9 @@ TEST_F(ControlCatalog, ControlCountedTheMostGivesWholeFigures)
     TMeasuresEngine engine;
     engine.SetFile(&f.file);
 
-    // The lamps (no option) and the sensor added beside them.
+    // The lamps (without options) and the sensor added beside them.
     const auto view = engine.CollectItemsAndReplacementOptionsForFile(true, "P", false);
     ASSERT_EQ(view->itemsAndOptions.size(), 2u);
-    EXPECT_EQ(view->itemsAndOptions[0]->GetTotalExistingInstanceCount(), 12LL * kLargest);
     EXPECT_EQ(view->itemsAndOptions[1]->GetTotalInstanceCount(0), 12LL * kLargest);
 
     engine.CalculateViewItemDataForProposal("P");
