@@ -61,8 +61,8 @@ static void BM_FileProgressCounts(benchmark::State& state)
     context.currentFileType = TEnumFileType::InstallationDataNoTransformations;
     context.lastFileStageID = kStage;
     for (auto _ : state) {
-        int handled = 0;
-        int total = 0;
+        qint64 handled = 0;
+        qint64 total = 0;
         GetFileProgressCounts(f->file.get(), handled, total);
         benchmark::DoNotOptimize(handled + total);
     }

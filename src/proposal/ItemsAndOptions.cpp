@@ -13,46 +13,46 @@ TFileItemWithOptions::TFileItemWithOptions()
 
 TFileItemWithOptions::~TFileItemWithOptions() = default;
 
-int TFileItemWithOptions::GetInstanceCount(int index) const
+qint64 TFileItemWithOptions::GetInstanceCount(int index) const
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const auto& instance : similarityInstances)
         sum += OptionListAt(instance->items, index).count;
     return sum;
 }
 
-int TFileItemWithOptions::GetTotalInstanceCount(int index) const
+qint64 TFileItemWithOptions::GetTotalInstanceCount(int index) const
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const auto& instance : similarityInstances) {
         const TOptionalFileReplacementSimilarityInstanceItem& item = OptionListAt(instance->items, index);
-        sum += item.count * item.areaMultiplicity;
+        sum += qint64(item.count) * item.areaMultiplicity;
     }
     return sum;
 }
 
-int TFileItemWithOptions::GetExistingInstanceCount() const
+qint64 TFileItemWithOptions::GetExistingInstanceCount() const
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const auto& instance : similarityInstances)
         if (!instance->items.empty())
             sum += instance->items.front()->existingItemCount;
     return sum;
 }
 
-int TFileItemWithOptions::GetTotalExistingInstanceCount() const
+qint64 TFileItemWithOptions::GetTotalExistingInstanceCount() const
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const auto& instance : similarityInstances)
         if (!instance->items.empty())
-            sum += instance->items.front()->existingItemCount * instance->items.front()->areaMultiplicity;
+            sum += qint64(instance->items.front()->existingItemCount) * instance->items.front()->areaMultiplicity;
     return sum;
 }
 
-int TFileItemWithOptions::AssociateCount(const QString* areaID, int replacementIndex, const QString& measureID,
-                                         const QString& transformationID) const
+qint64 TFileItemWithOptions::AssociateCount(const QString* areaID, int replacementIndex, const QString& measureID,
+                                            const QString& transformationID) const
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const auto& instance : similarityInstances) {
         const TOptionalFileReplacementSimilarityInstanceItem& item = OptionListAt(instance->items, replacementIndex);
         for (const auto& associated : item.associatedItems) {
@@ -60,21 +60,21 @@ int TFileItemWithOptions::AssociateCount(const QString* areaID, int replacementI
                 continue;
             if (areaID && associated->areaID != *areaID)
                 continue;
-            sum += item.areaMultiplicity * associated->count;
+            sum += qint64(item.areaMultiplicity) * associated->count;
         }
     }
     return sum;
 }
 
-int TFileItemWithOptions::GetAssociateTotalInstanceCount(int replacementIndex, const QString& measureID,
-                                                         const QString& transformationID) const
+qint64 TFileItemWithOptions::GetAssociateTotalInstanceCount(int replacementIndex, const QString& measureID,
+                                                            const QString& transformationID) const
 {
     return AssociateCount(nullptr, replacementIndex, measureID, transformationID);
 }
 
-int TFileItemWithOptions::GetAssociateInstanceCountForArea(const QString& areaID, int replacementIndex,
-                                                           const QString& measureID,
-                                                           const QString& transformationID) const
+qint64 TFileItemWithOptions::GetAssociateInstanceCountForArea(const QString& areaID, int replacementIndex,
+                                                              const QString& measureID,
+                                                              const QString& transformationID) const
 {
     return AssociateCount(&areaID, replacementIndex, measureID, transformationID);
 }

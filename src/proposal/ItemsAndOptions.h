@@ -178,20 +178,20 @@ public:
     ~TFileItemWithOptions();
 
     // Sum of the count of each instance's item at index.
-    int GetInstanceCount(int index) const;
+    qint64 GetInstanceCount(int index) const;
     // The same, each count times its area multiplicity.
-    int GetTotalInstanceCount(int index) const;
+    qint64 GetTotalInstanceCount(int index) const;
     // Sum of the existing count of each instance's first item (instances without items add nothing).
-    int GetExistingInstanceCount() const;
+    qint64 GetExistingInstanceCount() const;
     // The same, each term times the first item's area multiplicity.
-    int GetTotalExistingInstanceCount() const;
+    qint64 GetTotalExistingInstanceCount() const;
     // Over the instances: the area multiplicity of the item at replacementIndex
     // times the count of each of its associated instances of that measure and transformation.
-    int GetAssociateTotalInstanceCount(int replacementIndex, const QString& measureID,
-                                       const QString& transformationID) const;
+    qint64 GetAssociateTotalInstanceCount(int replacementIndex, const QString& measureID,
+                                          const QString& transformationID) const;
     // The same, counting only associated instances of the area.
-    int GetAssociateInstanceCountForArea(const QString& areaID, int replacementIndex, const QString& measureID,
-                                         const QString& transformationID) const;
+    qint64 GetAssociateInstanceCountForArea(const QString& areaID, int replacementIndex, const QString& measureID,
+                                            const QString& transformationID) const;
 
     QString areaItemTitle;
     QString areaItemDetail;
@@ -200,8 +200,8 @@ public:
     std::vector<std::unique_ptr<TOptionalFileReplacementSimilarityInstance>> similarityInstances;
 
 private:
-    int AssociateCount(const QString* areaID, int replacementIndex, const QString& measureID,
-                       const QString& transformationID) const;
+    qint64 AssociateCount(const QString* areaID, int replacementIndex, const QString& measureID,
+                          const QString& transformationID) const;
 };
 
 class TFileItemsAndOptionsForProposal {
@@ -215,7 +215,7 @@ public:
 class TFileTransformationItem {
 public:
     QString title; // the item's Name
-    int totalCount = 0;
+    qint64 totalCount = 0; // the targets' counts times their area counts
     QString measureID;
     QString transformationID;
 };

@@ -276,8 +276,27 @@ public:
                                                                                               bool deleteExistingOnly);
     std::unique_ptr<TFileTransformationItems> CollectTransformationItemsForFile(bool useProposalMeasures,
                                                                                 const QString& proposalID);
-    void CollectInstallationProgressForFile(bool useProposalMeasures, const QString& proposalID, int& installedCount,
-                                            int& totalCount);
+    void CollectInstallationProgressForFile(bool useProposalMeasures, const QString& proposalID, qint64& installedCount,
+                                            qint64& totalCount);
+    // ---- units: counts times area counts
+
+    // The most units a file counts: every sum and product of its counts then
+    // stays exact in 64-bit integers, in doubles and in a JSON number every
+    // reader of the documents takes (2^53 - 1). A count that would take the
+    // file past it is refused before it is stored.
+    static constexpr qint64 kLargestFileUnits = (qint64(1) << 53) - 1;
+    // Every area's count times one and its items' units, and every target of
+    // every measure (the proposals' copies too) times its area's count,
+    // summed: a bound of every total built from the file's counts.
+    // kLargestFileUnits + 1 when the sum passes that.
+    qint64 FileUnits() const;
+    // Whether the area can take that area count within the file's units.
+    bool TakesAreaCount(TIBF_Area* area, qint64 count) const;
+    // Whether an item or a target of the area can take that count within
+    // the file's units, as every target of the area could follow it; without
+    // an area (one not made yet), in the file's largest area.
+    bool TakesItemCount(TIBF_Area* area, qint64 count) const;
+
     // Whether any measure of the file filters on the hash: the first such
     // measure and how many there are.
     bool TryGetMeasureForAreaItem(const QString& areaItemHash, QString& measureID, int& measureCount) const;

@@ -552,7 +552,7 @@ void ForEachCountedTarget(const TMeasuresEngine& engine, const std::vector<Measu
                     TIBF_Area* area = engine.GetAreaForID(target->areaCompareID);
                     found = areaCounts.emplace(target->areaCompareID, GetAreaCount(engine.FileRef(), area)).first;
                 }
-                visit.target(*target, target->count * found->second);
+                visit.target(*target, qint64(target->count) * found->second);
             }
             visit.end(*measure, *transformation);
         }
@@ -567,9 +567,9 @@ std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformation
     struct Visit {
         TFileTransformationItems& result;
         TOptionItemCache& items;
-        int totalCount = 0;
+        qint64 totalCount = 0;
         void begin(const Measure&, const TransformationV1&) { totalCount = 0; }
-        void target(const AreaTarget&, int product) { totalCount += product; }
+        void target(const AreaTarget&, qint64 product) { totalCount += product; }
         void end(const Measure& measure, const TransformationV1& transformation)
         {
             const TOptionItemSummary item = items.Get(transformation.actionV1->jsonObject);
@@ -588,15 +588,15 @@ std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformation
 }
 
 void TMeasuresEngine::CollectInstallationProgressForFile(bool useProposalMeasures, const QString& proposalID,
-                                                         int& installedCount, int& totalCount)
+                                                         qint64& installedCount, qint64& totalCount)
 {
     installedCount = 0;
     totalCount = 0;
     struct Visit {
-        int& installed;
-        int& total;
+        qint64& installed;
+        qint64& total;
         void begin(const Measure&, const TransformationV1&) { }
-        void target(const AreaTarget& target, int product)
+        void target(const AreaTarget& target, qint64 product)
         {
             total += product;
             if (target.availableIndicator > 0)

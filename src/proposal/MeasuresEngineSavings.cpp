@@ -21,7 +21,8 @@ namespace {
 
 using TFileEnergyArray = TDtoList<ProposalResultProjectionToFileEnergyKeyValuePair>;
 
-int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
+// The value is a target's count.
+qint64 RoundHalfEven(double value) { return qint64(std::nearbyint(value)); }
 
 double CleanNonFinite(double value) { return std::isfinite(value) ? value : 0; }
 
@@ -391,9 +392,9 @@ std::unique_ptr<ProposalResultProjectionToFile> TMeasuresEngine::BuildFileProjec
             const int m = row->areaMultiplicty;
             if (row->itemType == TProposalViewItemType::changeCount) {
                 // The change against the count of one area of the group, for all its areas.
-                const int singleAreaCount = row->itemCount / (m < 1 ? 1 : m);
-                const int d = (RoundHalfEven(row->multiplier) - singleAreaCount) * m;
-                const int units = d < 0 ? -d : d;
+                const qint64 singleAreaCount = row->itemCount / (m < 1 ? 1 : m);
+                const qint64 d = (RoundHalfEven(row->multiplier) - singleAreaCount) * m;
+                const double units = double(d < 0 ? -d : d);
                 AddCost(*f.totalInstallationCost, row->modifiedLaborCost * units,
                         (row->modifiedLaborPrice - row->modifiedLaborCost) * units);
                 if (d >= 0)

@@ -21,8 +21,8 @@ double InitialControlSavingsPercentage(bool isControl)
 
 double At(const TFuelConsumptionArray& array, size_t i) { return i < array.size() ? array[i].value : 0; }
 
-// Halves go to the even neighbour.
-int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
+// Halves go to the even neighbour. The value is a target's count.
+qint64 RoundHalfEven(double value) { return qint64(std::nearbyint(value)); }
 
 // The first used target of the area, or null.
 AreaTarget* TryGetUsedAreaTarget(const TDtoList<AreaTarget>& targets, const QString& areaID)
@@ -107,8 +107,8 @@ void AddToTotals(TUniqueVIDItem& merged, const TProposalViewItemData& row, const
     for (size_t k = 0; k < entries.size(); ++k) {
         const TCostAndSavingsValueAfterMeasure& entry = *entries[k];
         TCostAndSavingsValueAfterMeasure& total = *merged.totalMeasureCostAndSavings[k];
-        total.itemCount
-            += (entry.responsibleMeasureID.isEmpty() ? occurence.count : occurence.replaceCount) * row.areaMultiplicty;
+        total.itemCount += (entry.responsibleMeasureID.isEmpty() ? occurence.count : occurence.replaceCount)
+            * qint64(row.areaMultiplicty);
         AddScaled(*total.energyConsumptionTotalPerSingleAreaNonPeak, *entry.energyConsumptionTotalPerSingleAreaNonPeak,
                   m);
         AddScaled(*total.energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak,
@@ -387,7 +387,7 @@ void TMeasuresEngine::ApplyChangeCount(TransformationV1& transformation, const Q
         const int n = target->count;
         for (TProposalViewItemData* row : projection.items) {
             // The target counts items of one area; the row counts all areas of its group.
-            const int singleAreaCount = row->itemCount / (row->areaMultiplicty < 1 ? 1 : row->areaMultiplicty);
+            const qint64 singleAreaCount = row->itemCount / (row->areaMultiplicty < 1 ? 1 : row->areaMultiplicty);
             if (n == singleAreaCount) {
                 row->multiplier = n;
                 continue;

@@ -50,7 +50,7 @@ void TCostAndSavingsValueAfterMeasure::CopyTotalsIntoAfterControl()
 
 // ---------------------------------------------------------------- rows
 
-TProposalViewItemData::TProposalViewItemData(int _itemCount, TProposalViewItemType _itemType, const QString& _title,
+TProposalViewItemData::TProposalViewItemData(qint64 _itemCount, TProposalViewItemType _itemType, const QString& _title,
                                              const QString& _detail1, const QString& _detail2,
                                              const QString& _originalItemHash, const QString& _transformationID,
                                              const QString& _Tag,

@@ -42,7 +42,7 @@ public:
 
     QString responsibleMeasureID;
     double itemCost = 0;
-    int itemCount = 0;
+    qint64 itemCount = 0; // units of every area of the group
     double itemPrice = 0;
     double installationCost = 0;
     double installationPrice = 0;
@@ -67,7 +67,7 @@ using TCostAndSavingsList = std::vector<std::unique_ptr<TCostAndSavingsValueAfte
 // One item row of one area group, existing or changed by a transformation.
 class TProposalViewItemData {
 public:
-    TProposalViewItemData(int _itemCount, TProposalViewItemType _itemType, const QString& _title,
+    TProposalViewItemData(qint64 _itemCount, TProposalViewItemType _itemType, const QString& _title,
                           const QString& _detail1, const QString& _detail2, const QString& _originalItemHash,
                           const QString& _transformationID, const QString& _Tag,
                           const TFuelConsumptionArray& _originalEnergyConsumption,
@@ -91,7 +91,8 @@ public:
     TFuelConsumptionArray GetEnergySavingsKWh() const;
     TFuelConsumptionArray GetEnergySavingsKWhInPeak() const;
 
-    int itemCount = 0;
+    // Units of the row: counts times the area count, beyond an int.
+    qint64 itemCount = 0;
     TProposalViewItemType itemType = TProposalViewItemType::original;
     QString title;
     QString detail1;
@@ -161,8 +162,8 @@ struct TAreaVIDProjection {
 // One area in which a merged row occurs; counts per single area.
 struct TUniqueItemOccurence {
     QString areaID;
-    int count = 0;
-    int replaceCount = 0;
+    qint64 count = 0;
+    qint64 replaceCount = 0;
     std::vector<ControlTarget*> controlTargets; // not owned
     int availableIndicator = 0;
     QString installationDateTime;

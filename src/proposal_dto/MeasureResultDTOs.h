@@ -80,8 +80,9 @@ struct ProposalResultProjectionUniqueItemEnergySavings {
 struct ProposalResultProjectionToUniqueItemOccurence {
     QString area;
     QString areaCompareId;
-    int existingCount = 0;
-    int recommendedCount = 0;
+    // Units, beyond an int: written as whole JSON numbers.
+    qint64 existingCount = 0;
+    qint64 recommendedCount = 0;
     double operatingSchedule = 0;
     double operatingScheduleInPeak = 0;
     int availableIndicator = 0;
@@ -101,10 +102,11 @@ struct ProposalResultProjectionToUniqueItem {
     QString name;
     QString measureID;
     QString classIdentifier;
-    int count = 0;
+    // Units over every area: counts times area counts, beyond an int.
+    qint64 count = 0;
     QString originalName;
     QString originalMeasureID;
-    int originalCount = 0;
+    qint64 originalCount = 0;
     double materialCost = 0;
     double installationCost = 0;
     double totalCost = 0;

@@ -171,11 +171,11 @@ int GetAreaCount(TIBF_File*, TIBF_Area* area)
     return count && *count != 0 ? *count : 1;
 }
 
-int GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID)
+qint64 GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID)
 {
     if (!area)
         return 0;
-    int result = 0;
+    qint64 result = 0;
     // The items of a deleted area are all in scope. The items share their
     // area, so its history is read once, not once per item.
     const TIBF_Area* readArea = nullptr;

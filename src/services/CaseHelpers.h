@@ -48,7 +48,7 @@ QList<TIBF_AreaItem*> GetFileAreaItemsByHash(TIBF_File* file, const QString& has
 // 1; 0 without an area. The file is not consulted.
 int GetAreaCount(TIBF_File* file, TIBF_Area* area);
 // Sum of ItemCount (unset or zero counting 1) over the area's items in scope.
-int GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID);
+qint64 GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID);
 // Photo and text notes of the file's three notes documents, plus the measures
 // engine's recommended notes.
 int GetFileNoteCount(TIBF_File* file);

@@ -345,7 +345,7 @@ int GetFileLastStageID(TIBF_File* file)
         ->GetLastStageID();
 }
 
-void GetFileProgressCounts(TIBF_File* file, int& handled, int& total)
+void GetFileProgressCounts(TIBF_File* file, qint64& handled, qint64& total)
 {
     handled = 0;
     total = 0;
@@ -363,7 +363,7 @@ void GetFileProgressCounts(TIBF_File* file, int& handled, int& total)
             const auto history = qern::services::ReadAreaItemHistory(*item);
             if (!qern::services::IsInScope(history, fileType, stageID))
                 continue;
-            const int units = areaUnits * ItemUnits(*item);
+            const qint64 units = qint64(areaUnits) * ItemUnits(*item);
             total += units;
             if (qern::services::StageResult(history, context.currentFileType, context.lastStageID) > 0)
                 handled += units;
@@ -371,7 +371,7 @@ void GetFileProgressCounts(TIBF_File* file, int& handled, int& total)
     }
 }
 
-void GetHashItemProgressCounts(TIBF_File* file, const QString& hash, int& handled, int& total)
+void GetHashItemProgressCounts(TIBF_File* file, const QString& hash, qint64& handled, qint64& total)
 {
     handled = 0;
     total = 0;
@@ -383,7 +383,7 @@ void GetHashItemProgressCounts(TIBF_File* file, const QString& hash, int& handle
         for (TIBF_AreaItem* item : area->AreaItems()) {
             if (item->AreaItemHashID() != hash)
                 continue;
-            const int units = areaUnits * ItemUnits(*item);
+            const qint64 units = qint64(areaUnits) * ItemUnits(*item);
             total += units;
             const auto history = qern::services::ReadAreaItemHistory(*item);
             if (qern::services::StageResult(history, context.currentFileType, context.lastStageID) > 0)

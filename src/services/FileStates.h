@@ -73,9 +73,9 @@ int GetAreaItemStageResult(TIBF_AreaItem* item);
 
 // Over the areas that are not deleted and their items in scope for the file's
 // type and last stage; handled counts items with a stage result.
-void GetFileProgressCounts(TIBF_File* file, int& handled, int& total);
+void GetFileProgressCounts(TIBF_File* file, qint64& handled, qint64& total);
 // Over every item of the file whose AreaItemHashID is hash (exact).
-void GetHashItemProgressCounts(TIBF_File* file, const QString& hash, int& handled, int& total);
+void GetHashItemProgressCounts(TIBF_File* file, const QString& hash, qint64& handled, qint64& total);
 
 // The file's last stage id from its configuration document (0 without one).
 int GetFileLastStageID(TIBF_File* file);

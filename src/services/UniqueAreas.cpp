@@ -77,9 +77,9 @@ TUniqueAreaItem::TUniqueAreaItem(const QString& hash, double operatingSchedule, 
     : hash(hash), operatingSchedule(operatingSchedule), operatingScheduleInPeak(operatingScheduleInPeak)
 { }
 
-int TUniqueAreaItem::SingleAreaGetCount() const
+qint64 TUniqueAreaItem::SingleAreaGetCount() const
 {
-    int result = 0;
+    qint64 result = 0;
     for (const TIBF_AreaItem* item : areaItems)
         result += ItemUnits(*item);
     return result;
@@ -94,7 +94,7 @@ std::vector<TOperatingScheduleAndCountPair> GetOperatingScheduleCountPairs(const
     for (const TIBF_AreaItem* areaItem : item->areaItems) {
         const double schedule = Schedule(areaItem->Operating_Schedule());
         const double inPeak = Schedule(areaItem->Operating_ScheduleInPeak());
-        const int units = ItemUnits(*areaItem);
+        const qint64 units = ItemUnits(*areaItem);
         const bool comparable = IsComparable(schedule, inPeak);
         if (comparable) {
             if (const auto found = index.constFind(ScheduleKey{QString(), schedule, inPeak});
@@ -127,7 +127,7 @@ TUniqueAreaItems::TUniqueAreaItems(TIBF_Area* thearea)
             group->areaMultiplicity = multiplicity;
         }
         group->areaItems << item;
-        group->totalItemCount += ItemUnits(*item) * factor;
+        group->totalItemCount += qint64(ItemUnits(*item)) * factor;
     }
     SortNewestFirst(Items, FirstItemDate);
 }
@@ -161,7 +161,7 @@ TUniqueFileItems::TUniqueFileItems(TIBF_File* thecase, bool discardOperatingSche
                     index.insert(key, group);
             }
             group->areaItems << item;
-            group->totalItemCount += ItemUnits(*item) * factor;
+            group->totalItemCount += qint64(ItemUnits(*item)) * factor;
         }
     }
     SortNewestFirst(Items, FirstItemDate);

@@ -38,21 +38,22 @@ public:
     // The schedules of the item that opened the group (0 when unset).
     double operatingSchedule = 0;
     double operatingScheduleInPeak = 0;
-    // Units of the group: ItemCount x the area's AreaCount.
-    int totalItemCount = 0;
+    // Units of the group: ItemCount x the area's AreaCount. Two counts of up
+    // to 2147483647 multiply and add beyond an int: every sum is 64-bit.
+    qint64 totalItemCount = 0;
     // Area groups: the area's AreaCount when 2 or more, else 1; file groups: 0.
     int areaMultiplicity = 0;
 
-    int GetCount() const { return totalItemCount; }
+    qint64 GetCount() const { return totalItemCount; }
     // The items' units without the area factor.
-    int SingleAreaGetCount() const;
+    qint64 SingleAreaGetCount() const;
 };
 
 class TOperatingScheduleAndCountPair {
 public:
     double operatingSchedule = 0;
     double operatingScheduleInPeak = 0;
-    int count = 0;
+    qint64 count = 0;
 
     static TOperatingScheduleAndCountPair CreateClone(const TOperatingScheduleAndCountPair& other) { return other; }
 };

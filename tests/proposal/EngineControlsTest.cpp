@@ -1,6 +1,8 @@
 #include "EngineCalculationFixture.h"
 #include "TempDocuments.h"
 #include "model/LocalDatabase.h"
+#include "proposal/ItemsAndOptions.h"
+#include "proposal_dto/DocumentText.h"
 #include "services/ClassMappingHelpers.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +115,38 @@ TEST_F(ControlCatalog, AppendedControlItemsMarkTheirAction)
     EXPECT_TRUE(engine.GetTransformation("m", sensor)->actionV1->isControl);
     EXPECT_TRUE(engine.GetTransformation("m", sensor)->actionV1->isNetworkControl);
     EXPECT_FALSE(engine.GetTransformation("m", lamp)->actionV1->isControl);
+}
+
+// A control counted the most (2147483647) in an area of 12 over lamps
+// counted the most: its Qty and its result are whole (32-bit products went
+// negative).
+TEST_F(ControlCatalog, ControlCountedTheMostGivesWholeFigures)
+{
+    constexpr int kLargest = 2147483647;
+    EngineFile f;
+    // 0.1 kW x 4000 h per lamp.
+    f.AddItem(f.AddArea("Hall", kAreaA, 12), "Lamp", "H1", 100, kLargest, 4000, 0);
+    auto control = AddControl("s", 50, "hash", "H1");
+    control->actionV1->targets[0]->count = kLargest;
+    std::vector<std::unique_ptr<Measure>> measures;
+    measures.push_back(NewMeasure("m", Transformations(std::move(control))));
+    StoreMeasures(f, std::move(measures));
+    TMeasuresEngine engine;
+    engine.SetFile(&f.file);
+
+    // The lamps (without options) and the sensor added beside them.
+    const auto view = engine.CollectItemsAndReplacementOptionsForFile(true, "P", false);
+    ASSERT_EQ(view->itemsAndOptions.size(), 2u);
+    EXPECT_EQ(view->itemsAndOptions[1]->GetTotalInstanceCount(0), 12LL * kLargest);
+
+    engine.CalculateViewItemDataForProposal("P");
+    engine.CalculateSavingsAndCost("P");
+    const ProposalResultProjections& result = engine.ResultProjection();
+    const ProposalResultProjectionToUniqueItem* sensor = nullptr;
+    for (const auto& item : result.uniqueItemProjections)
+        if (item->name == "Sensor s")
+            sensor = item.get();
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_EQ(sensor->count, 12LL * kLargest);
+    EXPECT_TRUE(qern::dto::WriteDocument(result).contains(QStringLiteral("\"count\":25769803764,")));
 }

@@ -447,8 +447,8 @@ TEST(EngineOptions, TransformationTotalsAndInstallationProgress)
     EXPECT_EQ(totals->items[0]->measureID, "M");
     EXPECT_EQ(totals->items[0]->transformationID, "T1");
 
-    int installed = -1;
-    int total = -1;
+    qint64 installed = -1;
+    qint64 total = -1;
     engine.CollectInstallationProgressForFile(false, {}, installed, total);
     EXPECT_EQ(installed, 6);
     EXPECT_EQ(total, 11 + 3); // T3's text is not empty, so it counts

@@ -210,8 +210,8 @@ TEST(FileStates, ProgressCountsOfAnInstallationFile)
     FileFixture::SetAreaState(deleted, O::iosDeleted);
     FileFixture::SetItemHistory(f.AddItem(deleted, {QStringLiteral("lamp"), 1}), 7, S::hisInstalled); // hash only
 
-    int handled = -1;
-    int total = -1;
+    qint64 handled = -1;
+    qint64 total = -1;
     GetFileProgressCounts(f.file.get(), handled, total);
     EXPECT_EQ(handled, 7);
     EXPECT_EQ(total, 9);

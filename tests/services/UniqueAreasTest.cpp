@@ -1,6 +1,8 @@
 #include "services/UniqueAreas.h"
 
 #include "FileFixture.h"
+#include "services/CaseHelpers.h"
+#include "services/FileStates.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +119,51 @@ TEST(UniqueAreas, FileItemsLeaveOutDeletedAreasDeletedItemsAndItemsOutOfScope)
     EXPECT_EQ(Hashes(TUniqueFileItems(f.file.get(), false).Items), QStringList{"kept"});
     // Area groups take no scope or deletion test.
     EXPECT_EQ(TUniqueAreaItems(live).Items.size(), 3u);
+}
+
+// The largest count a count box takes, in an area count and in item counts:
+// every product and sum of them is whole, never wrapped (a 32-bit sum went
+// negative, and its overflow is undefined).
+TEST(UniqueAreas, CountsAtTheLargestAcceptedCountAddUpExactly)
+{
+    constexpr int kLargest = 2147483647;
+    struct Case {
+        const char* name;
+        Nullable<int> areaCount;
+        std::vector<Nullable<int>> itemCounts; // of one kind of item
+        qint64 areaUnits; // the area's group, and the file's
+        qint64 singleArea; // without the area's count
+    };
+    const Case cases[] = {
+        {"area counted the most, twelve items", kLargest, std::vector<Nullable<int>>(12), 12LL * kLargest, 12},
+        {"item counted the most, area of 12", 12, {kLargest}, 12LL * kLargest, kLargest},
+        {"two items counted the most", {}, {kLargest, kLargest}, 2LL * kLargest, 2LL * kLargest},
+        {"both counted the most", kLargest, {kLargest}, qint64(kLargest) * kLargest, kLargest},
+    };
+    for (const Case& c : cases) {
+        FileFixture f;
+        TIBF_Area* area = f.AddArea(c.areaCount);
+        for (const Nullable<int>& count : c.itemCounts)
+            f.AddItem(area, {QStringLiteral("T8"), count, 2000});
+
+        TUniqueAreaItems areaGroups(area);
+        ASSERT_EQ(areaGroups.Items.size(), 1u) << c.name;
+        EXPECT_EQ(areaGroups.Items[0]->GetCount(), c.areaUnits) << c.name;
+        EXPECT_EQ(areaGroups.Items[0]->SingleAreaGetCount(), c.singleArea) << c.name;
+        const auto pairs = TUniqueAreaItems::GetOperatingScheduleCountPairs(areaGroups.Items[0].get());
+        ASSERT_EQ(pairs.size(), 1u) << c.name;
+        EXPECT_EQ(pairs[0].count, c.singleArea) << c.name;
+
+        TUniqueFileItems fileGroups(f.file.get(), false);
+        ASSERT_EQ(fileGroups.Items.size(), 1u) << c.name;
+        EXPECT_EQ(fileGroups.Items[0]->GetCount(), c.areaUnits) << c.name;
+
+        qint64 handled = -1;
+        qint64 total = -1;
+        GetFileProgressCounts(f.file.get(), handled, total);
+        EXPECT_EQ(total, c.areaUnits) << c.name;
+        GetHashItemProgressCounts(f.file.get(), QStringLiteral("T8"), handled, total);
+        EXPECT_EQ(total, c.areaUnits) << c.name;
+        EXPECT_EQ(GetAreaItemCountInScope(area, TEnumFileType::SiteAssessmentData, 0), c.singleArea) << c.name;
+    }
 }

@@ -49,8 +49,8 @@ public:
     // (leaving the file in place) when the removal fails.
     virtual void RemoveFile(TIBF_File* file) = 0;
     // The file's areas and items, each multiplied by its count.
-    virtual int GetAreaCount(TIBF_File* file) const = 0;
-    virtual int GetAreaItemCount(TIBF_File* file) const = 0;
+    virtual qint64 GetAreaCount(TIBF_File* file) const = 0;
+    virtual qint64 GetAreaItemCount(TIBF_File* file) const = 0;
     // Opens a public map search for the client's address in the default browser.
     virtual void OpenAddressInMaps(const TIBF_ClientInfo& client) = 0;
     // The password that opens service mode on the account screen: a setting

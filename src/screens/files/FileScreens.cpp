@@ -79,8 +79,8 @@ public:
         return startup->anchorObject;
     }
     void RemoveFile(TIBF_File* file) override { m_app.RemoveFile(file); }
-    int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
-    int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
+    qint64 GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
+    qint64 GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { ::OpenAddressInMaps(client); }
     void RefreshAnchor() override { m_app.RefreshAnchor(); }
     void InitializeClassMappings() override { m_app.InitializeClassMappings(); }

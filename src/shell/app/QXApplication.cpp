@@ -259,20 +259,20 @@ TLocalDatabase* TQXApplication::StoredCountsDatabase(TIBF_File* theFile) const
     return database;
 }
 
-int TQXApplication::GetAreaCount(TIBF_File* theFile) const
+qint64 TQXApplication::GetAreaCount(TIBF_File* theFile) const
 {
     if (!theFile)
         return 0;
     if (TLocalDatabase* database = StoredCountsDatabase(theFile))
         return StoredAreaCount(database->ObjectManager()->Connection(), *theFile);
-    int count = 0;
+    qint64 count = 0;
     for (TIBF_Area* area : theFile->Areas())
         if (IsAreaNotDeleted(area))
             count += qern::services::AreaFactor(*area);
     return count;
 }
 
-int TQXApplication::GetAreaItemCount(TIBF_File* theFile) const
+qint64 TQXApplication::GetAreaItemCount(TIBF_File* theFile) const
 {
     if (!theFile)
         return 0;
@@ -280,11 +280,11 @@ int TQXApplication::GetAreaItemCount(TIBF_File* theFile) const
     if (TLocalDatabase* database = StoredCountsDatabase(theFile))
         return StoredAreaItemCount(database->ObjectManager()->Connection(), *theFile, stageID);
     const TEnumFileType fileType = theFile->FileType();
-    int count = 0;
+    qint64 count = 0;
     for (TIBF_Area* area : theFile->Areas()) {
         if (!IsAreaNotDeleted(area))
             continue;
-        const int areaFactor = std::max(1, area->AreaCount().value_or(0));
+        const qint64 areaFactor = std::max(1, area->AreaCount().value_or(0));
         for (TIBF_AreaItem* item : area->AreaItems()) {
             // An item of this area needs no second look at the area's history.
             const bool counted = item && item->Area() == area

@@ -109,8 +109,8 @@ public:
     void SetCurrentProgram(TIBF_Program* value);
     void setSynchronizing(bool value) { m_isSynchronizing = value; }
     bool IsCurrentFileReadOnly() const;
-    int GetAreaCount(TIBF_File* theFile) const;
-    int GetAreaItemCount(TIBF_File* theFile) const;
+    qint64 GetAreaCount(TIBF_File* theFile) const;
+    qint64 GetAreaItemCount(TIBF_File* theFile) const;
     // The open database when theFile's counts are read from its stored rows.
     TLocalDatabase* StoredCountsDatabase(TIBF_File* theFile) const;
     // Runs OnSignableDocumentReceived on the UI thread and waits for it; may

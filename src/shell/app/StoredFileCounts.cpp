@@ -70,15 +70,15 @@ bool IsAreaItemHistoryCounted(const THistoryDigest& history, TEnumFileType fileT
     }
 }
 
-int StoredAreaCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file)
+qint64 StoredAreaCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file)
 {
-    int count = 0;
+    qint64 count = 0;
     for (const TStoredArea& area : ReadCountedAreas(connection, file))
         count += area.areaCount && *area.areaCount != 0 ? *area.areaCount : 1;
     return count;
 }
 
-int StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file, int stageID)
+qint64 StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file, int stageID)
 {
     QHash<QByteArray, int> areaFactors;
     for (const TStoredArea& area : ReadCountedAreas(connection, file))
@@ -93,7 +93,7 @@ int StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_Fil
     select->BindGuid(1, file.ID());
     const TEnumFileType fileType = file.FileType();
     QHash<QString, bool> counted;
-    int count = 0;
+    qint64 count = 0;
     while (select->Step()) {
         const auto factor = areaFactors.constFind(select->ColumnBlob(0));
         if (factor == areaFactors.constEnd())
@@ -105,7 +105,7 @@ int StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_Fil
                 history,
                 IsAreaItemHistoryCounted(qern::services::ReadAreaItemHistoryDigest(history), fileType, stageID));
         if (*known)
-            count += *factor * int(select->ColumnInt64(2));
+            count += *factor * select->ColumnInt64(2);
     }
     return count;
 }

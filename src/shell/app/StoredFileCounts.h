@@ -28,6 +28,6 @@ bool AreFileAreasLoaded(const TIBF_File& file);
 bool IsAreaItemHistoryCounted(const qern::services::THistoryDigest& history, TEnumFileType fileType, int stageID);
 
 // The areas not deleted, each counted as often as its area count says.
-int StoredAreaCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file);
+qint64 StoredAreaCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file);
 // The counted items, each as often as its item count times its area's count.
-int StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file, int stageID);
+qint64 StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file, int stageID);

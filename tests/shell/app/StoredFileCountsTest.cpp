@@ -81,9 +81,9 @@ struct CountsDevice : ShellFixture {
         Om().Flush();
     }
 
-    std::vector<std::pair<int, int>> Counts()
+    std::vector<std::pair<qint64, qint64>> Counts()
     {
-        std::vector<std::pair<int, int>> result;
+        std::vector<std::pair<qint64, qint64>> result;
         for (TIBF_File* file : Om().FindFirst<TIBF_UserExtension>()->TransferFiles())
             result.emplace_back(app.GetAreaCount(file), app.GetAreaItemCount(file));
         return result;
@@ -96,18 +96,70 @@ TEST(StoredFileCounts, SameCountsAsWalkingTheLoadedAreas)
 {
     CountsDevice device;
     device.app.Database()->ClearObjectManager();
-    const std::vector<std::pair<int, int>> stored = device.Counts();
+    const std::vector<std::pair<qint64, qint64>> stored = device.Counts();
     for (TIBF_File* file : device.Om().FindFirst<TIBF_UserExtension>()->TransferFiles())
         EXPECT_FALSE(AreFileAreasLoaded(*file)) << "the counts loaded the areas";
 
     for (TIBF_File* file : device.Om().FindFirst<TIBF_UserExtension>()->TransferFiles())
         for (TIBF_Area* area : file->Areas())
             area->AreaItems().Count();
-    const std::vector<std::pair<int, int>> walked = device.Counts();
+    const std::vector<std::pair<qint64, qint64>> walked = device.Counts();
     EXPECT_EQ(stored, walked);
     // Each kind counts a different share of the items.
     ASSERT_EQ(walked.size(), 5u);
     EXPECT_GT(walked[0].second, walked[1].second);
     EXPECT_GT(walked[1].second, 0);
-    EXPECT_EQ(walked[4], std::make_pair(0, 0));
+    EXPECT_EQ(walked[4], std::make_pair(qint64(0), qint64(0)));
+}
+
+// The largest count a count box takes, in area and item counts: Home's and
+// the overview's figures are whole, from the stored rows and from the loaded
+// areas alike (32-bit sums went negative).
+TEST(StoredFileCounts, LargestAcceptedCountsGiveWholeFigures)
+{
+    constexpr int kLargest = 2147483647;
+    struct Case {
+        const char* name;
+        std::vector<Nullable<int>> areaCounts;
+        std::vector<Nullable<int>> itemCounts; // in each area
+        std::pair<qint64, qint64> areasAndItems;
+    };
+    const Case cases[] = {
+        {"an area counted the most with twelve items and another",
+         {kLargest, {}},
+         std::vector<Nullable<int>>(12),
+         {qint64(kLargest) + 1, 12LL * kLargest + 12}},
+        {"an item counted the most in an area of 12", {12}, {kLargest}, {12, 12LL * kLargest}},
+        {"items counted the most, twice over", {{}}, {kLargest, kLargest, 5}, {1, 2LL * kLargest + 5}},
+    };
+    for (const Case& c : cases) {
+        ShellFixture device;
+        device.Open();
+        auto* anchor = new TIBF_UserExtension;
+        auto* file = new TIBF_File;
+        file->SetFileType(TEnumFileType::ProposalData);
+        anchor->TransferFiles().Add(file);
+        for (const Nullable<int>& areaCount : c.areaCounts) {
+            auto* area = new TIBF_Area;
+            area->SetAreaCount(areaCount);
+            area->SetFile(file);
+            file->Areas().Add(area);
+            for (const Nullable<int>& itemCount : c.itemCounts) {
+                auto* item = new TIBF_AreaItem;
+                item->SetItemCount(itemCount);
+                item->SetArea(area);
+                area->AreaItems().Add(item);
+            }
+        }
+        device.Om().Save(anchor);
+        device.Om().Flush();
+        device.app.Database()->ClearObjectManager();
+        TIBF_File* stored = device.Om().FindFirst<TIBF_UserExtension>()->TransferFiles()[0];
+        EXPECT_EQ(std::make_pair(device.app.GetAreaCount(stored), device.app.GetAreaItemCount(stored)), c.areasAndItems)
+            << c.name << ", from the stored rows";
+        for (TIBF_Area* area : stored->Areas())
+            area->AreaItems().Count();
+        EXPECT_EQ(std::make_pair(device.app.GetAreaCount(stored), device.app.GetAreaItemCount(stored)), c.areasAndItems)
+            << c.name << ", from the loaded areas";
+    }
 }

@@ -25,7 +25,7 @@ QString FileLookupText(const TIBF_ClientInfo& client)
 QString FileSummaryText(const THomeFileSummaryCounts& c)
 {
     const auto count
-        = [](const std::optional<int>& value) { return value ? QString::number(*value) : QStringLiteral("?"); };
+        = [](const std::optional<qint64>& value) { return value ? QString::number(*value) : QStringLiteral("?"); };
     return QStringLiteral("%1 Items    %2 Areas    %3 Measures  %4 Proposals    %5 Notes    %6 Open To Dos")
         .arg(count(c.items), count(c.areas), count(c.measures), count(c.proposals), count(c.notes))
         .arg(c.openToDos);

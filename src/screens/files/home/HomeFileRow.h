@@ -48,8 +48,9 @@ struct THomeFileCount {
 // A count that could not be made (a document it needs does not read) is
 // none and shows as "?", never as 0.
 struct THomeFileSummaryCounts {
-    std::optional<int> items = 0;
-    std::optional<int> areas = 0;
+    // Units: sums of counts times area counts, beyond an int.
+    std::optional<qint64> items = 0;
+    std::optional<qint64> areas = 0;
     std::optional<int> measures = 0;
     std::optional<int> proposals = 0;
     std::optional<int> notes = 0;

@@ -106,17 +106,17 @@ QString BuildingInfoTileText(const TIBF_BuildingInfo* info)
 }
 
 namespace {
-QString CountText(std::optional<int> count) { return count ? QString::number(*count) : QStringLiteral("?"); }
+QString CountText(std::optional<qint64> count) { return count ? QString::number(*count) : QStringLiteral("?"); }
 } // namespace
 
-QString ItemsTileText(bool isSimplified, std::optional<int> items, std::optional<int> progressTotal)
+QString ItemsTileText(bool isSimplified, std::optional<qint64> items, std::optional<qint64> progressTotal)
 {
     if (isSimplified)
         return QStringLiteral("Items (%1)").arg(CountText(items));
     return QStringLiteral("Items (%1/%2)").arg(CountText(items), CountText(progressTotal));
 }
 
-QString CountTileText(const QString& caption, std::optional<int> count)
+QString CountTileText(const QString& caption, std::optional<qint64> count)
 {
     return caption + QStringLiteral(" (") + CountText(count) + QLatin1Char(')');
 }

@@ -58,9 +58,9 @@ QString BuildingInfoTileText(const TIBF_BuildingInfo* info);
 
 // "Items (n)", or for the site assessment "Items (n/total)".
 // A count that could not be made (none) shows as "?".
-QString ItemsTileText(bool isSimplified, std::optional<int> items, std::optional<int> progressTotal);
+QString ItemsTileText(bool isSimplified, std::optional<qint64> items, std::optional<qint64> progressTotal);
 // "Notes Summary (3)", "Notes Summary (?)".
-QString CountTileText(const QString& caption, std::optional<int> count);
+QString CountTileText(const QString& caption, std::optional<qint64> count);
 
 // The Proposals tile: "Report" for simplified files, otherwise the count,
 // the no-proposals note, or, when the file's proposals could not be read,

@@ -109,10 +109,10 @@ void TControllerCaseData::AfterEnterView()
     tiles.documents
         = CountTileText(QStringLiteral("Documents"), ReadableCount([file] { return GetSignableDocumentCount(file); }));
     tiles.buildingInfo = BuildingInfoTileText(file->BuildingInfo());
-    const std::optional<int> items = ReadableCount([this, file] { return m_files.GetAreaItemCount(file); });
+    const std::optional<qint64> items = ReadableCount([this, file] { return m_files.GetAreaItemCount(file); });
     int proposalCount = 0;
-    int installedCount = 0;
-    std::optional<int> totalCount = 0;
+    qint64 installedCount = 0;
+    std::optional<qint64> totalCount = 0;
     bool proposalsRead = true;
     if (!kind.isSimplified) {
         try {
@@ -120,7 +120,7 @@ void TControllerCaseData::AfterEnterView()
             engine.SetFile(file);
             if (const Proposals* proposals = engine.GetProposals())
                 proposalCount = int(proposals->items.size());
-            int total = 0;
+            qint64 total = 0;
             engine.CollectInstallationProgressForFile(false, QString(), installedCount, total);
             totalCount = total;
         } catch (const std::exception& e) {
@@ -136,7 +136,7 @@ void TControllerCaseData::AfterEnterView()
     ReportUnreadable(file);
 }
 
-std::optional<int> TControllerCaseData::ReadableCount(const std::function<int()>& count)
+std::optional<qint64> TControllerCaseData::ReadableCount(const std::function<qint64()>& count)
 {
     try {
         return count();

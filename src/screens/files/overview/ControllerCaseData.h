@@ -66,7 +66,7 @@ private:
     // A count over a document column that does not read is 0; the fault is
     // kept for the one message of this entry.
     // The count, or none when it cannot be made (the fault is noted).
-    std::optional<int> ReadableCount(const std::function<int()>& count);
+    std::optional<qint64> ReadableCount(const std::function<qint64()>& count);
     void NoteUnreadable(const std::exception& error);
     void ReportUnreadable(TIBF_File* file);
     TPopupPtr<TPopupHost> CreatePopup(TCaseDataPopup popup, TIBF_File* file);

@@ -22,7 +22,7 @@ public:
     QString measureID;
     QString transformationID;
     QString name;
-    int totalCount = 0;
+    qint64 totalCount = 0; // units over every area
     QString jsonString; // the recommended item's text in its transformation
     QString note;
 };

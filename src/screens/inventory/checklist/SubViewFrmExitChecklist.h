@@ -25,7 +25,7 @@ class QTreeWidget;
 // What the frame shows of one missing-detail-data row.
 struct TMissingDetailDataView {
     QString name;
-    int totalCount = 0;
+    qint64 totalCount = 0; // units over every area
 };
 
 class TSubViewFrmExitChecklist : public TPopupFrame {

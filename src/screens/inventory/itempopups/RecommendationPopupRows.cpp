@@ -25,7 +25,7 @@ TAlphaColor Alternate(bool isMatch, bool& alternation)
 
 } // namespace
 
-TPopupListRow RecommendSearchRow(const QString& title, bool isMatch, int useCount, bool& alternation)
+TPopupListRow RecommendSearchRow(const QString& title, bool isMatch, qint64 useCount, bool& alternation)
 {
     TPopupListRow row;
     row.text = title;
@@ -51,8 +51,8 @@ TPopupListRow RecommendOptionRow(const TSCRecommendedItem& entry)
     return row;
 }
 
-TPopupListRow ExistingAreaRow(const QString& name, const QString& areaID, std::optional<int> areaCount, int usedCount,
-                              bool& alternation)
+TPopupListRow ExistingAreaRow(const QString& name, const QString& areaID, std::optional<int> areaCount,
+                              qint64 usedCount, bool& alternation)
 {
     TPopupListRow row;
     row.text = name;
@@ -62,7 +62,7 @@ TPopupListRow ExistingAreaRow(const QString& name, const QString& areaID, std::o
     row.buttonLeft = PopupRowButton(true, QStringLiteral("%1x").arg(multiplicity), kCircle, QStringLiteral("v"),
                                     kGlyphGrey, kBlack);
     row.buttonMiddleLeft = PopupRowButton(true, QStringLiteral("Used"), kCircle,
-                                          QString::number(std::max(usedCount, 1)), kGlyphGrey, kBlack);
+                                          QString::number(std::max<qint64>(usedCount, 1)), kGlyphGrey, kBlack);
     row.buttonMiddleRight
         = PopupRowButton(true, QStringLiteral("-> Area"), kCircle, QStringLiteral("q"), kGlyphGrey, kBlack);
     row.buttonRight = HiddenMore();

@@ -21,7 +21,7 @@ struct TSubControllerAllItemsExistingAreasDTO {
     QString title; // the item's name
     QString itemHash; // for the opener; not read here
     QStringList areaIDs; // CompareID GUID texts of the areas holding the item
-    QList<int> areaCounts; // the item's count in each, same order
+    QList<qint64> areaCounts; // the item's units in each, same order
     QString returnAreaID; // out: the area chosen with "-> Area", else empty
 };
 

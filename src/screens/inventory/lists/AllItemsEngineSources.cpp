@@ -24,9 +24,9 @@ void TAllItemsEngineSources::CountHashProgress()
     if (!m_file)
         return;
     for (TIBF_Area* area : m_file->Areas()) {
-        const int areaUnits = std::max(1, area->AreaCount().value_or(0));
+        const qint64 areaUnits = std::max(1, area->AreaCount().value_or(0));
         for (TIBF_AreaItem* item : area->AreaItems()) {
-            const int units = areaUnits * std::max(1, item->ItemCount().value_or(0));
+            const qint64 units = areaUnits * std::max(1, item->ItemCount().value_or(0));
             TProgressCounts& counts = (*m_hashProgress)[item->AreaItemHashID()];
             counts.total += units;
             if (GetItemInstallationState(item, m_fileType, m_lastStageID) > 0)
@@ -112,7 +112,7 @@ int TAllItemsEngineSources::ItemInstallationState(const TIBF_AreaItem* item)
     return GetItemInstallationState(item, m_fileType, m_lastStageID);
 }
 
-int TAllItemsEngineSources::AreaItemCountInScope(TIBF_Area* area)
+qint64 TAllItemsEngineSources::AreaItemCountInScope(TIBF_Area* area)
 {
     return GetAreaItemCountInScope(area, m_fileType, m_lastStageID);
 }

@@ -30,7 +30,7 @@ public:
     int AreaMultiplicity(const QString& areaCompareID) override;
     std::unique_ptr<TAreaItemsAndOptions> AreaOptions(TIBF_Area* area) override;
     int ItemInstallationState(const TIBF_AreaItem* item) override;
-    int AreaItemCountInScope(TIBF_Area* area) override;
+    qint64 AreaItemCountInScope(TIBF_Area* area) override;
 
 private:
     void CountHashProgress();

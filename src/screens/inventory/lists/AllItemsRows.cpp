@@ -32,7 +32,7 @@ TAlphaColor WithAlpha(TAlphaColor rgb, int alpha)
     return (TAlphaColor(std::clamp(alpha, 1, 255)) << 24) | (rgb & 0xFFFFFF);
 }
 
-TAllItemsButton CountButton(int count)
+TAllItemsButton CountButton(qint64 count)
 {
     return {true, QStringLiteral("Items"), QStringLiteral("C"), QString::number(count), kButtonDisc, kBlack};
 }
@@ -82,7 +82,7 @@ TProgressCounts TargetCounts(const TransformationV1& transformation, IAllItemsSo
     if (!transformation.actionV1)
         return counts;
     for (const auto& target : transformation.actionV1->targets) {
-        const int units = target->count * sources.AreaMultiplicity(target->areaCompareID);
+        const qint64 units = qint64(target->count) * sources.AreaMultiplicity(target->areaCompareID);
         counts.total += units;
         if (target->availableIndicator > 0)
             counts.done += units;
@@ -140,7 +140,7 @@ QString AreaLookupText(const TIBF_Area* area) { return area ? area->Name() : QSt
 
 QString FormatPercent(double value) { return QString::number(value, 'f', 2); }
 
-QString InstallationProgressText(int done, int total)
+QString InstallationProgressText(qint64 done, qint64 total)
 {
     return QStringLiteral("%1 / %2\r\n (%3% complete)").arg(done).arg(total).arg(FormatPercent(Percent({done, total})));
 }
@@ -366,7 +366,7 @@ TAllItemsList FillAllItemsByArea(TItemLookup<TIBF_Area>& lookup, const QString& 
         TIBF_Area* area = filtered[index].object;
         if (!area)
             continue;
-        const int areaCount = std::max(1, area->AreaCount().value_or(0));
+        const qint64 areaCount = std::max(1, area->AreaCount().value_or(0));
         TProgressCounts counts;
         if (progress) {
             std::unique_ptr<TAreaItemsAndOptions> options = sources.AreaOptions(area);
@@ -384,7 +384,7 @@ TAllItemsList FillAllItemsByArea(TItemLookup<TIBF_Area>& lookup, const QString& 
                         ++counts.done;
                 } else {
                     const int itemCount = item->areaItem ? item->areaItem->ItemCount().value_or(0) : 0;
-                    const int units = areaCount * std::max(1, itemCount);
+                    const qint64 units = areaCount * std::max(1, itemCount);
                     counts.total += units;
                     if (sources.ItemInstallationState(item->areaItem) > 0)
                         counts.done += units;

@@ -92,9 +92,10 @@ struct TAllItemsModes {
     bool replaceButton = false;
 };
 
+// Units: counts times area counts, beyond an int.
 struct TProgressCounts {
-    int done = 0;
-    int total = 0;
+    qint64 done = 0;
+    qint64 total = 0;
 };
 
 // What the fillers read from the measures engine and the current file.
@@ -114,7 +115,7 @@ public:
     virtual std::unique_ptr<TAreaItemsAndOptions> AreaOptions(TIBF_Area* area) = 0;
     // 0 nothing, 1 done, 2 failed at the last stage.
     virtual int ItemInstallationState(const TIBF_AreaItem* item) = 0;
-    virtual int AreaItemCountInScope(TIBF_Area* area) = 0;
+    virtual qint64 AreaItemCountInScope(TIBF_Area* area) = 0;
 };
 
 // ---- texts
@@ -123,7 +124,7 @@ inline const QString kWholeBuildingAreaName = QStringLiteral("Whole Building (No
 // A percentage as the lists print it: two decimals and a full stop.
 QString FormatPercent(double value);
 // "%d / %d\r\n (%f%% complete)".
-QString InstallationProgressText(int done, int total);
+QString InstallationProgressText(qint64 done, qint64 total);
 
 // ---- tints
 

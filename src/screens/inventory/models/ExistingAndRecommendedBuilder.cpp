@@ -13,16 +13,16 @@ namespace {
 
 // Units of the association over all instances, by the area of each
 // associated instance: its item's area multiplicity times its count.
-TTextMap<int> AssociateCountsPerArea(const TFileItemWithOptions& item, int optionIndex,
-                                     const TAssociationSimilarityItem& association)
+TTextMap<qint64> AssociateCountsPerArea(const TFileItemWithOptions& item, int optionIndex,
+                                        const TAssociationSimilarityItem& association)
 {
-    TTextMap<int> perArea;
+    TTextMap<qint64> perArea;
     for (const auto& instance : item.similarityInstances) {
         const TOptionalFileReplacementSimilarityInstanceItem& at = OptionListAt(instance->items, optionIndex);
         for (const auto& associated : at.associatedItems)
             if (associated->responsibleMeasureID == association.measureID
                 && associated->transformationID == association.transformationID)
-                perArea[associated->areaID] += at.areaMultiplicity * associated->count;
+                perArea[associated->areaID] += qint64(at.areaMultiplicity) * associated->count;
     }
     return perArea;
 }
@@ -62,7 +62,7 @@ void TExistingAndRecommendedBuilder::AddItemWithOptions(TFileItemWithOptions& it
                 continue;
             const TOptionalFileReplacementSimilarityInstanceItem& first = *instance->items.front();
             dto->occurenceAreas << instance->areaID;
-            dto->occurenceCount << first.areaMultiplicity * first.existingItemCount;
+            dto->occurenceCount << qint64(first.areaMultiplicity) * first.existingItemCount;
         }
         m_dtos->Append(std::move(dto));
     }
@@ -84,7 +84,7 @@ void TExistingAndRecommendedBuilder::AddItemWithOptions(TFileItemWithOptions& it
         for (const auto& instance : item.similarityInstances) {
             const TOptionalFileReplacementSimilarityInstanceItem& at = OptionListAt(instance->items, j);
             dto->occurenceAreas << instance->areaID;
-            dto->occurenceCount << at.areaMultiplicity * at.count;
+            dto->occurenceCount << qint64(at.areaMultiplicity) * at.count;
         }
         m_dtos->Append(std::move(dto));
         for (int l = 0; l < int(option.associatedItems.size()); ++l) {
@@ -98,13 +98,13 @@ void TExistingAndRecommendedBuilder::AddItemWithOptions(TFileItemWithOptions& it
             row->optionItem = &item;
             // The association's units per area in one pass over the instances
             // (the sums GetAssociateInstanceCountForArea gives area by area).
-            const TTextMap<int> perArea = AssociateCountsPerArea(item, j, associated);
+            const TTextMap<qint64> perArea = AssociateCountsPerArea(item, j, associated);
             row->itemCount = 0;
             for (const auto& [areaID, count] : perArea)
                 row->itemCount += count;
             for (const auto& instance : item.similarityInstances) {
                 const auto found = perArea.find(instance->areaID);
-                const int count = found != perArea.end() ? found->second : 0;
+                const qint64 count = found != perArea.end() ? found->second : 0;
                 if (count > 0) {
                     row->occurenceAreas << instance->areaID;
                     row->occurenceCount << count;
@@ -131,7 +131,7 @@ void TExistingAndRecommendedBuilder::AddUniqueItems(const TUniqueFileItems& uniq
         for (TIBF_AreaItem* member : group->areaItems) {
             const TIBF_Area* area = member->Area();
             const Nullable<QUuid> areaID = area ? area->CompareID() : Nullable<QUuid>();
-            const int areaCount = area ? std::max(1, area->AreaCount().value_or(0)) : 1;
+            const qint64 areaCount = area ? std::max(1, area->AreaCount().value_or(0)) : 1;
             dto->occurenceAreas << (areaID ? qern::GuidToString(*areaID) : QString());
             dto->occurenceCount << std::max(1, member->ItemCount().value_or(0)) * areaCount;
         }

@@ -80,7 +80,7 @@ public:
     TIBF_AreaItem* reference = nullptr; // not owned
     QString hash;
     // Units the option already replaces in the file; 0 for automatic items.
-    int useCount = 0;
+    qint64 useCount = 0; // the targets' counts summed over their areas
 };
 
 // The origin of an item the inventory screen is about to add.
@@ -106,13 +106,13 @@ public:
     int optionCount = 0;
     int optionIndex = 0;
     int associationIndex = 0;
-    int itemCount = 0;
+    qint64 itemCount = 0; // units over every area
     QString itemHash;
     TFileItemWithOptions* optionItem = nullptr; // not owned
     // The areas holding the item (CompareID GUID text), one entry per
     // occurrence, and the item's count in each.
     QStringList occurenceAreas;
-    QList<int> occurenceCount;
+    QList<qint64> occurenceCount;
 };
 
 class TExistingAndRecommendedDTOs {
@@ -163,7 +163,7 @@ class TSCRecommendedItem {
 public:
     TSCRecommendedItemType itemType = TSCRecommendedItemType::ritExisting;
     QString title;
-    int count = 0;
+    qint64 count = 0; // the option's counts summed over its areas
     int similiarityItemIndex = 0;
     TViewModelReplacementTableDataType originType = TViewModelReplacementTableDataType::fromCatalog;
     QString catalogID; // GUID text

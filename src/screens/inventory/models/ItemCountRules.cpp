@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+QString CountBeyondFileUnitsText()
+{
+    return QStringLiteral("This count is too large for the file: its items and recommendations, each counted as "
+                          "often as its area, would come to more than 9,007,199,254,740,991, more than its figures "
+                          "can hold exactly. Enter a smaller count.");
+}
+
 int ItemCountFromText(const QString& text)
 {
     bool ok = false;

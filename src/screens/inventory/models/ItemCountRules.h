@@ -11,6 +11,10 @@
 // The largest count an item or an area holds: the count box refuses more.
 inline constexpr int kLargestItemCount = std::numeric_limits<int>::max();
 
+// Why a count is refused that would take the file's units (counts times
+// area counts) past what its figures hold exactly.
+QString CountBeyondFileUnitsText();
+
 // The edit's number; 0 when the text is no number (empty, or beyond a 32-bit integer).
 int ItemCountFromText(const QString& text);
 

@@ -21,9 +21,9 @@ std::vector<Measure*> FileMeasuresNotProposals(TMeasuresEngine& engine)
     return measures;
 }
 
-int SumOfTargetCounts(const TransformationActionV1& action)
+qint64 SumOfTargetCounts(const TransformationActionV1& action)
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const auto& target : action.targets)
         sum += target->count;
     return sum;

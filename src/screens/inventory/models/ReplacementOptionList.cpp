@@ -1,7 +1,7 @@
 #include "screens/inventory/models/ReplacementOptionList.h"
 
 TViewModelReplacementTableData* TReplacementOptionList::AddOption(const QString& title, bool isUsed, bool isSame,
-                                                                  bool isMatch, int count)
+                                                                  bool isMatch, qint64 count)
 {
     if (TViewModelReplacementTableData* existing = FindByTitle(title)) {
         existing->useCount += count;

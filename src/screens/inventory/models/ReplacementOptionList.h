@@ -22,7 +22,8 @@ public:
     // useCount and returns null. Otherwise appends a row with the title, the
     // three flags and useCount = count and returns it, for the caller to fill
     // its origin fields (itemType, ids, costs, hash).
-    TViewModelReplacementTableData* AddOption(const QString& title, bool isUsed, bool isSame, bool isMatch, int count);
+    TViewModelReplacementTableData* AddOption(const QString& title, bool isUsed, bool isSame, bool isMatch,
+                                              qint64 count);
 
     TViewModelReplacementTableData* FindByTitle(const QString& title) const { return m_byTitle.value(title, nullptr); }
     const Rows& Items() const { return m_rows; }

@@ -262,6 +262,10 @@ private:
     void CloseCountDialogOnRebuiltList(TItemCountList list);
     // The area row the open count dialog was opened for (nil when gone).
     TFlattenedAreaItemsAndOptions* CountDialogAreaRow() const;
+    // Whether the file can take the count the dialog holds; a count that
+    // would take the file's units past what its figures hold is refused in
+    // words, and the dialog stays for it to be mended.
+    bool CountDialogCountTaken();
     void FreeVisitObjects();
 
     // What the lists of both pages fill in; each rebuilds its part of the screen.
@@ -304,7 +308,7 @@ private:
     void DoAllItemsItemButton(int row, const QString& controlName);
     bool CanRecommendFromRow(const TExistingAndRecommendedDTO& dto) const;
     void DoAllItemsRecommendedButton(int row, const QString& controlName);
-    void OpenExistingAreas(const QString& title, const QStringList& areaIDs, const QList<int>& areaCounts,
+    void OpenExistingAreas(const QString& title, const QStringList& areaIDs, const QList<qint64>& areaCounts,
                            const QString& itemHash);
     void OpenExistingRecommend(TExistingAndRecommendedDTO* dto);
     void OpenRecommendedInfo(const QString& measureID, const QString& transformationID);

@@ -50,9 +50,43 @@ void TControllerListViewDisplay::ShowItemCountDialog(TItemCountList list, int ro
     request.list = list;
     request.row = row;
     request.startCount = startCount;
-    request.onDone = std::move(onDone);
+    // Every count the dialog stores passes here first.
+    if (onDone)
+        request.onDone = [this, onDone = std::move(onDone)] {
+            if (CountDialogCountTaken())
+                onDone();
+        };
     request.onEdit = std::move(onEdit);
     m_countDialog = m_view.ShowItemCountDialog(request);
+}
+
+bool TControllerListViewDisplay::CountDialogCountTaken()
+{
+    // A second press after the first one's work finds the buttons disabled:
+    // its handler returns anyway.
+    if (!m_countDialog || !m_countDialog->ButtonsEnabled() || !m_measureEngine)
+        return true;
+    const int count = ItemCountFromText(m_countDialog->CountText());
+    bool taken = true;
+    switch (m_countDialogList) {
+    case TItemCountList::lvAllItems:
+        taken = m_measureEngine->TakesAreaCount(AllItemsAreaOfRow(m_countDialogRow), count);
+        break;
+    case TItemCountList::lvAddItemsInArea: {
+        const TFlattenedAreaItemsAndOptions* flat = CountDialogAreaRow();
+        TIBF_Area* area = flat && flat->itemLink ? m_measureEngine->GetAreaForID(flat->itemLink->areaID) : nullptr;
+        taken = m_measureEngine->TakesItemCount(area, count);
+        break;
+    }
+    case TItemCountList::lvAddItemsSearch:
+        // An item added by an area's name may go into an area made for it.
+        taken = m_measureEngine->TakesItemCount(
+            m_addItemModeData.mode == TAddItemMode::aiModeAddExisting ? nullptr : m_addItemModeData.currentArea, count);
+        break;
+    }
+    if (!taken)
+        m_context.prompts.ShowMessage(CountBeyondFileUnitsText());
+    return taken;
 }
 
 void TControllerListViewDisplay::DoAddItemsSearchButtonClick(int row, const QString& controlName)

@@ -230,7 +230,7 @@ void TControllerListViewDisplay::DoAllItemsRecommendedButton(int row, const QStr
         if (!transformation || !transformation->actionV1 || transformation->actionV1->targets.empty())
             return;
         QStringList areaIDs;
-        QList<int> areaCounts;
+        QList<qint64> areaCounts;
         for (const auto& target : transformation->actionV1->targets) {
             areaIDs << target->areaCompareID;
             areaCounts << target->count;
@@ -343,7 +343,7 @@ void TControllerListViewDisplay::DoRemoveAreaCancel() { HideMoreMenu(); }
 // ---- existing items
 
 void TControllerListViewDisplay::OpenExistingAreas(const QString& title, const QStringList& areaIDs,
-                                                   const QList<int>& areaCounts, const QString& itemHash)
+                                                   const QList<qint64>& areaCounts, const QString& itemHash)
 {
     TSubControllerAllItemsExistingAreasDTO request;
     request.title = title;

@@ -21,7 +21,7 @@ struct TProposalItemCostDTO {
     bool use = false; // used in the proposal
     bool wasUsed = false; // use as built: only changed choices are written back
     QString proposedItemName;
-    int quantity = 0;
+    qint64 quantity = 0; // units over every area
     double priceMaterial = 0;
     double priceLabor = 0;
     double materialTax = 0;

@@ -28,8 +28,8 @@ public:
     void ResumeCatalogLoader() override { }
     TIBF_UserExtension* LoadAnchor() override { return m_app.AnchorObject(); }
     void RemoveFile(TIBF_File* file) override { m_app.RemoveFile(file); }
-    int GetAreaCount(TIBF_File*) const override { return 0; }
-    int GetAreaItemCount(TIBF_File*) const override { return 0; }
+    qint64 GetAreaCount(TIBF_File*) const override { return 0; }
+    qint64 GetAreaItemCount(TIBF_File*) const override { return 0; }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     void RefreshAnchor() override { m_app.RefreshAnchor(); }
     void InitializeClassMappings() override { m_app.InitializeClassMappings(); }

@@ -107,6 +107,21 @@ TEST(ControllerHome, RowsNewestFirstWithTagsAndDelete)
     EXPECT_FALSE(f.view.lastSyncTime.isEmpty());
 }
 
+// The largest counts a count box takes (2147483647), in an area's count and
+// in an item's, make figures beyond an int: they show whole.
+TEST(ControllerHome, SummaryOfTheLargestCountsIsWhole)
+{
+    HomeFixture f;
+    TIBF_File* file = f.AddFile({QStringLiteral("Oak Street School")});
+    f.files.items.insert(file->ID(), 12LL * 2147483647);
+    f.files.areas.insert(file->ID(), 2147483648LL);
+    f.context.application.SaveAnchor();
+    f.Enter();
+    ASSERT_EQ(f.view.rows.size(), 1u);
+    EXPECT_TRUE(f.view.rows[0].summary.startsWith(QStringLiteral("25769803764 Items    2147483648 Areas    ")))
+        << f.view.rows[0].summary.toStdString();
+}
+
 TEST(ControllerHome, SummaryOfKnownCounts)
 {
     HomeFixture f;

@@ -75,8 +75,8 @@ public:
             manager->Remove(state);
         m_context.application.SaveAnchor();
     }
-    int GetAreaCount(TIBF_File* file) const override { return areas.value(file->ID()); }
-    int GetAreaItemCount(TIBF_File* file) const override { return items.value(file->ID()); }
+    qint64 GetAreaCount(TIBF_File* file) const override { return areas.value(file->ID()); }
+    qint64 GetAreaItemCount(TIBF_File* file) const override { return items.value(file->ID()); }
     void OpenAddressInMaps(const TIBF_ClientInfo& client) override { mapsOpened << client.City(); }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     QString HomeCountsFileName() const override { return countsFileName; }
@@ -116,8 +116,8 @@ public:
     int stops = 0;
     bool failRemoval = false;
     std::vector<QUuid> removed;
-    QHash<QUuid, int> areas;
-    QHash<QUuid, int> items;
+    QHash<QUuid, qint64> areas;
+    QHash<QUuid, qint64> items;
     QStringList mapsOpened;
     TNoteTarget noteTarget = TNoteTarget::FileTarget;
     int anchorRefreshes = 0;

@@ -428,7 +428,7 @@ TEST(SampleDevice, InstallationsShowTheirProgressAndInstallerTimes)
         device.Open(file);
         TMeasuresEngine engine;
         engine.SetFile(file);
-        int installed = 0, total = 0;
+        qint64 installed = 0, total = 0;
         engine.CollectInstallationProgressForFile(false, QString(), installed, total);
         EXPECT_GT(installed, 0);
         EXPECT_LT(installed, total);
@@ -441,7 +441,7 @@ TEST(SampleDevice, InstallationsShowTheirProgressAndInstallerTimes)
         = InventoryFileKind(file->FileType(), TInventoryProgramFlags{}, *configuration->GetLast());
     EXPECT_TRUE(kind.IsItemProgressMode());
     EXPECT_TRUE(kind.UseInstallationTimeRecords);
-    int handled = 0, total = 0;
+    qint64 handled = 0, total = 0;
     GetFileProgressCounts(file, handled, total);
     EXPECT_GT(handled, 0);
     EXPECT_LT(handled, total);

@@ -428,3 +428,33 @@ TEST(ControllerCaseDataTest, EachSideBarPopupOpens)
     }
     ASSERT_NE(screen.overview.FileConfigItems(), nullptr);
 }
+
+// The largest area count a count box takes (2147483647): the items' and the
+// targets' figures are whole (32-bit sums went negative).
+TEST(ControllerCaseDataTest, ItemsOfTheLargestAreaCountAreWhole)
+{
+    constexpr int kLargest = 2147483647;
+    CaseData screen;
+    const QString classroom = QStringLiteral("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+    auto* area = new TIBF_Area;
+    area->SetCompareID(QUuid::fromString(classroom));
+    area->SetAreaCount(kLargest);
+    area->SetFile(screen.file);
+    screen.file->Areas().Add(area);
+    // Eight LEDs in the classroom, counted as often as the classroom.
+    const QJsonObject action{
+        {QStringLiteral("jsonObject"), QStringLiteral("LED")},
+        {QStringLiteral("targets"),
+         QJsonArray{QJsonObject{{QStringLiteral("areaCompareID"), classroom}, {QStringLiteral("count"), 8}}}}};
+    const QJsonObject transformation{{QStringLiteral("id"), QStringLiteral("t")},
+                                     {QStringLiteral("operation"), QStringLiteral("add")},
+                                     {QStringLiteral("actionV1"), action}};
+    const QJsonObject measure{{QStringLiteral("id"), QStringLiteral("m")},
+                              {QStringLiteral("usage"), QStringLiteral("Collection")},
+                              {QStringLiteral("transformations"), QJsonArray{transformation}}};
+    screen.file->SetFileMeasures(QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("items"), QJsonArray{measure}}}).toJson(QJsonDocument::Compact)));
+    screen.files.items[screen.file->ID()] = 12LL * kLargest;
+    screen.Enter();
+    EXPECT_EQ(screen.view.tiles.items, QStringLiteral("Items (25769803764/17179869176)"));
+}

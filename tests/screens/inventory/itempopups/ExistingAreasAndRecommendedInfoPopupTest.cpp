@@ -39,7 +39,7 @@ struct Areas : InventoryPopupsFile {
         basement->SetFile(file);
         file->Areas().Add(basement);
     }
-    TSubControllerAllItemsExistingAreas& Open(const QStringList& ids, const QList<int>& counts)
+    TSubControllerAllItemsExistingAreas& Open(const QStringList& ids, const QList<qint64>& counts)
     {
         TSubControllerAllItemsExistingAreasDTO request;
         request.title = QStringLiteral("Item 1");

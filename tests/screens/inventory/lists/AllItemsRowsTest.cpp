@@ -47,7 +47,7 @@ public:
         return options;
     }
     int ItemInstallationState(const TIBF_AreaItem* item) override { return states.count(item) ? states.at(item) : 0; }
-    int AreaItemCountInScope(TIBF_Area* area) override { return area->AreaItems().Count() * 10; }
+    qint64 AreaItemCountInScope(TIBF_Area* area) override { return area->AreaItems().Count() * 10; }
 
     // A transformation with the operation and targets (area id, count, available).
     TransformationV1* Add(const QString& measureID, const QString& transformationID, const QString& operation,
@@ -257,13 +257,13 @@ TEST(AllItemsRows, CombinedListOutsideTheProgressModesNamesEachOptionAndTintsByO
     // The builder's rows: areas and units per area, and the hash index.
     const TExistingAndRecommendedDTO& lamp = *f.dtos->items[0];
     EXPECT_EQ(lamp.occurenceAreas, (QStringList{"A1", "A2"}));
-    EXPECT_EQ(lamp.occurenceCount, (QList<int>{6, 3}));
+    EXPECT_EQ(lamp.occurenceCount, (QList<qint64>{6, 3}));
     EXPECT_EQ(lamp.optionCount, 3);
     EXPECT_TRUE(lamp.hasRecommendation);
     const TExistingAndRecommendedDTO& sensor = *f.dtos->items[2];
     EXPECT_TRUE(sensor.isAssociatedItem);
     EXPECT_EQ(sensor.optionCount, 1);
-    EXPECT_EQ(sensor.occurenceCount, (QList<int>{2, 1}));
+    EXPECT_EQ(sensor.occurenceCount, (QList<qint64>{2, 1}));
     EXPECT_TRUE(f.dtos->items[7]->isAddedItem);
     EXPECT_TRUE(f.dtos->HasDTOForHash(QStringLiteral("hash-Fan")));
     EXPECT_FALSE(f.dtos->HasDTOForHash(QStringLiteral("hash-fan")));

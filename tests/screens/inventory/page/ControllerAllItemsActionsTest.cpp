@@ -22,6 +22,7 @@
 #include "screens/inventory/itempopups/SubControllerItemInfo.h"
 #include "screens/inventory/itempopups/SubControllerRecommendedInfo.h"
 #include "screens/inventory/itempopups/SubViewFrmRecommendedInfo.h"
+#include "screens/inventory/models/ItemCountRules.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "screens/inventory/photos/SubControllerAreaItemPhotos.h"
@@ -549,6 +550,48 @@ TEST(ControllerAllItemsActions, TheAreaCountStartsAtTheAreasCountAndDoneStoresAN
     EXPECT_EQ(f.view.countDialog.request.startCount, 1);
 }
 
+// The largest count the box takes (2147483647) is stored as typed; a count
+// whose products would pass what the file's figures hold exactly is refused
+// in words, stored nowhere, and the dialog stays to be mended.
+TEST(ControllerAllItemsActions, AnAreaCountIsTakenWhileTheFilesFiguresHoldIt)
+{
+    constexpr int kLargest = 2147483647;
+    Fixture f;
+    f.ShowList(true, false, false);
+    TIBF_Area* area = f.Area(1);
+    ASSERT_FALSE(area->AreaItems().Count() == 0);
+    struct Case {
+        int itemCount; // of the area's first item
+        const char* typed;
+        std::optional<int> stored; // none: refused, the count as it was
+    };
+    const Case cases[] = {
+        {1, "2147483647", kLargest},
+        {12, "2147483647", kLargest},
+        {kLargest, "2147483647", std::nullopt},
+        {kLargest, "4194304", std::nullopt}, // 2^22 x 2^31 passes 2^53
+        {kLargest, "1000", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        area->AreaItems()[0]->SetItemCount(c.itemCount);
+        area->SetAreaCount(1);
+        f.kit.prompts.Clear();
+        f.Press(f.RowOfText(QStringLiteral("Area 1")), QStringLiteral("ButtonLeft"));
+        f.view.PressCountDone(QString::fromLatin1(c.typed));
+        if (c.stored) {
+            EXPECT_EQ(area->AreaCount(), *c.stored);
+            EXPECT_TRUE(f.kit.prompts.Texts().isEmpty());
+        } else {
+            EXPECT_EQ(area->AreaCount(), 1);
+            EXPECT_EQ(f.kit.prompts.Texts(), QStringList{CountBeyondFileUnitsText()});
+            EXPECT_TRUE(f.view.countDialog.open);
+            EXPECT_TRUE(f.view.countDialog.buttonsEnabled);
+        }
+        f.RunTicks();
+    }
+}
+
 TEST(ControllerAllItemsActions, TheItemsButtonOfAnAreaOpensTheAddItemsPageOnIt)
 {
     Fixture f;
@@ -657,7 +700,7 @@ TEST(ControllerAllItemsActions, TheItemsButtonOpensTheAreasOfTheItemAndToAreaOpe
     f.Press(0, QStringLiteral("ButtonMiddleLeft"));
     ASSERT_NE(areasPopup(), nullptr);
     QStringList targetAreas;
-    QList<int> targetCounts;
+    QList<qint64> targetCounts;
     for (const auto& target : transformation->actionV1->targets) {
         targetAreas << target->areaCompareID;
         targetCounts << target->count;

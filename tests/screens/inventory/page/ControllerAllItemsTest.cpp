@@ -69,7 +69,7 @@ struct Fixture {
     }
 };
 
-QString PercentText(int done, int total)
+QString PercentText(qint64 done, qint64 total)
 {
     return QString::number(total == 0 ? 100.0 : double(done) / total * 100.0, 'f', 2);
 }
@@ -175,7 +175,7 @@ TEST(ControllerAllItems, ItemProgressCountsEachHashAsTheFileServicesDo)
 {
     Fixture f(TEnumFileType::InstallationDataNoTransformations);
     EXPECT_EQ(f.view.allItems.kind, TAllItemsListKind::existing);
-    int done = 0, total = 0;
+    qint64 done = 0, total = 0;
     GetFileProgressCounts(f.made.file, done, total);
     ASSERT_GT(done, 0);
     ASSERT_LT(done, total);
@@ -215,7 +215,7 @@ TEST(ControllerAllItems, RecommendationProgressFollowsTheEnginesTargets)
     Fixture f(TEnumFileType::InstallationData);
     EXPECT_EQ(f.view.allItems.kind, TAllItemsListKind::combined);
     TMeasuresEngine* engine = f.controller->measureEngine();
-    int installed = 0, total = 0;
+    qint64 installed = 0, total = 0;
     engine->CollectInstallationProgressForFile(false, QString(), installed, total);
     ASSERT_GT(total, 0);
     EXPECT_EQ(f.view.allItems.progressText, QStringLiteral("0 / %1\r\n (0.00% complete)").arg(total));

@@ -13,6 +13,7 @@
 #include <QBrush>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -217,6 +218,48 @@ TEST(ProposedItemRows, OptionsCheckLikeARadioChoiceAndAssociatedRowsAlone)
     EXPECT_FALSE(rows.Row(3)->use);
     EXPECT_FALSE(rows.Row(0)->use);
     EXPECT_TRUE(rows.Row(0)->wasUsed); // as built, for the write-back
+}
+
+// Quantities of the largest counts a count box takes (2147483647) in an area
+// count and a target's count, summed over the areas: whole, never wrapped.
+TEST(ProposedItemRows, QuantitiesOfTheLargestCountsAreWhole)
+{
+    constexpr int kLargest = 2147483647;
+    const struct {
+        int multiplicity, count, sensors;
+        qint64 quantity, sensorQuantity;
+    } cases[] = {
+        {kLargest, 8, 1, 8LL * kLargest + 3, qint64(kLargest) + 2},
+        {12, kLargest, kLargest, 12LL * kLargest + 3, 12LL * kLargest + 2},
+    };
+    for (const auto& c : cases) {
+        auto items = std::make_unique<TFileItemsAndOptionsForProposal>();
+        auto troffer = std::make_unique<TFileItemWithOptions>();
+        troffer->similarityGroup->items.push_back(Option(QStringLiteral("LED troffer"), QStringLiteral("Lamp"), 20));
+        auto sensor = std::make_unique<TAssociationSimilarityItem>();
+        sensor->title = QStringLiteral("Sensor");
+        sensor->measureID = QStringLiteral("M0");
+        sensor->transformationID = QStringLiteral("A0");
+        troffer->similarityGroup->items[0]->associatedItems.push_back(std::move(sensor));
+        // The classroom, and a plain area with 3 troffers and 2 sensors.
+        for (const auto& [area, multiplicity, count, sensors] :
+             {std::tuple{QStringLiteral("Classroom"), c.multiplicity, c.count, c.sensors},
+              std::tuple{QStringLiteral("Hall"), 1, 3, 2}}) {
+            auto instance = std::make_unique<TOptionalFileReplacementSimilarityInstance>();
+            instance->areaID = area;
+            instance->items.push_back(Entry(area, multiplicity, count, true, QStringLiteral("M0")));
+            instance->items[0]->associatedItems.push_back(AssociatedEntry(area, multiplicity, sensors, true));
+            troffer->similarityInstances.push_back(std::move(instance));
+        }
+        items->itemsAndOptions.push_back(std::move(troffer));
+        TProposalDTOs dtos;
+        dtos.SetProposedItemGroups(BuildProposedItemGroups(*items));
+        ASSERT_EQ(dtos.GetTotalItemCostOptionsCount({}), 2);
+        EXPECT_EQ(ProposedItemCellText(*dtos.GetProposalItemCostDTOByRow(0, {}), colProposedItemQuantity),
+                  QString::number(c.quantity));
+        EXPECT_EQ(ProposedItemCellText(*dtos.GetProposalItemCostDTOByRow(1, {}), colProposedItemQuantity),
+                  QString::number(c.sensorQuantity));
+    }
 }
 
 TEST(ProposalNumbers, TextsThatAreNoFiniteNumberCountAsZero)
