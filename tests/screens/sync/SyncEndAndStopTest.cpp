@@ -611,10 +611,13 @@ TEST(SyncStop, FilesOnTheServerOnlyStaySaidThroughARunStoppedBeforeItsDownload)
     std::atomic<TControllerSynchronize*> controller = nullptr;
     std::atomic<int> downloads = 0;
     server.Handle("GET", "Files/AssignedFiles", [&](const FakeRequest&) {
+        FakeReply reply = FakeReply::Json("[]");
         if (downloads++ < 2)
-            if (TControllerSynchronize* running = controller.load())
+            if (TControllerSynchronize* running = controller.load()) {
                 running->StopHeldWork();
-        return FakeReply::Json("[]");
+                reply.delayMs = 2000; // aborted long before
+            }
+        return reply;
     });
     const QString named = OnServerOnlyText({QStringLiteral("Hilltop Bakery"), QStringLiteral("Lakeside Foundry")});
     {
@@ -718,7 +721,7 @@ TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
     TSynchronize* sync = a.FrameOf<TSynchronize>();
     // As the data file holds it, not as the settings in memory have it.
     const auto storedLog = [&] {
-        auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSyncLog FROM QERNSettings"));
+        auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSyncLog FROM QXSettings"));
         return row->Step() ? row->ColumnText(0) : QString();
     };
     sync->Controller().DoCancel();
