@@ -76,8 +76,17 @@ void TQRXToken::JudgeStatus(QString& errorString) const
     switch (restResponse.StatusCode) {
     case 401: errorString = QStringLiteral("Username or Password is invalid!"); break;
     case 500: errorString = QStringLiteral("Connection Failed: ") + restResponse.StatusText; break;
-    default: errorString.clear(); break;
+    default:
+        // Every other refusal is named by its status: "Failed: " alone would
+        // leave the person with nothing to go on.
+        errorString = RefusedStatusText(restResponse.StatusCode, restResponse.StatusText);
+        break;
     }
+}
+
+QString RefusedStatusText(int statusCode, const QString& statusText)
+{
+    return QStringLiteral("The server refused the request: %1 %2").arg(statusCode).arg(statusText).trimmed();
 }
 
 QString TQRXToken::Redact(const QString& text) const

@@ -7,7 +7,7 @@
 //
 // Every route is built and judged the same way (see Send and JudgeStatus):
 // parameters cleared, "accessToken" first, statuses 401/500/other turned into
-// the usual texts, a transport failure turned into "Exception: " + message.
+// the usual texts (any other status named with its reason), a transport failure turned into "Exception: " + message.
 
 #include "platform/json/JsonFieldMap.h"
 #include "proposal_dto/QRXModelUser.h"
@@ -33,6 +33,10 @@ enum class TQRXExceptionText {
     Message, // "Exception: " + message
     MessageAndContent // "Exception: " + message + the reply's raw content
 };
+
+// The words of a refused call without a text of its own:
+// "The server refused the request: <code> <reason>".
+QString RefusedStatusText(int statusCode, const QString& statusText);
 
 // The error text of a 200 reply whose body should be a JSON object and is not.
 inline const QString kReplyNotAJsonObject = QStringLiteral("the server's reply is not a JSON object");
@@ -71,7 +75,8 @@ public:
     // a reply that arrived but cannot be read.
     bool ReportFailure(const QString& message, QString& errorString, TQRXExceptionText form,
                        const QString& prefix = QStringLiteral("Exception: ")) const;
-    // The texts of a status other than 200: 401, 500, anything else empty.
+    // The texts of a status other than 200: 401 and 500 their own, any other
+    // RefusedStatusText.
     void JudgeStatus(QString& errorString) const;
     // Removes the access token (its value after "accessToken=" and the token
     // itself) from a text before it is shown or logged.

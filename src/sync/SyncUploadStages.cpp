@@ -238,6 +238,9 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
                                 + QStringLiteral(". Posting to FailedFile controller. Error was: ")
                                 + runner.errorString,
                             false);
+            // The upload's own refusal is what stopped the file: the run's
+            // end says it first, the failed-file store's after it.
+            const QString uploadError = runner.errorString;
             runner.errorString.clear();
             QString failedID;
             runner.isSuccess = client.PutFailedFile(file, responseCode, runner.errorString, failedID);
@@ -245,6 +248,10 @@ void TSyncStages::PostFiles(TQRXSyncThread& runner)
                 runner.Progress(QStringLiteral("Posting to FailedFile controller failed with message: ")
                                     + runner.errorString,
                                 false);
+                if (!uploadError.isEmpty())
+                    runner.errorString = runner.errorString.isEmpty() ? uploadError
+                                                                      : uploadError
+                            + QStringLiteral("; posting it to the failed-file store failed too: ") + runner.errorString;
                 if (onlyOnDevice)
                     PutBack(histories);
                 break;

@@ -28,7 +28,7 @@ TEST(QRXToken, SignInPostsCredentialsAndJudgesTheReply)
         {"401", FakeReply::Status(401), false, 401, "Username or Password is invalid!", ""},
         {"500", FakeReply::Status(500, "Internal Server Error"), false, 500, "Connection Failed: Internal Server Error",
          ""},
-        {"403", FakeReply::Status(403), false, 403, "", ""},
+        {"403", FakeReply::Status(403), false, 403, "The server refused the request: 403 Forbidden", ""},
         {"array", FakeReply::Json("[]"), false, 200, kNoToken, ""},
         {"html", FakeReply::Json("<html></html>"), false, 200, kNoToken, ""},
         {"object without a token", FakeReply::Json(R"({"userID":"U7","fullName":"Pat Doe"})"), false, 200, kNoToken,
@@ -130,7 +130,7 @@ TEST(QRXToken, StatusesOfGetUser)
     EXPECT_EQ(token->User()->userName, "second");
     EXPECT_FALSE(token->GetUser(code, error));
     EXPECT_EQ(code, 404);
-    EXPECT_EQ(error, "");
+    EXPECT_EQ(error, "The server refused the request: 404 Not Found");
     EXPECT_EQ(token->User()->userName, "second");
 }
 

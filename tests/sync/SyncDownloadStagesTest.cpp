@@ -182,6 +182,51 @@ TEST_F(SyncDownloadStages, ProgramsKeepServerIdsAndAreReplacedOnlyWhenAllArrived
     EXPECT_EQ(StoredState()->IsProgramsDownloaded(), true);
 }
 
+// A refused download route says its status and reason at the run's end, as
+// the upload does: "Failed: " never stands alone. The sign-in's 401 and the
+// server error's 500 keep their own words.
+TEST_F(SyncDownloadStages, EveryRefusedDownloadEndsWithItsStatus)
+{
+    const struct {
+        S stage;
+        const char* route;
+        FakeReply reply;
+        QString words;
+    } cases[] = {
+        {S::qrxssGetFiles, "Files/AssignedFiles", FakeReply::Status(403, "Forbidden"),
+         "The server refused the request: 403 Forbidden"},
+        {S::qrxssGetFiles, "Files/AssignedFiles", FakeReply::Status(404, "Not Found"),
+         "The server refused the request: 404 Not Found"},
+        {S::qrxssGetFiles, "Files/AssignedFiles", FakeReply::Status(503, "Service Unavailable"),
+         "The server refused the request: 503 Service Unavailable"},
+        {S::qrxssGetFiles, "Files/File", FakeReply::Status(404), "The server refused the request: 404 Not Found"},
+        {S::qrxssGetPrograms, "Programs/AssignedPrograms", FakeReply::Status(503, "Service Unavailable"),
+         "The server refused the request: 503 Service Unavailable"},
+        {S::qrxssGetUser, "Users/User", FakeReply::Status(403, "Forbidden"),
+         "The server refused the request: 403 Forbidden"},
+        {S::qrxssGetFiles, "Files/AssignedFiles", FakeReply::Status(500, "Internal Server Error"),
+         "Connection Failed: Internal Server Error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.words.toStdString());
+        server.Route("GET", "Files/AssignedFiles", FakeReply::Json(QString(R"([{"id":"%1"}])").arg(kGuid1).toUtf8()));
+        server.Route("GET", c.route, c.reply);
+        TQRXSyncThread run(server.BaseURL(), "pat", "pw");
+        run.SetStages({S::qrxssConnect, c.stage});
+        Recorder events(run);
+        const QStringList texts = ProgressTexts(events.Run());
+        EXPECT_EQ(run.errorString, c.words);
+        EXPECT_TRUE(texts.contains(c.words)) << texts.join("\n").toStdString();
+        EXPECT_EQ(texts.last(), "Finally failed. Cannot ignore this error.");
+    }
+    // A sign-in refused so: its words, not an empty text.
+    server.Route("POST", "Tokens/Token", FakeReply::Status(503, "Service Unavailable"));
+    TQRXSyncThread refused(server.BaseURL(), "pat", "pw");
+    refused.SetStages({S::qrxssConnect});
+    Recorder(refused).Run();
+    EXPECT_EQ(refused.errorString, "The server refused the request: 503 Service Unavailable");
+}
+
 TEST_F(SyncDownloadStages, FilesArriveWithTheirIdsAndStates)
 {
     // Five files as the server keeps them: made here, written as entity JSON, then gone.

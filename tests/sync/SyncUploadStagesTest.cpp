@@ -106,31 +106,45 @@ TEST_F(SyncUploadStages, FailedFileRouteFailingTooKeepsEveryFile)
 }
 
 // Whatever status refuses the upload and the failed-file route, the run's end
-// says it: "Failed: " is never left without words.
+// says it: "Failed: " is never left without words, and the upload's own
+// refusal comes first, whatever the failed-file route answered after it.
 TEST_F(SyncUploadStages, EveryRefusedUploadEndsWithWords)
 {
     AddDeviceFile(database, "First", LocalState::Modified);
+    const QString tooText = QStringLiteral("; posting it to the failed-file store failed too: ");
     const struct {
-        int status;
-        const char* reason;
-        const char* words;
+        int upload;
+        const char* uploadReason;
+        int post;
+        const char* postReason;
+        QString postWords; // what the failed-file route's refusal says
+        QString words; // the run's error
     } cases[] = {
-        {401, "Unauthorized", "File upload failed: 401 Unauthorized"},
-        {403, "Forbidden", "File upload failed: 403 Forbidden"},
-        {404, "Not Found", "File upload failed: 404 Not Found"},
-        {502, "Bad Gateway", "File upload failed: 502 Bad Gateway"},
-        {503, "Service Unavailable", "File upload failed: 503 Service Unavailable"},
+        {401, "Unauthorized", 401, "Unauthorized", "File upload failed: 401 Unauthorized",
+         "File upload failed: 401 Unauthorized" + tooText + "File upload failed: 401 Unauthorized"},
+        {403, "Forbidden", 403, "Forbidden", "File upload failed: 403 Forbidden",
+         "File upload failed: 403 Forbidden" + tooText + "File upload failed: 403 Forbidden"},
+        {404, "Not Found", 404, "Not Found", "File upload failed: 404 Not Found",
+         "File upload failed: 404 Not Found" + tooText + "File upload failed: 404 Not Found"},
+        {502, "Bad Gateway", 502, "Bad Gateway", "File upload failed: 502 Bad Gateway",
+         "File upload failed: 502 Bad Gateway" + tooText + "File upload failed: 502 Bad Gateway"},
+        {503, "Service Unavailable", 503, "Service Unavailable", "File upload failed: 503 Service Unavailable",
+         "File upload failed: 503 Service Unavailable" + tooText + "File upload failed: 503 Service Unavailable"},
+        {401, "Unauthorized", 404, "Not Found", "File upload failed: 404 Not Found",
+         "File upload failed: 401 Unauthorized" + tooText + "File upload failed: 404 Not Found"},
+        {503, "Service Unavailable", 500, "Internal Server Error", "Server Error: Internal Server Error",
+         "File upload failed: 503 Service Unavailable" + tooText + "Server Error: Internal Server Error"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        server.Route("POST", "Files/PostOrPutFile", FakeReply::Status(c.status, c.reason));
-        server.Route("POST", "Files/PutFailedFile", FakeReply::Status(c.status, c.reason));
+        SCOPED_TRACE(c.words.toStdString());
+        server.Route("POST", "Files/PostOrPutFile", FakeReply::Status(c.upload, c.uploadReason));
+        server.Route("POST", "Files/PutFailedFile", FakeReply::Status(c.post, c.postReason));
         TQRXSyncThread run(server.BaseURL(), "pat", "pw");
         run.SetStages({S::qrxssConnect, S::qrxssPostFiles});
         Recorder events(run);
         const QStringList texts = ProgressTexts(events.Run());
         EXPECT_EQ(run.errorString, c.words);
-        EXPECT_TRUE(texts.contains(QStringLiteral("Posting to FailedFile controller failed with message: ") + c.words))
+        EXPECT_TRUE(texts.contains("Posting to FailedFile controller failed with message: " + c.postWords))
             << texts.join("\n").toStdString();
         EXPECT_EQ(texts.last(), "Finally failed. Cannot ignore this error.");
     }

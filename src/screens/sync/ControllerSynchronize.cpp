@@ -158,14 +158,43 @@ QString UnreadableFilesText(const QStringList& files, const QStringList& backups
                              QStringLiteral("files could not be read and were not uploaded"));
 }
 
-QString OnServerOnlyText(const QStringList& files)
+namespace {
+
+QString OnServerOnlyText(qsizetype count, const QString& names)
 {
     return QStringLiteral("%1 %2 on the server and not on this device now; the next synchronization brings %3 back: "
                           "%4.")
-        .arg(files.size())
-        .arg(files.size() == 1 ? QStringLiteral("file is") : QStringLiteral("files are"))
-        .arg(files.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"))
-        .arg(files.join(QStringLiteral(", ")));
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("file is") : QStringLiteral("files are"))
+        .arg(count == 1 ? QStringLiteral("it") : QStringLiteral("them"))
+        .arg(names);
+}
+
+const QRegularExpression& OnServerOnlyPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d+) files? (is|are) on the server and not on this device now; the next synchronization "
+                       "brings (it|them) back: (.+)\\.$"));
+    return pattern;
+}
+
+} // namespace
+
+QString OnServerOnlyText(const QStringList& files)
+{
+    return OnServerOnlyText(files.size(), files.join(QStringLiteral(", ")));
+}
+
+QString StillOnServerOnlyText(const QString& before, const QStringList& files)
+{
+    const QRegularExpressionMatch named = OnServerOnlyPattern().match(before);
+    if (!named.hasMatch())
+        return files.isEmpty() ? QString() : OnServerOnlyText(files);
+    // The names are taken as they were written: a company's own comma stays.
+    QString names = named.captured(4);
+    if (!files.isEmpty())
+        names += QStringLiteral(", ") + files.join(QStringLiteral(", "));
+    return OnServerOnlyText(named.captured(1).toLongLong() + files.size(), names);
 }
 
 QString LastRunOnServerOnlyText(const QString& storedLog)
@@ -178,11 +207,8 @@ QString LastRunOnServerOnlyText(const QString& storedLog)
             runStart = i;
             break;
         }
-    static const QRegularExpression onServerOnly(
-        QStringLiteral("^\\d+ files? (is|are) on the server and not on this device now; the next synchronization "
-                       "brings (it|them) back: .+\\.$"));
     for (qsizetype i = lines.size() - 1; i >= runStart; --i)
-        if (onServerOnly.match(lines[i]).hasMatch())
+        if (OnServerOnlyPattern().match(lines[i]).hasMatch())
             return lines[i];
     return QString();
 }
@@ -362,9 +388,13 @@ void TControllerSynchronize::AfterEnterView()
 {
     canLeave = true;
     m_application.CheckAnchorObject();
-    m_log.clear();
+    // A run's end that could not be stored keeps its log here until it is.
+    TryStoreRunEnd();
+    if (!HasUnstoredEnd()) {
+        m_log.clear();
+        view.ClearLog();
+    }
     m_lastFailedLine.clear();
-    view.ClearLog();
     m_syncApplication.StopCatalogLoader();
 
     completedCases.clear();
@@ -449,8 +479,13 @@ void TControllerSynchronize::DoStartSync()
     });
     m_lastFailedLine.clear();
     m_lastEndFailed = false;
+    m_filesDownloaded = false;
 
     TQXSettings* settings = m_application.Settings();
+    // The files the last run left on the server only: the stored log's last
+    // run, or this screen's when it ran since (its end may not be stored).
+    m_onServerOnlyBefore
+        = LastRunOnServerOnlyText((settings ? settings->LastSyncLog().value_or(QString()) : QString()) + LogText());
     const QString url = settings ? settings->PortalURL() : QString();
     const QString user = settings ? settings->Username() : QString();
     Log(QStringLiteral("User: ") + user);
@@ -491,6 +526,9 @@ void TControllerSynchronize::DoOnStageProgress(TQRXSyncThread*, TQRXSyncStage cu
 void TControllerSynchronize::DoOnStageEnd(TQRXSyncThread* sender, TQRXSyncStage, TQRXSyncStage currentStage, bool flag)
 {
     m_lastEndFailed = !flag && !IsSkippedOnFailure(currentStage);
+    // The download brings back every file the server holds for this device.
+    if (currentStage == TQRXSyncStage::qrxssGetFiles)
+        m_filesDownloaded = flag;
     if (flag) {
         SetProgress(StageEndText(currentStage));
         return;
@@ -514,6 +552,8 @@ void TControllerSynchronize::EndOfRun(TQRXSyncThread* sender)
     } catch (const std::exception& e) {
         // What the end made of the run's files before it failed is said too.
         QStringList texts{kSyncEndNotSavedText, qern::ExceptionMessage(e)};
+        if (HasUnstoredEnd())
+            texts << kSyncLogNotStoredText;
         for (const QString& text : texts)
             Log(text);
         texts << m_endTexts;
@@ -530,6 +570,8 @@ void TControllerSynchronize::StopHeldWork()
 
 void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
 {
+    // Owed from here: an end that fails is stored once the data file takes it.
+    m_unstoredEnd = TDateTime{qern::Now()};
     // What the end says is taken from the files the device holds after the
     // run; the files the server does not hold are named in the stored log too.
     // It is made before anything of the end that may fail (a data file held
@@ -537,7 +579,9 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     const std::optional<QSet<QUuid>> onDevice = DeviceFileIDs(*m_context.database.ObjectManager());
     const bool stopped = sender->CurrentStageIndex() < sender->StagesCount() || m_lastEndFailed;
     const QStringList onServerOnly = stopped ? FilesOnServerOnly(*sender, onDevice) : QStringList();
-    const QString onServer = onServerOnly.isEmpty() ? QString() : OnServerOnlyText(onServerOnly);
+    // Files an earlier run left on the server only stay named until a
+    // download brings them back, whatever runs stop or fail between.
+    const QString onServer = StillOnServerOnlyText(m_filesDownloaded ? QString() : m_onServerOnlyBefore, onServerOnly);
     if (!onServer.isEmpty())
         Log(onServer);
     const QStringList notSynced = FilesNotSyncedTexts(*sender, onDevice);
@@ -551,11 +595,7 @@ void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();
-    if (TQXSettings* settings = m_application.Settings()) {
-        settings->SetLastSync(TDateTime{qern::Now()});
-        settings->SetLastSyncLog(LogText());
-    }
-    m_application.SaveAnchor();
+    StoreRunEnd();
 
     view.SetButtonsEnabled(true);
     // A run that stopped early did not sync: saying "success" would hide that.
@@ -590,6 +630,7 @@ void TControllerSynchronize::DoCopyLogToClipboard() { view.CopyToClipboard(LogTe
 
 void TControllerSynchronize::BeforeLeaveView()
 {
+    TryStoreRunEnd();
     completedCases.clear();
     // Signs out when the run did not reach its sign-out.
     syncThread.reset();
@@ -603,6 +644,28 @@ QString TControllerSynchronize::LogText() const
     for (const QString& line : m_log)
         text += line + kLogLineEnd;
     return text;
+}
+
+void TControllerSynchronize::StoreRunEnd()
+{
+    if (!m_unstoredEnd)
+        return;
+    // Read again when the end's own reload failed.
+    if (TQXSettings* settings = m_application.Settings()) {
+        settings->SetLastSync(*m_unstoredEnd);
+        settings->SetLastSyncLog(LogText());
+    }
+    m_application.SaveAnchor();
+    m_unstoredEnd.reset();
+}
+
+void TControllerSynchronize::TryStoreRunEnd()
+{
+    try {
+        StoreRunEnd();
+    } catch (const std::exception& e) {
+        LogDebug(QStringLiteral("The log of the last synchronization is not stored yet: ") + qern::ExceptionMessage(e));
+    }
 }
 
 void TControllerSynchronize::Log(const QString& labelText)

@@ -7,6 +7,7 @@
 // the local data and records the time and log of the run in the settings.
 // States: Ready (after entering), Running (leaving refused), Finished.
 
+#include "platform/rtti/Types.h"
 #include "screens/sync/SynchronizeView.h"
 #include "shell/screenkit/ScreenContext.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"
@@ -46,6 +47,10 @@ QString UnreadableFilesText(const QStringList& files, const QStringList& backups
 // The end of a run that stopped after the upload removed these files from
 // the device and before the download brought them back.
 QString OnServerOnlyText(const QStringList& files);
+// The files still on the server only after a run: those named by before (an
+// OnServerOnlyText of an earlier run, or empty) and files, this run's. Empty
+// when both are.
+QString StillOnServerOnlyText(const QString& before, const QStringList& files);
 // The OnServerOnlyText of the last run in a stored log (the settings keep the
 // log of every run of one visit of the screen); empty when it has none.
 QString LastRunOnServerOnlyText(const QString& storedLog);
@@ -119,8 +124,16 @@ public:
     QString LogText() const;
     bool IsRunning() const { return !canLeave; }
 
+    // Whether a run's end (its time and log) waits to be stored.
+    bool HasUnstoredEnd() const { return m_unstoredEnd.has_value(); }
+
 private:
     void Log(const QString& labelText);
+    // Stores the run's end owed (LastSync, LastSyncLog := the log); raises
+    // when it cannot, and the end stays owed.
+    void StoreRunEnd();
+    // StoreRunEnd when an end is owed; a failure is logged, the end stays owed.
+    void TryStoreRunEnd();
     void SetProgress(const QString& text);
 
     ISynchronizeView& view;
@@ -138,4 +151,12 @@ private:
     QStringList m_endTexts;
     // The last end event reported a failure the run does not skip.
     bool m_lastEndFailed = false;
+    // The files an earlier run left on the server only, as that run's end
+    // named them: still away after this run unless its download went through.
+    QString m_onServerOnlyBefore;
+    bool m_filesDownloaded = false;
+    // The end of a run not stored yet (the data file held by another
+    // program): its time; the log is this screen's. Stored when the screen
+    // is left or entered again.
+    std::optional<TDateTime> m_unstoredEnd;
 };

@@ -33,3 +33,7 @@ QString LogLine(const QString& labelText);
 // the error box beside it gives the cause.
 inline const QString kSyncEndNotSavedText
     = QStringLiteral("Failed: the end of the synchronization could not be completed. Try again or contact support.");
+// Said beside it when the run's log could not be stored either.
+inline const QString kSyncLogNotStoredText
+    = QStringLiteral("Its log is not stored yet: it is stored when you leave this screen, if the data file can be "
+                     "written then.");

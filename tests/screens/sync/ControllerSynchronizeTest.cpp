@@ -326,6 +326,32 @@ TEST(SyncOnServerOnly, TheLastRunOfTheStoredLogSaysIt)
     EXPECT_EQ(LastRunOnServerOnlyText(""), "");
 }
 
+// A run that does not download names again the files an earlier run left on
+// the server only, with its own after them; a company's own comma stays.
+TEST(SyncOnServerOnly, AnEarlierRunsFilesAreNamedAgainWithThisRunsOwn)
+{
+    const QString before = OnServerOnlyText({QStringLiteral("Acme, Bolt & Co"), QStringLiteral("Hilltop")});
+    const struct {
+        QString before;
+        QStringList files;
+        QString words;
+    } cases[] = {
+        {before, {}, before},
+        {before,
+         {QStringLiteral("Lakeside")},
+         "3 files are on the server and not on this device now; the next synchronization brings them back: Acme, "
+         "Bolt & Co, Hilltop, Lakeside."},
+        {"", {QStringLiteral("Lakeside")}, OnServerOnlyText({QStringLiteral("Lakeside")})},
+        {"", {}, ""},
+        {"Sync Complete", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        EXPECT_EQ(StillOnServerOnlyText(c.before, c.files), c.words);
+        EXPECT_EQ(LastRunOnServerOnlyText("User: pat\r\nURL: https://hub\r\n" + c.words + "\r\n"), c.words);
+    }
+}
+
 TEST_F(ControllerSynchronizeTest, RunningRefusesToLeave)
 {
     auto entered = std::make_shared<QSemaphore>();

@@ -593,3 +593,156 @@ TEST(SyncStop, AStopAfterTheUploadIsSaidOnHomeAtTheNextStart)
     EXPECT_TRUE(shown.contains(named)) << shown.join("\n").toStdString();
     next.Picture("HomeAfterAStopAfterTheUpload");
 }
+
+// Files a stopped run left on the server only stay named while they are
+// away: a later run that stops before its download names them again, so Home
+// still says it at the next start; a run whose download goes through ends it.
+TEST(SyncStop, FilesOnTheServerOnlyStaySaidThroughARunStoppedBeforeItsDownload)
+{
+    QTemporaryDir kept;
+    ASSERT_TRUE(kept.isValid());
+    QString dataFile; // relative to the documents folder
+    FakeServer server;
+    ServeRun(server);
+    server.Handle("POST", "Files/PostOrPutFile", [](const FakeRequest& r) {
+        return FakeReply::Json(QStringLiteral(R"({"ID":"%1"})").arg(r.Query("id")).toUtf8());
+    });
+    // The first two runs stop as their download starts; the third goes through.
+    std::atomic<TControllerSynchronize*> controller = nullptr;
+    std::atomic<int> downloads = 0;
+    server.Handle("GET", "Files/AssignedFiles", [&](const FakeRequest&) {
+        FakeReply reply = FakeReply::Json("[]");
+        if (downloads++ < 2)
+            if (TControllerSynchronize* running = controller.load()) {
+                running->StopHeldWork();
+                reply.delayMs = 2000; // aborted long before
+            }
+        return reply;
+    });
+    const QString named = OnServerOnlyText({QStringLiteral("Hilltop Bakery"), QStringLiteral("Lakeside Foundry")});
+    {
+        ComposedApplication a;
+        a.StoreSignedInSettings(kAppID, server.BaseURL(), true);
+        auto* anchor = new TIBF_UserExtension;
+        for (const char* company : {"Hilltop Bakery", "Lakeside Foundry"}) {
+            auto* file = new TIBF_File;
+            file->SetFileType(TEnumFileType::SiteAssessmentData);
+            file->SetFileID(QStringLiteral("F-") + QLatin1String(company));
+            auto* client = new TIBF_ClientInfo;
+            client->SetCompany(QLatin1String(company));
+            file->SetClientInfo(client);
+            anchor->TransferFiles().Add(file);
+        }
+        a.Om().Save(anchor);
+        a.Om().Flush();
+        a.app.Database()->ClearObjectManager();
+        a.Start();
+        ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Home);
+        for (TIBF_File* stored : a.Om().FindAll<TIBF_File>()) {
+            a.app.SetCurrentFile(stored);
+            a.app.UpdateHash(stored, true, true);
+            a.app.SaveAnchor();
+        }
+        a.app.SetCurrentFile(nullptr);
+        THome* home = a.FrameOf<THome>();
+        TSynchronize* sync = a.FrameOf<TSynchronize>();
+        controller = &sync->Controller();
+        // A run on a visit of its own, then back on Home.
+        const auto runAndGoHome = [&] {
+            home->Controller().DoSyncClick();
+            ASSERT_TRUE(
+                WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+            sync->Controller().DoStartSync();
+            ASSERT_TRUE(WaitFor([&] { return !sync->Controller().IsRunning(); }));
+            sync->Controller().DoCancel();
+            ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+        };
+        runAndGoHome(); // stopped after the upload
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(home->lblSyncNotice->text(), named);
+        runAndGoHome(); // the device holds no file: nothing to upload, stopped before the download
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(server.Count("POST", "Files/PostOrPutFile"), 2);
+        EXPECT_EQ(server.Count("GET", "Files/File"), 0);
+        EXPECT_TRUE(home->lblSyncNotice->isVisibleTo(home));
+        EXPECT_EQ(home->lblSyncNotice->text(), named);
+        EXPECT_TRUE(sync->lblSuccess->text().endsWith(named)) << sync->lblSuccess->text().toStdString();
+        dataFile = QDir(a.docs.Path()).relativeFilePath(a.app.Database()->FileName());
+        ASSERT_TRUE(QFile::copy(a.app.Database()->FileName(), kept.filePath("device.sdb")));
+
+        runAndGoHome(); // the download goes through
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(sync->Label1->text(), "Sync Complete");
+        EXPECT_EQ(home->lblSyncNotice->text(), "");
+        EXPECT_FALSE(home->lblSyncNotice->isVisibleTo(home));
+        controller = nullptr;
+    }
+
+    ComposedOptions options;
+    options.beforeStart = [&](const TempDocuments& docs) {
+        const QString target = QDir(docs.Path()).filePath(dataFile);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(kept.filePath("device.sdb"), target);
+    };
+    ComposedApplication next(options);
+    next.Start();
+    ASSERT_EQ(next.app.presentationController()->CurrentView(), TViewEnum::Home);
+    THome* home = next.FrameOf<THome>();
+    EXPECT_EQ(home->lblFileCount->text(), "0 Files");
+    EXPECT_TRUE(home->lblSyncNotice->isVisibleTo(home));
+    EXPECT_EQ(home->lblSyncNotice->text(), named);
+}
+
+// A run whose end meets another program's hold on the data file: the end
+// says its log is not stored yet, and the log is stored once the screen is
+// left with the hold gone.
+TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
+{
+    FakeServer server;
+    ServeRun(server);
+    ComposedApplication a;
+    TForeignLock lock;
+    const QString path = a.app.Database()->FileName();
+    std::atomic<int> signOuts = 0;
+    // The second run's end meets the hold; the first is stored as usual.
+    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
+        if (signOuts++ == 1)
+            lock.Take(path);
+        return FakeReply::Json("{}");
+    });
+    const TRunScreen& screen = kScreens[0];
+    screen.start(a, server.BaseURL());
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    // As the data file holds it, not as the settings in memory have it.
+    const auto storedLog = [&] {
+        auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSyncLog FROM QXSettings"));
+        return row->Step() ? row->ColumnText(0) : QString();
+    };
+    sync->Controller().DoCancel();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+    const QString first = storedLog();
+    ASSERT_TRUE(first.endsWith("Disconnected from server\r\n")) << first.toStdString();
+
+    a.FrameOf<THome>()->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    sync->Controller().DoStartSync();
+    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+    ASSERT_TRUE(lock.Taken());
+    const QString said = screen.said(a);
+    EXPECT_TRUE(said.contains(kSyncEndNotSavedText)) << said.toStdString();
+    EXPECT_TRUE(said.contains(kSyncLogNotStoredText)) << said.toStdString();
+    const QString runLog = sync->Controller().LogText();
+    lock.Release();
+
+    sync->Controller().DoCancel();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
+    EXPECT_EQ(storedLog(), runLog);
+    EXPECT_NE(runLog, first);
+    EXPECT_TRUE(runLog.contains("Disconnected from server\r\n")) << runLog.toStdString();
+}
