@@ -10,8 +10,8 @@
 
 #include "SampleDevice.h"
 #include "components/controls/QuendraButton.h"
+#include "components/listview/ListView.h"
 #include "model/DataFolders.h"
-#include "model/documents/AreaItemNoteHelper.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/SqliteConnection.h"
 #include "proposal/ItemsAndOptions.h"
