@@ -1,6 +1,7 @@
 #include "model/documents/AreaItemNoteHelper.h"
 
 #include "model/ApplicationContext.h"
+#include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/TextFormats.h"
 
@@ -55,12 +56,35 @@ void TAreaItemNoteHelper::FromJson(const QString& json)
         qern::json::DocumentFromObjectString(*notes, json);
     } catch (...) {
         Notes = std::make_unique<TAreaItemNotes>();
+        m_readText.clear();
         throw;
     }
     Notes = std::move(notes);
+    m_readText = json;
 }
 
 QString TAreaItemNoteHelper::ToJson() { return qern::json::DocumentToString(EnsureNotes()); }
+
+bool TAreaItemNoteHelper::SaysWhatWasRead()
+{
+    const QString now = ToJson();
+    if (now == m_readText)
+        return true;
+    // Another form of the same document reads into the same notes: read it
+    // again and compare as this program writes it. The text read before
+    // reads again.
+    TAreaItemNotes read;
+    qern::json::DocumentFromObjectString(read, m_readText);
+    return qern::json::DocumentToString(read) == now;
+}
+
+TAreaItemNoteHelper TAreaItemNoteHelper::Copy()
+{
+    TAreaItemNoteHelper copy;
+    copy.FromJson(ToJson());
+    copy.m_readText = m_readText;
+    return copy;
+}
 
 void TAreaItemNoteHelper::AddPhotoNote(const QString& hash, const QString& photoPath, const QString& text)
 {
@@ -128,3 +152,30 @@ void TAreaItemNoteHelper::ChangeNotesHash(const QString& oldHashRef, const QStri
 }
 
 bool TAreaItemNoteHelper::IsMobile(const QString& uri) { return uri.startsWith(kMobilePrefix, Qt::CaseInsensitive); }
+
+const Nullable<QString>& NotesColumnText(const TIBF_File& file, TNotesColumn column)
+{
+    switch (column) {
+    case TNotesColumn::AreaItemNotes: return file.AreaItemNotes();
+    case TNotesColumn::AreaNotes: return file.AreaNotes();
+    case TNotesColumn::FileNotes: break;
+    }
+    return file.FileNotes();
+}
+
+void SetNotesColumnText(TIBF_File& file, TNotesColumn column, const Nullable<QString>& text)
+{
+    switch (column) {
+    case TNotesColumn::AreaItemNotes: file.SetAreaItemNotes(text); return;
+    case TNotesColumn::AreaNotes: file.SetAreaNotes(text); return;
+    case TNotesColumn::FileNotes: file.SetFileNotes(text); return;
+    }
+}
+
+bool WriteNotesDocument(TIBF_File& file, TNotesColumn column, TAreaItemNoteHelper& helper)
+{
+    if (helper.SaysWhatWasRead())
+        return false;
+    SetNotesColumnText(file, column, helper.ToJson());
+    return true;
+}

@@ -468,7 +468,7 @@ void TQXApplication::RehashFile(TIBF_File* file, const TUniqueFileItems& groups,
             return;
         hashesChanged = false;
         engine.UpdateFile();
-        file->SetAreaItemNotes(notes.ToJson());
+        WriteNotesDocument(*file, TNotesColumn::AreaItemNotes, notes);
     };
     try {
         for (const auto& group : groups.Items) {

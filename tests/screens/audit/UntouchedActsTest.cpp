@@ -3,16 +3,24 @@
 // on its cover, Account left with nothing typed, an item count changed and
 // changed back before the screen is left. Each, once Home is shown again,
 // leaves every row of every table as it was, the files' states and marks
-// included.
+// included. A note written by another program than this one (the server's
+// escapes and member order) stays byte for byte under an untouched Done of
+// its popup, and Item Info's untouched Done writes no notes document, over
+// none or over the server's.
 
 #include "SampleDevice.h"
 #include "components/controls/QuendraButton.h"
+#include "components/listview/ListView.h"
 #include "model/DataFolders.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/SqliteConnection.h"
 #include "proposal/ItemsAndOptions.h"
 #include "screens/ComposedApplication.h"
+#include "screens/files/notes/ControllerNotesSummary.h"
+#include "screens/files/notes/MeasuresAndNotes.h"
+#include "screens/files/notes/NotesSummaryRow.h"
 #include "screens/files/overview/CaseData.h"
+#include "screens/inventory/itempopups/SubControllerItemInfo.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "screens/inventory/page/FrmItemCount.h"
 #include "screens/inventory/page/ListViewDisplay.h"
@@ -27,6 +35,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const char* const kTroffer = "T8 fluorescent troffer 2x4, 3-lamp";
 
 template <typename Condition>
 bool ProcessEventsUntil(Condition condition)
@@ -111,6 +121,105 @@ struct SampleApplication : KeptApplicationName, ComposedApplication {
         ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }));
     }
 
+    // Another program's notes of the item (a text note and a photo note,
+    // ids "T-1" and "P-1") stored in the file's AreaItemNotes as that program
+    // wrote them: "/" not escaped, its own member order and spacing, a line
+    // break of Windows in the text note. Stored with no file open, as a
+    // synchronization stores what it brings.
+    QString StoreServersNotes(const char* company, const char* itemName)
+    {
+        TIBF_File* file = File(company);
+        QString hash;
+        for (TIBF_Area* area : file->Areas())
+            for (TIBF_AreaItem* item : area->AreaItems())
+                if (item->Name() == QString::fromUtf8(itemName))
+                    hash = item->AreaItemHashID();
+        EXPECT_FALSE(hash.isEmpty()) << itemName;
+        const QString text
+            = QStringLiteral(
+                  R"({ "textNotes": [ { "id": "T-1", "hash": "%1", "text": "Lens cracked,\r\nsee photo",)"
+                  R"( "lastChangedDateTime": "2026-03-02T14:05:00Z", "userID": "U-7", "userName": "Sam Ortiz" } ],)"
+                  R"( "photoNotes": [ { "id": "P-1", "hash": "%1", "text": "Ceiling grid",)"
+                  R"( "photoPath": "mobile://6F0C2D1E9A8B4C3D2E1F0A9B8C7D6E5F.jpg",)"
+                  R"( "lastChangedDateTime": "2026-03-02T14:06:00Z", "isReadOnly": false } ] })")
+                  .arg(hash);
+        file->SetAreaItemNotes(text);
+        app.SaveAnchor();
+        return text;
+    }
+
+    // The Notes Summary of the file, the popup of the note of that id opened
+    // and answered, then Home.
+    void OnNotePopup(const char* company, const QString& jsonID, const std::function<void(TPopupHost&)>& answer)
+    {
+        Overview(company).DoNotesClick();
+        ASSERT_EQ(Navigation().CurrentView(), TViewEnum::MeasuresAndNotes);
+        TControllerNotesSummary& summary
+            = window.ScreenPage(TViewEnum::MeasuresAndNotes)->findChild<TMeasuresAndNotes*>()->Controller();
+        const auto shown = summary.Lookup().FilteredList();
+        int row = -1;
+        for (qsizetype i = 0; i < shown.count(); ++i)
+            if (shown[i].object->jsonID == jsonID)
+                row = int(i);
+        ASSERT_GE(row, 0) << jsonID.toStdString();
+        summary.DoOnButtonClick(row, kNotesButtonView);
+        ASSERT_NE(summary.Popup(), nullptr);
+        answer(*summary.Popup());
+        EXPECT_TRUE(summary.Popup()->IsClosed());
+        QApplication::processEvents();
+        EXPECT_TRUE(Navigation().Back());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::CaseData; }));
+        EXPECT_TRUE(Navigation().Back());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }));
+    }
+
+    // Item Info of the item of that name from Items' all-items list,
+    // answered; then Home.
+    void OnItemInfo(const char* company, const char* itemName,
+                    const std::function<void(TSubControllerItemInfo&)>& answer)
+    {
+        Overview(company);
+        ASSERT_TRUE(Navigation().PresentView(TViewEnum::ListViewDisplay));
+        auto* frame = window.ScreenPage(TViewEnum::ListViewDisplay)->findChild<TListViewDisplay*>();
+        TControllerListViewDisplay& controller = frame->Controller();
+        if (controller.SwitchChecked(TAllItemsSwitch::swAllShowArea))
+            controller.DoAllItemsSwitchChanged(TAllItemsSwitch::swAllShowArea, false);
+        TSubControllerItemInfo* info = nullptr;
+        for (int row = 0; row < frame->lvAllItems->Items().Count() && !info; ++row) {
+            if (frame->lvAllItems->Items().GetItem(row)->Text() != QString::fromUtf8(itemName))
+                continue;
+            frame->SetAllItemsItemIndex(row);
+            controller.DoAllItemsItemInfo();
+            info = dynamic_cast<TSubControllerItemInfo*>(controller.HeldPopup());
+        }
+        ASSERT_NE(info, nullptr) << itemName;
+        ASSERT_EQ(info->areaItemObject()->Name(), QString::fromUtf8(itemName));
+        answer(*info);
+        EXPECT_TRUE(info->IsClosed());
+        QApplication::processEvents();
+        EXPECT_TRUE(Navigation().Back());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::CaseData; }));
+        EXPECT_TRUE(Navigation().Back());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }));
+    }
+
+    // The notes columns of every file as stored, their fingerprints included.
+    QString StoredNotesColumns()
+    {
+        QStringList columns;
+        auto info = Om().Connection().Prepare(QStringLiteral("PRAGMA table_info(IBF_File)"));
+        while (info->Step())
+            if (const QString name = info->ColumnText(1); name.contains(QStringLiteral("Notes")))
+                columns << QStringLiteral("quote(%1)").arg(name);
+        EXPECT_GE(columns.size(), 6) << columns.join(' ').toStdString();
+        auto rows = Om().Connection().Prepare(
+            QStringLiteral("SELECT %1 FROM IBF_File ORDER BY rowid").arg(columns.join(QStringLiteral(" || '|' || "))));
+        QString text;
+        while (rows->Step())
+            text += rows->ColumnText(0) + QLatin1Char('\n');
+        return text;
+    }
+
     // The count of the item of that name in the area, through the add-items
     // tab's count dialog, once for each count given; then Home.
     void CountItem(const char* company, const char* areaName, const char* itemName, const QStringList& counts)
@@ -189,6 +298,8 @@ TEST(UntouchedActs, LeaveEveryStoredRowAsItWas)
          }},
         {"Text Notes, Done with nothing typed",
          [&](SampleApplication& p) { p.OnOverviewPopup("Lakeside Foundry", TCaseDataPopup::TextNotes, done); }},
+        {"Photo Notes, Done with nothing taken",
+         [&](SampleApplication& p) { p.OnOverviewPopup("Oak Street School", TCaseDataPopup::PhotoNotes, done); }},
         {"Text Notes, Cancel",
          [&](SampleApplication& p) { p.OnOverviewPopup("Lakeside Foundry", TCaseDataPopup::TextNotes, cancel); }},
         {"Material List with materials, Done as shown",
@@ -221,6 +332,51 @@ TEST(UntouchedActs, ACountChangedBackBeforeTheLeaveStoresNothing)
     program.CountItem("Lakeside Foundry", "Melt Shop", "Metal halide high bay 400 W", {"30", "24"});
     const QString after = program.StoredRows();
     EXPECT_TRUE(after == before) << Differences(before, after);
+}
+
+// A server's notes of Oak Street's troffer, each opened from the Notes
+// Summary and left with Done, nothing typed: not one byte of the data file
+// changes (the text as the server wrote it, its fingerprint, the file's mark).
+TEST(UntouchedActs, ANotesPopupsUntouchedDoneKeepsAServersNoteByteForByte)
+{
+    SampleApplication program;
+    ASSERT_TRUE(program.Navigation().PresentView(TViewEnum::Home));
+    const QString servers = program.StoreServersNotes("Oak Street School", kTroffer);
+    const auto done = [](TPopupHost& popup) { popup.Done(); };
+    for (const char* id : {"T-1", "P-1"}) {
+        SCOPED_TRACE(id);
+        const QString before = program.StoredRows();
+        program.OnNotePopup("Oak Street School", QString::fromLatin1(id), done);
+        const QString after = program.StoredRows();
+        EXPECT_TRUE(after == before) << Differences(before, after);
+        EXPECT_TRUE(after.contains(servers));
+    }
+}
+
+// Item Info over Oak Street's troffer left with Done or a tap beside it,
+// nothing typed, with no notes stored and with a server's: it dates the
+// item as edited, and writes no notes document.
+TEST(UntouchedActs, ItemInfosUntouchedDoneWritesNoNotes)
+{
+    for (const bool withServersNotes : {false, true}) {
+        for (const bool coverTap : {false, true}) {
+            SCOPED_TRACE(std::string(withServersNotes ? "a server's notes" : "no notes")
+                         + (coverTap ? ", a tap beside it" : ", Done"));
+            SampleApplication program;
+            ASSERT_TRUE(program.Navigation().PresentView(TViewEnum::Home));
+            if (withServersNotes)
+                program.StoreServersNotes("Oak Street School", kTroffer);
+            const QString before = program.StoredNotesColumns();
+            program.OnItemInfo("Oak Street School", kTroffer, [&](TSubControllerItemInfo& info) {
+                if (coverTap)
+                    info.CoverTapped();
+                else
+                    info.Done();
+            });
+            const QString after = program.StoredNotesColumns();
+            EXPECT_TRUE(after == before) << Differences(before, after);
+        }
+    }
 }
 
 } // namespace

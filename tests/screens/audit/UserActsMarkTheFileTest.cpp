@@ -6,7 +6,9 @@
 // - Item Info with a value typed, then its Cancel or a stop, leaves the whole
 //   data file as it was, marks included;
 // - a synchronization after an installer's tap on a file not done sends the
-//   file, and the device keeps the tap.
+//   file, and the device keeps the tap;
+// - the Assessment Date's Done after a Done another program's hold refused
+//   stores the date and marks the file at once.
 
 #include "FakeServer.h"
 #include "SampleProgram.h"
@@ -17,9 +19,11 @@
 #include "screens/files/overview/CaseData.h"
 #include "screens/files/overview/ControllerCaseData.h"
 #include "screens/inventory/lists/AddItemsMenus.h"
+#include "screens/inventory/popups/SubControllerAssessmentDateTime.h"
 #include "screens/inventory/popups/SubControllerInstallationDateTime.h"
 #include "screens/inventory/popups/SubControllerInstallerTimes.h"
 #include "screens/inventory/popups/SubControllerMaterialList.h"
+#include "screens/inventory/popups/SubViewFrmFileAssessmentDateTime.h"
 #include "screens/inventory/popups/SubViewFrmInstallationDateTime.h"
 #include "screens/inventory/popups/SubViewInstallerTimes.h"
 #include "screens/inventory/popups/SubViewMaterialList.h"
@@ -27,6 +31,7 @@
 #include "screens/sync/Synchronize.h"
 #include "services/FileStates.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -359,6 +364,54 @@ TEST(UserActsMarkTheFile, ItemInfoCancelledOrStoppedLeavesTheDataFileAsItWas)
         program.GoHome();
         EXPECT_EQ(DatabaseDifference(stored, program.Database()), "");
     }
+}
+
+// Oak Street School's Assessment Date 2030-01-01: a Done while another
+// program holds the data file fails and the popup stays; once the hold is
+// gone, Done again stores the date and marks the file before the overview
+// is left.
+TEST(UserActsMarkTheFile, AnAssessmentDateDoneAfterAFailedOneStoresAtOnce)
+{
+    ActsProgram program;
+    TIBF_File* file = program.File(QStringLiteral("Oak Street School"));
+    ASSERT_NE(file, nullptr);
+    const std::string key = program.StateKey(file);
+    ASSERT_FALSE(key.empty());
+    ASSERT_EQ(program.States().at(key).first, "NULL");
+    const auto storedConfiguration = [&] {
+        auto st = program.Om().Connection().Prepare(
+            QStringLiteral("SELECT Configuration FROM IBF_File WHERE IBF_File_ID = ?"));
+        st->BindGuid(1, program.Om().IdOf(file));
+        return st->Step() ? st->ColumnText(0) : QStringLiteral("<no row>");
+    };
+    const QString before = storedConfiguration();
+
+    TCaseData* overview = program.Overview(file);
+    overview->Controller().DoOpenPopup(TCaseDataPopup::AssessmentDate);
+    auto* popup = dynamic_cast<TSubControllerAssessmentDateTime*>(overview->Controller().Popup());
+    ASSERT_NE(popup, nullptr);
+    popup->View()->DateEdit1()->setDate(QDate(2030, 1, 1));
+
+    program.app.Database()->SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+    {
+        qern::orm::TSqliteConnection other(program.app.Database()->FileName());
+        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        EXPECT_THROW(popup->Done(), qern::orm::EDatabaseError);
+        other.Execute(QStringLiteral("ROLLBACK"));
+    }
+    program.app.Database()->SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    ASSERT_FALSE(popup->IsClosed());
+    EXPECT_EQ(storedConfiguration(), before);
+
+    popup->Done();
+    EXPECT_TRUE(popup->IsClosed());
+    const QString after = storedConfiguration();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.contains(QStringLiteral("2030-01-01"))) << after.toStdString();
+    EXPECT_EQ(program.States().at(key).first, "1");
+    QApplication::processEvents();
+    program.GoHome();
+    EXPECT_EQ(storedConfiguration(), after);
 }
 
 // The server keeps what the device sends and gives it back: the upload's

@@ -22,7 +22,6 @@ void TFileNotesModel::Open(TIBF_File& file)
     }
     const QList<TAreaItemTextNote*> notes = m_noteHelper.GetTextNotes();
     m_textNotes.assign(notes.begin(), notes.end());
-    m_openedDocument = m_noteHelper.ToJson();
 }
 
 std::vector<TFileNotesRow> TFileNotesModel::Rows() const
@@ -123,9 +122,7 @@ void TFileNotesModel::Done(TIBF_File& file)
     m_textNotesAdded.clear();
     m_placeholderIndex = -1;
     // Nothing added and no text changed: the stored document stays as it is.
-    const QString document = m_noteHelper.ToJson();
-    if (document != m_openedDocument)
-        file.SetFileNotes(document);
+    WriteNotesDocument(file, TNotesColumn::FileNotes, m_noteHelper);
     const QList<TAreaItemTextNote*> notes = m_noteHelper.GetTextNotes();
     m_textNotes.assign(notes.begin(), notes.end());
 }

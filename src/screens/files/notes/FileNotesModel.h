@@ -77,5 +77,4 @@ private:
     // was pressed (-1: none): what is typed next is that note's text.
     int m_placeholderIndex = -1;
     QString m_readError;
-    QString m_openedDocument; // the document as read, written back as Done would write it
 };

@@ -9,47 +9,30 @@
 
 namespace {
 
-// The notes document of target as text ("" when the column is empty).
-QString ReadNotesColumn(const TIBF_File& file, TNotesTargetType target)
-{
-    std::optional<QString> text;
-    switch (target) {
-    case TNotesTargetType::nttAreaItem: text = file.AreaItemNotes(); break;
-    case TNotesTargetType::nttArea: text = file.AreaNotes(); break;
-    case TNotesTargetType::nttFile: text = file.FileNotes(); break;
-    case TNotesTargetType::nttRecommendedItem: break;
-    }
-    return text.value_or(QString());
-}
-
-// Through the notifying setters, so the file counts as changed.
-void WriteNotesColumn(TIBF_File& file, TNotesTargetType target, const QString& text)
+TNotesColumn ColumnOf(TNotesTargetType target)
 {
     switch (target) {
-    case TNotesTargetType::nttAreaItem: file.SetAreaItemNotes(text); break;
-    case TNotesTargetType::nttArea: file.SetAreaNotes(text); break;
-    case TNotesTargetType::nttFile: file.SetFileNotes(text); break;
+    case TNotesTargetType::nttAreaItem: return TNotesColumn::AreaItemNotes;
+    case TNotesTargetType::nttArea: return TNotesColumn::AreaNotes;
+    case TNotesTargetType::nttFile:
     case TNotesTargetType::nttRecommendedItem: break;
     }
+    return TNotesColumn::FileNotes;
 }
 
 // Runs change on the note found by find in target's document and writes the
-// document back when a note was found.
+// document back when it says something else now.
 template <typename Find>
 void EditNoteDocument(TIBF_File& file, TNotesTargetType target, Find find)
 {
     if (target == TNotesTargetType::nttRecommendedItem)
         return;
+    const TNotesColumn column = ColumnOf(target);
     TAreaItemNoteHelper helper;
-    static const QString columns[]
-        = {QStringLiteral("AreaItemNotes"), QStringLiteral("AreaNotes"), QStringLiteral("FileNotes")};
-    const QString& column = target == TNotesTargetType::nttAreaItem ? columns[0]
-        : target == TNotesTargetType::nttArea                       ? columns[1]
-                                                                    : columns[2];
-    qern::model::ReadStoredDocument(file, column, ReadNotesColumn(file, target),
+    qern::model::ReadStoredDocument(file, NotesColumnName(target), NotesColumnText(file, column).value_or(QString()),
                                     [&](const QString& text) { helper.FromJson(text); });
     if (find(helper))
-        WriteNotesColumn(file, target, helper.ToJson());
+        WriteNotesDocument(file, column, helper);
 }
 
 } // namespace
@@ -72,7 +55,8 @@ void StoreTextNote(TIBF_File& file, const TNoteAddress& address, const QString& 
             return;
         TransformationV1* transformation
             = address.engine->GetTransformation(address.measureID, address.tranformationID);
-        if (!transformation || !transformation->actionV1)
+        // The same text is no change: the measures are not written again.
+        if (!transformation || !transformation->actionV1 || transformation->actionV1->note == text)
             return;
         transformation->actionV1->note = text;
         address.engine->UpdateFile();
@@ -96,12 +80,17 @@ void StorePhotoNoteText(TIBF_File& file, TPhotoNotesTargetType target, const QSt
     });
 }
 
+QString NoteTextOfMemo(const QString& noteText, const QString& memoOnOpening, const QString& memoNow)
+{
+    return memoNow == memoOnOpening ? noteText : memoNow;
+}
+
 TKeptNoteDocument::TKeptNoteDocument(TIBF_File& file, const TNoteAddress& address) : m_file(file), m_address(address)
 {
     switch (address.target) {
-    case TNotesTargetType::nttAreaItem: m_column = file.AreaItemNotes(); break;
-    case TNotesTargetType::nttArea: m_column = file.AreaNotes(); break;
-    case TNotesTargetType::nttFile: m_column = file.FileNotes(); break;
+    case TNotesTargetType::nttAreaItem:
+    case TNotesTargetType::nttArea:
+    case TNotesTargetType::nttFile: m_column = NotesColumnText(file, ColumnOf(address.target)); break;
     case TNotesTargetType::nttRecommendedItem:
         if (!address.engine)
             break;
@@ -116,9 +105,9 @@ TKeptNoteDocument::TKeptNoteDocument(TIBF_File& file, const TNoteAddress& addres
 void TKeptNoteDocument::PutBack()
 {
     switch (m_address.target) {
-    case TNotesTargetType::nttAreaItem: m_file.SetAreaItemNotes(m_column); break;
-    case TNotesTargetType::nttArea: m_file.SetAreaNotes(m_column); break;
-    case TNotesTargetType::nttFile: m_file.SetFileNotes(m_column); break;
+    case TNotesTargetType::nttAreaItem:
+    case TNotesTargetType::nttArea:
+    case TNotesTargetType::nttFile: SetNotesColumnText(m_file, ColumnOf(m_address.target), m_column); break;
     case TNotesTargetType::nttRecommendedItem:
         if (!m_recommendedNote)
             break;

@@ -36,12 +36,17 @@ struct TNoteAddress {
 // Sets the text of the text note at address and writes its document back
 // through the file's notifying setter (a recommended note: the action's note,
 // then the engine's UpdateFile). The note keeps its id, date and user. A note
-// or transformation that no longer exists writes nothing. A notes document
-// that cannot be read raises and writes nothing.
+// or transformation that no longer exists, or the text the note holds, writes
+// nothing. A notes document that cannot be read raises and writes nothing.
 void StoreTextNote(TIBF_File& file, const TNoteAddress& address, const QString& text);
 
 // The same for the text of a photo note; the picture is not changed.
 void StorePhotoNoteText(TIBF_File& file, TPhotoNotesTargetType target, const QString& jsonID, const QString& text);
+
+// The text a note popup's Done stores: the note's own text while the memo
+// shows what it showed on opening (the memo gives "\r\n" and "\r" back as
+// "\n": no change of the assessor's), else what the memo holds.
+QString NoteTextOfMemo(const QString& noteText, const QString& memoOnOpening, const QString& memoNow);
 
 // The document a note lives in, as it is now: PutBack sets it again. A Done
 // whose save fails puts the document back, so that a Cancel after it leaves

@@ -50,6 +50,7 @@ QWidget* TSubControllerPhotoNote::CreateFrame(QWidget* cover)
 void TSubControllerPhotoNote::AfterPresent()
 {
     m_view->Memo1()->setPlainText(m_dto->text);
+    m_shownText = m_view->Memo1()->toPlainText();
     m_view->Memo1()->setReadOnly(m_dto->isReadOnly);
     m_view->imgPhoto()->SetImage(LoadNotePhoto(m_dto->photoPath));
     m_view->Memo1()->setFocus();
@@ -57,7 +58,7 @@ void TSubControllerPhotoNote::AfterPresent()
 
 bool TSubControllerPhotoNote::DoDone()
 {
-    const QString text = m_view->Memo1()->toPlainText();
+    const QString text = NoteTextOfMemo(m_dto->text, m_shownText, m_view->Memo1()->toPlainText());
     StoreNoteAndSave(m_context.application, m_dto->isReadOnly, TNoteAddress{m_dto->target, m_dto->jsonID},
                      [&](TIBF_File& file) { StorePhotoNoteText(file, m_dto->target, m_dto->jsonID, text); });
     if (!m_dto->isReadOnly)

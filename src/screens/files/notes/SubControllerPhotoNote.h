@@ -49,4 +49,5 @@ private:
     TScreenContext m_context;
     std::unique_ptr<TSubControllerPhotoNoteDTO> m_dto;
     TSubViewFrmPhotoNote* m_view = nullptr;
+    QString m_shownText; // what the memo showed on opening
 };

@@ -30,6 +30,7 @@ void TSubControllerTextNote::AfterPresent()
 {
     // Plain text: a note shows exactly what was typed.
     m_view->Memo1()->setPlainText(m_dto->text);
+    m_shownText = m_view->Memo1()->toPlainText();
     m_view->Memo1()->setReadOnly(m_dto->isReadOnly);
     m_view->Memo1()->setFocus();
 }
@@ -37,7 +38,7 @@ void TSubControllerTextNote::AfterPresent()
 bool TSubControllerTextNote::DoDone()
 {
     const TNoteAddress address{m_dto->target, m_dto->jsonID, m_dto->me, m_dto->measureID, m_dto->tranformationID};
-    const QString text = m_view->Memo1()->toPlainText();
+    const QString text = NoteTextOfMemo(m_dto->text, m_shownText, m_view->Memo1()->toPlainText());
     StoreNoteAndSave(m_context.application, m_dto->isReadOnly, address,
                      [&](TIBF_File& file) { StoreTextNote(file, address, text); });
     // Also when the note is gone meanwhile: the opener gathers its notes again.

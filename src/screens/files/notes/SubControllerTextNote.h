@@ -44,4 +44,5 @@ private:
     TScreenContext m_context;
     std::unique_ptr<TSubControllerTextNoteDTO> m_dto;
     TSubViewFrmTextNote* m_view = nullptr;
+    QString m_shownText; // what the memo showed on opening
 };

@@ -61,13 +61,6 @@ void TSubControllerFilePhotos::AfterPresent()
     PresentNotes(m_noteHelper.GetPhotoNotes());
 }
 
-std::optional<QString> TSubControllerFilePhotos::StoredNotes(const TIBF_File& file) const { return file.FileNotes(); }
-
-void TSubControllerFilePhotos::SetStoredNotes(TIBF_File& file, const std::optional<QString>& notes) const
-{
-    file.SetFileNotes(notes);
-}
-
 // Only a device photo of the photos folder.
 QString TSubControllerFilePhotos::RemovablePhotoFileOf(const TAreaItemPhotoNote& note) const
 {

@@ -264,7 +264,9 @@ bool TSubControllerItemInfo::DoDone()
     // reading, so a Done that stays open cannot add it twice.
     if (IsWritingNote())
         SaveNote();
-    file->SetAreaItemNotes(m_noteHelper->ToJson());
+    // Written only when a note was added: an untouched Done leaves the
+    // stored document as it is.
+    WriteNotesDocument(*file, TNotesColumn::AreaItemNotes, *m_noteHelper);
     TModifiedProperties modified;
     TExpressionEngine::HandleOnItemInfoClose(file, item->Area(), item, modified);
     m_inventory.UpdateAreaItemHistoryPropertyChanges(item);
@@ -355,7 +357,7 @@ void TSubControllerItemInfo::ApplyToAffectedItems()
     qern::model::ReadStoredDocument(*file, QStringLiteral("AreaItemNotes"), file->AreaItemNotes().value_or(QString()),
                                     [&](const QString& text) { m_noteHelper->FromJson(text); });
     m_noteHelper->ChangeNotesHash(m_originalHash, newHash);
-    file->SetAreaItemNotes(m_noteHelper->ToJson());
+    WriteNotesDocument(*file, TNotesColumn::AreaItemNotes, *m_noteHelper);
     if (newHash != m_dto->areaItemHash && m_dto->measureEngine)
         m_dto->measureEngine->ChangeHashInAllTransformations(m_originalHash, newHash);
 }

@@ -66,16 +66,15 @@ QString SaveNewPhotoFile(const QImage& image, IPromptService& prompts)
     return QStringLiteral("mobile://") + name;
 }
 
-QString ChangedPhotoNotesJson(TAreaItemNoteHelper& notes, const std::vector<TAreaItemPhotoNote*>& deleted,
-                              const std::vector<std::unique_ptr<TAreaItemPhotoNote>>& added)
+TAreaItemNoteHelper ChangedPhotoNotes(TAreaItemNoteHelper& notes, const std::vector<TAreaItemPhotoNote*>& deleted,
+                                      const std::vector<std::unique_ptr<TAreaItemPhotoNote>>& added)
 {
-    TAreaItemNoteHelper document;
-    document.FromJson(notes.ToJson());
+    TAreaItemNoteHelper document = notes.Copy();
     for (const TAreaItemPhotoNote* note : deleted)
         document.DeletePhotoNote(note->ID);
     for (const auto& note : added)
         document.AddPhotoNote(note->Hash, TPhotosEncodeDecode::PhotoFileName(note->PhotoPath), note->Text);
-    return document.ToJson();
+    return document;
 }
 
 void FillCameraChoice(TSubViewFrmAreaItemPhotos& view, const CameraSource& camera, const TQXSettings* settings,

@@ -34,10 +34,11 @@ QImage ReadPhotoFile(const QString& path);
 QString SaveNewPhotoFile(const QImage& image, IPromptService& prompts);
 
 // The notes document with the popup's changes: the deleted notes out, the
-// added ones in. Worked on a copy: notes keeps what it read, so a failed save
-// leaves the popup able to try again.
-QString ChangedPhotoNotesJson(TAreaItemNoteHelper& notes, const std::vector<TAreaItemPhotoNote*>& deleted,
-                              const std::vector<std::unique_ptr<TAreaItemPhotoNote>>& added);
+// added ones in. Worked on a copy that counts as read from what notes read:
+// notes keeps what it read, so a failed save leaves the popup able to try
+// again, and the copy is written only when it says something else.
+TAreaItemNoteHelper ChangedPhotoNotes(TAreaItemNoteHelper& notes, const std::vector<TAreaItemPhotoNote*>& deleted,
+                                      const std::vector<std::unique_ptr<TAreaItemPhotoNote>>& added);
 
 // Lists the cameras with the stored one chosen; without any, shows
 // noCameraText and disables Take Photo.

@@ -226,16 +226,16 @@ bool TPhotoNotesPopup::DoDone()
     QStringList deletedFiles;
     for (const TAreaItemPhotoNote* note : m_photoNotesDeleted)
         deletedFiles << RemovablePhotoFileOf(*note);
-    const QString notes = ChangedPhotoNotesJson(m_noteHelper, m_photoNotesDeleted, m_photoNotesAdded);
+    TAreaItemNoteHelper notes = ChangedPhotoNotes(m_noteHelper, m_photoNotesDeleted, m_photoNotesAdded);
     SaveCameraIndex();
-    const std::optional<QString> before = StoredNotes(*file);
-    SetStoredNotes(*file, notes);
+    const Nullable<QString> before = NotesColumnText(*file, NotesColumn());
+    WriteNotesDocument(*file, NotesColumn(), notes);
     try {
         m_context.application.SaveAnchor();
     } catch (...) {
         // Not saved: the file keeps its notes, so a Cancel that now removes
         // the photos taken leaves no note pointing at a missing file.
-        SetStoredNotes(*file, before);
+        SetNotesColumnText(*file, NotesColumn(), before);
         throw;
     }
 

@@ -68,9 +68,8 @@ protected:
     bool DoDone() override;
     void DoCancel() override;
 
-    // The file's notes document this popup edits.
-    virtual std::optional<QString> StoredNotes(const TIBF_File& file) const = 0;
-    virtual void SetStoredNotes(TIBF_File& file, const std::optional<QString>& notes) const = 0;
+    // The file's notes column this popup edits.
+    virtual TNotesColumn NotesColumn() const = 0;
     // The file a deletion or a dropped photo removes; empty for none.
     virtual QString RemovablePhotoFileOf(const TAreaItemPhotoNote& note) const = 0;
     virtual TPhotoGridRow RowOf(int row) const = 0;

@@ -38,16 +38,6 @@ void TSubControllerAreaItemPhotos::AfterPresent()
     PresentNotes(m_noteHelper.GetPhotoNotesForHash(m_dto.hash));
 }
 
-std::optional<QString> TSubControllerAreaItemPhotos::StoredNotes(const TIBF_File& file) const
-{
-    return file.AreaItemNotes();
-}
-
-void TSubControllerAreaItemPhotos::SetStoredNotes(TIBF_File& file, const std::optional<QString>& notes) const
-{
-    file.SetAreaItemNotes(notes);
-}
-
 QString TSubControllerAreaItemPhotos::RemovablePhotoFileOf(const TAreaItemPhotoNote& note) const
 {
     return PhotoFileOf(note);

@@ -28,8 +28,7 @@ public:
 
 protected:
     void AfterPresent() override;
-    std::optional<QString> StoredNotes(const TIBF_File& file) const override;
-    void SetStoredNotes(TIBF_File& file, const std::optional<QString>& notes) const override;
+    TNotesColumn NotesColumn() const override { return TNotesColumn::AreaItemNotes; }
     QString RemovablePhotoFileOf(const TAreaItemPhotoNote& note) const override;
     TPhotoGridRow RowOf(int row) const override;
 

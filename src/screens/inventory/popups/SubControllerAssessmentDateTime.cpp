@@ -43,7 +43,16 @@ bool TSubControllerAssessmentDateTime::DoDone()
     if (configuration->ToString() == before)
         return true;
     m_context.application.MarkCurrentFileAsChanged();
+    const Nullable<QString> read = file->Configuration();
     file->SetConfiguration(configuration->ToString());
-    m_context.application.SaveAnchor();
+    try {
+        m_context.application.SaveAnchor();
+    } catch (...) {
+        // Not saved: the file gets back what it held, so the next Done finds
+        // the date to store, and a tap on the cover leaves nothing of it for
+        // a later save.
+        file->SetConfiguration(read);
+        throw;
+    }
     return true;
 }

@@ -5,8 +5,9 @@
 // current file's configuration stage of its last stage id (the stage is made
 // when the configuration has none), marks the file changed and saves the
 // anchor. A Done with the date and time as shown on opening, or as stored,
-// writes and marks nothing. A tap on the cover closes it and writes nothing;
-// there is no Cancel.
+// writes and marks nothing; a Done whose save fails puts the configuration
+// back as it was. A tap on the cover closes it and writes nothing; there is
+// no Cancel.
 
 #include "platform/rtti/Types.h"
 #include "shell/screenkit/PopupHost.h"

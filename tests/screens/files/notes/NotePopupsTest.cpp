@@ -260,3 +260,35 @@ TEST(NotePopups, UnreadableDocumentRaisesAndKeepsThePopupOpen)
     EXPECT_EQ(h.kit.application.saveAnchorCalls, 0);
     EXPECT_EQ(h.file->AreaItemNotes().value_or(QString()), QStringLiteral("{broken"));
 }
+
+// A document written by another program than this one ("/" not escaped, its
+// own member order, a Windows line break in the text) and an untouched Done
+// of either popup: the column keeps its text byte for byte.
+TEST(NotePopups, AnUntouchedDoneKeepsAnotherWritersDocumentByteForByte)
+{
+    const QString stored = QStringLiteral(
+        R"({ "textNotes": [ { "id": "t1", "hash": "hash-lamp", "text": "Lens cracked,\r\nsee photo" } ],)"
+        R"( "photoNotes": [ { "id": "p1", "hash": "hash-lamp", "text": "Grid", "photoPath": "mobile://a.jpg" } ] })");
+    for (const bool photo : {false, true}) {
+        SCOPED_TRACE(photo ? "photo note" : "text note");
+        PopupHarness h;
+        h.file->SetAreaItemNotes(stored);
+        std::unique_ptr<TPopupHost, TPopupDeleter> popup;
+        if (photo) {
+            auto p = MakePopup<TSubControllerPhotoNote>(h.kit.Context());
+            p->dto().jsonID = QStringLiteral("p1");
+            p->dto().text = QStringLiteral("Grid");
+            p->dto().photoPath = QStringLiteral("mobile://a.jpg");
+            popup.reset(p.release());
+        } else {
+            auto p = MakePopup<TSubControllerTextNote>(h.kit.Context());
+            p->dto().jsonID = QStringLiteral("t1");
+            p->dto().text = QStringLiteral("Lens cracked,\r\nsee photo");
+            popup.reset(p.release());
+        }
+        popup->Present(&h.parent);
+        popup->Done();
+        EXPECT_TRUE(popup->IsClosed());
+        EXPECT_EQ(h.file->AreaItemNotes().value_or(QString()), stored);
+    }
+}
