@@ -511,15 +511,34 @@ void TNumberEntry::MarkScope(QWidget* root)
         root->setProperty(kScopeProperty, true);
 }
 
+namespace {
+
+bool RefusedUnder(const TNumberEntry& entry, const QWidget* root)
+{
+    const QWidget* box = entry.Box();
+    return (box == root || root->isAncestorOf(box)) && ShownOnceOpened(box, root) && entry.HoldsRefused();
+}
+
+} // namespace
+
 TNumberEntry* TNumberEntry::RefusedIn(const QWidget* root)
 {
     if (!root)
         return nullptr;
     for (TNumberEntry* entry : Registry())
-        if ((entry->m_box == root || root->isAncestorOf(entry->m_box)) && ShownOnceOpened(entry->m_box, root)
-            && entry->HoldsRefused())
+        if (RefusedUnder(*entry, root))
             return entry;
     return nullptr;
+}
+
+QList<TNumberEntry*> TNumberEntry::AllRefusedIn(const QWidget* root)
+{
+    QList<TNumberEntry*> refused;
+    if (root)
+        for (TNumberEntry* entry : Registry())
+            if (RefusedUnder(*entry, root))
+                refused << entry;
+    return refused;
 }
 
 bool TNumberEntry::RefuseIfAnyIn(const QWidget* root)

@@ -106,6 +106,9 @@ public:
     // screen not shown (a page marked as a scope of its own), or hidden by
     // its screen, does not.
     static TNumberEntry* RefusedIn(const QWidget* root);
+    // Every box under root that holds a refused text, counted as RefusedIn
+    // counts them, oldest first.
+    static QList<TNumberEntry*> AllRefusedIn(const QWidget* root);
     // What Done, Apply or a saving leave does first: while a box under root
     // holds a refused text, it is brought into view (its section opened, its
     // tab shown, scrolled to), takes the focus and shows its message again,

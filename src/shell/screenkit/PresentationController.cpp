@@ -125,14 +125,24 @@ void TPresentationController::FinishSwitch(TViewControllerBaseImpl* left, const 
 
 bool TPresentationController::RefusesToLeave()
 {
-    return !m_cancelling && controllerMain && controllerMain->RefusesToLeave(currentView);
+    return !m_refusedTextsPassed && controllerMain && controllerMain->RefusesToLeave(currentView);
+}
+
+bool TPresentationController::BackPastRefusedTexts(const std::function<bool()>& back)
+{
+    m_refusedTextsPassed = true;
+    const auto restore = qScopeGuard([this] { m_refusedTextsPassed = false; });
+    return back();
 }
 
 bool TPresentationController::CancelWithWaitMessage(const QString& theMessage)
 {
-    m_cancelling = true;
-    const auto restore = qScopeGuard([this] { m_cancelling = false; });
-    return BackWithWaitMessage(theMessage);
+    return BackPastRefusedTexts([&] { return BackWithWaitMessage(theMessage); });
+}
+
+bool TPresentationController::BackKeepingLastNumbers()
+{
+    return BackPastRefusedTexts([this] { return Back(); });
 }
 
 bool TPresentationController::PresentView(TViewEnum view)

@@ -61,6 +61,11 @@ public:
     // Cancel: back with the wait message, saving nothing, so a number box's
     // refused text does not stop it.
     bool CancelWithWaitMessage(const QString& theMessage);
+    // Back for a stop, which cannot ask: a number box's refused text does
+    // not stop it either, the box keeping the number it read before the text
+    // was typed, and the leave stores the rest of the screen as usual. The
+    // screen's own CanLeaveView still answers.
+    bool BackKeepingLastNumbers();
     bool BackFromModalView(QObject* returnValue);
     // The view on top of the stack; raises on an empty stack.
     TViewEnum GetPreviousView() const;
@@ -110,7 +115,9 @@ private:
     // The current screen holds a number box with a text it cannot take
     // (its message is shown again): a leave would save as if it were taken.
     bool RefusesToLeave();
-    bool m_cancelling = false;
+    // Runs the step back with the number boxes' refused texts not asked.
+    bool BackPastRefusedTexts(const std::function<bool()>& back);
+    bool m_refusedTextsPassed = false;
     bool StartWaitStep(TViewEnum view, const QString& theMessage, bool goBack);
     void WaitStepLeave();
     void WaitStepEnter();

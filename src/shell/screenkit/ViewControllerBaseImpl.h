@@ -29,6 +29,11 @@ public:
     // A stop asks the screen to end the work it holds the close for, now
     // (a synchronization is cancelled); the close follows its end.
     virtual void StopHeldWork() { }
+    // Before a close (the user's or a stop's) leaves the screen: a dialog of
+    // the screen's own that is no popup (the inventory's count dialog) is
+    // answered as its Cancel would be, as every open popup is, so that the
+    // leave stores what was confirmed and nothing of what the dialog holds.
+    virtual void CancelOpenDialogs() { }
     // False stops a step back.
     virtual bool CanGoBackView() { return true; }
     // On the controller a modal screen returns to, in place of the enter hooks;

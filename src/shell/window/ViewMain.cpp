@@ -96,15 +96,12 @@ QString ScreenTitle(TViewEnum view)
 
 // Why the page's number boxes refuse their texts, one line a box, for the
 // close's question.
-QStringList RefusedNumberReasons(const QWidget* page)
+QStringList RefusedNumberReasons(const QList<TNumberEntry*>& refused)
 {
     QStringList reasons;
-    if (page)
-        for (const TNumberEntry* entry : TNumberEntry::All())
-            if (entry->HoldsRefused() && page->isAncestorOf(entry->Edit()))
-                reasons << QStringLiteral("\"%1\" is no number the box can hold. %2")
-                               .arg(entry->Edit()->text(),
-                                    ReadNumberText(entry->Edit()->text(), entry->Rule()).refusal);
+    for (const TNumberEntry* entry : refused)
+        reasons << QStringLiteral("\"%1\" is no number the box can hold. %2")
+                       .arg(entry->Edit()->text(), ReadNumberText(entry->Edit()->text(), entry->Rule()).refusal);
     return reasons;
 }
 
@@ -680,9 +677,11 @@ void TViewMain::closeEvent(QCloseEvent* event)
     // field, a value its rule refuses) does not hold a stop: the close steps
     // back, and a refused step back runs none of the screen's leave work, so
     // nothing it would store or remove is touched. A box holding a text it
-    // cannot take refuses the leave here as everywhere: leaving with the
-    // box's last value would store half of what was typed. The user's own
-    // close asks first whether to close without the screen's changes.
+    // cannot take refuses the user's close as it refuses every leave, and
+    // the close asks whether to close without the screen's changes. A stop
+    // cannot ask: it keeps what can be stored, the box its last number and
+    // the rest of the screen as its leave stores it, and the log names the
+    // text not kept.
     TPresentationController& navigation = *m_app.presentationController();
     TViewControllerBaseImpl* current = navigation.CurrentController();
     if (current && current->HoldsClose() && !m_closeAfterHeldWork && !m_stopAsked) {
@@ -700,25 +699,39 @@ void TViewMain::closeEvent(QCloseEvent* event)
         return;
     }
     try {
-        // An open popup is answered as its Cancel would be before the leave
-        // saves: its edits written into the screen's objects as typed go
-        // back, so nothing half of what its Done does is stored.
+        // An open popup, and a dialog of the screen's own, is answered as
+        // its Cancel would be before the leave saves: its edits written into
+        // the screen's objects as typed go back, so nothing half of what its
+        // Done does is stored, and a text it refuses holds nothing.
         TPopupHost::CancelEveryOpenPopup();
+        if (current)
+            current->CancelOpenDialogs();
         if (navigation.IsWaitSwitchUnderWay()) {
             // Its screen agreed to be left when it started; no tick follows.
             navigation.CompleteWaitSwitch();
         } else {
             const TViewEnum view = navigation.CurrentView();
+            const QList<TNumberEntry*> refusedBoxes = TNumberEntry::AllRefusedIn(Page(view));
+            QStringList reasons = RefusedNumberReasons(refusedBoxes);
             // A refused text keeps the screen even where there is no step back.
-            QStringList reasons = RefusedNumberReasons(Page(view));
-            const bool refused = !reasons.isEmpty();
+            const bool refused = !refusedBoxes.isEmpty();
             const bool couldStepBack = navigation.ViewStack().size() > 1;
             bool left = false;
-            {
+            if (m_stopAsked) {
+                // A stop answers every box by itself, and keeps what can be stored.
+                QStringList dropped;
+                for (const TNumberEntry* entry : refusedBoxes)
+                    dropped << entry->Edit()->text();
+                left = navigation.BackKeepingLastNumbers();
+                if (left)
+                    for (const QString& text : dropped)
+                        LogDebug(QStringLiteral("\"%1\" typed on the %2 screen was not kept: it is no number the "
+                                                "box can hold; the box kept its last number")
+                                     .arg(text, ScreenTitle(view)));
+            } else {
                 // The screen's words on why it stays go into the close's one
-                // question (a stop answers every box by itself).
-                const std::unique_ptr<TRefusalMessages> taken
-                    = m_stopAsked ? nullptr : std::make_unique<TRefusalMessages>(reasons);
+                // question.
+                const TRefusalMessages taken(reasons);
                 left = navigation.Back();
             }
             if (!left && (couldStepBack || refused) && current && navigation.CurrentController() == current) {
@@ -728,8 +741,8 @@ void TViewMain::closeEvent(QCloseEvent* event)
                     event->ignore();
                     return;
                 }
-                QTextStream(stderr) << "QERN: the changes on the " << ScreenTitle(view)
-                                    << " screen were not kept: the screen refused to be left" << Qt::endl;
+                LogDebug(QStringLiteral("the changes on the %1 screen were not kept: the screen refused to be left")
+                             .arg(ScreenTitle(view)));
             }
         }
     } catch (const std::exception& e) {

@@ -7,10 +7,13 @@
 // The window's close (the user's own) asks once, with the screen's reason,
 // whether to close without the screen's changes; going back keeps the window
 // and the screen with its edits. A number typed that the box cannot take
-// refuses the leave the same way: the close asks, naming the text, and
-// stores nothing of the screen. An open popup is answered as its Cancel
-// would be before the screen is left.
+// refuses the window's close the same way: the close asks, naming the text,
+// and its Yes stores nothing of the screen. A stop cannot ask: it stores the
+// screen's other edits, the box keeping its stored number, and the log names
+// the text not kept. An open popup is answered as its Cancel would be before
+// the screen is left.
 
+#include "LogCapture.h"
 #include "components/controls/NumberEntry.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/ObjectManager.h"
@@ -249,77 +252,135 @@ QLineEdit* EditShowing(QWidget* page, const QString& text)
     return nullptr;
 }
 
+const TRefusalCase kScheduleEdit = {"Operating Schedule, hours typed that do not read",
+                                    {QStringLiteral("City Power"), 1000, 100},
+                                    nullptr,
+                                    {TViewEnum::OperatingSchedules, TViewEnum::ViewEditOperatingSchedule},
+                                    true};
+
+// A column of the only row of the table, as stored.
+std::string StoredColumn(ComposedApplication& a, const char* table, const char* column)
+{
+    auto st = a.Om().Connection().Prepare(
+        QStringLiteral("SELECT quote(%1) FROM %2").arg(QLatin1String(column), QLatin1String(table)));
+    return st->Step() ? st->ColumnText(0).toStdString() : "<no row>";
+}
+
 } // namespace
 
 // The schedule's edit screen with a new name and hours typed that do not
 // read: the window's close asks once, naming the text; going back keeps the
-// screen with everything typed; a close, or a stop, stores nothing of the
-// screen (not the name without the hours).
+// screen with everything typed; closing without the changes stores nothing
+// of the screen (not the name without the hours).
 TEST(RefusedLeaveAtClose, TheCloseOverARefusedNumberAsksAndStoresNothingOfTheScreen)
 {
-    const TRefusalCase c = {"Operating Schedule, hours typed that do not read",
-                            {QStringLiteral("City Power"), 1000, 100},
-                            nullptr,
-                            {TViewEnum::OperatingSchedules, TViewEnum::ViewEditOperatingSchedule},
-                            true};
-    for (const TEnd end : {TEnd::Close, TEnd::Stop}) {
-        SCOPED_TRACE(end == TEnd::Stop ? "a stop" : "the window's close");
+    const TRefusalCase& c = kScheduleEdit;
+    ComposedApplication a;
+    StoreDevice(a, c.electricity, c.hoursSql);
+    Enter(a, c);
+    if (HasFatalFailure())
+        return;
+    auto* navigation = a.app.presentationController();
+    a.Om().Flush();
+    const QString path = a.app.Database()->FileName();
+    const QByteArray before = FileBytes(path);
+    QWidget* page = a.window.Page(TViewEnum::ViewEditOperatingSchedule);
+    QLineEdit* name = EditShowing(page, QStringLiteral("Office hours"));
+    QLineEdit* hours = EditShowing(page, QStringLiteral("2600"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(hours, nullptr);
+    name->setText(QStringLiteral("Office hours X"));
+    TypeOver(hours, QStringLiteral("2,600"));
+    ASSERT_TRUE(TNumberEntry::Of(hours)->HoldsRefused());
+
+    // Go back.
+    a.prompts.Script({false});
+    BoxAnswerer boxes;
+    EXPECT_FALSE(a.window.close());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(a.prompts.UnusedAnswers(), 0) << "the close asked nothing";
+    const TRecordedPrompt asked = a.prompts.Prompts().back();
+    EXPECT_EQ(asked.kind, TPromptKind::YesNo);
+    EXPECT_TRUE(asked.text.contains(CloseWithoutChangesQuestion(QStringLiteral("Operating Schedule"))))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("\"2,600\""))) << "the question names the text";
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "asked once: " << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(a.window.isVisible());
+    EXPECT_EQ(navigation->CurrentView(), TViewEnum::ViewEditOperatingSchedule);
+    EXPECT_EQ(name->text(), QStringLiteral("Office hours X"));
+    EXPECT_EQ(hours->text(), QStringLiteral("2,600"));
+    EXPECT_TRUE(TNumberEntry::Of(hours)->HoldsRefused());
+    EXPECT_FALSE(TNumberEntry::Of(hours)->RefusalText().isEmpty()) << "the box says why again";
+    EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+
+    // Close without the changes.
+    a.prompts.Script({true});
+    EXPECT_TRUE(a.window.close());
+    EXPECT_EQ(a.prompts.UnusedAnswers(), 0);
+    EXPECT_FALSE(a.window.isVisible());
+    EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+}
+
+// A stop over Building Info and over the schedule's edit screen, each with a
+// text edited and a number typed that its box cannot take: the text is
+// stored, the box's number stays as stored, nothing is asked, and the log
+// names the text not kept.
+TEST(RefusedLeaveAtClose, AStopOverARefusedNumberStoresTheOtherEditsAndKeepsTheStoredNumber)
+{
+    const struct {
+        TRefusalCase screen;
+        const char* title;
+        QString textShown, textTyped, numberShown, numberTyped;
+        const char *table, *textColumn, *numberColumn;
+        const char* textStored;
+    } cases[] = {
+        {{"Building Info", {QStringLiteral("City Power"), 1000, 100}, nullptr, {TViewEnum::BuildingInfo}, false},
+         "Building Info",
+         QStringLiteral("A-1"),
+         QStringLiteral("A-2"),
+         QStringLiteral("1000"),
+         QStringLiteral("1,5"),
+         "IBF_Utility",
+         "AccountNumber",
+         "Usage",
+         "'A-2'"},
+        {kScheduleEdit, "Operating Schedule", QStringLiteral("Office hours"), QStringLiteral("Office hours X"),
+         QStringLiteral("2600"), QStringLiteral("2,600"), "IBF_OperatingSchedule", "Name", "HoursPerYear",
+         "'Office hours X'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
         ComposedApplication a;
-        StoreDevice(a, c.electricity, c.hoursSql);
-        Enter(a, c);
+        StoreDevice(a, c.screen.electricity, c.screen.hoursSql);
+        Enter(a, c.screen);
         if (HasFatalFailure())
             return;
-        auto* navigation = a.app.presentationController();
-        a.Om().Flush();
-        const QString path = a.app.Database()->FileName();
-        const QByteArray before = FileBytes(path);
-        QWidget* page = a.window.Page(TViewEnum::ViewEditOperatingSchedule);
-        QLineEdit* name = EditShowing(page, QStringLiteral("Office hours"));
-        QLineEdit* hours = EditShowing(page, QStringLiteral("2600"));
-        ASSERT_NE(name, nullptr);
-        ASSERT_NE(hours, nullptr);
-        name->setText(QStringLiteral("Office hours X"));
-        TypeOver(hours, QStringLiteral("2,600"));
-        ASSERT_TRUE(TNumberEntry::Of(hours)->HoldsRefused());
+        const std::string numberBefore = StoredColumn(a, c.table, c.numberColumn);
+        QWidget* page = a.window.Page(c.screen.path.last());
+        QLineEdit* text = EditShowing(page, c.textShown);
+        QLineEdit* number = EditShowing(page, c.numberShown);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(number, nullptr);
+        text->setText(c.textTyped);
+        TypeOver(number, c.numberTyped);
+        ASSERT_TRUE(TNumberEntry::Of(number)->HoldsRefused());
 
-        if (end == TEnd::Stop) {
+        LogCapture log;
+        {
             const TStopSignals stopSignals(a.window, TStopSignals::TAfterClose::EndLoop);
             QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
             EXPECT_EQ(RunTheLoopAtMost(30000), 0);
-            for (const TRecordedPrompt& prompt : a.prompts.Prompts())
-                EXPECT_NE(prompt.kind, TPromptKind::YesNo) << "a stop asks nothing: " << prompt.text.toStdString();
-            EXPECT_FALSE(a.window.isVisible());
-            EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
-            continue;
         }
-
-        // Go back.
-        a.prompts.Script({false});
-        BoxAnswerer boxes;
-        EXPECT_FALSE(a.window.close());
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        ASSERT_EQ(a.prompts.UnusedAnswers(), 0) << "the close asked nothing";
-        const TRecordedPrompt asked = a.prompts.Prompts().back();
-        EXPECT_EQ(asked.kind, TPromptKind::YesNo);
-        EXPECT_TRUE(asked.text.contains(CloseWithoutChangesQuestion(QStringLiteral("Operating Schedule"))))
-            << asked.text.toStdString();
-        EXPECT_TRUE(asked.text.contains(QStringLiteral("\"2,600\""))) << "the question names the text";
-        EXPECT_TRUE(boxes.texts.isEmpty()) << "asked once: " << boxes.texts.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_TRUE(a.window.isVisible());
-        EXPECT_EQ(navigation->CurrentView(), TViewEnum::ViewEditOperatingSchedule);
-        EXPECT_EQ(name->text(), QStringLiteral("Office hours X"));
-        EXPECT_EQ(hours->text(), QStringLiteral("2,600"));
-        EXPECT_TRUE(TNumberEntry::Of(hours)->HoldsRefused());
-        EXPECT_FALSE(TNumberEntry::Of(hours)->RefusalText().isEmpty()) << "the box says why again";
-        EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
-
-        // Close without the changes.
-        a.prompts.Script({true});
-        EXPECT_TRUE(a.window.close());
-        EXPECT_EQ(a.prompts.UnusedAnswers(), 0);
+        for (const TRecordedPrompt& prompt : a.prompts.Prompts())
+            EXPECT_NE(prompt.kind, TPromptKind::YesNo) << "a stop asks nothing: " << prompt.text.toStdString();
         EXPECT_FALSE(a.window.isVisible());
-        EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
+        EXPECT_EQ(StoredColumn(a, c.table, c.textColumn), c.textStored);
+        EXPECT_EQ(StoredColumn(a, c.table, c.numberColumn), numberBefore);
+        const QString named
+            = QStringLiteral("\"%1\" typed on the %2 screen was not kept").arg(c.numberTyped, QLatin1String(c.title));
+        EXPECT_TRUE(log.Lines().join(QLatin1Char('\n')).contains(named))
+            << log.Lines().join(QLatin1Char('\n')).toStdString();
     }
 }
 

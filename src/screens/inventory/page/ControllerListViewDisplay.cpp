@@ -648,15 +648,38 @@ void TControllerListViewDisplay::DoItemCountDialogRowScrolledAway()
     CloseItemCountDialog();
 }
 
-void TControllerListViewDisplay::DoDeferredCloseItemCountDialog()
+void TControllerListViewDisplay::TakeBackItemCountDialogClose()
 {
-    m_itemCountDialogClosePending = false;
+    if (m_itemCountDialogClosePending) {
+        m_itemCountDialogClosePending = false;
+        ++m_itemCountDialogCloseTicket;
+    }
+}
+
+void TControllerListViewDisplay::DropItemCountDialog()
+{
     if (m_itemCountDialog || m_countDialog) {
         m_itemCountDialog.reset();
         m_countDialog.reset();
         m_countDialogRow = -1;
         m_view.SetAddItemsBackVisible(true);
     }
+}
+
+void TControllerListViewDisplay::CancelOpenDialogs()
+{
+    // Gone before the leave asks the screen's boxes: a text it holds that
+    // the box refuses is no reason to keep the screen, and only what Done
+    // confirmed is stored. What a close posted (the popup a Done asked for
+    // after it) does not run.
+    TakeBackItemCountDialogClose();
+    DropItemCountDialog();
+}
+
+void TControllerListViewDisplay::DoDeferredCloseItemCountDialog()
+{
+    m_itemCountDialogClosePending = false;
+    DropItemCountDialog();
     m_context.presentation.ResetControlMover();
 
     const TIBF_File* file = CurrentFile();

@@ -69,6 +69,8 @@ public:
     void BeforeLeaveView() override;
     void AfterLeaveView() override;
     bool CanLeaveView() override { return true; }
+    // The count dialog goes at once, its count not taken, as its Cancel.
+    void CancelOpenDialogs() override;
 
     // ---- operations of the inventory's pages and popups
     // The full rebuild of the all-items page's data and list.
@@ -257,6 +259,10 @@ private:
     void WriteBackAndSave(bool release = false);
     void DoExitCheckListClose();
     void DoDeferredCloseItemCountDialog();
+    // The count dialog off the screen now.
+    void DropItemCountDialog();
+    // A close posted for the count dialog will not run.
+    void TakeBackItemCountDialogClose();
     // The rows of the list the count dialog stands on are rebuilt: the row it
     // was opened for may be another object now, so the dialog closes.
     void CloseCountDialogOnRebuiltList(TItemCountList list);

@@ -39,10 +39,7 @@ void TControllerListViewDisplay::ShowItemCountDialog(TItemCountList list, int ro
                                                      std::function<void()> onEdit, int startCount)
 {
     // The close the previous dialog had asked for is not this one's.
-    if (m_itemCountDialogClosePending) {
-        m_itemCountDialogClosePending = false;
-        ++m_itemCountDialogCloseTicket;
-    }
+    TakeBackItemCountDialogClose();
     m_countDialog.reset();
     m_countDialogList = list;
     m_countDialogRow = row;
