@@ -7,6 +7,7 @@
 
 #include "LogCapture.h"
 #include "SampleProgram.h"
+#include "TypeOver.h"
 #include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "screens/inventory/page/FrmItemCount.h"
@@ -34,18 +35,6 @@ struct TCountCase {
     bool refused;
     TEnd end;
 };
-
-// Types over the edit key by key, as the user does.
-void TypeOver(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_Comma, Qt::NoModifier,
-                        QString(ch));
-        QApplication::sendEvent(edit, &press);
-    }
-}
 
 struct CountProgram : SampleProgram {
     BoxAnswerer boxes;

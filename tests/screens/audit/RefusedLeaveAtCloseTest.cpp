@@ -14,6 +14,7 @@
 // the screen is left.
 
 #include "LogCapture.h"
+#include "TypeOver.h"
 #include "components/controls/NumberEntry.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/ObjectManager.h"
@@ -231,18 +232,6 @@ TEST(RefusedLeaveAtClose, TheWindowsCloseAsksOnceAndGoingBackKeepsTheScreenAndIt
 }
 
 namespace {
-
-// Types over the edit key by key, as the user does.
-void TypeOver(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_Comma, Qt::NoModifier,
-                        QString(ch));
-        QApplication::sendEvent(edit, &press);
-    }
-}
 
 QLineEdit* EditShowing(QWidget* page, const QString& text)
 {
