@@ -725,9 +725,9 @@ void TViewMain::closeEvent(QCloseEvent* event)
                 left = navigation.BackKeepingLastNumbers();
                 if (left)
                     for (const QString& text : dropped)
-                        LogDebug(QStringLiteral("\"%1\" typed on the %2 screen was not kept: it is no number the "
-                                                "box can hold; the box kept its last number")
-                                     .arg(text, ScreenTitle(view)));
+                        LogWarning(QStringLiteral("\"%1\" typed on the %2 screen was not kept: it is no number the "
+                                                  "box can hold; the box kept its last number")
+                                       .arg(text, ScreenTitle(view)));
             } else {
                 // The screen's words on why it stays go into the close's one
                 // question.
@@ -741,8 +741,8 @@ void TViewMain::closeEvent(QCloseEvent* event)
                     event->ignore();
                     return;
                 }
-                LogDebug(QStringLiteral("the changes on the %1 screen were not kept: the screen refused to be left")
-                             .arg(ScreenTitle(view)));
+                LogWarning(QStringLiteral("the changes on the %1 screen were not kept: the screen refused to be left")
+                               .arg(ScreenTitle(view)));
             }
         }
     } catch (const std::exception& e) {
