@@ -664,7 +664,8 @@ void TControllerSynchronize::TryStoreRunEnd()
     try {
         StoreRunEnd();
     } catch (const std::exception& e) {
-        LogDebug(QStringLiteral("The log of the last synchronization is not stored yet: ") + qern::ExceptionMessage(e));
+        LogWarning(QStringLiteral("The log of the last synchronization is not stored yet: ")
+                   + qern::ExceptionMessage(e));
     }
 }
 
