@@ -18,8 +18,8 @@ public:
     void StopCatalogLoader() override { }
     TIBF_UserExtension* LoadAnchor() override { return nullptr; }
     void RemoveFile(TIBF_File*) override { }
-    int GetAreaCount(TIBF_File*) const override { return 0; }
-    int GetAreaItemCount(TIBF_File*) const override { return 0; }
+    qint64 GetAreaCount(TIBF_File*) const override { return 0; }
+    qint64 GetAreaItemCount(TIBF_File*) const override { return 0; }
     void OpenAddressInMaps(const TIBF_ClientInfo&) override { }
     QString ServicePassword() const override { return kDefaultServicePassword; }
     TNoteTarget CurrentNoteTarget() const override { return TNoteTarget::FileTarget; }

@@ -22,8 +22,8 @@ constexpr int kItemsPerArea = 20;
 
 class TBenchFileScreenApplication : public TNullFileScreenApplication {
 public:
-    int GetAreaCount(TIBF_File* file) const override { return file->Areas().Count(); }
-    int GetAreaItemCount(TIBF_File* file) const override
+    qint64 GetAreaCount(TIBF_File* file) const override { return file->Areas().Count(); }
+    qint64 GetAreaItemCount(TIBF_File* file) const override
     {
         int count = 0;
         for (int i = 0; i < file->Areas().Count(); ++i)

@@ -38,8 +38,8 @@ public:
         return m_app.StartupObject()->anchorObject = m_app.Database()->ObjectManager()->FindFirst<TIBF_UserExtension>();
     }
     void RemoveFile(TIBF_File* file) override { m_app.RemoveFile(file); }
-    int GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
-    int GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
+    qint64 GetAreaCount(TIBF_File* file) const override { return m_app.GetAreaCount(file); }
+    qint64 GetAreaItemCount(TIBF_File* file) const override { return m_app.GetAreaItemCount(file); }
 
 private:
     TQXApplication& m_app;
