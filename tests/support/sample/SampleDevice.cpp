@@ -1010,6 +1010,9 @@ void AddMeasuresAndProposals(TIBF_File* file, const TMeasures& library, const TS
 
 void WriteSampleDevice(const QString& documentsFolder)
 {
+    // An empty name would stand for the desktop's own Documents folder.
+    if (documentsFolder.isEmpty())
+        throw std::invalid_argument("no documents folder was named for the sample device");
     SetDocumentsFolder(documentsFolder);
     // The application opens the database named after itself.
     const QString applicationName = QCoreApplication::applicationName();

@@ -3,6 +3,7 @@
 //   qern_sample_device /tmp/sample/Documents && HOME=/tmp/sample qern
 
 #include "SampleDevice.h"
+#include "SampleDeviceFolder.h"
 #include "model/ModelReflection.h"
 #include "platform/Exception.h"
 
@@ -15,7 +16,9 @@ const char* const kUsageLine = "usage: qern_sample_device <documents folder>\n";
 const char* const kAbout = "Writes a sample device (a made-up program, its catalog and six files, as a\n"
                            "first synchronization leaves them) into the folder QERN of <documents folder>,\n"
                            "where QERN finds its data when the folder above is its home:\n"
-                           "  qern_sample_device /tmp/sample/Documents && HOME=/tmp/sample qern\n";
+                           "  qern_sample_device /tmp/sample/Documents && HOME=/tmp/sample qern\n"
+                           "A folder whose QERN folder holds a device already, or that a running QERN\n"
+                           "uses, is refused: the sample never goes over a user's own data.\n";
 
 } // namespace
 
@@ -38,12 +41,26 @@ int main(int argc, char* argv[])
                             << kUsageLine;
         return 2;
     }
+    // An empty name would be the desktop's own Documents folder.
+    if (arguments[1].isEmpty()) {
+        QTextStream(stderr) << "qern_sample_device: the documents folder is empty (an unset variable?); nothing "
+                               "was written\n"
+                            << kUsageLine;
+        return 2;
+    }
+    TSampleDeviceFolder folder(arguments[1]);
+    if (const std::optional<QString> refusal = folder.Claim()) {
+        QTextStream(stderr) << "qern_sample_device: " << *refusal << Qt::endl;
+        return 1;
+    }
     try {
         RegisterModelClasses();
-        WriteSampleDevice(arguments[1]);
+        WriteSampleDevice(folder.DocumentsFolder());
     } catch (const std::exception& e) {
+        folder.Abandon();
         QTextStream(stderr) << "qern_sample_device: " << qern::ExceptionMessage(e) << Qt::endl;
         return 1;
     }
+    QTextStream(stdout) << "qern_sample_device: sample device written into " << folder.DataFolder() << Qt::endl;
     return 0;
 }

@@ -1,0 +1,112 @@
+#include "SampleDeviceFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The name QERN gives its data file: the application's name, "QERN".
+const QString kDataFileName = QStringLiteral("QERN.sdb");
+
+bool IsThere(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The outermost folder of path that is not there yet: what making path makes.
+QString OutermostMissing(const QString& path)
+{
+    QString missing;
+    QString folder = path;
+    while (!IsThere(folder)) {
+        missing = folder;
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return missing;
+}
+
+} // namespace
+
+TSampleDeviceFolder::TSampleDeviceFolder(const QString& documentsFolder)
+{
+    if (documentsFolder.isEmpty())
+        return;
+    m_documents = QDir::cleanPath(QFileInfo(documentsFolder).absoluteFilePath());
+    m_data = m_documents + QStringLiteral("/QERN");
+}
+
+TSampleDeviceFolder::~TSampleDeviceFolder() = default;
+
+std::optional<QString> TSampleDeviceFolder::RefusalBeforeWriting() const
+{
+    if (m_documents.isEmpty())
+        return QStringLiteral("no documents folder was named (an empty argument, or a variable that is not set); "
+                              "nothing was written");
+    const QFileInfo documents(m_documents);
+    if (IsThere(m_documents) && !documents.isDir())
+        return QStringLiteral("\"%1\" is not a folder; nothing was written").arg(m_documents);
+    const QFileInfo data(m_data);
+    if (IsThere(m_data) && !data.isDir())
+        return QStringLiteral("\"%1\" is not a folder, so no device can be written there; nothing was written")
+            .arg(m_data);
+    if (IsThere(QDir(m_data).filePath(kDataFileName)))
+        return QStringLiteral("\"%1\" already holds a device (its data file %2); nothing was written. Name a "
+                              "folder without one.")
+            .arg(m_data, kDataFileName);
+    return std::nullopt;
+}
+
+std::optional<QString> TSampleDeviceFolder::Claim()
+{
+    if (auto refusal = RefusalBeforeWriting())
+        return refusal;
+    m_firstMade = OutermostMissing(m_data);
+    if (!QDir().mkpath(m_data)) {
+        Release();
+        return QStringLiteral("the folder \"%1\" could not be made; nothing was written").arg(m_data);
+    }
+    // QERN's own lock: a running QERN holds it for its whole run.
+    m_lock = std::make_unique<TSingleInstanceLock>(m_data);
+    const TSingleInstanceLock::TResult locked = m_lock->TryLock();
+    if (locked != TSingleInstanceLock::TResult::Locked) {
+        Release();
+        if (locked == TSingleInstanceLock::TResult::AlreadyRunning)
+            return QStringLiteral("QERN is running on \"%1\"; nothing was written").arg(m_data);
+        return QStringLiteral("\"%1\" cannot be written (its lock file could not be made); nothing was written")
+            .arg(m_data);
+    }
+    // A QERN that started and ended before the lock was taken left its data file.
+    if (auto refusal = RefusalBeforeWriting()) {
+        Release();
+        return refusal;
+    }
+    m_claimed = true;
+    return std::nullopt;
+}
+
+void TSampleDeviceFolder::Abandon()
+{
+    // In a data folder that was there before, only the data file is the
+    // device's: the claim found none.
+    if (m_claimed && m_firstMade.isEmpty()) {
+        const QString dataFile = QDir(m_data).filePath(kDataFileName);
+        QFile::remove(dataFile + QStringLiteral("-journal"));
+        QFile::remove(dataFile);
+    }
+    m_claimed = false;
+    Release();
+}
+
+void TSampleDeviceFolder::Release()
+{
+    m_lock.reset();
+    if (!m_firstMade.isEmpty()) {
+        QDir(m_firstMade).removeRecursively();
+        m_firstMade.clear();
+    }
+}
