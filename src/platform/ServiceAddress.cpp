@@ -35,4 +35,13 @@ QString WithoutUserInfo(const QString& address)
     return address.left(start) + address.mid(at + 1);
 }
 
+bool HasUserInfo(const QString& address) { return WithoutUserInfo(address) != address; }
+
+QString UserInfoInAddressText()
+{
+    return QStringLiteral("The Service URL must not hold a user name or password (the part up to \"@\"): QERN "
+                          "would keep it in the clear. Enter the address without it, and the user name and "
+                          "password in their own fields.");
+}
+
 } // namespace qern

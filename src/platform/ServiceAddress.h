@@ -14,4 +14,12 @@ namespace qern {
 // it too, which loses part of the address but never shows a password.
 QString WithoutUserInfo(const QString& address);
 
+// Whether the address carries a user name or password (what WithoutUserInfo
+// cuts). Such an address is never stored: the settings row would keep the
+// password in the clear.
+bool HasUserInfo(const QString& address);
+
+// Why an address with a user name or password is refused where it is entered.
+QString UserInfoInAddressText();
+
 } // namespace qern

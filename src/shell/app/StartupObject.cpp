@@ -143,6 +143,12 @@ bool TStartupObject::CreateSettings()
 
         QString url, name, pwd, company;
         if (ReadConfigFile(url, name, pwd, company)) {
+            // The settings row would keep a password of the address in the clear.
+            if (qern::HasUserInfo(url)) {
+                LogWarning(QStringLiteral("The Service URL in config.xml holds a user name or password, which QERN "
+                                          "does not keep: it is used without them."));
+                url = qern::WithoutUserInfo(url);
+            }
             settings->SetDefaultURL(url);
             settings->SetPortalURL(url);
             settings->SetUsername(name);

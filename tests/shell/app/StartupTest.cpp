@@ -107,6 +107,22 @@ TEST(Startup, FirstScreenAndSettingsTable)
              ASSERT_TRUE(db.open(QIODevice::ReadOnly));
              EXPECT_FALSE(db.readAll().contains("p,a;ss"));
          }},
+        {"first start with config.xml whose url holds a user name and password",
+         [](ShellFixture& f) {
+             WriteConfig(f.docs.Path(), "[user]\r\nurl=https://cfg:hunter2@server.test/api\r\nname=ann\r\npwd=pw\r\n");
+         },
+         nullptr,
+         V::Welcome,
+         {V::None},
+         [](ShellFixture& f) {
+             // Kept without them: the settings row would hold the password in the clear.
+             TQXSettings* s = f.app.Settings();
+             EXPECT_EQ(s->PortalURL(), QStringLiteral("https://server.test/api"));
+             EXPECT_EQ(s->DefaultURL(), QStringLiteral("https://server.test/api"));
+             QFile db(f.app.Database()->FileName());
+             ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+             EXPECT_FALSE(db.readAll().contains("hunter2"));
+         }},
         {"an older row without AppID gets one",
          nullptr,
          [](ShellFixture& f) { StoreRow(f, {.withAppID = false}); },

@@ -7,6 +7,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Log.h"
+#include "platform/ServiceAddress.h"
 #include "screens/files/FileScreenApplication.h"
 #include "services/FileStates.h"
 
@@ -72,6 +73,8 @@ void ResetForAccountChange(const QString& url, const QString& user, const QStrin
     // Everything that can refuse the change is checked before anything goes.
     if (!application.Settings())
         throw EAccountChangeRefused(QStringLiteral("The account was not changed: the settings are not loaded."));
+    if (qern::HasUserInfo(url))
+        throw EAccountChangeRefused(QStringLiteral("The account was not changed. ") + qern::UserInfoInAddressText());
     const QString photos = CheckedDataFolder(QStringLiteral("photos"), GetPhotosFolder());
     const QString catalog = CheckedDataFolder(QStringLiteral("catalog"), GetCSVFolder());
 

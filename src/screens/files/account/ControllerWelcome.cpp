@@ -127,16 +127,20 @@ void TControllerWelcome::DoFinalizeAccountSetup()
     const QString user = view.Username();
     const QString password = view.Password();
     const QString url = view.URL();
-    bool missing = false;
+    bool refused = false;
     if (password.isEmpty() || user.isEmpty()) {
         m_context.prompts.ShowMessage(QStringLiteral("Password or Username is missing!"));
-        missing = true;
+        refused = true;
     }
     if (url.isEmpty()) {
         m_context.prompts.ShowMessage(QStringLiteral("Service URL is missing! Contact support!"));
-        missing = true;
+        refused = true;
+    } else if (qern::HasUserInfo(url)) {
+        // Stored, the address would keep its password in the clear.
+        m_context.prompts.ShowMessage(qern::UserInfoInAddressText());
+        refused = true;
     }
-    if (missing)
+    if (refused)
         return;
 
     m_application.ReloadSettings();

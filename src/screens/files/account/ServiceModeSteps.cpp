@@ -1,5 +1,7 @@
 #include "screens/files/account/ServiceModeSteps.h"
 
+#include "platform/ServiceAddress.h"
+
 TServiceModeSteps::TServiceModeSteps(ISubViewAccount& view, TSubControllerAccountDTO& dto, QString servicePassword)
     : m_view(view), m_dto(dto), m_servicePassword(std::move(servicePassword))
 { }
@@ -34,6 +36,11 @@ bool TServiceModeSteps::DoNextStep()
     default:
         if (m_view.Password().isEmpty()) {
             m_view.ShowPasswordInvalid(kUserPasswordMissing);
+            return false;
+        }
+        // Stored, the address would keep its password in the clear.
+        if (qern::HasUserInfo(m_view.ServiceURL())) {
+            m_view.ShowPasswordInvalid(qern::UserInfoInAddressText());
             return false;
         }
         // Address and user name are taken as they stand, also when empty.

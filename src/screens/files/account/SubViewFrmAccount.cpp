@@ -131,6 +131,8 @@ TSubViewFrmAccount::TSubViewFrmAccount(QWidget* parent) : QWidget(parent)
     pageLayout->addWidget(edtPassword);
     lblPasswordInvalid = SizedLabel(tiData, QStringLiteral("lblPasswordInvalid"), QString(), 16);
     lblPasswordInvalid->setStyleSheet(ColorStyle(0xFFFF8C00)); // dark orange
+    // A refused address is said in a sentence or two.
+    lblPasswordInvalid->setWordWrap(true);
     pageLayout->addWidget(lblPasswordInvalid);
     pageLayout->addStretch(1);
     layout->addWidget(tcFlow, 1);

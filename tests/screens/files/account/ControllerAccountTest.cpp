@@ -1,6 +1,8 @@
 // The account screen without a display: what it shows, what leaving it
 // stores, and service mode with the account change it leads to.
 
+#include "FilesHolding.h"
+#include "LogCapture.h"
 #include "components/controls/QuendraButton.h"
 #include "model/QuendraMobileTypes.h"
 #include "screens/files/account/AccountChange.h"
@@ -359,3 +361,30 @@ TEST(ControllerAccount, TheApplicationStoresTheNewPasswordAsASecret)
 }
 
 } // namespace
+
+// An address that carries a user name and password would keep the password
+// in the clear in the settings row: service mode refuses it in words and
+// changes nothing.
+TEST(ControllerAccount, AnAddressHoldingAPasswordIsRefusedAndNothingIsStored)
+{
+    AccountFixture f;
+    f.AddDeviceData();
+    f.AddDataFiles();
+    LogCapture log;
+    f.ChangeAccount(QStringLiteral("http://user:secret@127.0.0.1:9/svc"), QStringLiteral("new.user"),
+                    QStringLiteral("new password"));
+
+    TSubControllerAccount* popup = f.account->ServiceMode();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->IsClosed());
+    EXPECT_EQ(popup->StageIndex(), 2);
+    EXPECT_TRUE(popup->View()->lblPasswordInvalid->text().contains(QStringLiteral("user name or password")))
+        << popup->View()->lblPasswordInvalid->text().toStdString();
+    EXPECT_EQ(f.context.presentation.CurrentView(), TViewEnum::Account);
+    EXPECT_EQ(f.Count<TIBF_File>(), 1u);
+    f.context.database.ClearObjectManager();
+    EXPECT_EQ(f.context.database.ObjectManager()->FindFirst<TQXSettings>()->PortalURL(),
+              QStringLiteral("https://old.example/"));
+    EXPECT_EQ(FilesHolding(GetDocumentsFolder(), QStringLiteral("secret")).join(" | ").toStdString(), "");
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("secret")).join(" | ").toStdString(), "");
+}

@@ -1,5 +1,6 @@
 #include "screens/files/account/ControllerWelcome.h"
 #include "platform/Clock.h"
+#include "platform/ServiceAddress.h"
 #include "platform/TextFormats.h"
 #include "screens/files/account/WelcomeFakes.h"
 #include "screens/files/home/HomeFixture.h"
@@ -316,11 +317,17 @@ TEST_F(ControllerWelcomeTest, MissingInputsAreReportedAndNothingRuns)
     };
     const QString both = QStringLiteral("Password or Username is missing!");
     const QString address = QStringLiteral("Service URL is missing! Contact support!");
+    // An address that carries a user name and password would keep the
+    // password in the clear in the settings row.
+    const QString userInfo = qern::UserInfoInAddressText();
     const std::vector<Case> cases = {
         {"", "", "", {both, address}},
         {"pat", "", "http://x/", {both}},
         {"", "pw", "http://x/", {both}},
         {"pat", "pw", "", {address}},
+        {"pat", "pw", "http://sam:secret@127.0.0.1:2/", {userInfo}},
+        {"pat", "pw", "http://sam@127.0.0.1:2/", {userInfo}},
+        {"", "pw", "//sam:s/e@c#ret@127.0.0.1:2/", {both, userInfo}},
     };
     Enter();
     for (const Case& c : cases) {
@@ -339,19 +346,18 @@ TEST_F(ControllerWelcomeTest, FinalizeRunsWithTheTypedValues)
 {
     Enter();
     // Taken as typed: the blanks are part of the password.
-    Type(QStringLiteral("sam"), QStringLiteral(" new pw "), QStringLiteral("http://sam:secret@127.0.0.1:2/"));
+    Type(QStringLiteral("sam"), QStringLiteral(" new pw "), QStringLiteral("http://127.0.0.1:2/"));
     controller->DoFinalizeAccountSetup();
     EXPECT_TRUE(ctx.prompts.Texts().isEmpty());
     EXPECT_FALSE(view.inputsEnabled);
     EXPECT_EQ(syncApp.runnerUser, "sam");
     EXPECT_EQ(syncApp.runnerPassword, " new pw ");
-    EXPECT_EQ(syncApp.runnerURL, "http://sam:secret@127.0.0.1:2/");
+    EXPECT_EQ(syncApp.runnerURL, "http://127.0.0.1:2/");
     ASSERT_TRUE(WaitFor([this] { return !controller->IsRunning(); }));
     EXPECT_EQ(view.headerUser, "sam"); // signed in
-    // The address's user information and the password stay out of the log.
+    // The password stays out of the log.
     EXPECT_EQ(view.log.mid(0, 3),
               QStringList({"User: sam", "URL: http://127.0.0.1:2/", "Date: " + qern::FormatDateTimeC(kNow)}));
-    EXPECT_FALSE(controller->LogText().contains("secret"));
     EXPECT_FALSE(controller->LogText().contains("new pw"));
     controller->DoCopyLogToClipboard();
     EXPECT_EQ(view.clipboard, controller->LogText());

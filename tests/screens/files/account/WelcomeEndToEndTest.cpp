@@ -2,6 +2,8 @@
 // real runner, against the fake server on 127.0.0.1.
 
 #include "FakeServer.h"
+#include "FilesHolding.h"
+#include "LogCapture.h"
 #include "ManualScheduler.h"
 #include "RecordingPromptService.h"
 #include "ScreenTestContext.h"
@@ -15,6 +17,8 @@
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,4 +133,42 @@ TEST(WelcomeEndToEnd, AfterAFailedFirstRunTheWindowCloses)
 
     EXPECT_TRUE(a.window.close());
     EXPECT_FALSE(a.window.isVisible());
+}
+
+// A Service URL that carries a user name and password: the sign-in refuses it
+// in words and starts nothing, and neither the data file nor the log holds
+// the password, also after the screen is left (which stores what it shows).
+TEST(WelcomeEndToEnd, AnAddressHoldingAPasswordIsRefusedAndStoredNowhere)
+{
+    LogCapture log;
+    ComposedApplication a;
+    a.Start();
+    ASSERT_EQ(a.app.presentationController()->CurrentView(), TViewEnum::Welcome);
+    TWelcome* welcome = a.FrameOf<TWelcome>();
+    ASSERT_NE(welcome, nullptr);
+    welcome->SetCredentials(QStringLiteral("pat"), QStringLiteral("pw"),
+                            QStringLiteral("http://user:secret@127.0.0.1:9/svc"));
+    welcome->Controller().DoFinalizeAccountSetup();
+    EXPECT_FALSE(welcome->Controller().IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return !welcome->Controller().IsRunning(); }));
+    // Every box open is answered (one left open by another test goes first:
+    // the boxes open one at a time).
+    QStringList said;
+    for (bool answered = true; answered;) {
+        answered = false;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                said << box->text();
+                box->accept();
+                answered = true;
+            }
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(said.filter(QStringLiteral("user name or password")).size(), 1) << said.join(" | ").toStdString();
+    EXPECT_TRUE(a.window.close());
+
+    a.app.Database()->ClearObjectManager();
+    EXPECT_FALSE(a.Om().FindFirst<TQXSettings>()->PortalURL().contains(QStringLiteral("secret")));
+    EXPECT_EQ(FilesHolding(a.docs.Path(), QStringLiteral("secret")).join(" | ").toStdString(), "");
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("secret")).join(" | ").toStdString(), "");
 }
