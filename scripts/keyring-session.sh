@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A session bus with an unlocked keyring for QERN where no desktop session
-# runs one (scripts/run.sh under its own Xvfb). It stays up between starts of
-# the program, so a password stored in it survives a restart of QERN, until
-# `stop` or, where it lives in the login's runtime folder, the end of the login.
+# A session bus with an unlocked keyring for QERN where no session bus runs
+# (scripts/run.sh with no desktop session, on a display or its own Xvfb). It
+# stays up between starts of the program, so a password stored in it survives
+# a restart of QERN, until `stop` or, where it lives in the login's runtime
+# folder, the end of the login.
 #
 # The keyring is made anew whenever its daemon is not running, and unlocked
 # with a random password that is kept nowhere: only the running daemon can

@@ -29,13 +29,15 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
 headless=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then headless=1; fi
-# No desktop session: a session bus with a keyring of our own keeps the
-# password from one start to the next (see scripts/keyring-session.sh).
-# Without it QERN keeps the password until it is closed and says so. It is
-# started from the user's own home, before --sample changes HOME: its state
-# must outlive the sample folder, or its daemons would stay running with no
-# record left to stop them by.
-if [ "$headless" = 1 ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+# No session bus (no desktop session, with a display or without): a session
+# bus with a keyring of our own keeps the password from one start to the next
+# (see scripts/keyring-session.sh). Without it QERN keeps the password until
+# it is closed and says so. A bus is found as QERN finds it: its address
+# given, or the login's bus socket. It is started from the user's own home,
+# before --sample changes HOME: its state must outlive the sample folder, or
+# its daemons would stay running with no record left to stop them by.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] \
+  && { [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -e "$XDG_RUNTIME_DIR/bus" ]; }; then
   if session="$(bash scripts/keyring-session.sh start)"; then
     eval "$session"
   else

@@ -24,6 +24,7 @@
 #include "screens/sync/SyncScreens.h"
 #include "services/AreaItemLookup.h"
 #include "shell/app/QXApplication.h"
+#include "shell/app/SecretStore.h"
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/ViewMain.h"
 
@@ -36,6 +37,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 // A loopback port free now, for a report service of a test's own.
@@ -86,6 +88,9 @@ struct ComposedOptions {
     // Runs on the documents folder before the application opens it (a
     // device written there is the one the program finds).
     std::function<void(const TempDocuments&)> beforeStart;
+    // The system's keyring, as the program asks it, instead of a store that
+    // stands for one.
+    bool systemKeyring = false;
 };
 
 struct ComposedApplication {
@@ -112,13 +117,15 @@ struct ComposedApplication {
         }
     } beforeStart;
     TRecordingPromptService prompts;
-    TKeepingSecretStore* secrets = new TKeepingSecretStore;
-    TQXApplication app{nullptr, std::unique_ptr<ISecretStore>(secrets)};
+    // The store that stands for a keyring; null with the system's keyring.
+    TKeepingSecretStore* secrets = nullptr;
+    TQXApplication app;
     TViewMain window{app};
     TScreenKit screens{app, window};
 
     ComposedApplication() : ComposedApplication(ComposedOptions()) { }
-    explicit ComposedApplication(const ComposedOptions& options) : beforeStart(docs, options)
+    explicit ComposedApplication(const ComposedOptions& options)
+        : beforeStart(docs, options), app(nullptr, SecretStoreFor(options))
     {
         LoadComponentFonts();
         RegisterFileScreens(screens.Registration(), app);
@@ -133,6 +140,15 @@ struct ComposedApplication {
         window.show();
     }
     ~ComposedApplication() { app.SetPromptService(nullptr); }
+
+    std::unique_ptr<ISecretStore> SecretStoreFor(const ComposedOptions& options)
+    {
+        if (options.systemKeyring)
+            return std::make_unique<TKeychainSecretStore>();
+        auto store = std::make_unique<TKeepingSecretStore>();
+        secrets = store.get();
+        return store;
+    }
 
     qern::orm::TObjectManager& Om() { return *app.Database()->ObjectManager(); }
     // The settings row of a device signed in as "pat" at the address given;

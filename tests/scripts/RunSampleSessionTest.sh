@@ -2,7 +2,8 @@
 # run.sh --sample without a display or XDG_RUNTIME_DIR: the keyring session
 # it starts keeps its state in the user's own home, not in the sample folder
 # that is removed at the end, so `keyring-session.sh stop` still finds the
-# daemons and nothing is left running. Runs a copy of the scripts with the
+# daemons and nothing is left running; with a display and no session bus,
+# run.sh starts the keyring session too. Runs a copy of the scripts with the
 # build, the package installation, Xvfb and the program stubbed, in a
 # temporary home.
 #   RunSampleSessionTest.sh <source folder>
@@ -91,4 +92,20 @@ for pid in "${pids[@]}"; do
     kill "$pid" # this run's own daemon, left behind
   fi
 done
+
+# A display without a session bus (a terminal's DISPLAY, a desktop that runs
+# none): the program gets the keyring session too, not a bus of its own
+# making that fails.
+rm -f "$work/bus" "$work/daemons"
+if ! env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME DISPLAY=:99 \
+  HOME="$work/home" PATH="$work/bin:$PATH" QERN_BUILD_DIR="$work/build" \
+  bash "$work/repo/scripts/run.sh" >"$work/out" 2>&1; then
+  echo "run.sh with a display failed:"
+  cat "$work/out"
+  failed=1
+elif [ "$(cat "$work/bus")" != "unix:path=$state/bus" ] || [ -z "$(sed -n 2p "$work/daemons")" ]; then
+  echo "with a display and no session bus the program's bus is \"$(cat "$work/bus")\", not the keyring session's"
+  failed=1
+fi
+stop_session
 exit "$failed"

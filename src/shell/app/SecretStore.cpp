@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QThread>
 #include <qt6keychain/keychain.h>
 
@@ -35,6 +36,18 @@ bool SecretServiceRuns()
         if (names->isServiceRegistered(QLatin1String(service)).value())
             return true;
     return false;
+}
+
+// Whether a session bus is there to ask: its address given, or the login's
+// own bus socket. Without one the keyring is not asked at all: the D-Bus
+// library would try to start a bus by itself (dbus-launch), which fails where
+// no desktop session runs, once for every secret asked for.
+bool SessionBusIsThere()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
 }
 
 } // namespace
@@ -71,13 +84,25 @@ std::optional<QString> TKeychainSecretStore::ReadSecret(const QString& key)
     // A secret the service refused this run is only in memory.
     if (auto kept = m_fallback.ReadSecret(key))
         return kept;
+    // Nothing can have been kept where no keyring can run: nothing to say.
+    if (!SessionBusIsThere()) {
+        m_lastReachedService = false;
+        return std::nullopt;
+    }
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(key);
     const QKeychain::Error error = RunJob(job);
     m_lastReachedService = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
     if (error != QKeychain::NoError) {
-        if (error != QKeychain::EntryNotFound)
-            LogWarning(QStringLiteral("Secret store: cannot read a password, ") + job.errorString());
+        // Said once a run, and only of a keyring that runs and would not
+        // give the password (locked, its dialog cancelled): the program asks
+        // for it when it needs it.
+        if (error != QKeychain::EntryNotFound && !m_toldReadRefused && SecretServiceRuns()) {
+            m_toldReadRefused = true;
+            LogWarning(QStringLiteral("The system keyring did not give QERN its stored password (%1); QERN asks "
+                                      "for it when it next needs it.")
+                           .arg(job.errorString()));
+        }
         return std::nullopt;
     }
     return job.textData();
@@ -87,21 +112,42 @@ bool TKeychainSecretStore::WriteSecret(const QString& key, const QString& value)
 {
     if (RefusedOffUiThread("write"))
         return false;
+    m_lastWriteRefusal.reset();
+    if (!SessionBusIsThere()) {
+        m_lastReachedService = false;
+        KeepForThisRun(key, value);
+        return false;
+    }
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(key);
     job.setTextData(value);
     const QKeychain::Error error = RunJob(job);
     m_lastReachedService = error == QKeychain::NoError;
-    m_lastWriteRefusal.reset();
     if (error != QKeychain::NoError) {
-        LogWarning(QStringLiteral("Secret store: password kept for this run only, ") + job.errorString());
         if (error == QKeychain::AccessDenied || error == QKeychain::AccessDeniedByUser || SecretServiceRuns())
             m_lastWriteRefusal = job.errorString();
-        m_fallback.WriteSecret(key, value);
+        KeepForThisRun(key, value);
         return false;
     }
     m_fallback.DeleteSecret(key);
     return true;
+}
+
+void TKeychainSecretStore::KeepForThisRun(const QString& key, const QString& value)
+{
+    m_fallback.WriteSecret(key, value);
+    // Once a run, whichever secret it is: the user is told in the window too.
+    if (m_toldKeptForThisRun)
+        return;
+    m_toldKeptForThisRun = true;
+    if (m_lastWriteRefusal)
+        LogWarning(
+            QStringLiteral("The system keyring did not keep the password%1, so QERN keeps it only until it "
+                           "is closed.")
+                .arg(m_lastWriteRefusal->isEmpty() ? QString() : QStringLiteral(" (%1)").arg(*m_lastWriteRefusal)));
+    else
+        LogWarning(QStringLiteral("No system keyring is running here, so QERN keeps the password only until it is "
+                                  "closed."));
 }
 
 void TKeychainSecretStore::DeleteSecret(const QString& key)
@@ -109,6 +155,8 @@ void TKeychainSecretStore::DeleteSecret(const QString& key)
     if (RefusedOffUiThread("delete"))
         return;
     m_fallback.DeleteSecret(key);
+    if (!SessionBusIsThere())
+        return;
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(key);
     RunJob(job);

@@ -37,7 +37,9 @@ private:
 };
 
 // The system's secret service through QtKeychain, under one service name.
-// Falls back to memory for a secret the service would not take. QtKeychain's
+// Falls back to memory for a secret the service would not take. Where no
+// session bus is found (no address given, no bus socket in the login's
+// runtime folder) the service is not asked at all. QtKeychain's
 // jobs run on the UI thread's event loop: a call from another thread is
 // refused (and logged) instead of racing them.
 class TKeychainSecretStore : public ISecretStore {
@@ -53,8 +55,12 @@ public:
 private:
     QString m_service;
     bool RefusedOffUiThread(const char* operation) const;
+    // A secret the service did not take, in memory; the log says so once.
+    void KeepForThisRun(const QString& key, const QString& value);
 
     TInMemorySecretStore m_fallback;
     bool m_lastReachedService = false;
     std::optional<QString> m_lastWriteRefusal;
+    bool m_toldReadRefused = false;
+    bool m_toldKeptForThisRun = false;
 };

@@ -4,10 +4,12 @@
 // where the logging rules turn them on, as for any Qt program.
 
 #include "SampleProgram.h"
+#include "ScopedEnvironment.h"
 #include "platform/Log.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <mutex>
 #include <optional>
 
@@ -45,18 +47,19 @@ struct LoggingRules {
 
 // The sample device written first, then the program's log installed: the
 // start alone is heard, from the open of the data file to the program's end.
-QStringList LinesOfAStart()
+QStringList LinesOfAStart(bool systemKeyring = false)
 {
     std::optional<ProgramLogCapture> log;
     {
         const KeptApplicationName name;
-        ComposedApplication program(ComposedOptions{
-            .inventoryScreens = true, .proposalScreens = true, .beforeStart = [&](const TempDocuments& docs) {
-                WriteSampleDevice(docs.Path());
-                SetDocumentsFolder(docs.Path());
-                QCoreApplication::setApplicationName(QStringLiteral("QERN"));
-                log.emplace();
-            }});
+        ComposedOptions options{.inventoryScreens = true, .proposalScreens = true, .systemKeyring = systemKeyring};
+        options.beforeStart = [&](const TempDocuments& docs) {
+            WriteSampleDevice(docs.Path());
+            SetDocumentsFolder(docs.Path());
+            QCoreApplication::setApplicationName(QStringLiteral("QERN"));
+            log.emplace();
+        };
+        ComposedApplication program(options);
         program.Start();
         program.WaitForCatalog();
         EXPECT_TRUE(program.app.areaItemlookup()->IsListAvailable());
@@ -83,4 +86,19 @@ TEST(ProgramLogAtStart, APlainStartWritesNothingAndTheLoggingRulesTurnOnItsProgr
         EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^DB uses filename .*/QERN\\.sdb$"))).size() == 1)
             << all;
     }
+}
+
+// With a display and no session bus, the program's own keyring store: the
+// device's passwords were never kept, and the start reads them without a
+// word (the password is asked for when a synchronization needs it).
+TEST(ProgramLogAtStart, WithoutASessionBusAPlainStartSaysNothingOfTheKeyring)
+{
+    const QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ScopedEnvironment environment;
+    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
+    environment.Set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    environment.Set("DISPLAY", ":0");
+    const LoggingRules rules("");
+    EXPECT_EQ(LinesOfAStart(/*systemKeyring=*/true).join(QStringLiteral(" | ")).toStdString(), "");
 }

@@ -1,7 +1,9 @@
 #include "shell/app/SecretStore.h"
 
 #include "LogCapture.h"
+#include "ScopedEnvironment.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -83,4 +85,30 @@ TEST(SecretStore, KeychainRefusesCallsOffTheUiThread)
         log.Lines(),
         QStringList({"Secret store: read refused off the UI thread", "Secret store: write refused off the UI thread",
                      "Secret store: delete refused off the UI thread"}));
+}
+
+// No session bus anywhere (no address, no bus socket in the login's runtime
+// folder), with a display: nothing was ever kept, so reading says nothing,
+// and keeping a password for the run is said once, in words.
+TEST(SecretStore, WithoutASessionBusItIsSaidOnceInWordsThatThePasswordIsKeptForTheRun)
+{
+    const QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ScopedEnvironment environment;
+    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
+    environment.Set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    environment.Set("DISPLAY", ":0");
+    LogCapture log;
+    TKeychainSecretStore store(QStringLiteral("QERN-test"));
+    const QString key = QStringLiteral("nobus/") + QUuid::createUuid().toString();
+    // As a start reads them: the password and the external system's.
+    EXPECT_EQ(store.ReadSecret(key + QStringLiteral("/password")), std::nullopt);
+    EXPECT_EQ(store.ReadSecret(key + QStringLiteral("/externalSystemPassword")), std::nullopt);
+    EXPECT_EQ(log.Lines().join(" | ").toStdString(), "");
+    EXPECT_FALSE(store.WriteSecret(key + QStringLiteral("/password"), QStringLiteral("pw")));
+    EXPECT_EQ(store.LastWriteRefusal(), std::nullopt);
+    EXPECT_FALSE(store.WriteSecret(key + QStringLiteral("/externalSystemPassword"), QStringLiteral("x")));
+    EXPECT_EQ(store.ReadSecret(key + QStringLiteral("/password")), std::optional(QStringLiteral("pw")));
+    EXPECT_EQ(log.Lines().join(" | ").toStdString(),
+              "No system keyring is running here, so QERN keeps the password only until it is closed.");
 }

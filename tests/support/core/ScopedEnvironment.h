@@ -1,0 +1,42 @@
+#pragma once
+
+// Environment variables set or removed for one test, and put back as they
+// were when it ends.
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it)
+            if (it->second)
+                qputenv(it->first, *it->second);
+            else
+                qunsetenv(it->first);
+    }
+    void Set(const char* name, const QByteArray& value)
+    {
+        Keep(name);
+        qputenv(name, value);
+    }
+    void Unset(const char* name)
+    {
+        Keep(name);
+        qunsetenv(name);
+    }
+
+private:
+    void Keep(const char* name)
+    {
+        m_kept.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_kept;
+};
