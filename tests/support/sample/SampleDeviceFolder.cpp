@@ -80,8 +80,10 @@ std::optional<QString> TSampleDeviceFolder::Claim()
         return QStringLiteral("\"%1\" cannot be written (its lock file could not be made); nothing was written")
             .arg(m_data);
     }
-    // A QERN that started and ended before the lock was taken left its data file.
+    // A QERN that started and ended before the lock was taken left its data
+    // file: the folders are its now, and stay.
     if (auto refusal = RefusalBeforeWriting()) {
+        m_firstMade.clear();
         Release();
         return refusal;
     }
