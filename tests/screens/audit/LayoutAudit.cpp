@@ -367,7 +367,8 @@ void AuditListRows(TQXCustomListView& list, const QString& scene, QList<TLayoutF
             };
             std::vector<TDrawnText> texts;
             if (const auto* t = dynamic_cast<const TQXListItemText*>(object)) {
-                texts.push_back({t->TextLayout(), t->Text(), true});
+                // A row's figures line (Home's counts) is never shortened, only its names.
+                texts.push_back({t->TextLayout(), t->Text(), t->Name != QLatin1String("TextBottom")});
             } else if (const auto* b = dynamic_cast<const TQXListItemTextButton*>(object)) {
                 texts.push_back({b->TextLayout(), b->Text()});
             } else if (const auto* a = dynamic_cast<const TQXListItemActionButton*>(object)) {
