@@ -64,8 +64,9 @@ struct StoredCountsProgram : KeptApplicationName, ComposedApplication {
             return figures;
         app.SetCurrentFile(file);
         EXPECT_TRUE(Navigation().PresentView(TViewEnum::CaseData));
-        if (auto* items = window.ScreenPage(TViewEnum::CaseData)->findChild<QLabel*>(QStringLiteral("lblItems")))
-            figures << QStringLiteral("Overview: ") + items->text().remove(QChar(0x200B));
+        for (QLabel* label : window.ScreenPage(TViewEnum::CaseData)->findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("Items (")))
+                figures << QStringLiteral("Overview: ") + label->text().remove(QChar(0x200B));
 
         EXPECT_TRUE(Navigation().PresentView(TViewEnum::ListViewDisplay));
         auto* inventory = window.ScreenPage(TViewEnum::ListViewDisplay)->findChild<TListViewDisplay*>();
