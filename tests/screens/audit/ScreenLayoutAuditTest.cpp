@@ -426,7 +426,8 @@ TEST(ScreenLayoutAudit, LargeCountsReadWholeAtTheNarrowestWindow)
                             if (const auto* text = dynamic_cast<const TQXListItemText*>(object))
                                 figures << text->Text();
             ASSERT_EQ(figures.size(), 1);
-            EXPECT_TRUE(figures[0].startsWith(beyond + QStringLiteral(" Items"))) << figures[0].toStdString();
+            EXPECT_TRUE(figures[0].startsWith(beyond + QChar(0x00A0) + QStringLiteral("Items")))
+                << figures[0].toStdString();
         }
         if (view == TViewEnum::CaseData) {
             auto* items = page->findChild<QLabel*>(QStringLiteral("lblItems"));
