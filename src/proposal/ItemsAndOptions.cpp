@@ -1,6 +1,10 @@
 #include "proposal/ItemsAndOptions.h"
 
 #include "proposal/ProposalEngineErrors.h"
+#include "services/CountUnits.h"
+
+using qern::services::AddUnits;
+using qern::services::MultiplyUnits;
 
 void RaiseOptionIndexError(int index)
 {
@@ -17,7 +21,7 @@ qint64 TFileItemWithOptions::GetInstanceCount(int index) const
 {
     qint64 sum = 0;
     for (const auto& instance : similarityInstances)
-        sum += OptionListAt(instance->items, index).count;
+        sum = AddUnits(sum, OptionListAt(instance->items, index).count);
     return sum;
 }
 
@@ -26,7 +30,7 @@ qint64 TFileItemWithOptions::GetTotalInstanceCount(int index) const
     qint64 sum = 0;
     for (const auto& instance : similarityInstances) {
         const TOptionalFileReplacementSimilarityInstanceItem& item = OptionListAt(instance->items, index);
-        sum += qint64(item.count) * item.areaMultiplicity;
+        sum = AddUnits(sum, MultiplyUnits(item.count, item.areaMultiplicity));
     }
     return sum;
 }
@@ -36,7 +40,7 @@ qint64 TFileItemWithOptions::GetExistingInstanceCount() const
     qint64 sum = 0;
     for (const auto& instance : similarityInstances)
         if (!instance->items.empty())
-            sum += instance->items.front()->existingItemCount;
+            sum = AddUnits(sum, instance->items.front()->existingItemCount);
     return sum;
 }
 
@@ -45,7 +49,9 @@ qint64 TFileItemWithOptions::GetTotalExistingInstanceCount() const
     qint64 sum = 0;
     for (const auto& instance : similarityInstances)
         if (!instance->items.empty())
-            sum += qint64(instance->items.front()->existingItemCount) * instance->items.front()->areaMultiplicity;
+            sum = AddUnits(
+                sum,
+                MultiplyUnits(instance->items.front()->existingItemCount, instance->items.front()->areaMultiplicity));
     return sum;
 }
 
@@ -60,7 +66,7 @@ qint64 TFileItemWithOptions::AssociateCount(const QString* areaID, int replaceme
                 continue;
             if (areaID && associated->areaID != *areaID)
                 continue;
-            sum += qint64(item.areaMultiplicity) * associated->count;
+            sum = AddUnits(sum, MultiplyUnits(item.areaMultiplicity, associated->count));
         }
     }
     return sum;

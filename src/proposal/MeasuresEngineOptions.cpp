@@ -14,6 +14,7 @@
 #include "proposal/OptionItemCache.h"
 #include "proposal_dto/DocumentText.h"
 #include "services/CaseHelpers.h"
+#include "services/CountUnits.h"
 #include "services/FileStates.h"
 #include "services/HistoryDigest.h"
 
@@ -119,7 +120,7 @@ std::unique_ptr<TOptionalFileReplacementSimilarityInstance> NewInstance(const TA
         item->areaID = entry.areaID;
         item->count = option->count;
         item->areaMultiplicity = entry.areaMultiplicity;
-        item->existingItemCount = existing ? AtLeastOne(entry.areaItem->ItemCount().value_or(0)) : 0;
+        item->existingItemCount = existing ? int(qern::services::ItemUnits(*entry.areaItem)) : 0;
         item->responsibleMeasureID = option->responsibleMeasureID;
         item->transformationID = option->transformationID;
         item->usedInProposal = option->usedInProposal;
@@ -320,7 +321,7 @@ std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectAreaOptions(TIBF_A
     result->areaID = areaID;
     if (!area || !IsAreaNotDeleted(area))
         return result;
-    const int multiplicity = AtLeastOne(area->AreaCount().value_or(1));
+    const int multiplicity = int(qern::services::AreaFactor(*area));
     const auto targets = index.areas.find(areaID);
     const TAreaTargetIndex::TArea* areaTargets = targets != index.areas.end() ? &targets->second : nullptr;
 
@@ -413,7 +414,7 @@ TMeasuresEngine::FlattenItemsAndReplacementOptionsForArea(TAreaItemsAndOptions& 
         const bool recommended = !entry.optionalReplacements.empty();
         TFlattenedAreaItemsAndOptions* row = newRow(recommended ? K::isExistingWithRecommendation : K::isExisting);
         row->name = item.Name();
-        row->itemCount = AtLeastOne(item.ItemCount().value_or(0));
+        row->itemCount = int(qern::services::ItemUnits(item));
         row->operatingSchedule = item.Operating_Schedule().value_or(0);
         row->operatingScheduleInPeak = item.Operating_ScheduleInPeak().value_or(0);
         row->classIdentifier = item.ClassIdentifier();
@@ -552,7 +553,7 @@ void ForEachCountedTarget(const TMeasuresEngine& engine, const std::vector<Measu
                     TIBF_Area* area = engine.GetAreaForID(target->areaCompareID);
                     found = areaCounts.emplace(target->areaCompareID, GetAreaCount(engine.FileRef(), area)).first;
                 }
-                visit.target(*target, qint64(target->count) * found->second);
+                visit.target(*target, qern::services::MultiplyUnits(target->count, found->second));
             }
             visit.end(*measure, *transformation);
         }
@@ -569,7 +570,7 @@ std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformation
         TOptionItemCache& items;
         qint64 totalCount = 0;
         void begin(const Measure&, const TransformationV1&) { totalCount = 0; }
-        void target(const AreaTarget&, qint64 product) { totalCount += product; }
+        void target(const AreaTarget&, qint64 product) { totalCount = qern::services::AddUnits(totalCount, product); }
         void end(const Measure& measure, const TransformationV1& transformation)
         {
             const TOptionItemSummary item = items.Get(transformation.actionV1->jsonObject);
@@ -598,9 +599,9 @@ void TMeasuresEngine::CollectInstallationProgressForFile(bool useProposalMeasure
         void begin(const Measure&, const TransformationV1&) { }
         void target(const AreaTarget& target, qint64 product)
         {
-            total += product;
+            total = qern::services::AddUnits(total, product);
             if (target.availableIndicator > 0)
-                installed += product;
+                installed = qern::services::AddUnits(installed, product);
         }
         void end(const Measure&, const TransformationV1&) { }
     };

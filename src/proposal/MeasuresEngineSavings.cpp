@@ -11,6 +11,7 @@
 #include "model/documents/StoredDocument.h"
 #include "model/entities/QERNSettings.h"
 #include "proposal/MeasuresEngine.h"
+#include "services/CountUnits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -277,7 +278,7 @@ TMeasuresEngine::BuildUniqueItemProjection(const TUniqueVIDItem& merged, TAreaIt
 
     if (type == TProposalViewItemType::original) {
         for (const auto& occurence : merged.occurences)
-            p.originalCount += occurence->count;
+            p.originalCount = qern::services::AddUnits(p.originalCount, occurence->count);
     } else if (first && !IsNewItem(type)) {
         p.originalCount = first->itemCount;
     }

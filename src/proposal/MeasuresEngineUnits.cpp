@@ -5,6 +5,7 @@
 #include "platform/TextFormats.h"
 #include "platform/TextHash.h"
 #include "proposal/MeasuresEngine.h"
+#include "services/CountUnits.h"
 
 #include <algorithm>
 
@@ -20,8 +21,8 @@ qint64 AddUnits(qint64 a, qint64 b, qint64 c)
     return sum > TMeasuresEngine::kLargestFileUnits ? kBeyond : qint64(sum);
 }
 
-// An item's units and an area's factor: their counts, at least 1.
-qint64 Units(const Nullable<int>& count) { return count && *count > 0 ? *count : 1; }
+// An item's units and an area's factor.
+qint64 Units(const Nullable<int>& count) { return qern::services::CountUnits(count); }
 
 struct TFileUnits {
     qint64 total = 0;

@@ -5,6 +5,7 @@
 #include "proposal/EngineItems.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal/ProposalEngineErrors.h"
+#include "services/CountUnits.h"
 
 #include <cmath>
 #include <limits>
@@ -107,8 +108,10 @@ void AddToTotals(TUniqueVIDItem& merged, const TProposalViewItemData& row, const
     for (size_t k = 0; k < entries.size(); ++k) {
         const TCostAndSavingsValueAfterMeasure& entry = *entries[k];
         TCostAndSavingsValueAfterMeasure& total = *merged.totalMeasureCostAndSavings[k];
-        total.itemCount += (entry.responsibleMeasureID.isEmpty() ? occurence.count : occurence.replaceCount)
-            * qint64(row.areaMultiplicty);
+        total.itemCount = qern::services::AddUnits(
+            total.itemCount,
+            qern::services::MultiplyUnits(
+                entry.responsibleMeasureID.isEmpty() ? occurence.count : occurence.replaceCount, row.areaMultiplicty));
         AddScaled(*total.energyConsumptionTotalPerSingleAreaNonPeak, *entry.energyConsumptionTotalPerSingleAreaNonPeak,
                   m);
         AddScaled(*total.energyConsumptionTotalPerSingleAreaAfterControlSavingsNonPeak,
@@ -137,9 +140,8 @@ void TMeasuresEngine::InitializeViewItemData()
             continue;
         // The other areas of a group are copies of the first.
         TIBF_Area* area = group->areas.first();
-        const int areaCount = area->AreaCount().value_or(0);
         auto collection = std::make_unique<TAreaViewItemDataCollection>(
-            qern::GuidToString(area->CompareID().value_or(QUuid())), areaCount < 1 ? 1 : areaCount);
+            qern::GuidToString(area->CompareID().value_or(QUuid())), int(qern::services::AreaFactor(*area)));
 
         TUniqueAreaItems itemGroups(area);
         for (const auto& itemGroup : itemGroups.Items) {

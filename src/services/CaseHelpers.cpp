@@ -163,13 +163,7 @@ QList<TIBF_AreaItem*> GetFileAreaItemsByHash(TIBF_File* file, const QString& has
 
 // ---- Counts
 
-int GetAreaCount(TIBF_File*, TIBF_Area* area)
-{
-    if (!area)
-        return 0;
-    const Nullable<int>& count = area->AreaCount();
-    return count && *count != 0 ? *count : 1;
-}
+int GetAreaCount(TIBF_File*, TIBF_Area* area) { return area ? int(qern::services::AreaFactor(*area)) : 0; }
 
 qint64 GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID)
 {
@@ -192,8 +186,7 @@ qint64 GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stag
             || qern::services::IsInScope(qern::services::ReadAreaItemHistory(*item), fileType, stageID);
         if (!inScope)
             continue;
-        const Nullable<int>& count = item->ItemCount();
-        result += count && *count != 0 ? *count : 1;
+        result = qern::services::AddUnits(result, qern::services::ItemUnits(*item));
     }
     return result;
 }

@@ -44,10 +44,10 @@ QList<TIBF_AreaItem*> GetFileAreaItemsByHash(TIBF_File* file, const QString& has
 
 // ---- Counts
 
-// The area's AreaCount when set and not zero (a negative value is kept), else
-// 1; 0 without an area. The file is not consulted.
+// The area's factor (services/CountUnits.h); 0 without an area. The file is
+// not consulted.
 int GetAreaCount(TIBF_File* file, TIBF_Area* area);
-// Sum of ItemCount (unset or zero counting 1) over the area's items in scope.
+// Sum of the units of the area's items in scope.
 qint64 GetAreaItemCountInScope(TIBF_Area* area, TEnumFileType fileType, int stageID);
 // Photo and text notes of the file's three notes documents, plus the measures
 // engine's recommended notes.

@@ -9,8 +9,10 @@
 #include "platform/Exception.h"
 #include "services/FileStatesInternal.h"
 
+using qern::services::AddUnits;
 using qern::services::AreaFactor;
 using qern::services::ItemUnits;
+using qern::services::MultiplyUnits;
 
 namespace {
 
@@ -357,16 +359,16 @@ void GetFileProgressCounts(TIBF_File* file, qint64& handled, qint64& total)
     for (TIBF_Area* area : file->Areas()) {
         if (!IsAreaNotDeleted(area))
             continue;
-        const int areaUnits = AreaFactor(*area);
+        const qint64 areaUnits = AreaFactor(*area);
         for (TIBF_AreaItem* item : area->AreaItems()) {
             // One parse serves the scope test and the stage result.
             const auto history = qern::services::ReadAreaItemHistory(*item);
             if (!qern::services::IsInScope(history, fileType, stageID))
                 continue;
-            const qint64 units = qint64(areaUnits) * ItemUnits(*item);
-            total += units;
+            const qint64 units = MultiplyUnits(areaUnits, ItemUnits(*item));
+            total = AddUnits(total, units);
             if (qern::services::StageResult(history, context.currentFileType, context.lastStageID) > 0)
-                handled += units;
+                handled = AddUnits(handled, units);
         }
     }
 }
@@ -379,15 +381,15 @@ void GetHashItemProgressCounts(TIBF_File* file, const QString& hash, qint64& han
         return;
     const auto context = qern::services::CurrentStageResultContext();
     for (TIBF_Area* area : file->Areas()) {
-        const int areaUnits = AreaFactor(*area);
+        const qint64 areaUnits = AreaFactor(*area);
         for (TIBF_AreaItem* item : area->AreaItems()) {
             if (item->AreaItemHashID() != hash)
                 continue;
-            const qint64 units = qint64(areaUnits) * ItemUnits(*item);
-            total += units;
+            const qint64 units = MultiplyUnits(areaUnits, ItemUnits(*item));
+            total = AddUnits(total, units);
             const auto history = qern::services::ReadAreaItemHistory(*item);
             if (qern::services::StageResult(history, context.currentFileType, context.lastStageID) > 0)
-                handled += units;
+                handled = AddUnits(handled, units);
         }
     }
 }

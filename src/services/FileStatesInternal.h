@@ -1,11 +1,12 @@
 #pragma once
 
 // Shared by the file-state, file-service and grouping units: the history
-// reads and the unit rules, so a caller that walks many items parses each
+// reads and the count rule, so a caller that walks many items parses each
 // item's history once.
 
 #include "model/FileEnums.h"
 #include "model/entities/BuildingFoundation.h"
+#include "services/CountUnits.h"
 #include "services/HistoryDigest.h"
 
 #include <optional>
@@ -24,18 +25,5 @@ struct TStageResultContext {
 };
 TStageResultContext CurrentStageResultContext();
 int StageResult(const THistoryDigest& history, std::optional<TEnumFileType> currentFileType, int lastStageID);
-
-// An item's units: its ItemCount when above 0, else 1.
-inline int ItemUnits(const TIBF_AreaItem& item)
-{
-    const Nullable<int>& count = item.ItemCount();
-    return count && *count > 0 ? *count : 1;
-}
-// An area's factor: its AreaCount when above 0, else 1.
-inline int AreaFactor(const TIBF_Area& area)
-{
-    const Nullable<int>& count = area.AreaCount();
-    return count && *count > 0 ? *count : 1;
-}
 
 } // namespace qern::services

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
+using qern::services::AddUnits;
 using qern::services::AreaFactor;
 using qern::services::ItemUnits;
+using qern::services::MultiplyUnits;
 
 namespace {
 
@@ -81,7 +83,7 @@ qint64 TUniqueAreaItem::SingleAreaGetCount() const
 {
     qint64 result = 0;
     for (const TIBF_AreaItem* item : areaItems)
-        result += ItemUnits(*item);
+        result = AddUnits(result, ItemUnits(*item));
     return result;
 }
 
@@ -99,7 +101,7 @@ std::vector<TOperatingScheduleAndCountPair> GetOperatingScheduleCountPairs(const
         if (comparable) {
             if (const auto found = index.constFind(ScheduleKey{QString(), schedule, inPeak});
                 found != index.constEnd()) {
-                result[*found].count += units;
+                result[*found].count = AddUnits(result[*found].count, units);
                 continue;
             }
             index.insert(ScheduleKey{QString(), schedule, inPeak}, result.size());
@@ -113,9 +115,7 @@ TUniqueAreaItems::TUniqueAreaItems(TIBF_Area* thearea)
 {
     if (!thearea)
         return;
-    const int factor = AreaFactor(*thearea);
-    const Nullable<int>& areaCount = thearea->AreaCount();
-    const int multiplicity = areaCount && *areaCount >= 2 ? *areaCount : 1;
+    const qint64 factor = AreaFactor(*thearea);
     QHash<QString, TUniqueAreaItem*> index;
     for (TIBF_AreaItem* item : thearea->AreaItems()) {
         TUniqueAreaItem*& group = index[item->AreaItemHashID()];
@@ -124,10 +124,10 @@ TUniqueAreaItems::TUniqueAreaItems(TIBF_Area* thearea)
                                                               Schedule(item->Operating_Schedule()),
                                                               Schedule(item->Operating_ScheduleInPeak())));
             group = Items.back().get();
-            group->areaMultiplicity = multiplicity;
+            group->areaMultiplicity = int(factor);
         }
         group->areaItems << item;
-        group->totalItemCount += qint64(ItemUnits(*item)) * factor;
+        group->totalItemCount = AddUnits(group->totalItemCount, MultiplyUnits(ItemUnits(*item), factor));
     }
     SortNewestFirst(Items, FirstItemDate);
 }
@@ -142,7 +142,7 @@ TUniqueFileItems::TUniqueFileItems(TIBF_File* thecase, bool discardOperatingSche
     for (TIBF_Area* area : thecase->Areas()) {
         if (!IsAreaNotDeleted(area))
             continue;
-        const int factor = AreaFactor(*area);
+        const qint64 factor = AreaFactor(*area);
         for (TIBF_AreaItem* item : area->AreaItems()) {
             if (!qern::services::IsInScope(qern::services::ReadAreaItemHistory(*item), fileType, stageID))
                 continue;
@@ -161,7 +161,7 @@ TUniqueFileItems::TUniqueFileItems(TIBF_File* thecase, bool discardOperatingSche
                     index.insert(key, group);
             }
             group->areaItems << item;
-            group->totalItemCount += qint64(ItemUnits(*item)) * factor;
+            group->totalItemCount = AddUnits(group->totalItemCount, MultiplyUnits(ItemUnits(*item), factor));
         }
     }
     SortNewestFirst(Items, FirstItemDate);

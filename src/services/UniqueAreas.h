@@ -38,10 +38,10 @@ public:
     // The schedules of the item that opened the group (0 when unset).
     double operatingSchedule = 0;
     double operatingScheduleInPeak = 0;
-    // Units of the group: ItemCount x the area's AreaCount. Two counts of up
-    // to 2147483647 multiply and add beyond an int: every sum is 64-bit.
+    // Units of the group: each item's units x its area's factor
+    // (services/CountUnits.h), summed without wrapping.
     qint64 totalItemCount = 0;
-    // Area groups: the area's AreaCount when 2 or more, else 1; file groups: 0.
+    // Area groups: the area's factor; file groups: 0.
     int areaMultiplicity = 0;
 
     qint64 GetCount() const { return totalItemCount; }

@@ -129,7 +129,7 @@ TEST(CaseHelpers, LookupsAndCounts)
     f.AddItem(three, {QStringLiteral("H1"), 4});
     TIBF_AreaItem* second = f.AddItem(negative, {QStringLiteral("h1"), 0});
 
-    const std::pair<TIBF_Area*, int> areaCounts[] = {{unset, 1}, {zero, 1}, {three, 3}, {negative, -2}, {nullptr, 0}};
+    const std::pair<TIBF_Area*, int> areaCounts[] = {{unset, 1}, {zero, 1}, {three, 3}, {negative, 1}, {nullptr, 0}};
     for (const auto& [area, count] : areaCounts)
         EXPECT_EQ(GetAreaCount(f.file.get(), area), count);
     EXPECT_EQ(GetAreaItemCountInScope(three, TEnumFileType::SiteAssessmentData, 0), 1 + 4);
@@ -172,7 +172,7 @@ TEST(CaseHelpers, AreaItemCountInScopeCountsWhatThePerItemRuleTakes)
         int units = 0;
         for (TIBF_AreaItem* item : area->AreaItems())
             if (IsAreaItemInScope(item, type, stageID))
-                units += item->ItemCount().value_or(0) != 0 ? *item->ItemCount() : 1;
+                units += item->ItemCount().value_or(0) > 0 ? *item->ItemCount() : 1;
         return units;
     };
     for (const TEnumFileType type :

@@ -164,7 +164,9 @@ void HomeRecipe(TQXHomeListItemAppearance& a, const TGenericListViewSetup& setup
     MainText(a.Text());
     DetailLine(a.MultiDetail1());
     DetailLine(a.MultiDetail2());
+    // The file's figures: on a second line where one is too narrow, never cut.
     DetailLine(a.TextBottom());
+    Styled(a.TextBottom(), [](TQXTextObjectAppearance& t) { t.SetWordWrap(true); });
     RowImage(a.Image());
     Tags(a.Tag(), setup.tagLineColor, setup.tagLineColorSelected);
     for (TQXActionButtonObjectAppearance* button :

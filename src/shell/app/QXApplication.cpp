@@ -11,6 +11,7 @@
 #include "proposal/MeasureHelper.h"
 #include "proposal/MeasuresEngine.h"
 #include "services/ClassMappingHelpers.h"
+#include "services/CountUnits.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
 #include "shell/app/SecretStore.h"
@@ -268,7 +269,7 @@ qint64 TQXApplication::GetAreaCount(TIBF_File* theFile) const
     qint64 count = 0;
     for (TIBF_Area* area : theFile->Areas())
         if (IsAreaNotDeleted(area))
-            count += qern::services::AreaFactor(*area);
+            count = qern::services::AddUnits(count, qern::services::AreaFactor(*area));
     return count;
 }
 
@@ -284,14 +285,15 @@ qint64 TQXApplication::GetAreaItemCount(TIBF_File* theFile) const
     for (TIBF_Area* area : theFile->Areas()) {
         if (!IsAreaNotDeleted(area))
             continue;
-        const qint64 areaFactor = std::max(1, area->AreaCount().value_or(0));
+        const qint64 areaFactor = qern::services::AreaFactor(*area);
         for (TIBF_AreaItem* item : area->AreaItems()) {
             // An item of this area needs no second look at the area's history.
             const bool counted = item && item->Area() == area
                 ? IsAreaItemHistoryCounted(qern::services::ReadAreaItemHistory(*item), fileType, stageID)
                 : IsAreaItemCountedInStage(item, fileType, stageID);
             if (counted)
-                count += areaFactor * std::max(1, item->ItemCount().value_or(0));
+                count = qern::services::AddUnits(
+                    count, qern::services::MultiplyUnits(areaFactor, qern::services::ItemUnits(*item)));
         }
     }
     return count;

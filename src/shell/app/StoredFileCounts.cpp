@@ -4,6 +4,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/SqliteConnection.h"
 #include "platform/rtti/Lazy.h"
+#include "services/CountUnits.h"
 #include "services/HistoryDigest.h"
 
 #include <QHash>
@@ -11,6 +12,9 @@
 
 namespace {
 
+using qern::services::AddUnits;
+using qern::services::CountUnits;
+using qern::services::MultiplyUnits;
 using qern::services::THistoryDigest;
 
 bool IsDeleted(const THistoryDigest& history)
@@ -36,7 +40,7 @@ std::vector<TStoredArea> ReadCountedAreas(qern::orm::TSqliteConnection& connecti
         TStoredArea area;
         area.id = select->ColumnBlob(0);
         if (!select->IsNull(1))
-            area.areaCount = int(select->ColumnInt64(1));
+            area.areaCount = int(select->ColumnInt64(1)); // as a loaded area reads it
         areas.push_back(std::move(area));
     }
     return areas;
@@ -74,22 +78,25 @@ qint64 StoredAreaCount(qern::orm::TSqliteConnection& connection, const TIBF_File
 {
     qint64 count = 0;
     for (const TStoredArea& area : ReadCountedAreas(connection, file))
-        count += area.areaCount && *area.areaCount != 0 ? *area.areaCount : 1;
+        count = AddUnits(count, CountUnits(area.areaCount));
     return count;
 }
 
 qint64 StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_File& file, int stageID)
 {
-    QHash<QByteArray, int> areaFactors;
+    QHash<QByteArray, qint64> areaFactors;
     for (const TStoredArea& area : ReadCountedAreas(connection, file))
-        areaFactors.insert(area.id, std::max(1, area.areaCount.value_or(0)));
+        areaFactors.insert(area.id, CountUnits(area.areaCount));
     if (areaFactors.isEmpty())
         return 0;
-    // Per area and history text: the sum of the items' units.
-    auto select = connection.Prepare(QStringLiteral(
-        R"(SELECT "IBF_AreaItem_Area_ID", "History", SUM(MAX(1, IFNULL("ItemCount", 0))) FROM "IBF_AreaItem" )"
-        R"(WHERE "IBF_AreaItem_Area_ID" IN (SELECT "IBF_Area_ID" FROM "IBF_Area" WHERE "IBF_Area_File_ID" = ?) )"
-        R"(GROUP BY 1, 2)"));
+    // Per area and history text: the sum of the items' units (each below 2^31,
+    // so SQLite's sum does not overflow before 2^32 rows).
+    auto select = connection.Prepare(
+        QStringLiteral(
+            R"(SELECT "IBF_AreaItem_Area_ID", "History", SUM(%1) FROM "IBF_AreaItem" )"
+            R"(WHERE "IBF_AreaItem_Area_ID" IN (SELECT "IBF_Area_ID" FROM "IBF_Area" WHERE "IBF_Area_File_ID" = ?) )"
+            R"(GROUP BY 1, 2)")
+            .arg(qern::services::CountUnitsSql(QStringLiteral("ItemCount"))));
     select->BindGuid(1, file.ID());
     const TEnumFileType fileType = file.FileType();
     QHash<QString, bool> counted;
@@ -105,7 +112,7 @@ qint64 StoredAreaItemCount(qern::orm::TSqliteConnection& connection, const TIBF_
                 history,
                 IsAreaItemHistoryCounted(qern::services::ReadAreaItemHistoryDigest(history), fileType, stageID));
         if (*known)
-            count += *factor * select->ColumnInt64(2);
+            count = AddUnits(count, MultiplyUnits(*factor, select->ColumnInt64(2)));
     }
     return count;
 }

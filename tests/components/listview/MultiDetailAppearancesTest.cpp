@@ -183,6 +183,39 @@ TEST_F(MultiDetailAppearances, ListSetupsShowOnlyTheButtonsAskedFor)
     EXPECT_FALSE(HasCheckedListItem(files));
 }
 
+// A total past what the figures hold, said in words in the count's disc:
+// the words on a line of their own over the figure's groups, large enough to
+// read, never one line shrunk to a few pixels.
+TEST_F(MultiDetailAppearances, AFigureInWordsInTheDiscKeepsItsWordsOverItsGroups)
+{
+    LoadComponentFonts();
+    TQXListView list;
+    list.resize(768, 600);
+    TGenericListViewSetup(list, 0xFFFFFFFF, 0xFFDCECFF, ActionButtonMiddleLeft);
+    TQXListViewItem* row = list.Items().Add();
+    row->SetText(QStringLiteral("T8 fluorescent troffer 2x4, 3-lamp"));
+    auto count = std::make_unique<TQXActionButtonInstanceData>();
+    count->Visible = true;
+    count->Text = QStringLiteral("Items");
+    count->BackgroundGlyph = QStringLiteral("C");
+    count->ForegroundGlyph = QStringLiteral("more than 9,007,199,254,740,991");
+    row->SetDataObject(QStringLiteral("ButtonMiddleLeft"), std::move(count));
+    list.show();
+    (void)list.grab(); // draws the row
+
+    const auto* button = row->Objects()->FindObjectT<TQXListItemActionButton>(QStringLiteral("ButtonMiddleLeft"));
+    ASSERT_NE(button, nullptr);
+    const TQXTextLayout* drawn = button->FigureLayout();
+    ASSERT_NE(drawn, nullptr);
+    QStringList lines = drawn->DisplayText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2) << drawn->DisplayText().toStdString();
+    EXPECT_EQ(lines.takeFirst(), QStringLiteral("more than"));
+    EXPECT_EQ(lines.join(QString()).remove(kFigureGroupSeparator), QStringLiteral("9007199254740991"));
+    EXPECT_GE(drawn->FontSize, 8);
+    EXPECT_LE(drawn->TextSize().width(), drawn->MaxSize.width() + 1);
+    EXPECT_LE(drawn->TextSize().height(), drawn->MaxSize.height() + 1);
+}
+
 // The figures of a row's buttons, the largest count a box takes and a total
 // built from such counts, are drawn whole in the lists' own look: the count
 // in the disc ("This Area", "Used") and the caption of an area's count

@@ -336,10 +336,15 @@ QString RowTextProblem(TQXCustomListView& list, const TQXTextLayout& drawn, cons
             .arg(drawn.TextSize().height())
             .arg(drawn.MaxSize.width())
             .arg(drawn.MaxSize.height());
-    // A figure drawn grouped by thousands on lines of its own reads the same.
-    QString read = drawn.DisplayText();
-    read.remove(kFigureGroupSeparator).remove(QLatin1Char('\n'));
-    if (drawn.DisplayText() == text || read == text)
+    // A figure drawn grouped by thousands on lines of its own reads the same,
+    // the words before it ("more than") on a line of their own too.
+    const auto figureRead = [](QString figure) {
+        return figure.remove(kFigureGroupSeparator)
+            .remove(QLatin1Char('\n'))
+            .remove(QLatin1Char(' '))
+            .remove(QLatin1Char(','));
+    };
+    if (drawn.DisplayText() == text || figureRead(drawn.DisplayText()) == figureRead(text))
         return {};
     if (!mayShorten)
         return QStringLiteral("drawn as \"%1\"").arg(drawn.DisplayText());
@@ -367,7 +372,8 @@ void AuditListRows(TQXCustomListView& list, const QString& scene, QList<TLayoutF
             };
             std::vector<TDrawnText> texts;
             if (const auto* t = dynamic_cast<const TQXListItemText*>(object)) {
-                texts.push_back({t->TextLayout(), t->Text(), true});
+                // A row's figures line (Home's counts) is never shortened, only its names.
+                texts.push_back({t->TextLayout(), t->Text(), t->Name != QLatin1String("TextBottom")});
             } else if (const auto* b = dynamic_cast<const TQXListItemTextButton*>(object)) {
                 texts.push_back({b->TextLayout(), b->Text()});
             } else if (const auto* a = dynamic_cast<const TQXListItemActionButton*>(object)) {

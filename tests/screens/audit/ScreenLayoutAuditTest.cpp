@@ -32,6 +32,7 @@
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
 #include "proposal/ItemsAndOptions.h"
+#include "proposal/MeasuresEngine.h"
 #include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/ComposedApplication.h"
@@ -380,6 +381,79 @@ TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
                     if (list->isVisible())
                         ExpectRowButtonCaptionsWhole(*list, scene);
         }
+    }
+}
+
+// Counts as a synchronization may bring them, the largest an area and an
+// item hold: Home's figures line, the overview's Items tile and the
+// proposal's incentive read whole at the window's narrowest, a total past
+// the file's units in words.
+TEST(ScreenLayoutAudit, LargeCountsReadWholeAtTheNarrowestWindow)
+{
+    ApplicationWindow f;
+    f.window.resize(kWindowSizes.front());
+    for (TIBF_Area* area : f.made.file->Areas()) {
+        area->SetAreaCount(2147483647);
+        for (TIBF_AreaItem* item : area->AreaItems())
+            item->SetItemCount(2147483647);
+    }
+    {
+        // Recommendations of 100000 units an area, within the file's units.
+        TMeasuresEngine engine;
+        engine.SetFile(f.made.file);
+        for (const auto& measure : engine.GetMeasures()->items)
+            for (const auto& transformation : measure->transformations)
+                if (transformation->actionV1)
+                    for (const auto& target : transformation->actionV1->targets)
+                        target->count = 100000;
+        engine.UpdateFile();
+    }
+    const QString beyond = QStringLiteral("more than 9,007,199,254,740,991");
+    for (const TViewEnum view : {TViewEnum::Home, TViewEnum::CaseData, TViewEnum::EditProposalNew}) {
+        const QString scene = ViewName(view) + QStringLiteral(" large counts ") + SizeText(kWindowSizes.front());
+        SCOPED_TRACE(scene.toStdString());
+        if (view != TViewEnum::Home)
+            f.app.SetCurrentFile(f.made.file);
+        ASSERT_TRUE(f.app.presentationController()->PresentView(view));
+        Settle();
+        QWidget* page = f.window.ScreenPage(view);
+        if (view == TViewEnum::Home) {
+            QStringList figures;
+            for (TQXListView* list : page->findChildren<TQXListView*>())
+                for (int i = 0; i < list->ItemCount(); ++i)
+                    for (TQXListItemObject* object : list->ItemAt(i)->ItemList())
+                        if (object->Name == QLatin1String("TextBottom"))
+                            if (const auto* text = dynamic_cast<const TQXListItemText*>(object))
+                                figures << text->Text();
+            ASSERT_EQ(figures.size(), 1);
+            EXPECT_TRUE(figures[0].startsWith(beyond + QChar(0x00A0) + QStringLiteral("Items")))
+                << figures[0].toStdString();
+        }
+        if (view == TViewEnum::CaseData) {
+            auto* items = page->findChild<QLabel*>(QStringLiteral("lblItems"));
+            ASSERT_NE(items, nullptr);
+            EXPECT_TRUE(items->text().contains(beyond)) << items->text().toStdString();
+        }
+        if (view == TViewEnum::EditProposalNew) {
+            // The first funding source prices the items and grants its incentive.
+            TProposalViewNew* proposals = page->findChild<TProposalViewNew*>();
+            ASSERT_NE(proposals, nullptr);
+            QComboBox* funding = proposals->cbFundingSource();
+            ASSERT_GE(funding->count(), 1);
+            funding->setCurrentIndex(0);
+            emit funding->activated(0);
+            Settle();
+            auto* percentage = page->findChild<QLineEdit*>(QStringLiteral("edtIncentivePercentage"));
+            auto* apply = page->findChild<QPushButton*>(QStringLiteral("btnApplyIncentive"));
+            ASSERT_TRUE(percentage && apply);
+            percentage->setText(QStringLiteral("90"));
+            apply->click();
+            Settle();
+            auto* incentive = page->findChild<QLabel*>(QStringLiteral("lblIncentiveAmount"));
+            ASSERT_NE(incentive, nullptr);
+            EXPECT_GE(incentive->text().size(), 24) << incentive->text().toStdString();
+        }
+        ExpectReadable(&f.window, scene);
     }
 }
 

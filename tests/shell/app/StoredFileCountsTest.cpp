@@ -4,6 +4,7 @@
 #include "shell/ShellFixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 // A file's area and item counts read from the stored rows (its areas not
 // loaded) against the walk over the loaded graph, on the same device: every
@@ -153,6 +154,85 @@ TEST(StoredFileCounts, LargestAcceptedCountsGiveWholeFigures)
         }
         device.Om().Save(anchor);
         device.Om().Flush();
+        device.app.Database()->ClearObjectManager();
+        TIBF_File* stored = device.Om().FindFirst<TIBF_UserExtension>()->TransferFiles()[0];
+        EXPECT_EQ(std::make_pair(device.app.GetAreaCount(stored), device.app.GetAreaItemCount(stored)), c.areasAndItems)
+            << c.name << ", from the stored rows";
+        for (TIBF_Area* area : stored->Areas())
+            area->AreaItems().Count();
+        EXPECT_EQ(std::make_pair(device.app.GetAreaCount(stored), device.app.GetAreaItemCount(stored)), c.areasAndItems)
+            << c.name << ", from the loaded areas";
+    }
+}
+
+// Counts as a synchronization may store them, past a 32-bit count, text or a
+// fraction among them: the stored rows' query and the walk over the loaded
+// areas read each by the one rule, and their totals stay at the largest
+// rather than wrap.
+TEST(StoredFileCounts, StoredRowsAndLoadedAreasReadEveryStoredCountAlike)
+{
+    struct Case {
+        const char* name;
+        std::vector<QString> areaCounts; // SQL literals
+        std::vector<QString> itemCounts; // in each area
+        std::pair<qint64, qint64> areasAndItems;
+    };
+    const QString most = QStringLiteral("2147483647");
+    const qint64 kMost = 2147483647;
+    const qint64 saturated = std::numeric_limits<qint64>::max();
+    const Case cases[] = {
+        {"missing, zero, negative and one",
+         {QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("1")},
+         {QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("2")},
+         {4, 4 * 5}},
+        {"past 32 bits, text and a fraction",
+         {QStringLiteral("4294967301"), QStringLiteral("2147483648"), QStringLiteral("'x'")},
+         {QStringLiteral("4294967298"), QStringLiteral("-4294967291"), QStringLiteral("2.5")},
+         {5 + 1 + 1, (5 + 1 + 1) * (2 + 5 + 2)}},
+        {"two areas counted the most with three items counted the most",
+         {most, most},
+         {most, most, most},
+         {2 * kMost, saturated}},
+    };
+    for (const Case& c : cases) {
+        ShellFixture device;
+        device.Open();
+        auto* anchor = new TIBF_UserExtension;
+        auto* file = new TIBF_File;
+        file->SetFileType(TEnumFileType::ProposalData);
+        anchor->TransferFiles().Add(file);
+        std::vector<TIBF_Area*> areas;
+        std::vector<TIBF_AreaItem*> items;
+        for (size_t a = 0; a < c.areaCounts.size(); ++a) {
+            auto* area = new TIBF_Area;
+            area->SetFile(file);
+            file->Areas().Add(area);
+            areas.push_back(area);
+            for (size_t i = 0; i < c.itemCounts.size(); ++i) {
+                auto* item = new TIBF_AreaItem;
+                item->SetArea(area);
+                area->AreaItems().Add(item);
+                items.push_back(item);
+            }
+        }
+        device.Om().Save(anchor);
+        device.Om().Flush();
+        // Written as a synchronization could: straight into the rows.
+        auto& connection = device.app.Database()->ObjectManager()->Connection();
+        for (size_t a = 0; a < areas.size(); ++a) {
+            auto update
+                = connection.Prepare(QStringLiteral(R"(UPDATE "IBF_Area" SET "AreaCount" = %1 WHERE "IBF_Area_ID" = ?)")
+                                         .arg(c.areaCounts[a]));
+            update->BindGuid(1, areas[a]->ID());
+            update->Execute();
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            auto update = connection.Prepare(
+                QStringLiteral(R"(UPDATE "IBF_AreaItem" SET "ItemCount" = %1 WHERE "IBF_AreaItem_ID" = ?)")
+                    .arg(c.itemCounts[i % c.itemCounts.size()]));
+            update->BindGuid(1, items[i]->ID());
+            update->Execute();
+        }
         device.app.Database()->ClearObjectManager();
         TIBF_File* stored = device.Om().FindFirst<TIBF_UserExtension>()->TransferFiles()[0];
         EXPECT_EQ(std::make_pair(device.app.GetAreaCount(stored), device.app.GetAreaItemCount(stored)), c.areasAndItems)

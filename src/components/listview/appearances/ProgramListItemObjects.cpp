@@ -48,20 +48,31 @@ TQXFittedFigure FitFigure(const QFont& font, const QString& figure, double size,
 {
     TQXFittedFigure best{figure, WholeTextSize(font, figure, size, room.width())};
     const int asked = std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 512.0))));
-    if (best.pixelSize >= asked || !IsFigure(figure))
+    if (best.pixelSize >= asked)
+        return best;
+    // Words before the figure ("more than 9,007,199,254,740,991") keep a
+    // line of their own above it.
+    const qsizetype lastSpace = figure.lastIndexOf(QLatin1Char(' '));
+    const QString lead = lastSpace > 0 ? figure.left(lastSpace) : QString();
+    QString number = lastSpace > 0 ? figure.mid(lastSpace + 1) : figure;
+    if (!lead.isEmpty())
+        number.remove(QLatin1Char(','));
+    if (!IsFigure(number))
         return best;
     // Too wide at its size: grouped by thousands on two or three lines,
     // whichever is drawn largest.
-    const bool area = figure.endsWith(QLatin1Char('x'));
-    const QString digits = area ? figure.chopped(1) : figure;
+    const bool area = number.endsWith(QLatin1Char('x'));
+    const QString digits = area ? number.chopped(1) : number;
     QStringList groups;
     for (qsizetype end = digits.size(); end > 0; end -= 3)
         groups.prepend(digits.mid(std::max<qsizetype>(0, end - 3), end - std::max<qsizetype>(0, end - 3)));
     if (area)
         groups.last() += QLatin1Char('x');
     QFont probe = font;
-    for (qsizetype lines = 2; lines <= std::min<qsizetype>(3, groups.size()); ++lines) {
+    for (qsizetype lines = lead.isEmpty() ? 2 : 1; lines <= std::min<qsizetype>(3, groups.size()); ++lines) {
         QStringList shown;
+        if (!lead.isEmpty())
+            shown << lead;
         for (qsizetype line = 0, from = 0; line < lines; ++line) {
             // The later lines take the groups left over.
             const qsizetype count = groups.size() / lines + (line >= lines - groups.size() % lines ? 1 : 0);
@@ -71,7 +82,7 @@ TQXFittedFigure FitFigure(const QFont& font, const QString& figure, double size,
         for (int pixels = asked; pixels > best.pixelSize; --pixels) {
             probe.setPixelSize(pixels);
             const QFontMetricsF metrics(probe);
-            bool fits = metrics.lineSpacing() * double(lines) <= room.height();
+            bool fits = metrics.lineSpacing() * double(shown.size()) <= room.height();
             for (const QString& line : shown)
                 fits = fits && metrics.horizontalAdvance(line) <= room.width();
             if (fits) {

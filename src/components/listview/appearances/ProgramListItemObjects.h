@@ -122,7 +122,8 @@ private:
 // a figure of digits (an "x" after them for an area's count) that would be
 // drawn smaller is grouped by thousands with narrow spaces, which no locale
 // reads as a decimal point, on two or three lines, whichever is drawn
-// largest. Any other text is only made smaller.
+// largest; words before such a figure ("more than 9,007,199,254,740,991")
+// take a line above its groups. Any other text is only made smaller.
 inline constexpr QChar kFigureGroupSeparator{0x202F};
 struct TQXFittedFigure {
     QString text; // lines parted by '\n'

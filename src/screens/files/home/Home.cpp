@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -52,7 +53,10 @@ void FillRow(TQXListViewItem& item, const THomeFileRow& row)
     item.SetText(row.text);
     item.SetData(QStringLiteral("det1"), row.det1);
     item.SetData(QStringLiteral("det2"), row.det2);
-    item.SetData(QStringLiteral("TextBottom"), row.summary);
+    // A figure and its word stay on one line when the figures wrap.
+    static const QRegularExpression figureAndWord(QStringLiteral("(\\d) (?=\\p{L})"));
+    item.SetData(QStringLiteral("TextBottom"),
+                 QString(row.summary).replace(figureAndWord, QStringLiteral("\\1\u00A0")));
     auto tags = std::make_unique<TQXTagInstanceDataList>();
     if (!row.stateTag.text.isEmpty())
         tags->Items.push_back(RowTag(row.stateTag));

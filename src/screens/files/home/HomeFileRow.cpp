@@ -4,6 +4,7 @@
 #include "model/documents/StoredDocument.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
+#include "proposal/UnitsFigureText.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -25,7 +26,7 @@ QString FileLookupText(const TIBF_ClientInfo& client)
 QString FileSummaryText(const THomeFileSummaryCounts& c)
 {
     const auto count
-        = [](const std::optional<qint64>& value) { return value ? QString::number(*value) : QStringLiteral("?"); };
+        = [](const std::optional<qint64>& value) { return value ? UnitsFigureText(*value) : QStringLiteral("?"); };
     return QStringLiteral("%1 Items    %2 Areas    %3 Measures  %4 Proposals    %5 Notes    %6 Open To Dos")
         .arg(count(c.items), count(c.areas), count(c.measures), count(c.proposals), count(c.notes))
         .arg(c.openToDos);

@@ -102,6 +102,8 @@ TCaseData::TCaseData(TScreenContext context, IFileScreenApplication& files, QWid
     tiles->setContentsMargins(10, 10, 10, 0);
     tiles->setSpacing(8);
     tiles->addWidget(Tile(btnInventory, lblItems, QStringLiteral("r"), true), 0, 0);
+    lblItems->setObjectName(QStringLiteral("lblItems"));
+    lblItems->setWordWrap(true);
     layOperatingSchedules = Tile(btnOperatingSchedules, lblOperatingSchedules, QStringLiteral("D"), false);
     lblOperatingScheduleDefault = Label(layOperatingSchedules, 13, QStringLiteral("#666666"));
     static_cast<QVBoxLayout*>(lblOperatingSchedules->parentWidget()->layout()->itemAt(1)->layout())
@@ -286,7 +288,9 @@ void TCaseData::ShowHeader(const TCaseDataHeader& header)
 
 void TCaseData::ShowTiles(const TCaseDataTiles& tiles)
 {
-    lblItems->setText(tiles.items);
+    // The figures may break after the slash: "Items (9007199254740991/" over
+    // the total, whole at the window's narrowest.
+    lblItems->setText(QString(tiles.items).replace(QLatin1Char('/'), QStringLiteral("/\u200B")));
     lblOperatingSchedules->setText(tiles.schedules.caption);
     lblOperatingScheduleDefault->setText(tiles.schedules.defaultLine);
     layOperatingSchedules->setVisible(tiles.schedulesVisible);

@@ -1,6 +1,7 @@
 #include "screens/files/overview/CaseDataTexts.h"
 
 #include "model/entities/BuildingFoundation.h"
+#include "proposal/UnitsFigureText.h"
 
 #include <array>
 
@@ -106,7 +107,7 @@ QString BuildingInfoTileText(const TIBF_BuildingInfo* info)
 }
 
 namespace {
-QString CountText(std::optional<qint64> count) { return count ? QString::number(*count) : QStringLiteral("?"); }
+QString CountText(std::optional<qint64> count) { return count ? UnitsFigureText(*count) : QStringLiteral("?"); }
 } // namespace
 
 QString ItemsTileText(bool isSimplified, std::optional<qint64> items, std::optional<qint64> progressTotal)

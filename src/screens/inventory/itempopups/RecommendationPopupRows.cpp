@@ -1,5 +1,8 @@
 #include "screens/inventory/itempopups/RecommendationPopupRows.h"
 
+#include "proposal/UnitsFigureText.h"
+#include "services/CountUnits.h"
+
 #include <algorithm>
 
 namespace {
@@ -58,11 +61,11 @@ TPopupListRow ExistingAreaRow(const QString& name, const QString& areaID, std::o
     row.text = name;
     row.detail = areaID;
     row.background = PopupRowBackground(Alternate(false, alternation));
-    const int multiplicity = areaCount.value_or(0) > 0 ? *areaCount : 1;
+    const qint64 multiplicity = qern::services::CountUnits(areaCount);
     row.buttonLeft = PopupRowButton(true, QStringLiteral("%1x").arg(multiplicity), kCircle, QStringLiteral("v"),
                                     kGlyphGrey, kBlack);
     row.buttonMiddleLeft = PopupRowButton(true, QStringLiteral("Used"), kCircle,
-                                          QString::number(std::max<qint64>(usedCount, 1)), kGlyphGrey, kBlack);
+                                          UnitsFigureText(std::max<qint64>(usedCount, 1)), kGlyphGrey, kBlack);
     row.buttonMiddleRight
         = PopupRowButton(true, QStringLiteral("-> Area"), kCircle, QStringLiteral("q"), kGlyphGrey, kBlack);
     row.buttonRight = HiddenMore();

@@ -15,6 +15,7 @@
 #include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/AreaItemLookup.h"
 #include "services/CaseHelpers.h"
+#include "services/CountUnits.h"
 
 #include <QPushButton>
 #include <algorithm>
@@ -276,7 +277,7 @@ int TSubControllerAllItemsExistingRecommend::GetItemCountInArea(const QString& h
     if (TIBF_Area* area = FindAreaByCompareID(CurrentFile(), areaID))
         for (TIBF_AreaItem* item : area->AreaItems())
             if (item->AreaItemHashID() == hash)
-                return std::max(1, item->ItemCount().value_or(0));
+                return int(qern::services::ItemUnits(*item));
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "screens/inventory/itempopups/ControlledItemsRows.h"
+#include "services/CountUnits.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <QLabel>
@@ -68,7 +69,7 @@ void TSubControllerControlledItemsExisting::BuildRows()
                 entry->controlledQty = link->ControlledCount().value_or(0);
             } else {
                 // Checking the row without typing must never store a control of 0 units.
-                entry->controlledQty = std::max(1, item->ItemCount().value_or(0));
+                entry->controlledQty = int(qern::services::ItemUnits(*item));
             }
             m_rows.push_back(std::move(entry));
         }
@@ -92,7 +93,7 @@ QString TSubControllerControlledItemsExisting::CellText(int row, int column) con
     const Entry& entry = Row(row);
     switch (column) {
     case colControlledQty: return QString::number(entry.controlledQty);
-    case colItemCount: return QString::number(entry.itemLink->ItemCount().value_or(0));
+    case colItemCount: return QString::number(qern::services::ItemUnits(*entry.itemLink));
     case colName: return entry.searchString;
     default: return {};
     }
@@ -107,7 +108,7 @@ void TSubControllerControlledItemsExisting::SetCellText(int row, int column, con
     if (column != colControlledQty)
         return;
     Entry& entry = Row(row);
-    if (!ParseControlledQuantity(text, entry.itemLink->ItemCount().value_or(0), entry.controlledQty))
+    if (!ParseControlledQuantity(text, int(qern::services::ItemUnits(*entry.itemLink)), entry.controlledQty))
         m_context.prompts.ShowMessage(kNotAWholeNumberText.arg(text).arg(entry.controlledQty));
 }
 

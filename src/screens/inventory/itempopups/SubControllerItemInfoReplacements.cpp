@@ -20,6 +20,7 @@
 #include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/AreaItemLookup.h"
 #include "services/CaseHelpers.h"
+#include "services/CountUnits.h"
 #include "shell/detailview/DefaultViewController.h"
 #include "shell/screenkit/PromptService.h"
 
@@ -260,10 +261,8 @@ int TSubControllerItemInfo::ItemCountInArea(const QString& hash, const QString& 
         for (TIBF_Area* area : file->Areas())
             if (CompareIDText(area) == areaID) {
                 for (TIBF_AreaItem* item : area->AreaItems())
-                    if (item->AreaItemHashID() == hash) {
-                        const int count = item->ItemCount().value_or(0);
-                        return count > 0 ? count : 1;
-                    }
+                    if (item->AreaItemHashID() == hash)
+                        return int(qern::services::ItemUnits(*item));
             }
     return 1;
 }

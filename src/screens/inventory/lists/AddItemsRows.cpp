@@ -4,6 +4,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
+#include "proposal/UnitsFigureText.h"
 #include "screens/inventory/models/InventoryViewModels.h"
 #include "services/UniqueAreas.h"
 
@@ -164,7 +165,7 @@ std::vector<TAddItemsRow> AddExistingSearchRows(const std::vector<const TUniqueA
     for (const TUniqueAreaItem* group : screenRows) {
         const QString name = group->areaItems.isEmpty() ? QString() : group->areaItems.first()->Name();
         TAddItemsRow row = CatalogRow(name, add, Alternate(alternation, kWhite, kLightGrey));
-        row.buttonMiddleLeft->foregroundGlyph = QString::number(group->totalItemCount);
+        row.buttonMiddleLeft->foregroundGlyph = UnitsFigureText(group->totalItemCount);
         rows.push_back(std::move(row));
     }
     const int catalogRows = std::min<int>(kAddExistingCatalogRows, int(catalogCaptions.size()));

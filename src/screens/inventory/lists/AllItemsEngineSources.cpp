@@ -5,6 +5,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/lists/ItemInstallationState.h"
 #include "services/CaseHelpers.h"
+#include "services/CountUnits.h"
 #include "services/FileStates.h"
 
 #include <algorithm>
@@ -18,19 +19,19 @@ TAllItemsEngineSources::~TAllItemsEngineSources() = default;
 
 void TAllItemsEngineSources::CountHashProgress()
 {
-    // Every item of every area, as the per-hash count takes them: units are
-    // the item's count times its area's, each at least 1.
+    // Every item of every area, as the per-hash count takes them: an item's
+    // units times its area's factor.
     m_hashProgress.emplace();
     if (!m_file)
         return;
     for (TIBF_Area* area : m_file->Areas()) {
-        const qint64 areaUnits = std::max(1, area->AreaCount().value_or(0));
+        const qint64 areaUnits = qern::services::AreaFactor(*area);
         for (TIBF_AreaItem* item : area->AreaItems()) {
-            const qint64 units = areaUnits * std::max(1, item->ItemCount().value_or(0));
+            const qint64 units = qern::services::MultiplyUnits(areaUnits, qern::services::ItemUnits(*item));
             TProgressCounts& counts = (*m_hashProgress)[item->AreaItemHashID()];
-            counts.total += units;
+            counts.total = qern::services::AddUnits(counts.total, units);
             if (GetItemInstallationState(item, m_fileType, m_lastStageID) > 0)
-                counts.done += units;
+                counts.done = qern::services::AddUnits(counts.done, units);
         }
     }
 }

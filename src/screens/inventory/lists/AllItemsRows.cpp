@@ -4,8 +4,10 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextHash.h"
 #include "proposal/ItemsAndOptions.h"
+#include "proposal/UnitsFigureText.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/models/InventoryViewModels.h"
+#include "services/CountUnits.h"
 
 #include <QHash>
 #include <algorithm>
@@ -34,7 +36,7 @@ TAlphaColor WithAlpha(TAlphaColor rgb, int alpha)
 
 TAllItemsButton CountButton(qint64 count)
 {
-    return {true, QStringLiteral("Items"), QStringLiteral("C"), QString::number(count), kButtonDisc, kBlack};
+    return {true, QStringLiteral("Items"), QStringLiteral("C"), UnitsFigureText(count), kButtonDisc, kBlack};
 }
 
 TAllItemsButton MoreButton()
@@ -366,7 +368,7 @@ TAllItemsList FillAllItemsByArea(TItemLookup<TIBF_Area>& lookup, const QString& 
         TIBF_Area* area = filtered[index].object;
         if (!area)
             continue;
-        const qint64 areaCount = std::max(1, area->AreaCount().value_or(0));
+        const qint64 areaCount = qern::services::AreaFactor(*area);
         TProgressCounts counts;
         if (progress) {
             std::unique_ptr<TAreaItemsAndOptions> options = sources.AreaOptions(area);
@@ -383,11 +385,11 @@ TAllItemsList FillAllItemsByArea(TItemLookup<TIBF_Area>& lookup, const QString& 
                     if (target && target->availableIndicator > 0)
                         ++counts.done;
                 } else {
-                    const int itemCount = item->areaItem ? item->areaItem->ItemCount().value_or(0) : 0;
-                    const qint64 units = areaCount * std::max(1, itemCount);
-                    counts.total += units;
+                    const qint64 itemUnits = item->areaItem ? qern::services::ItemUnits(*item->areaItem) : 1;
+                    const qint64 units = qern::services::MultiplyUnits(areaCount, itemUnits);
+                    counts.total = qern::services::AddUnits(counts.total, units);
                     if (sources.ItemInstallationState(item->areaItem) > 0)
-                        counts.done += units;
+                        counts.done = qern::services::AddUnits(counts.done, units);
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include "platform/TextFormats.h"
 #include "platform/TextHash.h"
 #include "proposal/ItemsAndOptions.h"
+#include "services/CountUnits.h"
 #include "services/DetailPropertyNames.h"
 #include "services/UniqueAreas.h"
 
@@ -101,7 +102,7 @@ void TExistingAndRecommendedBuilder::AddItemWithOptions(TFileItemWithOptions& it
             const TTextMap<qint64> perArea = AssociateCountsPerArea(item, j, associated);
             row->itemCount = 0;
             for (const auto& [areaID, count] : perArea)
-                row->itemCount += count;
+                row->itemCount = qern::services::AddUnits(row->itemCount, count);
             for (const auto& instance : item.similarityInstances) {
                 const auto found = perArea.find(instance->areaID);
                 const qint64 count = found != perArea.end() ? found->second : 0;
@@ -131,9 +132,9 @@ void TExistingAndRecommendedBuilder::AddUniqueItems(const TUniqueFileItems& uniq
         for (TIBF_AreaItem* member : group->areaItems) {
             const TIBF_Area* area = member->Area();
             const Nullable<QUuid> areaID = area ? area->CompareID() : Nullable<QUuid>();
-            const qint64 areaCount = area ? std::max(1, area->AreaCount().value_or(0)) : 1;
+            const qint64 areaCount = area ? qern::services::AreaFactor(*area) : 1;
             dto->occurenceAreas << (areaID ? qern::GuidToString(*areaID) : QString());
-            dto->occurenceCount << std::max(1, member->ItemCount().value_or(0)) * areaCount;
+            dto->occurenceCount << qern::services::MultiplyUnits(qern::services::ItemUnits(*member), areaCount);
         }
         m_dtos->Append(std::move(dto));
     }

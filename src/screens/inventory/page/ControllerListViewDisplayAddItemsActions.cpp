@@ -28,6 +28,7 @@
 #include "screens/inventory/popups/SubControllerOperatingSchedule.h"
 #include "services/AreaItemLookup.h"
 #include "services/ClassMappingHelpers.h"
+#include "services/CountUnits.h"
 #include "shell/screenkit/CurrentSelection.h"
 #include "shell/screenkit/PromptService.h"
 
@@ -290,7 +291,7 @@ void TControllerListViewDisplay::DoAddItemsCountClick(int row)
     case TKind::isExisting:
     case TKind::isExistingWithRecommendation:
         if (const TIBF_AreaItem* item = ItemOf(flat))
-            startCount = item->ItemCount().value_or(1);
+            startCount = int(qern::services::ItemUnits(*item));
         onDone = [this] { DoAddItemsChangeItemCount(); };
         break;
     case TKind::isAssociated:

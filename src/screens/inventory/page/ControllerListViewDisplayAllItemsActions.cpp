@@ -19,6 +19,7 @@
 #include "screens/inventory/lists/AllItemsMenus.h"
 #include "services/AreaItemLookup.h"
 #include "services/CaseHelpers.h"
+#include "services/CountUnits.h"
 #include "shell/screenkit/PromptService.h"
 
 #include <limits>
@@ -207,9 +208,9 @@ void TControllerListViewDisplay::DoAllItemsAreaButton(int row, const QString& co
     if (!area)
         return;
     if (controlName == kButtonLeft) {
-        const int count = area->AreaCount().value_or(0);
         ShowItemCountDialog(
-            TItemCountList::lvAllItems, row, [this] { DoAllItemsAreaCountDone(); }, {}, count > 0 ? count : 1);
+            TItemCountList::lvAllItems, row, [this] { DoAllItemsAreaCountDone(); }, {},
+            int(qern::services::AreaFactor(*area)));
     } else if (controlName == kButtonMiddleLeft) {
         const QString name = m_allItemsShown.rows[size_t(row)].text;
         DoAllItemsAddClick();

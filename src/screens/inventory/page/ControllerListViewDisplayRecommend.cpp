@@ -18,6 +18,7 @@
 #include "screens/inventory/models/RecommendationMeasures.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "services/AreaItemLookup.h"
+#include "services/CountUnits.h"
 #include "services/ExpressionEngine.h"
 #include "shell/detailview/ValidationEngine.h"
 #include "shell/screenkit/PromptService.h"
@@ -85,7 +86,7 @@ void TControllerListViewDisplay::PickForRecommend(int row)
     }
     int startCount = 1;
     if (m_addItemModeData.mode == TAddItemMode::aiModeRecommend && m_addItemModeData.areaItemExisting)
-        startCount = std::max(1, m_addItemModeData.areaItemExisting->ItemCount().value_or(1));
+        startCount = int(qern::services::ItemUnits(*m_addItemModeData.areaItemExisting));
     ShowItemCountDialog(
         TItemCountList::lvAddItemsSearch, row, [this] { DoAddItemsAddRecommendedItem(); }, nullptr, startCount);
     m_view.SetAddItemsBackVisible(false);

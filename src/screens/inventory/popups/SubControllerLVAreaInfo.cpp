@@ -10,6 +10,7 @@
 #include "platform/TextFormats.h"
 #include "screens/inventory/popups/SubViewFrmLVAreaInfo.h"
 #include "services/CaseHelpers.h"
+#include "services/CountUnits.h"
 #include "services/FileStates.h"
 #include "services/NullableDoubleText.h"
 #include "shell/detailview/OperatingScheduleUXHelper.h"
@@ -90,8 +91,7 @@ void TSubControllerLVAreaInfo::ShowArea(TIBF_File* file)
                 types->setCurrentIndex(i);
                 break;
             }
-        const int count = area->AreaCount().value_or(0);
-        m_view->lblAreaCount()->setText(QString::number(count > 0 ? count : 1));
+        m_view->lblAreaCount()->setText(QString::number(qern::services::AreaFactor(*area)));
         m_oldOperatingScheduleValue = area->Default_Operating_Schedule();
         TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(m_view->cbOperatingSchedules(),
                                                                        m_view->edtHoursPerYear(), schedules,

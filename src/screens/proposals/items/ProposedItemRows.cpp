@@ -1,6 +1,7 @@
 #include "screens/proposals/items/ProposedItemRows.h"
 
 #include "proposal/ItemsAndOptions.h"
+#include "proposal/UnitsFigureText.h"
 #include "screens/proposals/page/ProposalNumbers.h"
 
 namespace {
@@ -117,7 +118,7 @@ QString ProposedItemCellText(const TProposalItemCostDTO& row, int column)
         if (row.hasOptions && !row.isFirstOption)
             return QStringLiteral("(optional) %1").arg(row.proposedItemName);
         return row.proposedItemName;
-    case colProposedItemQuantity: return QString::number(row.quantity);
+    case colProposedItemQuantity: return UnitsFigureText(row.quantity);
     case colPriceMaterial: return FormatMoney(row.priceMaterial);
     case colPriceLabor: return FormatMoney(row.priceLabor);
     case colPriceTax: return FormatMoney(row.materialTax + row.installationTax);

@@ -322,15 +322,17 @@ QLayout* TProposalViewNew::CreateProposedItemTools(QWidget* tab)
         SizedLabel(tab, QStringLiteral("lblIncentiveAmountCaption"), QStringLiteral("-> Incentive amount"), 14));
     amount->addWidget(m_incentiveAmount);
     amount->addStretch(1);
-    tools->addLayout(amount, 3, 3);
+    // On a line of its own under the percentage: the largest amounts read
+    // whole at the window's narrowest.
+    tools->addLayout(amount, 4, 1, 1, 4);
     m_classTypeFilter = new QLineEdit(tab);
     m_classTypeFilter->setObjectName(QStringLiteral("edtClassTypeFilter"));
     m_classTypeFilter->setReadOnly(true);
     m_classTypeFilter->setMinimumHeight(kToolHeight);
     m_editClassTypeFilter = ToolButton(tab, QStringLiteral("btnEditClassTypeFilter"), QStringLiteral("Edit..."));
-    tools->addWidget(SizedLabel(tab, QStringLiteral("lblClassTypeFilter"), QStringLiteral("Filter by Type"), 14), 4, 0);
-    tools->addWidget(m_classTypeFilter, 4, 1, 1, 2);
-    tools->addWidget(m_editClassTypeFilter, 4, 3, Qt::AlignLeft);
+    tools->addWidget(SizedLabel(tab, QStringLiteral("lblClassTypeFilter"), QStringLiteral("Filter by Type"), 14), 5, 0);
+    tools->addWidget(m_classTypeFilter, 5, 1, 1, 2);
+    tools->addWidget(m_editClassTypeFilter, 5, 3, Qt::AlignLeft);
     tools->setColumnStretch(4, 1);
     return tools;
 }

@@ -97,7 +97,7 @@ TEST(CaseDataFrameTest, SiteAssessmentWithToDos)
     screen.frame.show();
     EXPECT_EQ(screen.frame.NavigationHeader1->lblTitle->text(), QStringLiteral("File Overview"));
     EXPECT_EQ(screen.frame.NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("SITE ASSESSMENT    IN PROGRESS"));
-    EXPECT_EQ(screen.frame.lblItems->text(), QStringLiteral("Items (42/0)"));
+    EXPECT_EQ(screen.frame.lblItems->text().remove(QChar(0x200B)), QStringLiteral("Items (42/0)"));
     EXPECT_EQ(screen.frame.lblProposals->text(), QStringLiteral("Proposals (2)"));
     EXPECT_EQ(screen.frame.lblOperatingScheduleDefault->text(), QStringLiteral("Default: Office hours"));
     EXPECT_EQ(screen.frame.lblBuildingInfo->text(), QStringLiteral("Building Info (ok)"));

@@ -187,9 +187,10 @@ TEST(ControlledItemsExistingPopup, OffersTheControllableClassesInOrderAndNeverTh
         EXPECT_EQ(view.btnCancel(), nullptr);
         EXPECT_EQ(view.edtSearch()->placeholderText(), QStringLiteral("Search the Items"));
         EXPECT_EQ(Column(view, 3), c.names);
-        // Checked: its link's count; unchecked: the item's count, at least 1.
+        // Checked: its link's count; unchecked: the item's units. The item
+        // counted 0 stands for one unit in both columns.
         EXPECT_EQ(Column(view, 1).mid(0, 4), (QStringList{"2", "4", "1", "2"}));
-        EXPECT_EQ(Column(view, 2).mid(0, 4), (QStringList{"3", "4", "0", "2"}));
+        EXPECT_EQ(Column(view, 2).mid(0, 4), (QStringList{"3", "4", "1", "2"}));
         EXPECT_TRUE(Checked(view, 0));
         EXPECT_FALSE(Checked(view, 1));
         if (c.controllable && c.controllable->isEmpty()) {
