@@ -3,6 +3,7 @@
 #include "proposal_dto/DocumentText.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 // The largest count a count box takes (2147483647), in an area count, an
 // item count and a target count: what Proposals shows (Qty and prices), the
@@ -203,11 +204,12 @@ TEST(EngineLargeCounts, MoneyOfTheMostUnitsIsExactToTheCent)
     ASSERT_EQ(result.uniqueItemProjections.size(), 1u);
     ASSERT_EQ(result.uniqueItemProjections[0]->count, units);
 
-    // The exact figure, in whole cents.
+    // The exact figure, in whole cents, and as a figure is shown.
     const __int128 cents = __int128(units) * unitCents;
-    const QString exact
-        = QStringLiteral("%1.%2").arg(qint64(cents / 100)).arg(int(cents % 100), 2, 10, QLatin1Char('0'));
-    const auto shown = [](double value) { return QString::number(value, 'f', 2); };
+    std::string exact = "." + std::to_string(int(cents / 10 % 10)) + std::to_string(int(cents % 10));
+    for (__int128 dollars = cents / 100; exact.front() == '.' || dollars > 0; dollars /= 10)
+        exact.insert(exact.begin(), char('0' + int(dollars % 10)));
+    const auto shown = [](double value) { return QString::number(value, 'f', 2).toStdString(); };
     EXPECT_EQ(shown(result.uniqueItemProjections[0]->totalPrice), exact);
 
     // As stored and as the report page reads it.
