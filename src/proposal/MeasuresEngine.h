@@ -280,22 +280,49 @@ public:
                                             qint64& totalCount);
     // ---- units: counts times area counts
 
-    // The most units a file counts: every sum and product of its counts then
-    // stays exact in 64-bit integers, in doubles and in a JSON number every
-    // reader of the documents takes (2^53 - 1). A count that would take the
-    // file past it is refused before it is stored.
-    static constexpr qint64 kLargestFileUnits = (qint64(1) << 53) - 1;
+    // The most units a file counts. Every money figure is units times money
+    // per unit, shown to the cent and stored with 15 significant digits, so
+    // it stays exact below 10^13 (9,999,999,999,999.99 has 15 digits). The
+    // largest money per unit the program meets, a catalog unit's material
+    // and labor prices with their taxes, and an incentive per unit, stays
+    // below 1,000,000: 10^7 units x 10^6 = 10^13. Every sum and product of
+    // the counts is then exact in 64-bit integers, in doubles and in the
+    // report page's numbers (2^53), and each quantity, at most 10^7, in the
+    // stored documents' 15 digits.
+    static constexpr qint64 kLargestFileUnits = 10'000'000;
+    static constexpr double kLargestMoneyPerUnit = 1'000'000;
     // Every area's count times one and its items' units, and every target of
     // every measure (the proposals' copies too) times its area's count,
     // summed: a bound of every total built from the file's counts.
     // kLargestFileUnits + 1 when the sum passes that.
     qint64 FileUnits() const;
-    // Whether the area can take that area count within the file's units.
+
+    // The one rule every count set anywhere is held to: a change that does
+    // not raise the file's units is always taken (a file already past the
+    // bound, as a synchronization may bring it, can still be lowered); one
+    // that raises them is taken while they stay within kLargestFileUnits.
+    //
+    // Whether the area can take that area count.
     bool TakesAreaCount(TIBF_Area* area, qint64 count) const;
-    // Whether an item or a target of the area can take that count within
-    // the file's units, as every target of the area could follow it; without
-    // an area (one not made yet), in the file's largest area.
-    bool TakesItemCount(TIBF_Area* area, qint64 count) const;
+    // Whether an item or a target of the area can go from presentUnits (its
+    // count, at least 1; 0 for one not there yet) to count, as every target
+    // of the area could follow it; without an area (one not made yet), in the
+    // file's largest area.
+    bool TakesItemCount(TIBF_Area* area, qint64 count, qint64 presentUnits = 0) const;
+    // One count given to several items or targets at once, none followed by
+    // others: each goes from its presentUnits to count in its area (without
+    // one, the file's largest); made: the item holds the count already (an
+    // editor writes as typed), the file's units counting it.
+    struct TItemCountChange {
+        TIBF_Area* area = nullptr;
+        qint64 presentUnits = 0;
+        qint64 count = 0;
+        bool made = false;
+    };
+    bool TakesItemCounts(const std::vector<TItemCountChange>& changes) const;
+    // A count that no total of the file takes in (a recommended item's own
+    // quantity, for which its targets' counts stand), held to the bound alone.
+    static bool TakesLoneCount(qint64 presentUnits, qint64 count);
 
     // Whether any measure of the file filters on the hash: the first such
     // measure and how many there are.

@@ -11,24 +11,21 @@
 
 namespace {
 
-constexpr qint64 kBeyond = TMeasuresEngine::kLargestFileUnits + 1;
+// Money of the largest file, to the cent, in 15 significant digits.
+static_assert(double(TMeasuresEngine::kLargestFileUnits) * TMeasuresEngine::kLargestMoneyPerUnit <= 1e13);
 
-// a + b x c, or kBeyond once that passes the largest units: none of them is
-// negative or past kBeyond, so the sum fits in 128 bits.
-qint64 AddUnits(qint64 a, qint64 b, qint64 c)
-{
-    const __int128 sum = __int128(a) + __int128(b) * c;
-    return sum > TMeasuresEngine::kLargestFileUnits ? kBeyond : qint64(sum);
-}
+// Units are summed in 128 bits: a count and an area count are at most 2^31
+// each, so a file would need 2^64 of their products to pass it.
+using TExactUnits = __int128;
 
 // An item's units and an area's factor.
 qint64 Units(const Nullable<int>& count) { return qern::services::CountUnits(count); }
 
 struct TFileUnits {
-    qint64 total = 0;
+    TExactUnits total = 0;
     // Of the area asked for: one and its items' units and the counts of the
     // targets that its count multiplies.
-    qint64 areaPart = 0;
+    TExactUnits areaPart = 0;
 };
 
 TFileUnits CountUnits(const TMeasuresEngine& engine, const TIBF_Area* asked)
@@ -41,10 +38,10 @@ TFileUnits CountUnits(const TMeasuresEngine& engine, const TIBF_Area* asked)
     TTextMap<const TIBF_Area*> areaOfID;
     for (TIBF_Area* area : file->Areas()) {
         areaOfID.insert_or_assign(qern::GuidToString(area->CompareID().value_or(QUuid())), area);
-        qint64 inner = 1;
+        TExactUnits inner = 1;
         for (TIBF_AreaItem* item : area->AreaItems())
-            inner = AddUnits(inner, Units(item->ItemCount()), 1);
-        result.total = AddUnits(result.total, inner, Units(area->AreaCount()));
+            inner += Units(item->ItemCount());
+        result.total += inner * Units(area->AreaCount());
         if (area == asked)
             result.areaPart = inner;
     }
@@ -57,17 +54,37 @@ TFileUnits CountUnits(const TMeasuresEngine& engine, const TIBF_Area* asked)
                     const auto found = areaOfID.find(target->areaCompareID);
                     const TIBF_Area* area = found != areaOfID.end() ? found->second : nullptr;
                     const qint64 count = std::max(target->count, 0);
-                    result.total = AddUnits(result.total, count, area ? Units(area->AreaCount()) : 1);
+                    result.total += TExactUnits(count) * (area ? Units(area->AreaCount()) : 1);
                     if (area && area == asked)
-                        result.areaPart = AddUnits(result.areaPart, count, 1);
+                        result.areaPart += count;
                 }
             }
     return result;
 }
 
+// The one rule: a change that adds raise to the file's units (present, the
+// units before it) is taken when it does not raise them, or when they stay
+// within the bound.
+bool TakesRaise(TExactUnits present, TExactUnits raise)
+{
+    return raise <= 0 || present + raise <= TMeasuresEngine::kLargestFileUnits;
+}
+
+qint64 LargestAreaFactor(const TIBF_File* file)
+{
+    qint64 factor = 1;
+    if (file)
+        for (TIBF_Area* area : file->Areas())
+            factor = std::max(factor, Units(area->AreaCount()));
+    return factor;
+}
+
 } // namespace
 
-qint64 TMeasuresEngine::FileUnits() const { return CountUnits(*this, nullptr).total; }
+qint64 TMeasuresEngine::FileUnits() const
+{
+    return qint64(std::min<TExactUnits>(CountUnits(*this, nullptr).total, kLargestFileUnits + 1));
+}
 
 bool TMeasuresEngine::TakesAreaCount(TIBF_Area* area, qint64 count) const
 {
@@ -75,24 +92,18 @@ bool TMeasuresEngine::TakesAreaCount(TIBF_Area* area, qint64 count) const
         return true;
     const qint64 factor = Units(area->AreaCount());
     const qint64 taken = std::max<qint64>(count, 1);
-    if (taken <= factor)
-        return true; // a lower count never takes the file further
+    // The area's part counted taken times instead of factor times.
     const TFileUnits units = CountUnits(*this, area);
-    if (units.total > kLargestFileUnits)
-        return false;
-    // The file's units with the area's part counted taken times instead of factor times.
-    return AddUnits(units.total, units.areaPart, taken - factor) <= kLargestFileUnits;
+    return TakesRaise(units.total, units.areaPart * (taken - factor));
 }
 
-bool TMeasuresEngine::TakesItemCount(TIBF_Area* area, qint64 count) const
+bool TMeasuresEngine::TakesItemCount(TIBF_Area* area, qint64 count, qint64 presentUnits) const
 {
-    if (count <= 1)
+    const qint64 units = std::max<qint64>(count, 1);
+    if (units <= presentUnits)
         return true;
     // The area's count, or without an area the largest of the file.
-    qint64 factor = area ? Units(area->AreaCount()) : 1;
-    if (!area && fileRef)
-        for (TIBF_Area* other : fileRef->Areas())
-            factor = std::max(factor, Units(other->AreaCount()));
+    const qint64 factor = area ? Units(area->AreaCount()) : LargestAreaFactor(fileRef);
     // The item, and with it every target of the area (of the file, without
     // an area), could take the count.
     const QString areaID = area ? qern::GuidToString(area->CompareID().value_or(QUuid())) : QString();
@@ -103,7 +114,27 @@ bool TMeasuresEngine::TakesItemCount(TIBF_Area* area, qint64 count) const
                 if (transformation->actionV1)
                     for (const auto& target : transformation->actionV1->targets)
                         if (!area || target->areaCompareID == areaID)
-                            followers = AddUnits(followers, 1, 1);
-    const qint64 added = AddUnits(0, AddUnits(0, count, factor), followers);
-    return AddUnits(FileUnits(), added, 1) <= kLargestFileUnits;
+                            ++followers;
+    return TakesRaise(CountUnits(*this, nullptr).total, TExactUnits(units - presentUnits) * factor * followers);
+}
+
+bool TMeasuresEngine::TakesItemCounts(const std::vector<TItemCountChange>& changes) const
+{
+    const qint64 largestFactor = LargestAreaFactor(fileRef);
+    TExactUnits raise = 0;
+    // What the file counts already of the changes made in memory.
+    TExactUnits made = 0;
+    for (const TItemCountChange& change : changes) {
+        const qint64 factor = change.area ? Units(change.area->AreaCount()) : largestFactor;
+        const TExactUnits part = TExactUnits(std::max<qint64>(change.count, 1) - change.presentUnits) * factor;
+        raise += part;
+        if (change.made)
+            made += part;
+    }
+    return TakesRaise(CountUnits(*this, nullptr).total - made, raise);
+}
+
+bool TMeasuresEngine::TakesLoneCount(qint64 presentUnits, qint64 count)
+{
+    return TakesRaise(presentUnits, TExactUnits(std::max<qint64>(count, 1)) - presentUnits);
 }

@@ -10,12 +10,14 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/RecommendationPopupRows.h"
 #include "screens/inventory/itempopups/SubViewFrmAllItemsExistingRecommend.h"
+#include "screens/inventory/models/ItemCountRules.h"
 #include "screens/inventory/models/RecommendationMeasures.h"
 #include "screens/inventory/models/ReplacementOptionBuilder.h"
 #include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/AreaItemLookup.h"
 #include "services/CaseHelpers.h"
 #include "services/CountUnits.h"
+#include "shell/screenkit/PromptService.h"
 
 #include <QPushButton>
 #include <algorithm>
@@ -258,6 +260,10 @@ bool TSubControllerAllItemsExistingRecommend::DoDone()
 {
     m_posted.Cancel();
     m_refreshPosted = false;
+    if (!AddedCountsTaken()) {
+        m_context.prompts.ShowMessage(CountBeyondFileUnitsText());
+        return false;
+    }
     for (const auto& entry : m_recommendedItems) {
         switch (entry->itemType) {
         case TSCRecommendedItemType::ritAdded:
@@ -270,6 +276,22 @@ bool TSubControllerAllItemsExistingRecommend::DoDone()
         }
     }
     return true;
+}
+
+bool TSubControllerAllItemsExistingRecommend::AddedCountsTaken() const
+{
+    const TMeasuresEngine* engine = m_dto->measureEngine;
+    const TExistingAndRecommendedDTO* existing = m_dto->existingItem;
+    if (!engine || !existing)
+        return true;
+    // Each added recommendation takes the item's count in every area of the item.
+    std::vector<TMeasuresEngine::TItemCountChange> changes;
+    for (const auto& entry : m_recommendedItems)
+        if (entry->itemType == TSCRecommendedItemType::ritAdded)
+            for (const QString& areaID : existing->occurenceAreas)
+                changes.push_back({FindAreaByCompareID(CurrentFile(), areaID), 0,
+                                   GetItemCountInArea(existing->itemHash, areaID), false});
+    return engine->TakesItemCounts(changes);
 }
 
 int TSubControllerAllItemsExistingRecommend::GetItemCountInArea(const QString& hash, const QString& areaID) const

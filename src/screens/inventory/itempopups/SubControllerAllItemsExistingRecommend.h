@@ -78,6 +78,8 @@ private:
     void ApplyReplacement(const TSCRecommendedItem& entry);
     void RemoveOption(const TSCRecommendedItem& entry);
     int GetItemCountInArea(const QString& hash, const QString& areaID) const;
+    // Whether the file takes the targets the added entries give the item's areas.
+    bool AddedCountsTaken() const;
 
     TScreenContext m_context;
     TAreaItemLookup& m_catalog;

@@ -7,6 +7,7 @@
 #include "components/listview/ListView.h"
 #include "components/listview/ListViewItems.h"
 #include "model/ApplicationContext.h"
+#include "model/ContentHash.h"
 #include "model/ObjectCloner.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/AreaItemNotes.h"
@@ -17,6 +18,7 @@
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
+#include "screens/inventory/models/ItemCountRules.h"
 #include "screens/inventory/models/ReplacementOptionBuilder.h"
 #include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/CaseHelpers.h"
@@ -150,6 +152,7 @@ void TSubControllerItemInfo::PresentItem()
     ShowNotes();
 
     m_itemAsFound = qern::rtti::TFieldValues::Of(*m_areaItemObject);
+    m_unitsAsFound = std::max(1, m_areaItemObject->ItemCount().value_or(0));
     CreateGeneratedView();
     if (m_dto->isForceShowRecommendation)
         ShowRecommendations();
@@ -259,6 +262,9 @@ bool TSubControllerItemInfo::DoDone()
     IApplicationContext& application = m_context.application;
     TIBF_File* file = CurrentFile();
     TIBF_AreaItem* item = m_areaItemObject;
+    // Refused before anything is stored; the popup stays to be mended.
+    if (!CountTaken())
+        return false;
 
     // A note being written is kept (an empty one is not); the memo returns to
     // reading, so a Done that stays open cannot add it twice.
@@ -309,6 +315,29 @@ bool TSubControllerItemInfo::DoDone()
     application.SaveAnchor();
     CloseEditor();
     return true;
+}
+
+bool TSubControllerItemInfo::CountTaken(const TItemInfoReplacementPlaces* places)
+{
+    const TMeasuresEngine* engine = m_dto->measureEngine;
+    if (!engine)
+        return true;
+    TIBF_AreaItem* item = m_areaItemObject;
+    const qint64 count = item->ItemCount().value_or(0);
+    std::vector<TMeasuresEngine::TItemCountChange> changes{{item->Area(), m_unitsAsFound, count, true}};
+    // An edit that changes the item's content goes to its copies, count and all.
+    if (ComputeContentHash(item) != m_originalHash)
+        for (TIBF_AreaItem* copy : GetFileAreaItemsByHash(CurrentFile(), m_originalHash))
+            if (copy != item)
+                changes.push_back({copy->Area(), std::max(1, copy->ItemCount().value_or(0)), count, false});
+    if (places)
+        for (const QString& areaID : places->occurenceAreas)
+            changes.push_back(
+                {AreaByCompareIDText(CurrentFile(), areaID), 0, ItemCountInArea(places->itemHash, areaID), false});
+    if (engine->TakesItemCounts(changes))
+        return true;
+    m_context.prompts.ShowMessage(CountBeyondFileUnitsText());
+    return false;
 }
 
 bool TSubControllerItemInfo::HasDuplicateInArea() const

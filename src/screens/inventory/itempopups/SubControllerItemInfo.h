@@ -101,6 +101,10 @@ private:
     void SaveNote();
     bool IsWritingNote() const;
     // Done.
+    // Whether the file takes the typed count in the item, in its copies when
+    // the edit carries over to them, and in the targets a replacement adds in
+    // places (the item's count in each); says why not.
+    bool CountTaken(const TItemInfoReplacementPlaces* places = nullptr);
     void AskForAllAreas();
     void ApplyToAffectedItems();
     bool HasDuplicateInArea() const;
@@ -124,6 +128,7 @@ private:
     std::unique_ptr<TDefaultViewController> m_generatedViewController;
     TIBF_AreaItem* m_areaItemObject = nullptr;
     qern::rtti::TFieldValues m_itemAsFound;
+    qint64 m_unitsAsFound = 1;
     std::vector<TIBF_AreaItem*> m_affectedItems;
     QString m_originalHash;
     std::unique_ptr<TViewModelAddItems> m_vmAddItem;

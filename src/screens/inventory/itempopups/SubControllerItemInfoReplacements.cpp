@@ -124,6 +124,8 @@ void TSubControllerItemInfo::DoItemsButtonClick(int row, const QString& buttonNa
     TItemInfoReplacementPlaces places;
     places.itemHash = m_areaItemObject->AreaItemHashID();
     places.occurenceAreas << CompareIDText(m_areaItemObject->Area());
+    if (!CountTaken(&places))
+        return;
     if (ApplyReplacement(entry, places))
         Done();
 }

@@ -4,10 +4,13 @@
 #include "model/ItemTransport.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
+#include "proposal/MeasuresEngine.h"
 #include "screens/inventory/itempopups/RecommendationPopupRows.h"
 #include "screens/inventory/itempopups/SubViewFrmRecommendedInfo.h"
+#include "screens/inventory/models/ItemCountRules.h"
 #include "services/ExpressionEngine.h"
 #include "shell/detailview/DefaultViewController.h"
+#include "shell/screenkit/PromptService.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -55,6 +58,7 @@ void TSubControllerRecommendedInfo::AfterPresent()
     if (!m_testAreaItem)
         return;
 
+    m_unitsAsFound = std::max(1, m_testAreaItem->ItemCount().value_or(0));
     m_generatedViewController = std::make_unique<TDefaultViewController>();
     // Validated with the validators for recommended items.
     m_generatedViewController->SetBusinessObject(m_testAreaItem.get(), true);
@@ -75,6 +79,11 @@ bool TSubControllerRecommendedInfo::DoDone()
     if (!m_testAreaItem || !m_generatedViewController)
         return true; // nothing was shown: the data object stays as it came
     TIBF_AreaItem* item = m_testAreaItem.get();
+    // The popup stays to be mended, its data object as it came.
+    if (!TMeasuresEngine::TakesLoneCount(m_unitsAsFound, item->ItemCount().value_or(0))) {
+        m_context.prompts.ShowMessage(CountBeyondFileUnitsText());
+        return false;
+    }
     TModifiedProperties changed; // the expressions' changes are in the item already
     TExpressionEngine::HandleOnItemInfoClose(m_context.application.CurrentFile(), nullptr, item, changed);
     m_context.application.UpdateHash(item, true, false);

@@ -49,4 +49,5 @@ private:
     qern::orm::TOwnedGraph<TIBF_AreaItem> m_testAreaItem;
     std::unique_ptr<TDefaultViewController> m_generatedViewController;
     QString m_title;
+    qint64 m_unitsAsFound = 1;
 };

@@ -1,12 +1,17 @@
 #include "screens/inventory/models/ItemCountRules.h"
 
+#include "proposal/MeasuresEngine.h"
+
 #include <cmath>
+
+// The words name the bound.
+static_assert(TMeasuresEngine::kLargestFileUnits == 10'000'000);
 
 QString CountBeyondFileUnitsText()
 {
     return QStringLiteral("This count is too large for the file: its items and recommendations, each counted as "
-                          "often as its area, would come to more than 9,007,199,254,740,991, more than its figures "
-                          "can hold exactly. Enter a smaller count.");
+                          "often as its area, would come to more than 10,000,000 units, too many for its costs and "
+                          "incentives to be figured to the cent. Enter a smaller count.");
 }
 
 int ItemCountFromText(const QString& text)

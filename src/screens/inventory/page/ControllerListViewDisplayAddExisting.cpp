@@ -72,7 +72,14 @@ bool TControllerListViewDisplay::CountDialogCountTaken()
     case TItemCountList::lvAddItemsInArea: {
         const TFlattenedAreaItemsAndOptions* flat = CountDialogAreaRow();
         TIBF_Area* area = flat && flat->itemLink ? m_measureEngine->GetAreaForID(flat->itemLink->areaID) : nullptr;
-        taken = m_measureEngine->TakesItemCount(area, count);
+        // What the row counts now: the change is weighed, so a lower count is always taken.
+        const bool ofItem = flat && flat->itemLink && flat->itemLink->areaItem
+            && (flat->kind == TFlattenedAreaItemsAndOptionsType::isExisting
+                || flat->kind == TFlattenedAreaItemsAndOptionsType::isExistingWithRecommendation);
+        const qint64 present = ofItem ? std::max(1, flat->itemLink->areaItem->ItemCount().value_or(0))
+            : flat                    ? std::max(1, flat->itemCount)
+                                      : 0;
+        taken = m_measureEngine->TakesItemCount(area, count, present);
         break;
     }
     case TItemCountList::lvAddItemsSearch:

@@ -13,6 +13,7 @@
 #include "proposal_dto/DocumentText.h"
 #include "screens/inventory/itempopups/ItemInfoFixture.h"
 #include "screens/inventory/lists/AddItemsRows.h"
+#include "screens/inventory/models/ItemCountRules.h"
 #include "screens/inventory/models/ViewModelAddItems.h"
 #include "services/AreaItemLookup.h"
 #include "shell/detailview/DefaultViewController.h"
@@ -232,6 +233,29 @@ TEST(ItemInfoReplacements, ACatalogEntryThatDoesNotLoadWritesNothing)
     EXPECT_EQ(f.kit.prompts.Texts(), QStringList{TSubControllerItemInfo::kCatalogItemNotLoadedText});
     EXPECT_EQ(qern::dto::WriteDocument(*f.engine.GetMeasures()), before);
     EXPECT_EQ(f.made.file->FileMeasures().value_or(QString()), stored);
+}
+
+// A replacement's target takes the item's count: one that would take the
+// file's units past what its figures hold is refused in words, writes
+// nothing and leaves the popup open.
+TEST(ItemInfoReplacements, AReplacementCopiesTheItemsCountOnlyWhileTheFilesFiguresHoldIt)
+{
+    Replacements f;
+    const TInventoryCatalogEntry entry = f.RecommendedLightingEntry();
+    // The item counted as many as the file still holds.
+    const qint64 factor = std::max(1, f.Area(2)->AreaCount().value_or(1));
+    const qint64 room = TMeasuresEngine::kLargestFileUnits - f.engine.FileUnits();
+    f.Shared(2)->SetItemCount(int(f.Shared(2)->ItemCount().value_or(1) + room / factor));
+    ASSERT_LE(f.engine.FileUnits(), TMeasuresEngine::kLargestFileUnits);
+    const QString before = qern::dto::WriteDocument(*f.engine.GetMeasures());
+    f.ShowFor(2);
+
+    f.popup->DoItemsButtonClick(f.CatalogRow(entry.id), kReplace);
+
+    EXPECT_EQ(f.closed, 0);
+    EXPECT_FALSE(f.popup->IsClosed());
+    EXPECT_EQ(f.kit.prompts.Texts(), QStringList{CountBeyondFileUnitsText()});
+    EXPECT_EQ(qern::dto::WriteDocument(*f.engine.GetMeasures()), before);
 }
 
 TEST(ItemInfoReplacements, AnEditorChangeRebuildsTheOptionsForTheNewHash)

@@ -14,6 +14,7 @@
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/itempopups/SubViewFrmAllItemsExistingRecommend.h"
+#include "screens/inventory/models/ItemCountRules.h"
 #include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "screens/inventory/popups/InventoryPopups.h"
 #include "services/ExpressionEngine.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,6 +275,35 @@ TEST(RecommendationsPopup, TheSameOptionPickedTwiceGivesTwoExchangesAtEachAreasC
         EXPECT_DOUBLE_EQ(exchange->actionV1->unitItemCost, 10);
         EXPECT_DOUBLE_EQ(exchange->actionV1->estimatedUnitLifetimeYears, 12);
     }
+}
+
+// An option added copies the item's count into each of its areas: one that
+// would take the file's units past what its figures hold is refused in
+// words, adds nothing and leaves the popup open.
+TEST(RecommendationsPopup, AnAddedOptionCopiesTheItemsCountsOnlyWhileTheFilesFiguresHoldThem)
+{
+    Fixture f;
+    TIBF_Area* area = f.made.file->Areas()[0];
+    TIBF_AreaItem* item = nullptr;
+    for (TIBF_AreaItem* candidate : area->AreaItems())
+        if (candidate->AreaItemHashID() == f.existing.itemHash)
+            item = candidate;
+    ASSERT_NE(item, nullptr);
+    // The item counted as many as the file still holds.
+    const qint64 room = TMeasuresEngine::kLargestFileUnits - f.engine.FileUnits();
+    item->SetItemCount(int(item->ItemCount().value_or(1) + room / std::max(1, area->AreaCount().value_or(1))));
+    ASSERT_LE(f.engine.FileUnits(), TMeasuresEngine::kLargestFileUnits);
+    const int transformations = AllTransformations(f.engine);
+    f.Open();
+    const int row = f.SearchRow(QStringLiteral("Automatic 0-0"));
+    ASSERT_GE(row, 0);
+    f.PressSearch(row);
+
+    f.popup->View()->btnDone()->click();
+
+    EXPECT_EQ(f.closed, 0);
+    EXPECT_EQ(f.kit.prompts.Texts(), QStringList{CountBeyondFileUnitsText()});
+    EXPECT_EQ(AllTransformations(f.engine), transformations);
 }
 
 TEST(RecommendationsPopup, AnAppliedOptionSkipsTheProgramsAddExpressions)

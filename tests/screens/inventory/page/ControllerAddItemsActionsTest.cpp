@@ -24,6 +24,7 @@
 #include "screens/inventory/itempopups/SubControllerRecommendedInfo.h"
 #include "screens/inventory/itempopups/SubViewFrmRecommendedInfo.h"
 #include "screens/inventory/lists/ItemInstallationState.h"
+#include "screens/inventory/models/ItemCountRules.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "screens/inventory/page/ListViewDisplayFakes.h"
 #include "screens/inventory/popups/InventoryPopups.h"
@@ -38,7 +39,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -463,6 +466,117 @@ TEST(ControllerAddItemsActions, AssociatedAndAdditionalCountsMoveTheirOwnTargets
     EXPECT_TRUE(f.app.historyUpdates.empty());
     // The list shows the new counts.
     EXPECT_EQ(f.view.areaRows[f.Row(TKind::isAdded)].buttonMiddleLeft->foregroundGlyph, QStringLiteral("7"));
+}
+
+// ---- the one count rule
+
+// Every place of the add-items page that sets a count holds it to what the
+// file's figures show exactly: a count that would take the file's units past
+// the bound is refused in words, stored nowhere, and the place stays open to
+// be mended; on a file already past the bound (an area count a
+// synchronization brought) a lower or unchanged count is still taken, a
+// higher one not.
+TEST(ControllerAddItemsActions, EveryPlaceThatSetsACountHoldsItToTheFilesFigures)
+{
+    constexpr int kPresent = 4;
+    const int beyond = int(TMeasuresEngine::kLargestFileUnits + 1);
+    // Sets the count at the place; the stored count after. A recommended
+    // item's own quantity is in no total of the file (its targets' counts
+    // are): it is held to the bound alone.
+    struct Place {
+        const char* name;
+        std::function<void(Fixture&, int count)> set;
+        std::function<int(Fixture&, const Recommendations&)> stored;
+        bool inTheFilesUnits = true;
+    };
+    const auto dialog = [](TKind kind) {
+        return [kind](Fixture& f, int count) {
+            f.Press(f.Row(kind), kCount);
+            ASSERT_TRUE(f.view.countDialog.open);
+            f.view.PressCountDone(QString::number(count));
+            f.kit.scheduler.RunAll();
+            EXPECT_EQ(f.view.countDialog.open, !f.kit.prompts.Texts().isEmpty());
+        };
+    };
+    const auto recommendedItem = [](Fixture& f, const Recommendations& r) {
+        const TransformationV1* t = f.controller->measureEngine()->GetTransformation(r.measure, r.exchange);
+        return TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(t->actionV1->jsonObject)
+            ->ItemCount()
+            .value_or(0);
+    };
+    const Place places[] = {
+        {"the count dialog of an item", dialog(TKind::isExistingWithRecommendation),
+         [](Fixture& f, const Recommendations&) { return f.Item(0, 0)->ItemCount().value_or(0); }},
+        {"the count dialog of an associated item", dialog(TKind::isAssociated),
+         [](Fixture& f, const Recommendations& r) { return f.Target(r.measure, r.associated)->count; }},
+        {"the count dialog of an added item", dialog(TKind::isAdded),
+         [](Fixture& f, const Recommendations& r) { return f.Target(r.otherMeasure, r.added)->count; }},
+        {"Item Info's Quantity",
+         [](Fixture& f, int count) {
+             f.Menu(f.Row(TKind::isExistingWithRecommendation), A::ItemInfo);
+             auto* popup = f.view.Last<TSubControllerItemInfo>();
+             ASSERT_NE(popup, nullptr);
+             popup->areaItemObject()->SetItemCount(count); // the editor writes as typed
+             popup->Done();
+             f.kit.scheduler.RunAll();
+             EXPECT_EQ(popup->IsPresented(), !f.kit.prompts.Texts().isEmpty());
+             if (popup->IsPresented())
+                 popup->Cancel(); // puts back the item as it was found
+             f.kit.scheduler.RunAll();
+         },
+         [](Fixture& f, const Recommendations&) { return f.Item(0, 0)->ItemCount().value_or(0); }},
+        {"Recommended Info's Quantity",
+         [](Fixture& f, int count) {
+             f.Menu(f.Row(TKind::isExistingWithRecommendation), A::RecommendedInfo);
+             auto* popup = f.view.Last<TSubControllerRecommendedInfo>();
+             ASSERT_NE(popup, nullptr);
+             ASSERT_NE(popup->testAreaItem(), nullptr);
+             popup->testAreaItem()->SetItemCount(count);
+             popup->Done();
+             f.kit.scheduler.RunAll();
+             EXPECT_EQ(popup->IsPresented(), !f.kit.prompts.Texts().isEmpty());
+             if (popup->IsPresented())
+                 popup->Cancel();
+             f.kit.scheduler.RunAll();
+         },
+         recommendedItem, false},
+    };
+    struct Case {
+        bool pastTheBound;
+        int count;
+        bool taken;
+    };
+    const Case cases[] = {
+        {false, beyond, false}, {false, kPresent + 2, true}, {true, kPresent - 1, true},
+        {true, kPresent, true}, {true, kPresent + 1, false},
+    };
+    for (const Place& place : places)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << place.name << ", " << c.count << (c.pastTheBound ? ", past" : ""));
+            Fixture f;
+            f.Item(0, 0)->SetItemCount(kPresent);
+            const Recommendations r = f.Recommend(kPresent, kPresent, kPresent);
+            {
+                // The recommended item counts as many as the item.
+                const auto engine = f.Stored();
+                TransformationV1* exchange = engine->GetTransformation(r.measure, r.exchange);
+                auto item = TDeSerializeStringToAreaItem::DeSerializeStringToAreaItem(exchange->actionV1->jsonObject);
+                item->SetItemCount(kPresent);
+                exchange->actionV1->jsonObject = SerializeAreaItemToString(item.get());
+                engine->UpdateFile();
+            }
+            if (c.pastTheBound) {
+                f.Area(1)->SetAreaCount(std::numeric_limits<int>::max());
+                f.Item(1, 1)->SetItemCount(std::numeric_limits<int>::max());
+            }
+            f.realPopups = std::make_unique<TInventoryPopups>(f.kit.Context(), &f.app);
+            f.Enter();
+            f.kit.prompts.Clear();
+            place.set(f, c.count);
+            const bool taken = c.taken || (!place.inTheFilesUnits && c.count != beyond);
+            EXPECT_EQ(place.stored(f, r), taken ? c.count : kPresent);
+            EXPECT_EQ(f.kit.prompts.Texts(), taken ? QStringList() : QStringList{CountBeyondFileUnitsText()});
+        }
 }
 
 // ---- Replace

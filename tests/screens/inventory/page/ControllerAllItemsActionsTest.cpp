@@ -550,40 +550,41 @@ TEST(ControllerAllItemsActions, TheAreaCountStartsAtTheAreasCountAndDoneStoresAN
     EXPECT_EQ(f.view.countDialog.request.startCount, 1);
 }
 
-// The largest count the box takes (2147483647) is stored as typed; a count
-// whose products would pass what the file's figures hold exactly is refused
-// in words, stored nowhere, and the dialog stays to be mended.
+// An area count whose products would pass what the file's figures hold
+// exactly is refused in words, stored nowhere, and the dialog stays to be
+// mended; on a file already past that (a count a synchronization brought) a
+// lower count is taken, a higher one not.
 TEST(ControllerAllItemsActions, AnAreaCountIsTakenWhileTheFilesFiguresHoldIt)
 {
     constexpr int kLargest = 2147483647;
+    const QString beyond = QString::number(TMeasuresEngine::kLargestFileUnits + 1);
     Fixture f;
     f.ShowList(true, false, false);
     TIBF_Area* area = f.Area(1);
     ASSERT_FALSE(area->AreaItems().Count() == 0);
     struct Case {
         int itemCount; // of the area's first item
-        const char* typed;
+        int areaCount; // before
+        QString typed;
         std::optional<int> stored; // none: refused, the count as it was
     };
     const Case cases[] = {
-        {1, "2147483647", kLargest},
-        {12, "2147483647", kLargest},
-        {kLargest, "2147483647", std::nullopt},
-        {kLargest, "4194304", std::nullopt}, // 2^22 x 2^31 passes 2^53
-        {kLargest, "1000", 1000},
+        {1, 1, beyond, std::nullopt},          {1, 1, QStringLiteral("2147483647"), std::nullopt},
+        {1, 1, QStringLiteral("1000"), 1000},  {kLargest, 1, QStringLiteral("2"), std::nullopt},
+        {kLargest, 3, QStringLiteral("2"), 2}, {kLargest, 3, QStringLiteral("3"), 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.typed.toStdString());
         area->AreaItems()[0]->SetItemCount(c.itemCount);
-        area->SetAreaCount(1);
+        area->SetAreaCount(c.areaCount);
         f.kit.prompts.Clear();
         f.Press(f.RowOfText(QStringLiteral("Area 1")), QStringLiteral("ButtonLeft"));
-        f.view.PressCountDone(QString::fromLatin1(c.typed));
+        f.view.PressCountDone(c.typed);
         if (c.stored) {
             EXPECT_EQ(area->AreaCount(), *c.stored);
             EXPECT_TRUE(f.kit.prompts.Texts().isEmpty());
         } else {
-            EXPECT_EQ(area->AreaCount(), 1);
+            EXPECT_EQ(area->AreaCount(), c.areaCount);
             EXPECT_EQ(f.kit.prompts.Texts(), QStringList{CountBeyondFileUnitsText()});
             EXPECT_TRUE(f.view.countDialog.open);
             EXPECT_TRUE(f.view.countDialog.buttonsEnabled);
