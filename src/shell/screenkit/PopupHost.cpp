@@ -199,8 +199,10 @@ void TPopupHost::CoverTapped()
 void TPopupHost::CallOnClose()
 {
     m_closed = true;
-    if (m_cover)
+    if (m_cover) {
         m_cover->setEnabled(false);
+        m_cover->hide();
+    }
     if (OnClose)
         OnClose(this);
 }

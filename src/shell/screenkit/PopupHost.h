@@ -17,7 +17,9 @@
 // While it shows, the popup keeps the keyboard (TKeyboardScope): Tab steps
 // through its own controls only, and Escape is its Cancel where it has one
 // (a Cancel button, or a tap on the cover that cancels); where it has none,
-// Escape does nothing.
+// Escape does nothing. Once closed it is hidden at once, so that nothing
+// that follows (a close of the window asking the screen's boxes) finds its
+// boxes before it is freed.
 
 #include "platform/Exception.h"
 #include "shell/window/PopupCover.h"

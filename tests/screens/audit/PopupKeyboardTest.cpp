@@ -76,6 +76,8 @@ TEST(PopupKeyboard, TabStaysInEveryPopupAndEscapeIsItsCancelWhereItHasOne)
         EXPECT_EQ(closes, hasCancel ? 1 : 0) << (hasCancel ? "Escape left the popup open" : "Escape closed it");
         EXPECT_EQ(popup->IsClosed(), hasCancel);
         EXPECT_EQ(f.kit.application.saveAnchorCalls, anchorSaves) << "Escape saved";
+        if (hasCancel)
+            EXPECT_FALSE(popup->Cover()->isVisible());
     }
     EXPECT_GE(withCancel, 10);
     EXPECT_GE(withoutCancel, 5);
