@@ -271,6 +271,9 @@ private:
     // The rows of the list the More... menu was opened on are rebuilt: the
     // menu closes when its row is no longer among them.
     void CloseMoreMenuOnRebuiltList(TMoreMenuList list);
+    // Done's count differs from the one the dialog opened with: only then
+    // does Done write it (a count stored as none or 0 opens as 1).
+    bool CountDialogCountChanged(int count) const { return count != m_countDialogShownCount; }
     // The area row the open count dialog was opened for (nil when gone).
     TFlattenedAreaItemsAndOptions* CountDialogAreaRow() const;
     // Whether the file can take the count the dialog holds; a count that
@@ -491,6 +494,7 @@ private:
     // -1 once that list has been rebuilt under the dialog.
     TItemCountList m_countDialogList = TItemCountList::lvAddItemsSearch;
     int m_countDialogRow = -1;
+    int m_countDialogShownCount = 1; // the count it opened with
     std::unique_ptr<TViewModelNewItemOriginal> m_addItemData;
     TViewModelReplacementTableData* m_itemReplacement = nullptr; // a search row's, or m_ownedItemReplacement
     std::unique_ptr<TViewModelReplacementTableData> m_ownedItemReplacement;
