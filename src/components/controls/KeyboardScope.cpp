@@ -4,8 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
-#include <algorithm>
-#include <vector>
+#include <list>
 
 namespace {
 
@@ -17,9 +16,11 @@ struct TScope {
     QPointer<QWidget> focusBefore; // where the focus was when it took the keyboard
 };
 
-std::vector<TScope>& Scopes()
+// A list: a scope stays where it is while others are marked (a popup
+// presented from a scope's Escape).
+std::list<TScope>& Scopes()
 {
-    static std::vector<TScope> scopes;
+    static std::list<TScope> scopes;
     return scopes;
 }
 
@@ -107,7 +108,7 @@ void FocusFirstOrLast(QWidget* scope, bool first)
 
 void Prune()
 {
-    std::erase_if(Scopes(), [](const TScope& scope) { return scope.widget.isNull(); });
+    Scopes().remove_if([](const TScope& scope) { return scope.widget.isNull(); });
 }
 
 } // namespace
