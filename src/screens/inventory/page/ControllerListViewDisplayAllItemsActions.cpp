@@ -277,12 +277,15 @@ void TControllerListViewDisplay::DoAllItemsAreaCountDone()
     m_countDialog->SetButtonsEnabled(false);
     // The area of the row the dialog was opened for: a tap may have selected another since.
     TIBF_Area* area = m_countDialogList == TItemCountList::lvAllItems ? AllItemsAreaOfRow(m_countDialogRow) : nullptr;
-    qint64 count = 0;
-    if (!qern::TryStrToInt(m_countDialog->CountText(), count) || count <= 0 || count > std::numeric_limits<int>::max())
-        count = 1;
-    if (area && CountDialogCountChanged(int(count))) {
-        area->SetAreaCount(int(count));
-        RefreshAllItems();
+    if (area) {
+        qint64 count = 0;
+        if (!qern::TryStrToInt(m_countDialog->CountText(), count) || count <= 0
+            || count > std::numeric_limits<int>::max())
+            count = 1;
+        if (CountDialogCountChanged(int(count))) {
+            area->SetAreaCount(int(count));
+            RefreshAllItems();
+        }
     }
     CloseItemCountDialog();
 }

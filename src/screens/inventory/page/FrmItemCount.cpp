@@ -114,7 +114,8 @@ void TfrmItemCount::keyPressEvent(QKeyEvent* event)
 {
     // The dialog stands inside its list: a key its own controls leave alone
     // would move the list's selection behind it (arrows, pages, type-ahead,
-    // Space). Only the back key goes on to the window.
+    // Space). Only the back key goes on to the window (Escape closes the
+    // dialog before it gets here: the dialog is a keyboard scope).
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
         event->ignore();
         return;
