@@ -1,6 +1,7 @@
 #include "shell/screenkit/PopupHost.h"
 
 #include "components/controls/ActionGuard.h"
+#include "components/controls/KeyboardScope.h"
 #include "components/controls/NumberEntry.h"
 #include "shell/window/PopupCover.h"
 
@@ -82,6 +83,7 @@ void TPopupHost::Present(QWidget* parent)
     m_closed = false;
     // Its buttons obey its own boxes, not those of the screen under it.
     TActionGuard::MarkScope(m_frame);
+    TKeyboardScope::Mark(cover, HasCancel() ? std::function<void()>([this] { Cancel(); }) : std::function<void()>());
     cover->SetFrame(m_frame, [this](QSize coverSize) { return FrameSize(coverSize); });
     cover->OnTap = [this] { CoverTapped(); };
     cover->raise();
@@ -105,6 +107,7 @@ void TPopupHost::ConnectButtons(QAbstractButton* done, QAbstractButton* cancel)
         QObject::connect(done, &QAbstractButton::clicked, Receiver(), [this] { Done(); });
     }
     if (cancel) {
+        m_hasCancelButton = true;
         TActionGuard::LetThrough(cancel);
         QObject::connect(cancel, &QAbstractButton::clicked, Receiver(), [this] { Cancel(); });
     }
@@ -196,8 +199,10 @@ void TPopupHost::CoverTapped()
 void TPopupHost::CallOnClose()
 {
     m_closed = true;
-    if (m_cover)
+    if (m_cover) {
         m_cover->setEnabled(false);
+        m_cover->hide();
+    }
     if (OnClose)
         OnClose(this);
 }

@@ -13,6 +13,13 @@
 // through TPopupPtr. Destroying a popup removes its cover and frame and never
 // calls OnClose. A popup wires its Done and Cancel before AfterPresent
 // reads anything: a read that fails there leaves it usable.
+//
+// While it shows, the popup keeps the keyboard (TKeyboardScope): Tab steps
+// through its own controls only, and Escape is its Cancel where it has one
+// (a Cancel button, or a tap on the cover that cancels); where it has none,
+// Escape does nothing. Once closed it is hidden at once, so that nothing
+// that follows (a close of the window asking the screen's boxes) finds its
+// boxes before it is freed.
 
 #include "platform/Exception.h"
 #include "shell/window/PopupCover.h"
@@ -106,6 +113,8 @@ protected:
 private:
     template <typename F>
     void Guarded(F&& handler);
+    // A Cancel button, or a tap on the cover that cancels.
+    bool HasCancel() const { return m_hasCancelButton || m_coverAction == TPopupCoverAction::Cancel; }
     void SetBusy(bool busy);
     void CallOnClose();
 
@@ -117,6 +126,7 @@ private:
     QPointer<TPopupCover> m_cover;
     QPointer<QWidget> m_frame; // owned by the cover
     QPointer<QAbstractButton> m_doneButton;
+    bool m_hasCancelButton = false;
     int m_handlerDepth = 0;
     bool m_freePending = false;
     bool m_busy = false; // Done is validating and saving

@@ -1,5 +1,7 @@
 #include "shell/window/PopupCover.h"
 
+#include "components/controls/KeyboardScope.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +26,8 @@ bool TPopupCover::eventFilter(QObject* watched, QEvent* event)
         FillParent();
     return QWidget::eventFilter(watched, event);
 }
+
+bool TPopupCover::focusNextPrevChild(bool next) { return TKeyboardScope::FocusNextPrevChildWithin(this, next); }
 
 void TPopupCover::paintEvent(QPaintEvent*)
 {

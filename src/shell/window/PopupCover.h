@@ -3,6 +3,8 @@
 // The grey cover a popup puts over its parent: it fills the parent (and keeps
 // filling it when the parent is resized), dims it with 0x80808080, holds the
 // popup's frame centred on it and reports taps on its own, uncovered area.
+// It keeps the keyboard while it shows (TKeyboardScope): Tab steps only
+// through the frame's controls.
 
 #include <QRgb>
 #include <QWidget>
@@ -23,6 +25,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -6,7 +6,8 @@
 // included. A note written by another program than this one (the server's
 // escapes and member order) stays byte for byte under an untouched Done of
 // its popup, and Item Info's untouched Done writes no notes document, over
-// none or over the server's.
+// none or over the server's. A count dialog's untouched Done over a count
+// stored as none or 0, which it shows as 1, writes nothing either.
 
 #include "SampleDevice.h"
 #include "components/controls/QuendraButton.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -203,6 +205,52 @@ struct SampleApplication : KeptApplicationName, ComposedApplication {
         ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }));
     }
 
+    // The count dialog of the area of that name on Items' by-area list, left
+    // with Done as it opened; then Home.
+    void CountAreaUntouched(const char* company, const char* areaName)
+    {
+        Overview(company);
+        ASSERT_TRUE(Navigation().PresentView(TViewEnum::ListViewDisplay));
+        auto* frame = window.ScreenPage(TViewEnum::ListViewDisplay)->findChild<TListViewDisplay*>();
+        TControllerListViewDisplay& inventory = frame->Controller();
+        if (!inventory.SwitchChecked(TAllItemsSwitch::swAllShowArea))
+            inventory.DoAllItemsSwitchChanged(TAllItemsSwitch::swAllShowArea, true);
+        int row = -1;
+        for (int r = 0; r < frame->lvAllItems->Items().Count() && row < 0; ++r)
+            if (frame->lvAllItems->Items().GetItem(r)->Text() == QString::fromUtf8(areaName))
+                row = r;
+        ASSERT_GE(row, 0) << areaName;
+        inventory.DoAllItemsButtonClick(row, QStringLiteral("ButtonLeft")); // the area's count
+        const auto countDialog = [frame] {
+            return dynamic_cast<TfrmItemCount*>(frame->findChild<QWidget*>(QStringLiteral("frmItemCount")));
+        };
+        TfrmItemCount* dialog = countDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->edtCount->text(), QStringLiteral("1"));
+        dialog->btnDone->click();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return countDialog() == nullptr; }));
+        EXPECT_TRUE(Navigation().Back());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::CaseData; }));
+        EXPECT_TRUE(Navigation().Back());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Navigation().CurrentView() == TViewEnum::Home; }));
+    }
+
+    // The area, or an item of it, given a count as another program stored
+    // it, with no file open.
+    void StoreCount(const char* company, const char* areaName, const char* itemName, std::optional<int> count)
+    {
+        for (TIBF_Area* area : File(company)->Areas()) {
+            if (area->Name() != QString::fromUtf8(areaName))
+                continue;
+            if (!itemName)
+                area->SetAreaCount(count);
+            for (TIBF_AreaItem* item : area->AreaItems())
+                if (itemName && item->Name() == QString::fromUtf8(itemName))
+                    item->SetItemCount(count);
+        }
+        app.SaveAnchor();
+    }
+
     // The notes columns of every file as stored, their fingerprints included.
     QString StoredNotesColumns()
     {
@@ -250,7 +298,8 @@ struct SampleApplication : KeptApplicationName, ComposedApplication {
             inventory.DoAddItemsButtonClick(row, QStringLiteral("ButtonMiddleLeft")); // the row's count
             TfrmItemCount* dialog = countDialog();
             ASSERT_NE(dialog, nullptr);
-            dialog->edtCount->setText(count);
+            if (!count.isNull()) // a null count: Done as the dialog opened
+                dialog->edtCount->setText(count);
             dialog->btnDone->click();
             ASSERT_TRUE(ProcessEventsUntil([&] { return countDialog() == nullptr; }));
         }
@@ -332,6 +381,37 @@ TEST(UntouchedActs, ACountChangedBackBeforeTheLeaveStoresNothing)
     program.CountItem("Lakeside Foundry", "Melt Shop", "Metal halide high bay 400 W", {"30", "24"});
     const QString after = program.StoredRows();
     EXPECT_TRUE(after == before) << Differences(before, after);
+}
+
+// A count stored as none or 0 shows as 1 in its dialog; Done as it opened
+// writes nothing: not the count, not the file's mark.
+TEST(UntouchedActs, AnUntouchedCountDoneOverNoneOrZeroStoresNothing)
+{
+    const struct {
+        const char* name;
+        const char* company;
+        const char* area;
+        const char* item; // null: the area's count
+        std::optional<int> stored;
+    } cases[] = {
+        {"an area count stored as none", "Oak Street School", "Classroom", nullptr, std::nullopt},
+        {"an area count stored as 0", "Lakeside Foundry", "Melt Shop", nullptr, 0},
+        {"an item count stored as none", "Lakeside Foundry", "Melt Shop", "Dust collector motor 25 hp", std::nullopt},
+        {"an item count stored as 0", "Lakeside Foundry", "Melt Shop", "Dust collector motor 25 hp", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleApplication program;
+        ASSERT_TRUE(program.Navigation().PresentView(TViewEnum::Home));
+        program.StoreCount(c.company, c.area, c.item, c.stored);
+        const QString before = program.StoredRows();
+        if (c.item)
+            program.CountItem(c.company, c.area, c.item, {QString()});
+        else
+            program.CountAreaUntouched(c.company, c.area);
+        const QString after = program.StoredRows();
+        EXPECT_TRUE(after == before) << Differences(before, after);
+    }
 }
 
 // A server's notes of Oak Street's troffer, each opened from the Notes

@@ -3,9 +3,7 @@
 #include "components/controls/QuendraButton.h"
 #include "screens/files/account/SubViewFrmAccount.h"
 
-#include <QKeySequence>
 #include <QLineEdit>
-#include <QShortcut>
 
 TSubControllerAccount::TSubControllerAccount(QString servicePassword)
     : TPopupHost(TPopupCoverAction::Cancel), m_servicePassword(std::move(servicePassword)),
@@ -23,9 +21,6 @@ QWidget* TSubControllerAccount::CreateFrame(QWidget* cover)
     SetDoneButton(frame->btnDone);
     QObject::connect(frame->btnDone, &QAbstractButton::clicked, Receiver(), [this] { DoNextStep(); });
     ConnectButtons(nullptr, frame->btnCancel);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, Receiver(), [this] { Cancel(); });
     return frame;
 }
 

@@ -7,11 +7,9 @@
 #include "shell/screenkit/PromptService.h"
 
 #include <QEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -57,9 +55,6 @@ QWidget* TSubControllerFileNotes::CreateFrame(QWidget* cover)
     m_view = new TSubViewFrmAreaItemNotes(cover);
     SetDoneButton(m_view->btnDone());
     ConnectButtons(m_view->btnDone(), m_view->btnCancel());
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, Receiver(), [this] { Cancel(); });
     QObject::connect(m_view->sgNotes(), &QTableWidget::cellClicked, Receiver(),
                      [this](int row, int column) { DoCellClick(column, row); });
     QObject::connect(m_view->Memo1(), &QPlainTextEdit::textChanged, Receiver(), [this] { m_memoEdited = true; });

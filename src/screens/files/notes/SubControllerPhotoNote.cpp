@@ -9,10 +9,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 TSubControllerPhotoNote::TSubControllerPhotoNote(TScreenContext context)
     : TPopupHost(TPopupCoverAction::Cancel), m_context(context), m_dto(std::make_unique<TSubControllerPhotoNoteDTO>())
@@ -41,9 +39,6 @@ QWidget* TSubControllerPhotoNote::CreateFrame(QWidget* cover)
     m_view = new TSubViewFrmPhotoNote(cover);
     SetDoneButton(m_view->btnDone());
     ConnectButtons(m_view->btnDone(), m_view->btnCancel());
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, Receiver(), [this] { Cancel(); });
     return m_view;
 }
 

@@ -4,10 +4,8 @@
 #include "model/entities/BuildingFoundation.h"
 #include "screens/files/notes/SubViewFrmTextNote.h"
 
-#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 TSubControllerTextNote::TSubControllerTextNote(TScreenContext context)
     : TPopupHost(TPopupCoverAction::Cancel), m_context(context), m_dto(std::make_unique<TSubControllerTextNoteDTO>())
@@ -20,9 +18,6 @@ QWidget* TSubControllerTextNote::CreateFrame(QWidget* cover)
     m_view = new TSubViewFrmTextNote(cover);
     SetDoneButton(m_view->btnDone());
     ConnectButtons(m_view->btnDone(), m_view->btnCancel());
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, Receiver(), [this] { Cancel(); });
     return m_view;
 }
 

@@ -299,6 +299,7 @@ void TControllerListViewDisplay::ShowMoreMenu(TMoreMenuList list, int row, const
     m_moreMenuList = list;
     m_moreMenuRow = row;
     m_moreMenuRowIdentity = MoreMenuRowIdentity(list, row);
+    m_moreMenuShown = true;
     // Every entry reads the list's selected row: the menu's own row is
     // selected again first, so that neither the keyboard nor a tap behind
     // the menu changes what it acts on.
@@ -347,7 +348,22 @@ void TControllerListViewDisplay::ShowConfirmationPanel(const QString& title, con
     m_view.ShowConfirmationPanel(title, text, std::move(onOk), std::move(onCancel));
 }
 
-void TControllerListViewDisplay::HideMoreMenu() { m_view.HideMoreMenu(); }
+void TControllerListViewDisplay::HideMoreMenu()
+{
+    m_moreMenuShown = false;
+    m_view.HideMoreMenu();
+}
+
+void TControllerListViewDisplay::CloseMoreMenuOnRebuiltList(TMoreMenuList list)
+{
+    if (!m_moreMenuShown || m_moreMenuList != list || MoreMenuRow() >= 0)
+        return;
+    // A popup opened from it stands on it: the menu goes when the popup has closed.
+    for (const TPopupPtr<TPopupHost>* popup : {&m_tempSubControllerUsesARC, &m_tempSubControllerUsesUNSAFE})
+        if (*popup && (*popup)->IsPresented() && !(*popup)->IsClosed())
+            return;
+    HideMoreMenu();
+}
 
 void TControllerListViewDisplay::DoBackClick() { m_context.presentation.BackWithWaitMessage(kBackWaitText); }
 
@@ -641,6 +657,15 @@ void TControllerListViewDisplay::CloseCountDialogOnRebuiltList(TItemCountList li
     CloseItemCountDialog();
 }
 
+void TControllerListViewDisplay::DoItemCountDialogEscape()
+{
+    // A Done under way finishes as it began.
+    if (!m_countDialog || m_itemCountDialogClosePending || !m_countDialog->ButtonsEnabled())
+        return;
+    DropItemCountDialog();
+    m_context.presentation.ResetControlMover();
+}
+
 void TControllerListViewDisplay::DoItemCountDialogRowScrolledAway()
 {
     // The dialog would stand beside rows it was not opened for.
@@ -812,6 +837,7 @@ void TControllerListViewDisplay::FillAllItemsList()
     }
     m_view.ShowAllItems(m_allItemsShown);
     CloseCountDialogOnRebuiltList(TItemCountList::lvAllItems);
+    CloseMoreMenuOnRebuiltList(TMoreMenuList::lvAllItems);
 }
 
 // ---- the add-items lists
@@ -902,6 +928,7 @@ void TControllerListViewDisplay::FillAreaItemsList()
     m_areaItemRows = AreaItemRows(m_flattenedAreaItemCollection, AreaItemRowModes(), states);
     m_view.ShowAreaItemRows(m_areaItemRows);
     CloseCountDialogOnRebuiltList(TItemCountList::lvAddItemsInArea);
+    CloseMoreMenuOnRebuiltList(TMoreMenuList::lvAddItemsInArea);
     // Another area's rows start at the top; the same area's keep their place.
     const QString shownAreaID = AreaIDText(area);
     if (shownAreaID != m_areaItemsShownAreaID) {

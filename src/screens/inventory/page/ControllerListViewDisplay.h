@@ -185,6 +185,8 @@ public:
     IItemCountDialog* CountDialog() const { return m_countDialog.get(); }
     // The list scrolled the count dialog's row out of view: the dialog closes, nothing stored.
     void DoItemCountDialogRowScrolledAway();
+    // Escape in the count dialog: it closes, nothing stored.
+    void DoItemCountDialogEscape();
     const TViewModelNewItemOriginal* addItemData() const { return m_addItemData.get(); }
 
     // ---- recommendations (replacement, additional, associated)
@@ -266,6 +268,12 @@ private:
     // The rows of the list the count dialog stands on are rebuilt: the row it
     // was opened for may be another object now, so the dialog closes.
     void CloseCountDialogOnRebuiltList(TItemCountList list);
+    // The rows of the list the More... menu was opened on are rebuilt: the
+    // menu closes when its row is no longer among them.
+    void CloseMoreMenuOnRebuiltList(TMoreMenuList list);
+    // Done's count differs from the one the dialog opened with: only then
+    // does Done write it (a count stored as none or 0 opens as 1).
+    bool CountDialogCountChanged(int count) const { return count != m_countDialogShownCount; }
     // The area row the open count dialog was opened for (nil when gone).
     TFlattenedAreaItemsAndOptions* CountDialogAreaRow() const;
     // Whether the file can take the count the dialog holds; a count that
@@ -451,6 +459,7 @@ private:
     TMoreMenuList m_moreMenuList = TMoreMenuList::lvAllItems;
     int m_moreMenuRow = -1;
     QString m_moreMenuRowIdentity;
+    bool m_moreMenuShown = false;
     int m_selectionIndex = -1;
     QString m_allItemsSelectionIdentity;
     const TIBF_AreaItem* m_allItemsSelectionItem = nullptr; // compared, never read, until found in the file
@@ -485,6 +494,7 @@ private:
     // -1 once that list has been rebuilt under the dialog.
     TItemCountList m_countDialogList = TItemCountList::lvAddItemsSearch;
     int m_countDialogRow = -1;
+    int m_countDialogShownCount = 1; // the count it opened with
     std::unique_ptr<TViewModelNewItemOriginal> m_addItemData;
     TViewModelReplacementTableData* m_itemReplacement = nullptr; // a search row's, or m_ownedItemReplacement
     std::unique_ptr<TViewModelReplacementTableData> m_ownedItemReplacement;

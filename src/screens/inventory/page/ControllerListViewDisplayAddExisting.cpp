@@ -43,6 +43,7 @@ void TControllerListViewDisplay::ShowItemCountDialog(TItemCountList list, int ro
     m_countDialog.reset();
     m_countDialogList = list;
     m_countDialogRow = row;
+    m_countDialogShownCount = startCount;
     TItemCountDialogRequest request;
     request.list = list;
     request.row = row;

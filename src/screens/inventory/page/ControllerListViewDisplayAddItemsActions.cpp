@@ -392,7 +392,7 @@ void TControllerListViewDisplay::DoAddItemsChangeItemCount()
     const int count = TakeCountDialogCount();
     const TFlattenedAreaItemsAndOptions* flat = CountDialogAreaRow();
     TIBF_AreaItem* item = ItemOf(flat);
-    if (item) {
+    if (item && CountDialogCountChanged(count)) {
         const int old = std::max(1, item->ItemCount().value_or(1));
         item->SetItemCount(count);
         if (old != count) {

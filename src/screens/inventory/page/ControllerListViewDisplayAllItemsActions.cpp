@@ -283,8 +283,10 @@ void TControllerListViewDisplay::DoAllItemsAreaCountDone()
         if (!qern::TryStrToInt(m_countDialog->CountText(), count) || count <= 0
             || count > std::numeric_limits<int>::max())
             count = 1;
-        area->SetAreaCount(int(count));
-        RefreshAllItems();
+        if (CountDialogCountChanged(int(count))) {
+            area->SetAreaCount(int(count));
+            RefreshAllItems();
+        }
     }
     CloseItemCountDialog();
 }

@@ -1,5 +1,6 @@
 #include "screens/inventory/page/FrmItemCount.h"
 
+#include "components/controls/KeyboardScope.h"
 #include "components/controls/NumberEntry.h"
 #include "components/controls/QuendraButton.h"
 #include "screens/inventory/models/ItemCountRules.h"
@@ -113,7 +114,8 @@ void TfrmItemCount::keyPressEvent(QKeyEvent* event)
 {
     // The dialog stands inside its list: a key its own controls leave alone
     // would move the list's selection behind it (arrows, pages, type-ahead,
-    // Space). Only the back key goes on to the window.
+    // Space). Only the back key goes on to the window (Escape closes the
+    // dialog before it gets here: the dialog is a keyboard scope).
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
         event->ignore();
         return;
@@ -121,24 +123,7 @@ void TfrmItemCount::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-bool TfrmItemCount::focusNextPrevChild(bool next) { return FocusNextPrevChildWithin(this, next); }
-
-bool FocusNextPrevChildWithin(QWidget* scope, bool next)
-{
-    QList<QWidget*> chain;
-    for (QWidget* child : scope->findChildren<QWidget*>())
-        if (child->isVisibleTo(scope) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus))
-            chain << child;
-    if (chain.isEmpty()) {
-        scope->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
-    const int count = int(chain.size());
-    const int at = int(chain.indexOf(scope->focusWidget()));
-    const int to = next ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
-    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-}
+bool TfrmItemCount::focusNextPrevChild(bool next) { return TKeyboardScope::FocusNextPrevChildWithin(this, next); }
 
 void TfrmItemCount::QuendraButton1Click(int tag)
 {

@@ -4,6 +4,8 @@
 // four step buttons around the count edit on the left and Done (and, with an
 // Edit handler, "Edit...") on the right. The step buttons write the stepped
 // count into the edit; Done and Edit... call the handlers they are given.
+// While it shows it keeps the keyboard (TKeyboardScope): Tab steps through
+// its own controls, and Escape closes it, as its opener says.
 
 #include "screens/inventory/page/ItemCountDialog.h"
 
@@ -43,11 +45,6 @@ private:
     std::function<void()> m_onEdit;
     QSpacerItem* m_editSpacing = nullptr;
 };
-
-// Moves the keyboard to the next (or previous) control of scope that Tab
-// reaches, round from the last to the first, never out of scope: for the
-// covers and dialogs that stand over a list.
-bool FocusNextPrevChildWithin(QWidget* scope, bool next);
 
 // The controller's handle on a dialog the frame shows; the dialog may go
 // with its list first, then the handle holds nothing.

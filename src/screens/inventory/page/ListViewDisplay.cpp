@@ -1,6 +1,7 @@
 #include "screens/inventory/page/ListViewDisplay.h"
 
 #include "components/controls/ImageButtonStyles.h"
+#include "components/controls/KeyboardScope.h"
 #include "components/controls/QuendraButton.h"
 #include "components/headers/NavigationHeader.h"
 #include "components/listview/ListView.h"
@@ -35,14 +36,15 @@ constexpr TAlphaColor kTagLine = 0xFFFFFFFF;
 constexpr TAlphaColor kTagLineSelected = 0xFFDCECFF;
 constexpr TAlphaColor kActionGreen = 0xFF287D25;
 
-// The More... overlay keeps the keyboard while it shows: Tab steps only
-// through its own controls, so no key reaches the list or an edit behind it.
+// The More... overlay keeps the keyboard while it shows (a keyboard scope):
+// Tab steps only through its own controls, so no key reaches the list or an
+// edit behind it.
 class TMoreMenuOverlay : public QWidget {
 public:
     explicit TMoreMenuOverlay(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
 
 protected:
-    bool focusNextPrevChild(bool next) override { return FocusNextPrevChildWithin(this, next); }
+    bool focusNextPrevChild(bool next) override { return TKeyboardScope::FocusNextPrevChildWithin(this, next); }
 };
 
 // The round green button of the lists: a disc with a white glyph.
@@ -412,6 +414,15 @@ void TListViewDisplay::BuildMoreMenu()
     rectMoreMenu->hide();
     // Taps on the panel are its own, not a tap on the overlay outside the menu.
     rectDialog->installEventFilter(this);
+    // Escape is the confirmation's Cancel while it shows, else a tap beside the menu.
+    TKeyboardScope::Mark(rectMoreMenu, [this] {
+        if (!rectDialog->isHidden()) {
+            if (const std::function<void()> onCancel = m_dialogCancel)
+                onCancel();
+        } else {
+            m_controller->HideMoreMenu();
+        }
+    });
 }
 
 void TListViewDisplay::resizeEvent(QResizeEvent* event)
@@ -753,6 +764,8 @@ std::unique_ptr<IItemCountDialog> TListViewDisplay::ShowItemCountDialog(const TI
     dialog->SetHandlers(request.onDone, request.onEdit);
     const int top = ItemCountDialogTop(list->height(), TfrmItemCount::kDesignHeight, rowRect);
     dialog->setGeometry(0, top, int(std::round(rowRect.width())), TfrmItemCount::kDesignHeight);
+    // Escape closes it storing nothing.
+    TKeyboardScope::Mark(dialog, [this] { m_controller->DoItemCountDialogEscape(); });
     dialog->show();
     dialog->raise();
     // The dialog takes the keyboard, its count selected so digits typed at

@@ -10,10 +10,11 @@
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -174,7 +175,11 @@ TEST(ControllerAccount, CancelEscapeOrACoverTapOnAnyStepChangesNothing)
     const std::function<void(TSubControllerAccount&)> ways[] = {
         [](TSubControllerAccount& popup) { popup.View()->btnCancel->click(); },
         [](TSubControllerAccount& popup) { popup.CoverTapped(); },
-        [](TSubControllerAccount& popup) { emit popup.View()->findChild<QShortcut*>()->activated(); },
+        [](TSubControllerAccount& popup) {
+            popup.View()->window()->show(); // the keyboard reaches what shows
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(popup.View(), &escape);
+        },
     };
     for (int way = 0; way < 3; ++way)
         for (int step = 0; step <= 2; ++step) {

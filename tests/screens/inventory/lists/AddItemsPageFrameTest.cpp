@@ -38,6 +38,7 @@
 #include "screens/inventory/popups/SubControllerLVAreaInfo.h"
 #include "screens/inventory/popups/SubViewFrmLVAreaInfo.h"
 #include "services/FileStates.h"
+#include "shell/screenkit/PopupHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1208,6 +1209,17 @@ TEST(AddItemsPageFrame, TheCountDialogTakesTheKeyboardAndTheListBehindItKeepsIts
         f.kit.scheduler.RunAll();
         f.LayOut();
         EXPECT_EQ(f.CountDialogOn(list), nullptr);
+        // An add opens the item's info over the list: the keyboard is in it
+        // until it closes (here as a close of the window answers it).
+        for (int popups = 0; popups < 3 && !TPopupHost::Presented().empty(); ++popups) {
+            TPopupHost* popup = TPopupHost::Presented().back();
+            EXPECT_TRUE(f.frame->focusWidget() && popup->Cover()->isAncestorOf(f.frame->focusWidget()))
+                << "the popup over the list does not have the keyboard";
+            popup->Cancel();
+            f.kit.scheduler.RunAll();
+            f.LayOut();
+        }
+        EXPECT_TRUE(TPopupHost::Presented().empty());
         EXPECT_EQ(f.frame->focusWidget(), list) << "the keyboard did not come back to the list";
     }
 }
