@@ -811,7 +811,7 @@ TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
     EXPECT_FALSE(sync->Controller().HasUnstoredEnd());
     const auto [end, log] = stored();
     EXPECT_GT(end, firstEnd);
-    EXPECT_EQ(log, runLog);
+    EXPECT_EQ(log.toStdString(), runLog.toStdString());
     EXPECT_TRUE(log.contains(kSyncEndNotSavedText)) << log.toStdString();
     EXPECT_FALSE(log.contains(kSyncLogNotStoredText)) << log.toStdString();
     EXPECT_EQ(log.count("Disconnected from server"), 1) << log.toStdString();
