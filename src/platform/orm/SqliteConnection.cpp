@@ -1,5 +1,6 @@
 #include "platform/orm/SqliteConnection.h"
 
+#include "platform/orm/DataFileWaits.h"
 #include "platform/orm/OrmExceptions.h"
 
 #include <QFile>
@@ -236,7 +237,9 @@ TSqliteConnection::TSqliteConnection(const QString& path)
         throw EDatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, message), rc, message);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    // Another program holding the file: each statement waits for it a while
+    // (DataFileWaits.h).
+    sqlite3_busy_handler(m_db, &WaitForDataFile, nullptr);
     // No memory map: a file shortened under the program (a backup or sync
     // tool, a failing disk) would end it with a bus error in the middle of a
     // read, where reading with read calls gives an error it reports. A row's

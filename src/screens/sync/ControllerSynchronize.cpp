@@ -389,7 +389,7 @@ void TControllerSynchronize::AfterEnterView()
     canLeave = true;
     m_application.CheckAnchorObject();
     // A run's end that could not be stored keeps its log here until it is.
-    TryStoreRunEnd();
+    m_syncApplication.OwedRunEnd().TryStore(m_application);
     if (!HasUnstoredEnd()) {
         m_log.clear();
         view.ClearLog();
@@ -552,10 +552,15 @@ void TControllerSynchronize::EndOfRun(TQRXSyncThread* sender)
     } catch (const std::exception& e) {
         // What the end made of the run's files before it failed is said too.
         QStringList texts{kSyncEndNotSavedText, qern::ExceptionMessage(e)};
-        if (HasUnstoredEnd())
-            texts << kSyncLogNotStoredText;
         for (const QString& text : texts)
             Log(text);
+        // The log owed is the one stored: it says why the end failed, and
+        // not that it is not stored yet, which is said on the screen only.
+        if (TOwedSyncEnd& owed = m_syncApplication.OwedRunEnd(); owed.IsOwed()) {
+            owed.Owe(*owed.End(), LogText());
+            texts << kSyncLogNotStoredText;
+            view.AppendLog(LogLine(kSyncLogNotStoredText));
+        }
         texts << m_endTexts;
         view.SetIndicators(TSyncIndicators::Failed);
         view.ShowCompletion(QStringLiteral("Sync Failed"), texts.join(kLogLineEnd));
@@ -571,7 +576,7 @@ void TControllerSynchronize::StopHeldWork()
 void TControllerSynchronize::DoOnSyncDone(TQRXSyncThread* sender)
 {
     // Owed from here: an end that fails is stored once the data file takes it.
-    m_unstoredEnd = TDateTime{qern::Now()};
+    m_syncApplication.OwedRunEnd().Owe(TDateTime{qern::Now()}, LogText());
     // What the end says is taken from the files the device holds after the
     // run; the files the server does not hold are named in the stored log too.
     // It is made before anything of the end that may fail (a data file held
@@ -630,7 +635,9 @@ void TControllerSynchronize::DoCopyLogToClipboard() { view.CopyToClipboard(LogTe
 
 void TControllerSynchronize::BeforeLeaveView()
 {
-    TryStoreRunEnd();
+    // Not stored now, it stays owed: the application tries again after
+    // every leave and at the close.
+    m_syncApplication.OwedRunEnd().TryStore(m_application);
     completedCases.clear();
     // Signs out when the run did not reach its sign-out.
     syncThread.reset();
@@ -646,27 +653,15 @@ QString TControllerSynchronize::LogText() const
     return text;
 }
 
+bool TControllerSynchronize::HasUnstoredEnd() const { return m_syncApplication.OwedRunEnd().IsOwed(); }
+
 void TControllerSynchronize::StoreRunEnd()
 {
-    if (!m_unstoredEnd)
+    TOwedSyncEnd& owed = m_syncApplication.OwedRunEnd();
+    if (!owed.IsOwed())
         return;
-    // Read again when the end's own reload failed.
-    if (TQXSettings* settings = m_application.Settings()) {
-        settings->SetLastSync(*m_unstoredEnd);
-        settings->SetLastSyncLog(LogText());
-    }
-    m_application.SaveAnchor();
-    m_unstoredEnd.reset();
-}
-
-void TControllerSynchronize::TryStoreRunEnd()
-{
-    try {
-        StoreRunEnd();
-    } catch (const std::exception& e) {
-        LogWarning(QStringLiteral("The log of the last synchronization is not stored yet: ")
-                   + qern::ExceptionMessage(e));
-    }
+    owed.Owe(*owed.End(), LogText());
+    owed.Store(m_application);
 }
 
 void TControllerSynchronize::Log(const QString& labelText)

@@ -125,15 +125,13 @@ public:
     bool IsRunning() const { return !canLeave; }
 
     // Whether a run's end (its time and log) waits to be stored.
-    bool HasUnstoredEnd() const { return m_unstoredEnd.has_value(); }
+    bool HasUnstoredEnd() const;
 
 private:
     void Log(const QString& labelText);
-    // Stores the run's end owed (LastSync, LastSyncLog := the log); raises
-    // when it cannot, and the end stays owed.
+    // Stores the run's end owed with the log as it stands now (LastSync,
+    // LastSyncLog); raises when it cannot, and the end stays owed.
     void StoreRunEnd();
-    // StoreRunEnd when an end is owed; a failure is logged, the end stays owed.
-    void TryStoreRunEnd();
     void SetProgress(const QString& text);
 
     ISynchronizeView& view;
@@ -155,8 +153,4 @@ private:
     // named them: still away after this run unless its download went through.
     QString m_onServerOnlyBefore;
     bool m_filesDownloaded = false;
-    // The end of a run not stored yet (the data file held by another
-    // program): its time; the log is this screen's. Stored when the screen
-    // is left or entered again.
-    std::optional<TDateTime> m_unstoredEnd;
 };

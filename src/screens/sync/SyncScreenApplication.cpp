@@ -20,3 +20,5 @@ std::unique_ptr<TQRXSyncThread> TQXSyncScreenApplication::NewRunner(const QStrin
 {
     return std::make_unique<TQRXSyncThread>(url, user, password);
 }
+
+TOwedSyncEnd& TQXSyncScreenApplication::OwedRunEnd() { return m_application.OwedSyncEnd(); }

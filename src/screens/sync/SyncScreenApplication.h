@@ -1,9 +1,12 @@
 #pragma once
 
 // What the synchronization screens need of the application object beyond the
-// application context: the synchronizing flag, the catalog-index loader and
-// a runner for a run. TQXSyncScreenApplication answers it over TQXApplication;
-// tests give a fake whose runners have scripted stages.
+// application context: the synchronizing flag, the catalog-index loader, a
+// runner for a run and the keeper of a run's end not stored yet.
+// TQXSyncScreenApplication answers it over TQXApplication; tests give a fake
+// whose runners have scripted stages.
+
+#include "shell/app/OwedSyncEnd.h"
 
 #include <QString>
 #include <memory>
@@ -23,6 +26,9 @@ public:
     // A runner for one run against the service at url.
     virtual std::unique_ptr<TQRXSyncThread> NewRunner(const QString& url, const QString& user, const QString& password)
         = 0;
+    // The run's end the data file has not taken yet: one for the program,
+    // kept through every screen's leave until it is stored.
+    virtual TOwedSyncEnd& OwedRunEnd() = 0;
 };
 
 class TQXSyncScreenApplication : public ISyncScreenApplication {
@@ -34,6 +40,7 @@ public:
     void UpdateAreaItemLookup() override;
     std::unique_ptr<TQRXSyncThread> NewRunner(const QString& url, const QString& user,
                                               const QString& password) override;
+    TOwedSyncEnd& OwedRunEnd() override;
 
 private:
     TQXApplication& m_application;

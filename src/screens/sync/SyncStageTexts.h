@@ -33,7 +33,8 @@ QString LogLine(const QString& labelText);
 // the error box beside it gives the cause.
 inline const QString kSyncEndNotSavedText
     = QStringLiteral("Failed: the end of the synchronization could not be completed. Try again or contact support.");
-// Said beside it when the run's log could not be stored either.
+// Said beside it when the run's end (its time and log) could not be stored
+// either: it is tried again at every change of screen and at the close.
 inline const QString kSyncLogNotStoredText
-    = QStringLiteral("Its log is not stored yet: it is stored when you leave this screen, if the data file can be "
-                     "written then.");
+    = QStringLiteral("Its log is not stored yet: it is stored at the next change of screen or when the program "
+                     "closes, once the data file can be written again.");

@@ -14,6 +14,7 @@
 #include "services/CountUnits.h"
 #include "services/FileStates.h"
 #include "services/FileStatesInternal.h"
+#include "shell/app/OwedSyncEnd.h"
 #include "shell/app/SecretStore.h"
 #include "shell/app/StoredFileCounts.h"
 
@@ -46,16 +47,19 @@ TQXApplication* QXApplication() { return g_application; }
 TQXApplication::TQXApplication(std::unique_ptr<IStepTimer> navigationTimer, std::unique_ptr<ISecretStore> secrets)
     : m_secrets(secrets ? std::move(secrets) : std::make_unique<TKeychainSecretStore>()),
       FStartupObject(std::make_unique<TStartupObject>(*this, *m_secrets)),
+      m_owedSyncEnd(std::make_unique<TOwedSyncEnd>([this] { return FStartupObject->ReadSettings(); })),
       m_presentationController(std::make_unique<TPresentationController>(std::move(navigationTimer))),
       m_areaItemlookup(std::make_unique<TAreaItemLookup>()), permissions(std::make_unique<TAreaItemPermissions>())
 {
     SetCurrentFile(nullptr);
     g_application = this;
     m_previousContext = SetAppContext(this);
+    m_owedSyncEndListener = qern::AddEndOfLargeWorkListener([this] { m_owedSyncEnd->TryStore(*this); });
 }
 
 TQXApplication::~TQXApplication()
 {
+    qern::RemoveEndOfLargeWorkListener(m_owedSyncEndListener);
     // A catalog load still reading must not outlive the program's objects:
     // stop it and wait until it has stopped.
     if (m_areaItemlookup)

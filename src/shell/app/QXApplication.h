@@ -39,6 +39,7 @@ class TUniqueFileItems;
 class TRESTServiceModel;
 class IViewHost;
 class ISecretStore;
+class TOwedSyncEnd;
 
 enum class TNoteTarget { FileTarget, AreaTarget, AreaItemTarget, AllInFileTarget };
 enum class TListViewStartupMode { default_, area };
@@ -228,6 +229,10 @@ public:
     // new one opened (TLocalDatabase::KeepDamagedFileAside), nothing of the
     // old one held any more. False when that was done already in this run.
     bool KeepDamagedDatabaseAside(const QString& reason);
+    // The end of a synchronization the data file has not taken yet; tried
+    // again after every screen's leave (the end of its large work) and at
+    // the window's close.
+    TOwedSyncEnd& OwedSyncEnd() { return *m_owedSyncEnd; }
 
 private:
     // Runs work while the catalog loader stands aside (see the .cpp).
@@ -245,6 +250,8 @@ private:
 
     std::unique_ptr<ISecretStore> m_secrets;
     std::unique_ptr<TStartupObject> FStartupObject;
+    std::unique_ptr<TOwedSyncEnd> m_owedSyncEnd;
+    int m_owedSyncEndListener = 0;
     TIBF_Program* FCurrentProgram = nullptr;
     TIBF_File* FcurrentFile = nullptr;
     int FLastStageID = 0;

@@ -229,6 +229,13 @@ TQXSettings* TStartupObject::Settings()
     return settingsObject;
 }
 
+TQXSettings* TStartupObject::ReadSettings()
+{
+    if (!settingsObject)
+        ReloadSettings();
+    return settingsObject;
+}
+
 void TStartupObject::ReloadSettings()
 {
     m_unsavedParts.clear();

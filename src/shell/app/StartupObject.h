@@ -47,6 +47,9 @@ public:
     // The settings row; one that a reload could not read (the data file in
     // use by another program) is read again here, null while it still fails.
     TQXSettings* Settings();
+    // As Settings, but a read that fails is raised: a store into the row
+    // must not take a row it could not read for none to store into.
+    TQXSettings* ReadSettings();
     TIBF_UserExtension* Anchor() const { return anchorObject; }
 
     // The start-up step: settings row (created on the first run), then the

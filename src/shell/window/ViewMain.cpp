@@ -10,7 +10,9 @@
 #include "platform/Exception.h"
 #include "platform/LargeWork.h"
 #include "platform/Log.h"
+#include "platform/orm/DataFileWaits.h"
 #include "platform/orm/OrmExceptions.h"
+#include "shell/app/OwedSyncEnd.h"
 #include "shell/app/QXApplication.h"
 #include "shell/screenkit/MessageBoxPromptService.h"
 #include "shell/screenkit/PopupHost.h"
@@ -26,6 +28,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QGraphicsScene>
@@ -280,6 +283,7 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
 TViewMain::~TViewMain()
 {
     qern::RemoveEndOfLargeWorkListener(m_workListener);
+    WaitForDataFileAsUsual();
     if (TLocalDatabase* database = m_app.Database(); database && database->SQLiteAdapter())
         database->SQLiteAdapter()->SetDamageHandler(nullptr);
     m_damageContext.reset();
@@ -692,6 +696,7 @@ void TViewMain::closeEvent(QCloseEvent* event)
         // The run may have ended while the question was open.
         current = navigation.CurrentController();
     }
+    LimitDataFileWaitsForClose();
     if (current && current->HoldsClose()) {
         m_closeAfterHeldWork = true;
         current->StopHeldWork();
@@ -738,6 +743,7 @@ void TViewMain::closeEvent(QCloseEvent* event)
                 if (!m_stopAsked && !ConfirmCloseWithoutChanges(view, reasons)) {
                     // Back on the screen, a refused box says again why.
                     TNumberEntry::RefuseIfAnyIn(Page(view));
+                    WaitForDataFileAsUsual();
                     event->ignore();
                     return;
                 }
@@ -752,9 +758,47 @@ void TViewMain::closeEvent(QCloseEvent* event)
         LogWarning(QStringLiteral("Closing: ") + text);
         m_app.ShowMessage(text);
     }
+    StoreOwedSyncEndAtClose();
     m_closed = true;
     m_closeAfterHeldWork = false;
     event->accept();
+}
+
+void TViewMain::LimitDataFileWaitsForClose()
+{
+    // Set once per close: the close carried out after held work has ended
+    // keeps the deadline its decision set.
+    if (m_dataFileWaitsLimited)
+        return;
+    qern::orm::EndDataFileWaitsBy(QDeadlineTimer(kCloseDataFileWaitMs));
+    m_dataFileWaitsLimited = true;
+}
+
+void TViewMain::WaitForDataFileAsUsual()
+{
+    if (!m_dataFileWaitsLimited)
+        return;
+    qern::orm::WaitForDataFileAsUsual();
+    m_dataFileWaitsLimited = false;
+}
+
+void TViewMain::StoreOwedSyncEndAtClose()
+{
+    // The last chance: it waits for the data file within what is left of the
+    // close's time.
+    TOwedSyncEnd& owed = m_app.OwedSyncEnd();
+    try {
+        owed.Store(m_app);
+    } catch (const std::exception&) {
+        // Said below in its words.
+    }
+    if (!owed.IsOwed())
+        return;
+    // The program ends without it: said as lost, with nothing to try again.
+    QString text = owed.LostText();
+    LogWarning(QStringLiteral("Closing: ") + text);
+    text[0] = text[0].toUpper();
+    m_app.ShowMessage(text + QLatin1Char('.'));
 }
 
 bool TViewMain::ConfirmCloseWithoutChanges(TViewEnum view, const QStringList& reasons)

@@ -106,6 +106,16 @@ private:
     // as it gave them): true to close without the screen's changes, false
     // to go back to the screen.
     bool ConfirmCloseWithoutChanges(TViewEnum view, const QStringList& reasons);
+    // Once the close is decided, the data file is waited for (another
+    // program holding it) at most kCloseDataFileWaitMs in all, not up to a
+    // few seconds for each statement of the leave; a close the user takes
+    // back waits as usual again.
+    void LimitDataFileWaitsForClose();
+    void WaitForDataFileAsUsual();
+    // The synchronization's end the data file has not taken yet: stored now,
+    // or said as lost.
+    void StoreOwedSyncEndAtClose();
+    static constexpr int kCloseDataFileWaitMs = 3000;
     static constexpr int kKeepAsideWaitMs = 20;
     static constexpr int kKeepAsideWaitTurns = 50;
     void BuildPages();
@@ -140,6 +150,8 @@ private:
     int m_workListener = 0;
     // A stop signal was read: its close asks nothing.
     bool m_stopAsked = false;
+    // The close's bound on the waits for the data file is set.
+    bool m_dataFileWaitsLimited = false;
     bool m_startupDone = false;
     double m_layoutScale = 1.0;
     // Work posted for a damaged data file runs only while this lives: it goes

@@ -16,7 +16,9 @@
 //   took, and their backups;
 // - a stop after the upload: the next start's Home says which files are on
 //   the server only;
-// - the user's close during a run asks first whether to stop it.
+// - the user's close during a run asks first whether to stop it;
+// - a run's end under a hold stays owed through Cancel and is stored at a
+//   later change of screen; a close under the hold names it as lost.
 
 #include "LogCapture.h"
 #include "SyncScreenFakes.h"
@@ -24,9 +26,11 @@
 #include "components/headers/ToolHeaderSimple.h"
 #include "model/entities/BuildingFoundation.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/TextFormats.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/account/Welcome.h"
 #include "screens/files/home/Home.h"
+#include "screens/files/home/SideBarHome.h"
 #include "screens/sync/ControllerSynchronize.h"
 #include "screens/sync/RunPassword.h"
 #include "screens/sync/SyncStageTexts.h"
@@ -745,4 +749,116 @@ TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
     EXPECT_EQ(storedLog(), runLog);
     EXPECT_NE(runLog, first);
     EXPECT_TRUE(runLog.contains("Disconnected from server\r\n")) << runLog.toStdString();
+}
+
+// A run's end that meets another program's hold (the settings not read
+// again) stays owed through a Cancel under the hold, and the next leave once
+// the hold is gone stores it, once: the stored time and log are the run's,
+// and the log does not say it is not stored yet.
+TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
+{
+    FakeServer server;
+    ServeRun(server);
+    ComposedApplication a;
+    TForeignLock lock;
+    const QString path = a.app.Database()->FileName();
+    std::atomic<int> signOuts = 0;
+    // The first run's end is stored as usual; the second's meets the hold.
+    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
+        if (signOuts++ == 1)
+            lock.Take(path);
+        return FakeReply::Json("{}");
+    });
+    const TRunScreen& screen = kScreens[0];
+    screen.start(a, server.BaseURL());
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    const auto stored = [&] {
+        auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSync, LastSyncLog FROM QXSettings"));
+        return row->Step() ? std::pair(row->ColumnDouble(0), row->ColumnText(1)) : std::pair(0.0, QString());
+    };
+    const auto showsHome = [&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; };
+    sync->Controller().DoCancel();
+    ASSERT_TRUE(WaitFor(showsHome));
+    const double firstEnd = stored().first;
+
+    a.FrameOf<THome>()->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+    sync->Controller().DoStartSync();
+    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+    ASSERT_TRUE(lock.Taken());
+    EXPECT_TRUE(screen.said(a).contains(kSyncLogNotStoredText)) << screen.said(a).toStdString();
+    const QString runLog = sync->Controller().LogText();
+
+    // Cancel while the other program still holds the file: Home's entry
+    // fails there (the program shows it in a box) and the screen stays.
+    sync->Controller().DoCancel();
+    try {
+        WaitFor(showsHome);
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("database is locked")) << e.what();
+    }
+    EXPECT_TRUE(sync->Controller().HasUnstoredEnd()) << "the end is still owed";
+    lock.Release();
+
+    // Cancel again with the hold gone: the leave stores it, and Home shows it.
+    if (!showsHome()) {
+        sync->Controller().DoCancel();
+        ASSERT_TRUE(WaitFor(showsHome));
+    }
+    EXPECT_FALSE(sync->Controller().HasUnstoredEnd());
+    const auto [end, log] = stored();
+    EXPECT_GT(end, firstEnd);
+    EXPECT_EQ(log.toStdString(), runLog.toStdString());
+    EXPECT_TRUE(log.contains(kSyncEndNotSavedText)) << log.toStdString();
+    EXPECT_FALSE(log.contains(kSyncLogNotStoredText)) << log.toStdString();
+    EXPECT_EQ(log.count("Disconnected from server"), 1) << log.toStdString();
+    EXPECT_EQ(a.FrameOf<THome>()->SideBarHome1->lblLastSyncTime->text(), qern::FormatLongTime(end));
+
+    // Stored once: a later change of screen stores nothing again.
+    a.FrameOf<THome>()->Controller().DoAccountClick();
+    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Account; }));
+    EXPECT_EQ(stored(), std::pair(end, log));
+}
+
+// The window's close while another program still holds the data file after
+// a run's end it did not take: the program ends, and says in words which end
+// was lost, with nothing to try again; Welcome says first, as Synchronize
+// does, that the log is not stored yet.
+TEST(SyncEnd, TheCloseUnderAHoldNamesTheEndNotStored)
+{
+    for (const TRunScreen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        FakeServer server;
+        ServeRun(server);
+        ComposedApplication a;
+        TForeignLock lock;
+        const QString path = a.app.Database()->FileName();
+        server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
+            lock.Take(path);
+            return FakeReply::Json("{}");
+        });
+        screen.start(a, server.BaseURL());
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+        ASSERT_TRUE(lock.Taken());
+        EXPECT_TRUE(screen.said(a).contains(kSyncLogNotStoredText)) << screen.said(a).toStdString();
+
+        LogCapture log;
+        a.window.close();
+        EXPECT_FALSE(a.window.isVisible());
+        lock.Release();
+        const QStringList lines = log.Lines();
+        ASSERT_FALSE(lines.isEmpty());
+        const QString last = lines.last();
+        EXPECT_TRUE(last.startsWith("Closing: the synchronization's end of ")) << last.toStdString();
+        EXPECT_TRUE(last.endsWith(" was not stored: the program's data file is in use by another program"))
+            << last.toStdString();
+        const QString told = a.prompts.Texts().isEmpty() ? QString() : a.prompts.Texts().last();
+        EXPECT_TRUE(told.startsWith("The synchronization's end of ")) << told.toStdString();
+        EXPECT_FALSE(told.contains("try again")) << told.toStdString();
+    }
 }

@@ -84,8 +84,10 @@ public:
             script(*runner);
         return runner;
     }
+    TOwedSyncEnd& OwedRunEnd() override { return owedRunEnd; }
 
     TScript script;
+    TOwedSyncEnd owedRunEnd;
     // Off: events reach the UI thread by a blocking queued call, as in the
     // application (needed when a frame shows them).
     bool directDispatch = true;

@@ -238,12 +238,20 @@ void TControllerWelcome::EndOfRun(TQRXSyncThread* sender)
         DoOnSyncDone(sender);
     } catch (const std::exception& e) {
         // One label; a log line each, the end's notes on the run's files too.
-        const QStringList texts = QStringList{kSyncEndNotSavedText, qern::ExceptionMessage(e)} + m_endNotes;
+        QStringList texts{kSyncEndNotSavedText, qern::ExceptionMessage(e)};
+        for (const QString& text : texts)
+            Log(text);
+        // The log owed is the one stored: it says why the end failed, and
+        // not that it is not stored yet, which is said on the screen only.
+        if (TOwedSyncEnd& owed = m_syncApplication.OwedRunEnd(); owed.IsOwed()) {
+            owed.Owe(*owed.End(), LogText());
+            texts << kSyncLogNotStoredText;
+            view.AppendLog(LogLine(kSyncLogNotStoredText));
+        }
+        texts << m_endNotes;
         EnableInputs();
         view.SetIndicators(TSyncIndicators::Failed);
         view.SetStep2Text(texts.join(kLogLineEnd));
-        for (const QString& text : texts.mid(0, 2))
-            Log(text);
     }
 }
 
@@ -266,16 +274,16 @@ void TControllerWelcome::DoOnSyncDone(TQRXSyncThread* sender)
     for (const QString& note : notes)
         Log(note);
     m_endNotes = notes;
+    // Owed from here: an end that fails is stored once the data file takes
+    // it, whatever the user does meanwhile.
+    TOwedSyncEnd& owed = m_syncApplication.OwedRunEnd();
+    owed.Owe(TDateTime{qern::Now()}, LogText());
     m_context.database.ClearObjectManager();
     m_application.ReloadSettings();
     m_application.CheckAnchorObject();
+    owed.Store(m_application);
     TQXSettings* settings = m_application.Settings();
     TQXSyncState* state = SyncStateOf(settings);
-    if (settings) {
-        settings->SetLastSync(TDateTime{qern::Now()});
-        settings->SetLastSyncLog(LogText());
-        m_application.SaveAnchor();
-    }
 
     if (state && IsFirstSyncComplete(state)) {
         state->SetIsFirstSyncDone(true);
