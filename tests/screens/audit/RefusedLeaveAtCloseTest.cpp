@@ -334,9 +334,9 @@ TEST(RefusedLeaveAtClose, AStopOverARefusedNumberStoresTheOtherEditsAndKeepsTheS
          "AccountNumber",
          "Usage",
          "'A-2'"},
-        {kScheduleEdit, "View/Edit an Operating Schedule", QStringLiteral("Office hours"), QStringLiteral("Office hours X"),
-         QStringLiteral("2600"), QStringLiteral("2,600"), "IBF_OperatingSchedule", "Name", "HoursPerYear",
-         "'Office hours X'"},
+        {kScheduleEdit, "View/Edit an Operating Schedule", QStringLiteral("Office hours"),
+         QStringLiteral("Office hours X"), QStringLiteral("2600"), QStringLiteral("2,600"), "IBF_OperatingSchedule",
+         "Name", "HoursPerYear", "'Office hours X'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

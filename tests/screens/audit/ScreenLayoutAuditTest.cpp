@@ -313,10 +313,12 @@ namespace {
 
 // The close's question and the stop's log name a screen by its title: the
 // screen shows it (in its header, its dialog or a caption), so the user knows
-// which one is meant. A few screens show no title of their own.
+// which one is meant. A few screens show no title of their own, and the
+// tiered-cost screens, which nothing opens, go back at once without a utility.
 void ExpectTitleShown(QWidget* page, TViewEnum view, const QString& scene)
 {
-    static const QList<TViewEnum> untitled{TViewEnum::NotePhoto, TViewEnum::PhotoDevice, TViewEnum::Synchronize};
+    static const QList<TViewEnum> untitled{TViewEnum::NotePhoto, TViewEnum::PhotoDevice, TViewEnum::Synchronize,
+                                           TViewEnum::NewTieredCost, TViewEnum::ViewEditTieredCost};
     if (untitled.contains(view))
         return;
     const QString title = ScreenTitle(view);
