@@ -343,7 +343,7 @@ void TLocalDatabase::DeleteAllOf(const ClassInfo& cls)
         }
         if (failed)
             LogWarning(
-                QStringLiteral("A %1 (%2) could not be removed and stays: %3")
+                QStringLiteral("The %1 %2 could not be removed and stays: %3")
                     .arg(ClassDisplayName(object->ClassType()), qern::GuidToString(manager.IdOf(object)), failure));
         if (failed)
             connection.Execute(QStringLiteral("ROLLBACK TO bulk_remove"));
