@@ -21,7 +21,6 @@
 #include "shell/window/ViewMain.h"
 
 #include <QMessageBox>
-#include <QTextStream>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -43,8 +42,9 @@ int main(int argc, char* argv[])
     try {
         instance = std::make_unique<TSingleInstanceLock>(GetDataFolder());
         if (instance->TryLock() == TSingleInstanceLock::TResult::AlreadyRunning) {
+            // The terminal shows why the program ends whatever the logging rules say.
             const QString text = TSingleInstanceLock::AlreadyRunningMessage();
-            QTextStream(stderr) << "QERN: " << text << Qt::endl;
+            qern::WriteToTerminal(text);
             QMessageBox::information(nullptr, QStringLiteral("QERN"), text);
             return 1;
         }
@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
     } catch (const std::exception& e) {
         // Without a database there is nothing to work on: say why and leave.
         const QString text = qern::ExceptionMessage(e);
-        QTextStream(stderr) << "QERN: " << text << Qt::endl;
+        qern::WriteToTerminal(text);
         QMessageBox::critical(nullptr, QStringLiteral("QERN"), text);
         return 1;
     }

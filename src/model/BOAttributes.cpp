@@ -1,9 +1,17 @@
 #include "model/BOAttributes.h"
 
+#include "platform/rtti/Reflection.h"
+
 using qern::rtti::BoolArg;
 using qern::rtti::Quoted;
 
 QString DisplayNameAttribute::Describe() const { return QStringLiteral("DisplayNameAttribute(%1)").arg(Quoted(name)); }
+
+QString ClassDisplayName(const qern::rtti::ClassInfo& cls)
+{
+    const auto* display = qern::rtti::ClassAttribute<DisplayNameAttribute>(cls);
+    return display && !display->name.isEmpty() ? display->name : cls.name;
+}
 
 QString DisplayGroupAttribute::Describe() const
 {

@@ -9,6 +9,10 @@
 
 using qern::rtti::TCustomAttribute;
 
+namespace qern::rtti {
+struct ClassInfo;
+}
+
 #define QERN_MARKER_ATTRIBUTE(Name)        \
     class Name : public TCustomAttribute { \
     public:                                \
@@ -22,6 +26,10 @@ public:
     QString Describe() const override;
     QString name;
 };
+
+// A class as the user reads it: its display name ("Item"), else its class
+// name. For the log's words on data left out.
+QString ClassDisplayName(const qern::rtti::ClassInfo& cls);
 
 class DisplayGroupAttribute : public TCustomAttribute {
 public:

@@ -258,7 +258,7 @@ void TLocalDatabase::MoveAside(const QString& reason, bool damaged)
     m_movedAsideReason = reason;
     m_movedAsideAsDamaged = damaged;
     m_movedAsideWithChangesOfThisRun = changedThisRun;
-    LogWarning(QStringLiteral("DB moved aside to %1 because: %2").arg(target, reason));
+    LogWarning(QStringLiteral("The data file was moved aside to \"%1\": %2").arg(target, reason));
 }
 
 // ---- Clearing
@@ -342,8 +342,9 @@ void TLocalDatabase::DeleteAllOf(const ClassInfo& cls)
             failure = FailureText(nullptr);
         }
         if (failed)
-            LogWarning(QStringLiteral("Deleting %1 %2 failed: %3")
-                           .arg(object->ClassName(), qern::GuidToString(manager.IdOf(object)), failure));
+            LogWarning(
+                QStringLiteral("The %1 %2 could not be removed and stays: %3")
+                    .arg(ClassDisplayName(object->ClassType()), qern::GuidToString(manager.IdOf(object)), failure));
         if (failed)
             connection.Execute(QStringLiteral("ROLLBACK TO bulk_remove"));
         connection.Execute(QStringLiteral("RELEASE bulk_remove"));

@@ -65,14 +65,14 @@ bool HasTraceSink()
     return Takes(TLevel::Trace);
 }
 
-LogSink StandardErrorLogSink()
+LogSink StandardErrorLogSink() { return WriteToTerminal; }
+
+void WriteToTerminal(const QString& text)
 {
-    return [](const QString& text) {
-        // One write a line: the worker threads' lines do not interleave.
-        const QByteArray line = "QERN: " + text.toLocal8Bit() + '\n';
-        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-        std::fflush(stderr);
-    };
+    // One write a line: the worker threads' lines do not interleave.
+    const QByteArray line = "QERN: " + text.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
 }
 
 QString detail::LogArg(double v) { return FloatToStr(v); }

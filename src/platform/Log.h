@@ -31,6 +31,10 @@ bool HasDebugSink();
 bool HasTraceSink();
 // The program's log: each line to stderr after "QERN: ", as one write.
 LogSink StandardErrorLogSink();
+// A line the terminal shows whatever the logging rules say, as the program's
+// log writes its lines: why the program ends at its start, the answer to a
+// stop that must wait, and what no window is left to say. Never to a sink.
+void WriteToTerminal(const QString& text);
 
 } // namespace qern
 

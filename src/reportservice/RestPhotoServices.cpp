@@ -7,7 +7,6 @@
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/SafePath.h"
-#include "reportservice/ExceptionClassName.h"
 #include "reportservice/ImageServicesDTOs.h"
 #include "reportservice/ReportServiceContext.h"
 #include "sync/LogoHelper.h"
@@ -132,8 +131,8 @@ TRestHandler TRestPhotoServices::DocumentRoute(std::function<QString(const QByte
             m_context.SendSignableDocumentReceived(receive(request.Body()));
         } catch (const std::exception& e) {
             // Answered without a body of its own: the reason goes to the log.
-            LogWarning(QStringLiteral("POST /photos") + request.Path() + QStringLiteral(" failed: ")
-                       + ExceptionClassName(e) + QStringLiteral(": ") + qern::ExceptionMessage(e));
+            LogWarning(QStringLiteral("A document the report page handed back was not taken (POST /photos%1): %2")
+                           .arg(request.Path(), qern::ExceptionMessage(e)));
             answer.SetStatus(500);
         }
     };

@@ -13,7 +13,6 @@
 #include "proposal/ProposalEngineErrors.h"
 #include "proposal_dto/DocumentText.h"
 #include "reportservice/DtoMembers.h"
-#include "reportservice/ExceptionClassName.h"
 #include "reportservice/RESTServiceModel.h"
 #include "reportservice/ReportServiceContext.h"
 #include "reportservice/WebComponentDTOs.h"
@@ -302,8 +301,8 @@ void TRestfulReportComponent::InitPDFService()
                       StorePDFDocument(body.identifier, body.documentType, pdf);
                   } catch (const std::exception& e) {
                       // Answered without a body of its own: the reason goes to the log.
-                      LogWarning(QStringLiteral("POST /report/pdf failed: ") + ExceptionClassName(e)
-                                 + QStringLiteral(": ") + qern::ExceptionMessage(e));
+                      LogWarning(QStringLiteral("A PDF the report page sent was not stored (POST /report/pdf): ")
+                                 + qern::ExceptionMessage(e));
                       answer.SetStatus(500);
                   }
               }});

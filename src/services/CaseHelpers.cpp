@@ -335,8 +335,8 @@ QString NextSynchronizationSentence(const TIBF_File* file)
 
 void LogUnreadableFileColumn(const QString& walk, TIBF_File* file, const TUnreadableFileColumn& unreadable)
 {
-    LogWarning(QStringLiteral("%1: file \"%2\": column \"%3\" (%4) does not read, the file is left as stored: %5")
-                   .arg(walk, FileLogName(file), unreadable.column, unreadable.part, unreadable.reason));
+    LogWarning(QStringLiteral("%1: the file %2 is left as stored: its %3 cannot be read (column \"%4\"): %5")
+                   .arg(walk, FileLogName(file), unreadable.part, unreadable.column, unreadable.reason));
 }
 
 std::optional<TUnreadableFileColumn> GuardFileStep(TIBF_File* file, const QString& walk,

@@ -165,7 +165,8 @@ TEST(LocalDatabase, IncompatibleSchemaMovesTheOldFileAsideAndBuildsANewOne)
     EXPECT_EQ(lines[1], QStringLiteral("DB Rebuild because of the following issues:"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("DB Schema Error: ")));
     EXPECT_TRUE(lines.contains(QStringLiteral("-----")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("DB moved aside to %1 because: %2").arg(aside, db->MovedAsideReason())));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("The data file was moved aside to \"%1\": %2").arg(aside, db->MovedAsideReason())));
     EXPECT_EQ(lines.last(), QStringLiteral("Create Database"));
 
     // The old data is still there, in the file kept aside.

@@ -183,7 +183,8 @@ TEST_F(PhotoRoutes, PostedPhotoDocumentsThatFail)
         EXPECT_EQ(context.receivedDocuments.size(), c.handOvers);
         EXPECT_EQ(PhotoFiles().size(), c.filesLeft);
         if (c.status == 500)
-            EXPECT_TRUE(log.Lines().value(0).startsWith("POST /photos/photo failed: E"))
+            EXPECT_TRUE(log.Lines().value(0).startsWith(
+                "A document the report page handed back was not taken (POST /photos/photo): "))
                 << log.Lines().join('\n').toStdString();
         if (c.handOvers == 1)
             EXPECT_EQ(HandedOver(context).Pages, QStringList());

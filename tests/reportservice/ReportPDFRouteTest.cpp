@@ -141,7 +141,8 @@ TEST_F(ReportPDFRoute, NoOpenFileAnswers500)
 {
     const LogCapture log;
     EXPECT_EQ(Send("POST", "/report/pdf", PDFBody("Contract", "%PDF", "Agreement")).status, 500);
-    EXPECT_EQ(log.Lines(), QStringList{"POST /report/pdf failed: EInOutError: No file is open"});
+    EXPECT_EQ(log.Lines(),
+              QStringList{"A PDF the report page sent was not stored (POST /report/pdf): No file is open"});
     EXPECT_TRUE(PhotoFiles().isEmpty());
     EXPECT_EQ(context.anchorSaves, 0);
 }

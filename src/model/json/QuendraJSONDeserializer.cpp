@@ -1,6 +1,7 @@
 #include "model/json/QuendraJSONDeserializer.h"
 
 #include "model/ApplicationContext.h"
+#include "model/BOAttributes.h"
 #include "model/PerformanceMeter.h"
 #include "model/json/OrmBase64.h"
 #include "platform/Base64.h"
@@ -332,7 +333,8 @@ TObject* TQuendraJsonDeserializer::ReadEntity(const Json& json)
     const auto idIt = json.find(kIdKey);
     if (idIt == json.end()) {
         // No key to ask for an instance by: nothing to fill.
-        LogWarning(QStringLiteral("Json object without ID ignored: ") + typeName);
+        LogWarning(QStringLiteral("Left out of the data read: an entry of kind \"%1\" without an ID")
+                       .arg(ClassDisplayName(*cls)));
         return nullptr;
     }
     const QString idText = JsonValueText(*idIt);
@@ -343,7 +345,10 @@ TObject* TQuendraJsonDeserializer::ReadEntity(const Json& json)
             throw EIncompatibleJsonValueType(QStringLiteral("OnFindObject not assigned"));
         FOnFindObject(*this, cls, idText, obj);
         if (!obj) {
-            LogWarning(QStringLiteral("Json object not supplied, ignored: ") + key);
+            LogWarning(
+                QStringLiteral("Left out of the data read: the entry %1 of kind \"%2\", a kind the device cannot "
+                               "make")
+                    .arg(idText, ClassDisplayName(*cls)));
             return nullptr;
         }
         FObjectMap.insert(key, obj);
@@ -429,8 +434,8 @@ void TQuendraJsonDeserializer::ReadList(TObjectListBase& list, const Json& array
             continue;
         // A list holds only its item class; anything else would be a wrong cast later.
         if (!obj->ClassType().InheritsFrom(list.ItemClass())) {
-            LogWarning(QStringLiteral("invalid list item: ") + obj->ClassName() + QStringLiteral(" in a list of ")
-                       + list.ItemClass().name);
+            LogWarning(QStringLiteral("Left out of the data read: an entry of kind \"%1\" in a list of \"%2\" entries")
+                           .arg(ClassDisplayName(obj->ClassType()), ClassDisplayName(list.ItemClass())));
             continue;
         }
         list.AddObject(obj);

@@ -122,8 +122,8 @@ bool TQXApplication::StageDocumentsRead(TBOBaseObject* object) const
         }
         return true;
     } catch (const qern::model::EUnreadableDocument& e) {
-        LogWarning(QStringLiteral("Stamp: file \"%1\" left as stored: %2")
-                       .arg(file ? qern::GuidToString(file->ID()) : QString(), e.Message()));
+        LogWarning(QStringLiteral("The file %1 was not dated as edited and stays as stored: %2")
+                       .arg(FileLogName(file), e.Message()));
         return false;
     }
 }
@@ -361,7 +361,7 @@ void TQXApplication::RehashFiles(bool withDeferredTexts)
         // A file whose documents do not read is left as stored and the walk
         // goes on: one damaged file must not keep the device from Home or
         // from the synchronization that could bring a sound copy.
-        const QString walk = QStringLiteral("Rehash Files");
+        const QString walk = QStringLiteral("Dating the files");
         // A file's groups depend on nothing the stamps of other files change;
         // a file without groups (its configuration does not read) is skipped.
         std::vector<std::unique_ptr<TUniqueFileItems>> groups(files.size());

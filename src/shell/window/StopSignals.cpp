@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
-#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
@@ -34,12 +33,13 @@ void OnStopSignal(int signal)
 TStopSignals::TStopSignals(QWidget& window, TAfterClose afterClose) : m_window(&window), m_afterClose(afterClose)
 {
     if (g_pipe[0] >= 0) {
-        LogDebug(QStringLiteral("Stop signals: handled already"));
+        LogDebug(QStringLiteral("The stop signals stay with the window that took them first"));
         return;
     }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
         // The signals keep their default: the program ends without saving.
-        LogWarning(QStringLiteral("Stop signals: no socket pair: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        LogWarning(QStringLiteral("A stop (Ctrl+C, kill, the session's end) will end the program without saving: ")
+                   + QString::fromLocal8Bit(std::strerror(errno)));
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
@@ -133,8 +133,8 @@ void TStopSignals::CarryOut()
         return;
     }
     if (!m_toldWaiting)
-        QTextStream(stderr) << "QERN: the open screen cannot be left now; the program closes when its work has ended"
-                            << Qt::endl;
+        qern::WriteToTerminal(
+            QStringLiteral("Stopping: the program closes once the work under way on the open screen has ended"));
     m_toldWaiting = true;
     // Its work is asked to end now rather than waited for (a run against a
     // server that does not answer would hold the stop for minutes).

@@ -41,7 +41,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -55,37 +54,40 @@ struct TPageInfo {
     const char* title;
 };
 
-// The screens in page order.
+// The screens in page order, each with the title the user knows it by: the
+// one its header or dialog shows ("Items", "New File Setup"), else the
+// caption of the button that opens it ("Mark File as Done").
 const TPageInfo kPages[] = {
     {TViewEnum::Welcome, "Welcome"},
     {TViewEnum::Home, "Home"},
-    {TViewEnum::CaseData, "Case Data"},
-    {TViewEnum::MeasuresAndNotes, "Measures and Notes"},
+    {TViewEnum::CaseData, "File Overview"},
+    {TViewEnum::MeasuresAndNotes, "Notes Summary"},
     {TViewEnum::NotePhoto, "Note Photo"},
-    {TViewEnum::CaseComplete, "Case Complete"},
+    {TViewEnum::CaseComplete, "Mark File as Done"},
     {TViewEnum::Synchronize, "Synchronize"},
     {TViewEnum::Account, "Account"},
     {TViewEnum::ClientInfo, "Client Info"},
     {TViewEnum::OperatingSchedules, "Operating Schedules"},
     {TViewEnum::NewOperatingSchedule, "New Operating Schedule"},
-    {TViewEnum::ViewEditOperatingSchedule, "Operating Schedule"},
+    {TViewEnum::ViewEditOperatingSchedule, "View/Edit an Operating Schedule"},
     {TViewEnum::PhotoDevice, "Photo"},
-    {TViewEnum::NewFileWithProgram, "New File"},
+    {TViewEnum::NewFileWithProgram, "New File Setup"},
     {TViewEnum::Registration, "Registration"},
     {TViewEnum::NewTieredCost, "New Tiered Cost"},
     {TViewEnum::ViewEditTieredCost, "Tiered Cost"},
     {TViewEnum::BuildingInfo, "Building Info"},
-    {TViewEnum::Attachments, "Attachments"},
-    {TViewEnum::ListViewDisplay, "Inventory"},
-    {TViewEnum::EditProposalNew, "Proposal"},
+    {TViewEnum::Attachments, "Documents"},
+    {TViewEnum::ListViewDisplay, "Items"},
+    {TViewEnum::EditProposalNew, "Proposals"},
     {TViewEnum::Drawings, "Drawings"},
 };
 const TPageInfo kPopPages[] = {
-    {TViewEnum::PopOverrideControlEnergyReduction, "Control Energy Reduction"},
-    {TViewEnum::PopMeasureInfo, "Measure Info"},
+    {TViewEnum::PopOverrideControlEnergyReduction, "Total Energy Reduction via Controls"},
+    {TViewEnum::PopMeasureInfo, "Measure Qualification Details"},
 };
 
-// A screen's title as its placeholder page shows it ("Building Info").
+} // namespace
+
 QString ScreenTitle(TViewEnum view)
 {
     for (const TPageInfo& page : kPages)
@@ -96,6 +98,8 @@ QString ScreenTitle(TViewEnum view)
             return QString::fromLatin1(page.title);
     return QString::number(ViewOrdinal(view));
 }
+
+namespace {
 
 // Why the page's number boxes refuse their texts, one line a box, for the
 // close's question.
@@ -272,9 +276,8 @@ TViewMain::TViewMain(TQXApplication& application, QWidget* parent) : QMainWindow
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 [this] { m_app.IdleTickTime = qern::Now(); });
     if (TLocalDatabase* database = LocalDatabase(); database && !database->MovedAsideFileName().isEmpty()) {
-        // SQLite's own text and the statement are for whoever repairs the file, not for the user.
-        LogWarning(QStringLiteral("The local database was kept as \"%1\": %2")
-                       .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
+        // The log said where and why when the file was moved; SQLite's own
+        // text and the statement are for whoever repairs it, not the user.
         m_app.ShowMessage(MovedAsideDatabaseMessage(*database));
     }
     FitOverlays();
@@ -546,8 +549,7 @@ void TViewMain::EndFailedStart(const QString& text)
 {
     // No screen was shown, so there is nothing to go on from: the words
     // stay until they are answered, then the program ends.
-    LogDebug(QStringLiteral("Start failed: ") + text);
-    QTextStream(stderr) << "QERN: " << text << Qt::endl;
+    qern::WriteToTerminal(text);
     m_app.Prompts().ShowMessageAndWait(text);
     m_closed = true;
     close();
@@ -611,16 +613,14 @@ void TViewMain::KeepDamagedDatabaseAside(const QString& reason, int waited)
     }
     if (!m_app.KeepDamagedDatabaseAside(reason)) {
         // This connection's damage was kept aside already.
-        LogWarning(QStringLiteral("The local database stays: ") + reason);
+        LogWarning(QStringLiteral("The data file kept aside already was found damaged again: ") + reason);
         return;
     }
-    LogWarning(QStringLiteral("The local database was kept as \"%1\": %2")
-                   .arg(database->MovedAsideFileName(), database->MovedAsideReason()));
     if (m_closed) {
         // The program is ending: the file is kept aside for the next start,
         // nothing starts again and no box waits for an answer.
         m_app.presentationController()->DropCurrentView();
-        QTextStream(stderr) << "QERN: " << MovedAsideDatabaseMessage(*database) << Qt::endl;
+        qern::WriteToTerminal(MovedAsideDatabaseMessage(*database));
         return;
     }
     m_rectSplash->hide();
@@ -755,7 +755,7 @@ void TViewMain::closeEvent(QCloseEvent* event)
         // The window closes all the same; what failed is said (after a stop
         // the loop ends without waiting for the box).
         const QString text = qern::ExceptionMessage(e);
-        LogWarning(QStringLiteral("Closing: ") + text);
+        LogWarning(QStringLiteral("While the window closed: ") + text);
         m_app.ShowMessage(text);
     }
     StoreOwedSyncEndAtClose();

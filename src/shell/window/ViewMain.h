@@ -169,6 +169,9 @@ QString MovedAsideDatabaseMessage(const TLocalDatabase& database);
 // and the data file's path where the failure is a data-file failure.
 QString FailedStartMessage(const std::exception& e, const QString& dataFile);
 
+// A screen's title as the user knows it (its placeholder page shows it too):
+// the close's question and the stop's log name the screen by it.
+QString ScreenTitle(TViewEnum view);
 // What the user's close asks over a screen that refuses to be left, after
 // the screen's own reasons: Yes closes without the screen's changes, No goes
 // back to the screen.

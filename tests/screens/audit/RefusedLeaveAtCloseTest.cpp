@@ -291,7 +291,7 @@ TEST(RefusedLeaveAtClose, TheCloseOverARefusedNumberAsksAndStoresNothingOfTheScr
     ASSERT_EQ(a.prompts.UnusedAnswers(), 0) << "the close asked nothing";
     const TRecordedPrompt asked = a.prompts.Prompts().back();
     EXPECT_EQ(asked.kind, TPromptKind::YesNo);
-    EXPECT_TRUE(asked.text.contains(CloseWithoutChangesQuestion(QStringLiteral("Operating Schedule"))))
+    EXPECT_TRUE(asked.text.contains(CloseWithoutChangesQuestion(QStringLiteral("View/Edit an Operating Schedule"))))
         << asked.text.toStdString();
     EXPECT_TRUE(asked.text.contains(QStringLiteral("\"2,600\""))) << "the question names the text";
     EXPECT_TRUE(boxes.texts.isEmpty()) << "asked once: " << boxes.texts.join(QStringLiteral(" | ")).toStdString();
@@ -334,9 +334,9 @@ TEST(RefusedLeaveAtClose, AStopOverARefusedNumberStoresTheOtherEditsAndKeepsTheS
          "AccountNumber",
          "Usage",
          "'A-2'"},
-        {kScheduleEdit, "Operating Schedule", QStringLiteral("Office hours"), QStringLiteral("Office hours X"),
-         QStringLiteral("2600"), QStringLiteral("2,600"), "IBF_OperatingSchedule", "Name", "HoursPerYear",
-         "'Office hours X'"},
+        {kScheduleEdit, "View/Edit an Operating Schedule", QStringLiteral("Office hours"),
+         QStringLiteral("Office hours X"), QStringLiteral("2600"), QStringLiteral("2,600"), "IBF_OperatingSchedule",
+         "Name", "HoursPerYear", "'Office hours X'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -310,6 +310,34 @@ void ExpectRowButtonCaptionsWhole(TQXListView& list, const QString& scene)
 
 } // namespace
 
+namespace {
+
+// The close's question and the stop's log name a screen by its title: the
+// screen shows it (in its header, its dialog or a caption), so the user knows
+// which one is meant. A few screens show no title of their own, and the
+// tiered-cost screens, which nothing opens, go back at once without a utility.
+void ExpectTitleShown(QWidget* page, TViewEnum view, const QString& scene)
+{
+    static const QList<TViewEnum> untitled{TViewEnum::NotePhoto, TViewEnum::PhotoDevice, TViewEnum::Synchronize,
+                                           TViewEnum::NewTieredCost, TViewEnum::ViewEditTieredCost};
+    if (untitled.contains(view))
+        return;
+    const QString title = ScreenTitle(view);
+    QStringList shown;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->isVisible())
+            shown << label->text();
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            shown << button->text();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(),
+                            [&](const QString& text) { return text.contains(title, Qt::CaseInsensitive); }))
+        << scene.toStdString() << ": \"" << title.toStdString() << "\" is not among "
+        << shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+} // namespace
+
 TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
 {
     for (const QSize size : kWindowSizes) {
@@ -371,6 +399,7 @@ TEST(ScreenLayoutAudit, EveryRegisteredScreenAtBothWindowSizes)
                 EXPECT_NE(editors, frame->lblNothingToShow->isVisible());
             }
             ExpectReadable(&f->window, scene);
+            ExpectTitleShown(page, view, scene);
             if (view == TViewEnum::BuildingInfo)
                 for (TQuendraEdit* edit : page->findChildren<TQuendraEdit*>())
                     edit->clear(); // leaves without a question about the rate

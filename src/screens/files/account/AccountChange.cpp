@@ -44,7 +44,8 @@ void DeleteFilesIn(const QString& folder)
         = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries)
         if (!QFile::remove(entry.absoluteFilePath()))
-            LogWarning(QStringLiteral("Account change: could not delete ") + entry.absoluteFilePath());
+            LogWarning(QStringLiteral("The account change left a file it could not delete: ")
+                       + entry.absoluteFilePath());
 }
 
 bool IsNewAndLocal(TIBF_File* file)

@@ -46,8 +46,8 @@ void LogUnreadableFile(TIBF_File* file, const QString& fault)
     const QString column = unreadable ? unreadable->column : QStringLiteral("?");
     const QString part = unreadable ? unreadable->part : QStringLiteral("?");
     const QString reason = unreadable ? unreadable->reason : fault;
-    LogWarning(QStringLiteral("Home: file \"%1\": column \"%2\" (%3) does not read, its counts show 0: %4")
-                   .arg(name, column, part, reason));
+    LogWarning(QStringLiteral("Home shows 0 for the counts of the file %1: its %2 cannot be read (column \"%3\"): %4")
+                   .arg(name, part, column, reason));
 }
 
 } // namespace

@@ -24,11 +24,11 @@ void TControllerPhotoDevice::AfterEnterView()
     // The first camera is the device's default one; none attached leaves
     // the picture empty.
     if (m_camera.DeviceNames().isEmpty()) {
-        LogDebug(QStringLiteral("Photo device: no camera found"));
+        LogDebug(QStringLiteral("The Photo screen found no camera"));
         return;
     }
     if (!m_camera.Start(0))
-        LogWarningFmt(QStringLiteral("Photo device: camera not accessible: %s"), m_camera.ErrorText());
+        LogWarningFmt(QStringLiteral("The camera did not start on the Photo screen: %s"), m_camera.ErrorText());
 }
 
 void TControllerPhotoDevice::BeforeLeaveView()

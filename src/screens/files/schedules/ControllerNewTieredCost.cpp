@@ -21,7 +21,7 @@ void TControllerNewTieredCost::AfterEnterView()
 {
     if (m_files.CurrentUtility())
         return;
-    LogDebug(QStringLiteral("New tiered cost: no current utility; going back"));
+    LogDebug(QStringLiteral("The New Tiered Cost screen went back: no utility was chosen"));
     m_posted.Post(0, [this] { m_context.presentation.Back(); });
 }
 

@@ -29,7 +29,7 @@ void TControllerViewEditTieredCost::AfterEnterView()
 {
     if (m_shown)
         return;
-    LogDebug(QStringLiteral("Tiered cost editor: no current tiered cost; going back"));
+    LogDebug(QStringLiteral("The Tiered Cost screen went back: no tiered cost was chosen"));
     m_posted.Post(0, [this] { m_context.presentation.Back(); });
 }
 
