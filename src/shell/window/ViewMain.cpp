@@ -796,7 +796,7 @@ void TViewMain::StoreOwedSyncEndAtClose()
         return;
     // The program ends without it: said as lost, with nothing to try again.
     QString text = owed.LostText();
-    LogWarning(QStringLiteral("Closing: ") + text);
+    LogWarning(QStringLiteral("While the window closed: ") + text);
     text[0] = text[0].toUpper();
     m_app.ShowMessage(text + QLatin1Char('.'));
 }

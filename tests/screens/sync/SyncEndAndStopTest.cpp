@@ -854,7 +854,7 @@ TEST(SyncEnd, TheCloseUnderAHoldNamesTheEndNotStored)
         const QStringList lines = log.Lines();
         ASSERT_FALSE(lines.isEmpty());
         const QString last = lines.last();
-        EXPECT_TRUE(last.startsWith("Closing: the synchronization's end of ")) << last.toStdString();
+        EXPECT_TRUE(last.startsWith("While the window closed: the synchronization's end of ")) << last.toStdString();
         EXPECT_TRUE(last.endsWith(" was not stored: the program's data file is in use by another program"))
             << last.toStdString();
         const QString told = a.prompts.Texts().isEmpty() ? QString() : a.prompts.Texts().last();
