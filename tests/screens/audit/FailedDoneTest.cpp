@@ -133,7 +133,8 @@ TEST(FailedDone, EveryPopupsFailedDoneThenCancelStoresNothing)
         popup.reset();
         f.kit.scheduler.RunAll();
         om.Flush();
-        EXPECT_EQ(StoredRows(om), before);
+        const QString after = StoredRows(om);
+        EXPECT_TRUE(after == before) << FirstDifference(before, after);
     }
     // The popups whose Done writes and stores (item info, material list,
     // installer times, area info, ...) all reached the store.
