@@ -11,8 +11,8 @@
 #include "PopupOpeners.h"
 #include "SampleProgram.h"
 #include "TypeOver.h"
-#include "components/controls/QuendraEdit.h"
 #include "components/controls/QuendraButton.h"
+#include "components/controls/QuendraEdit.h"
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
 #include "screens/inventory/popups/SubControllerLVAreaInfo.h"
@@ -122,8 +122,7 @@ TEST(FailedDone, EveryPopupsFailedDoneThenCancelStoresNothing)
             const THeldDataFile hold(f.kit.database);
             try {
                 popup->Done();
-            } catch (...) {
-            }
+            } catch (...) { }
         }
         if (popup->IsClosed())
             continue; // nothing to store, or stored without the file

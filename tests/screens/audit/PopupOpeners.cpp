@@ -37,10 +37,10 @@
 
 #include <QAbstractSpinBox>
 #include <QDirIterator>
+#include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 
