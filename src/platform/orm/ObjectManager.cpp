@@ -4,6 +4,7 @@
 #include "platform/TextFormats.h"
 #include "platform/orm/ColumnValues.h"
 #include "platform/orm/OrmExceptions.h"
+#include "platform/rtti/ObjectState.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -284,9 +285,16 @@ struct TObjectManager::Entry final : rtti::IChangeTracker {
 
     void ObjectChanged() override
     {
-        if (!changed)
+        if (!changed || manager->m_keepingForUnit.load(std::memory_order_relaxed))
             manager->EntryChanged(this);
     }
+};
+
+struct TObjectManager::UnitOfWork {
+    std::thread::id thread;
+    quint32 arrivalMark = 0; // entries that arrived after it are new to the unit
+    std::unordered_map<Entry*, rtti::TObjectState> kept;
+    std::vector<Entry*> order; // of keeping
 };
 
 // How a child is reached when it is inserted by the cascade of a list.
@@ -498,7 +506,13 @@ void TObjectManager::Clear()
     m_untracked = 0;
     m_listStates.clear();
     m_joined.clear();
+    if (m_unit) {
+        m_unit->kept.clear();
+        m_unit->order.clear();
+    }
     m_entries.clear();
+    if (m_unit)
+        m_unit->arrivalMark = m_arrivals;
 }
 
 // ---- Change tracking
@@ -510,6 +524,8 @@ void TObjectManager::EntryChanged(Entry* entry)
     if (m_loadingThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
         return;
     std::lock_guard lock(m_changedMutex);
+    if (m_keepingForUnit.load(std::memory_order_relaxed))
+        KeepForUnit(*entry);
     if (entry->changed)
         return;
     // Reported before the write: the values are still the stored ones.
@@ -517,6 +533,101 @@ void TObjectManager::EntryChanged(Entry* entry)
         KeepValues(*entry);
     entry->changed = true;
     m_changed.push_back(entry);
+}
+
+// Under m_changedMutex. Reported before the write: the object still holds
+// what it held before the unit's first write to it.
+void TObjectManager::KeepForUnit(Entry& entry)
+{
+    UnitOfWork* unit = m_unit.get();
+    if (!unit || unit->thread != std::this_thread::get_id() || entry.arrival > unit->arrivalMark || entry.removed
+        || unit->kept.contains(&entry))
+        return;
+    unit->kept.emplace(&entry, rtti::TObjectState::Of(*entry.object));
+    unit->order.push_back(&entry);
+}
+
+void TObjectManager::BeginUnitOfWork()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_unitDepth++ > 0)
+        return;
+    auto unit = std::make_unique<UnitOfWork>();
+    unit->thread = std::this_thread::get_id();
+    unit->arrivalMark = m_arrivals;
+    std::lock_guard changedLock(m_changedMutex);
+    m_unit = std::move(unit);
+    m_keepingForUnit.store(true, std::memory_order_relaxed);
+}
+
+void TObjectManager::EndUnitOfWork()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_unitDepth == 0 || --m_unitDepth > 0)
+        return;
+    std::lock_guard changedLock(m_changedMutex);
+    m_keepingForUnit.store(false, std::memory_order_relaxed);
+    m_unit.reset();
+}
+
+void TObjectManager::UnitStored()
+{
+    std::lock_guard changedLock(m_changedMutex);
+    if (!m_unit)
+        return;
+    m_unit->kept.clear();
+    m_unit->order.clear();
+    m_unit->arrivalMark = m_arrivals;
+}
+
+void TObjectManager::PutBackUnitOfWork()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_unitDepth != 1 || !m_unit)
+        return;
+    UnitOfWork& unit = *m_unit;
+    std::unordered_map<Entry*, rtti::TObjectState> kept;
+    std::vector<Entry*> order;
+    {
+        std::lock_guard changedLock(m_changedMutex);
+        m_keepingForUnit.store(false, std::memory_order_relaxed);
+        kept = std::move(unit.kept);
+        order = std::move(unit.order);
+        unit.kept.clear();
+        unit.order.clear();
+    }
+    // The unit goes on from here, whatever the putting back meets.
+    const auto goOn = qScopeGuard([this, &unit] {
+        std::lock_guard changedLock(m_changedMutex);
+        unit.arrivalMark = m_arrivals;
+        m_keepingForUnit.store(true, std::memory_order_relaxed);
+    });
+    // The objects the manager took over in the unit and did not store: no
+    // object kept lists or links them once put back.
+    QSet<Entry*> gone;
+    for (auto e = m_entries.rbegin(); e != m_entries.rend() && (*e)->arrival > unit.arrivalMark; ++e)
+        if (!(*e)->removed && !(*e)->hasState)
+            gone.insert(e->get());
+    for (Entry* e : order) {
+        if (e->removed)
+            continue;
+        // Marked, so that the next flush compares it with its stored row.
+        e->object->MarkChanged();
+        kept.at(e).PutBack(*e->object);
+    }
+    if (gone.isEmpty())
+        return;
+    {
+        std::lock_guard changedLock(m_changedMutex);
+        std::erase_if(m_changed, [&](Entry* e) { return gone.contains(e); });
+    }
+    for (Entry* e : gone) {
+        TObject* object = e->object.get();
+        Detach(e);
+        m_listStates.erase(e);
+        delete object; // Detach hands it back: the manager was its owner
+    }
+    std::erase_if(m_entries, [&](const std::unique_ptr<Entry>& e) { return gone.contains(e.get()); });
 }
 
 void TObjectManager::KeepValues(Entry& entry) const
@@ -693,8 +804,11 @@ void TObjectManager::Run(bool transactional, F&& body)
     body(op);
     ApplyPendingLinks(op);
     ReportStores(op);
-    if (transaction)
+    if (transaction) {
         transaction->Commit();
+        if (op.WroteAnything())
+            UnitStored();
+    }
     scope.undo = false;
     scope.failed = false;
 }
@@ -810,8 +924,11 @@ void TObjectManager::TransactionEnded(bool committed)
     std::lock_guard lock(m_mutex);
     std::vector<std::unique_ptr<Operation>> joined = std::move(m_joined);
     m_joined.clear();
-    if (committed)
+    if (committed) {
+        if (!joined.empty())
+            UnitStored();
         return;
+    }
     for (auto op = joined.rbegin(); op != joined.rend(); ++op)
         UndoRolledBack(**op);
 }

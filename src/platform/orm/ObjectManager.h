@@ -227,6 +227,21 @@ public:
     std::vector<TColumnChange> GetChanges(const TObject* object) const;
     int ManagedCount() const;
 
+    // ---- Units of work: one act of the user that writes objects in memory
+    // and stores them (a popup's Done). While a unit is open, every object
+    // managed when it began (or when its last store committed) is taken
+    // whole (rtti::TObjectState: values, links, lists, texts) at its first
+    // reported write, on the thread that opened the unit. After a store that
+    // failed, PutBackUnitOfWork gives each such object back what it held
+    // then, and lets go of (frees) the objects the manager took over since
+    // that hold no stored row: memory and the data file agree again, and no
+    // later flush stores what the unit wrote. A store that commits ends what
+    // can be put back: what the unit wrote before it is stored. Units nest;
+    // the outermost one alone keeps and puts back.
+    void BeginUnitOfWork();
+    void PutBackUnitOfWork();
+    void EndUnitOfWork();
+
     // ---- Stores. Called at the end of every operation that wrote rows
     // (inserted, updated or deleted; a flush, save, removal or shared write),
     // inside its transaction, with the objects whose rows it wrote (one may be
@@ -248,6 +263,7 @@ private:
     }
     struct Entry;
     struct Operation;
+    struct UnitOfWork;
     struct ListVia;
     class Loader;
     class TextLoader;
@@ -269,6 +285,9 @@ private:
     void UndoRolledBack(Operation& op);
     void Backup(Operation& op, Entry* entry);
     void ReportStores(Operation& op);
+    // A write of the open unit of work committed: it starts again from here.
+    void UnitStored();
+    void KeepForUnit(Entry& entry);
 
     Entry* EntryOf(const TObject* object) const;
     Entry* FindEntry(const TTableInfo& table, const QUuid& id) const;
@@ -351,6 +370,12 @@ private:
     int m_bulkLoads = 0;
     QHash<const FieldInfo*, quint32> m_bulkSeen;
     int m_cacheSizeBeforeBulkLoad = 0;
+    // The open unit of work (under both m_mutex and m_changedMutex), how
+    // deep, and whether writes are taken for it (read without a lock by
+    // every reported write).
+    std::unique_ptr<UnitOfWork> m_unit;
+    int m_unitDepth = 0;
+    std::atomic<bool> m_keepingForUnit = false;
 };
 
 } // namespace qern::orm

@@ -62,6 +62,22 @@ public:
     // loader makes; any other text is kept.
     bool Forget(ILazyLoader* loader);
 
+    // The holder as it is at one moment (its text, read or not, and whether
+    // it is the stored one), to be put back whole: the caller reports the
+    // owner's change before PutBack.
+    struct TKept {
+        Nullable<QString> value;
+        QByteArray storedMark;
+        ILazyLoader* loader = nullptr;
+    };
+    TKept Keep() const { return TKept{m_value, m_storedFingerprint, Loader()}; }
+    void PutBack(const TKept& kept)
+    {
+        m_value = kept.value;
+        m_storedFingerprint = kept.storedMark;
+        SetLoader(kept.loader);
+    }
+
     // 16 bytes that differ for texts that differ (XXH3-128 of the fingerprint
     // stored with the text): of the stored text while it is unread or as read,
     // else of the text held. The same text gives the same fingerprint either way.

@@ -610,3 +610,58 @@ TEST(DeferredTextRolledBack, WorkWrittenIntoATransactionThatIsRolledBackIsSavedL
         EXPECT_EQ(edited->Body(), QStringLiteral("edited"));
     }
 }
+
+// A unit of work (a popup's Done) whose store fails gives each object it
+// wrote back what the object held when the unit began: edits made before it
+// and not stored yet stay, the text goes back to the one held (or to not
+// read), and the next flush stores only what was there before the unit.
+using UnitOfWork = DeferredTextTest<TTD_Tracked>;
+
+TEST_F(UnitOfWork, AFailedStorePutsBackWhatTheUnitWroteAndOnlyThat)
+{
+    struct TCase {
+        const char* name;
+        bool bodyReadBefore;
+    };
+    for (const TCase c : {TCase{"the text read before the unit", true}, TCase{"the text unread", false}}) {
+        SCOPED_TRACE(c.name);
+        TTD_Tracked* document = Stored(QStringLiteral("stored"));
+        if (c.bodyReadBefore)
+            EXPECT_EQ(document->Body(), QStringLiteral("stored"));
+        document->SetTitle(QStringLiteral("confirmed")); // the screen's edit, stored at its leave
+        connection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"TD_Tracked\" "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        manager->BeginUnitOfWork();
+        document->SetTitle(QStringLiteral("in the unit"));
+        document->SetBody(QStringLiteral("in the unit"));
+        EXPECT_THROW(manager->Flush(), EDatabaseError);
+        manager->PutBackUnitOfWork();
+        manager->EndUnitOfWork();
+        connection.Execute(QStringLiteral("DROP TRIGGER refuse"));
+
+        EXPECT_EQ(document->FTitle, QStringLiteral("confirmed"));
+        EXPECT_EQ(document->FBody.IsLoaded(), c.bodyReadBefore);
+        EXPECT_EQ(document->Body(), QStringLiteral("stored"));
+        manager->Flush();
+        EXPECT_EQ(StoredBody(document->ID), QStringLiteral("stored"));
+        TObjectManager fresh(connection, mapping);
+        EXPECT_EQ(fresh.Find<TTD_Tracked>(document->ID)->FTitle, QStringLiteral("confirmed"));
+        connection.Execute(QStringLiteral("DELETE FROM \"TD_Tracked\""));
+    }
+}
+
+TEST_F(UnitOfWork, AStoreThatCommitsEndsWhatIsPutBack)
+{
+    TTD_Tracked* document = Stored(QStringLiteral("stored"));
+    manager->BeginUnitOfWork();
+    document->SetTitle(QStringLiteral("stored in the unit"));
+    manager->Flush();
+    document->SetTitle(QStringLiteral("not stored"));
+    connection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"TD_Tracked\" "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(manager->Flush(), EDatabaseError);
+    manager->PutBackUnitOfWork();
+    manager->EndUnitOfWork();
+    EXPECT_EQ(document->FTitle, QStringLiteral("stored in the unit"));
+    EXPECT_FALSE(manager->IsObjectChanged(document));
+}

@@ -9,59 +9,10 @@
 
 #include "PopupOpeners.h"
 #include "platform/orm/ObjectManager.h"
-#include "platform/orm/SqliteConnection.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Every row of every table, as text, tables and rows in a fixed order.
-QString StoredRows(qern::orm::TObjectManager& om)
-{
-    QStringList tables;
-    {
-        auto st = om.Connection().Prepare(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        while (st->Step())
-            tables << st->ColumnText(0);
-    }
-    QString rows;
-    for (const QString& table : tables) {
-        auto st = om.Connection().Prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table));
-        while (st->Step()) {
-            rows += table + QLatin1Char(':');
-            for (int c = 0; c < st->ColumnCount(); ++c)
-                rows += QLatin1Char('|') + (st->IsNull(c) ? QStringLiteral("<null>") : st->ColumnText(c));
-            rows += QLatin1Char('\n');
-        }
-    }
-    return rows;
-}
-
-// A digit typed over the box's text, then the focus leaves it.
-void TypeAndLeave(QLineEdit* edit)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QWidget* target = edit;
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
-        target = spin;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
-    QApplication::sendEvent(target, &release);
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(target, &tab);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
-}
-
-} // namespace
 
 TEST(PopupAtClose, EveryPopupOpenAtACloseStoresWhatWasStoredBeforeItOpened)
 {

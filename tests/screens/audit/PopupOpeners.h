@@ -101,3 +101,13 @@ struct TPopupOpener {
 QStringList PopupClassesInSource();
 // One opener per popup class: the popup in the state its opener gives it.
 const std::vector<TPopupOpener>& PopupOpeners();
+
+namespace qern::orm {
+class TObjectManager;
+}
+class QLineEdit;
+
+// Every row of every table, as text, tables and rows in a fixed order.
+QString StoredRows(qern::orm::TObjectManager& om);
+// A digit typed over the box's text, then the focus leaves it.
+void TypeAndLeave(QLineEdit* edit);

@@ -147,16 +147,14 @@ bool TSubControllerFileNotes::DoDone()
     TIBF_File* file = m_context.application.CurrentFile();
     if (!file)
         throw qern::Exception(QStringLiteral("No file is open; nothing was saved."));
-    const Nullable<QString> before = file->FileNotes();
     try {
         m_model.Done(*file);
         m_ended = true;
         m_posted.Cancel();
         m_context.application.SaveAnchor();
     } catch (...) {
-        // The popup stays for another try or Cancel; the file holds nothing
-        // of it that a later save would store.
-        file->SetFileNotes(before);
+        // The popup stays for another try or Cancel (the Done's put back
+        // leaves the file nothing of it that a later save would store).
         m_ended = false;
         throw;
     }

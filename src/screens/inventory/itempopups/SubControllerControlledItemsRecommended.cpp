@@ -7,6 +7,7 @@
 #include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
+#include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/ControlledItemsRows.h"
 #include "shell/screenkit/PromptService.h"
@@ -193,6 +194,26 @@ bool TSubControllerControlledItemsRecommended::DoDone()
     if (!m_controlTargetItem)
         return true;
     auto& targets = m_controlTargetItem->controlTargets;
+    // The engine's documents are the screen's, which its leave stores: the
+    // Done edits copies, and a save that fails gives the documents back the
+    // very targets they held (the file's own columns are put back by the Done).
+    TDtoList<ControlTarget> held = std::move(targets);
+    targets.clear();
+    for (const auto& target : held)
+        targets.push_back(qern::dto::ParseDocument<ControlTarget>(qern::dto::WriteDocument(*target)));
+    try {
+        ApplyRows(targets);
+        m_dto->measureEngine->UpdateFile();
+        m_context.application.SaveAnchor();
+    } catch (...) {
+        targets = std::move(held);
+        throw;
+    }
+    return true;
+}
+
+void TSubControllerControlledItemsRecommended::ApplyRows(std::vector<std::unique_ptr<ControlTarget>>& targets) const
+{
     for (const auto& entry : m_rows)
         if (!entry->isControlled)
             if (const ControlTarget* target = MatchingTarget(*entry))
@@ -218,7 +239,4 @@ bool TSubControllerControlledItemsRecommended::DoDone()
         }
         targets.push_back(std::move(target));
     }
-    m_dto->measureEngine->UpdateFile();
-    m_context.application.SaveAnchor();
-    return true;
 }

@@ -74,6 +74,8 @@ private:
                      double defaultPercentage);
     double DefaultSavingsPercentage() const;
     ControlTarget* MatchingTarget(const Entry& entry) const;
+    // The rows' ticks and percentages into the area target's list.
+    void ApplyRows(std::vector<std::unique_ptr<ControlTarget>>& targets) const;
     Entry& Row(int row) const { return *m_itemLookup.FilteredList()[row].object; }
 
     // IControlledItemsGridSource

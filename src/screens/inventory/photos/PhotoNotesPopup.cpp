@@ -228,16 +228,11 @@ bool TPhotoNotesPopup::DoDone()
         deletedFiles << RemovablePhotoFileOf(*note);
     TAreaItemNoteHelper notes = ChangedPhotoNotes(m_noteHelper, m_photoNotesDeleted, m_photoNotesAdded);
     SaveCameraIndex();
-    const Nullable<QString> before = NotesColumnText(*file, NotesColumn());
+    // Not saved, the file gets back its notes (the Done's put back), so a
+    // Cancel that then removes the photos taken leaves no note pointing at a
+    // missing file.
     WriteNotesDocument(*file, NotesColumn(), notes);
-    try {
-        m_context.application.SaveAnchor();
-    } catch (...) {
-        // Not saved: the file keeps its notes, so a Cancel that now removes
-        // the photos taken leaves no note pointing at a missing file.
-        SetNotesColumnText(*file, NotesColumn(), before);
-        throw;
-    }
+    m_context.application.SaveAnchor();
 
     // Only now that the notes are saved without them.
     for (const QString& path : deletedFiles)

@@ -43,16 +43,9 @@ bool TSubControllerAssessmentDateTime::DoDone()
     if (configuration->ToString() == before)
         return true;
     m_context.application.MarkCurrentFileAsChanged();
-    const Nullable<QString> read = file->Configuration();
+    // Not saved, the file gets back what it held (the Done's put back), so
+    // the next Done finds the date to store.
     file->SetConfiguration(configuration->ToString());
-    try {
-        m_context.application.SaveAnchor();
-    } catch (...) {
-        // Not saved: the file gets back what it held, so the next Done finds
-        // the date to store, and a tap on the cover leaves nothing of it for
-        // a later save.
-        file->SetConfiguration(read);
-        throw;
-    }
+    m_context.application.SaveAnchor();
     return true;
 }

@@ -405,6 +405,39 @@ TEST(ControlledItemsRecommendedPopup, DoneRemovesUncheckedTargetsAndAddsFiltersF
     EXPECT_TRUE(f.file->FileMeasures().value_or(QString()).contains(QStringLiteral("\"H5\"")));
 }
 
+// The engine's documents are the inventory's, which its leave writes back:
+// a Done whose save fails gives them their targets back, so Cancel then the
+// leave stores nothing of the ticks, and Done again stores them once.
+TEST(ControlledItemsRecommendedPopup, AFailedDoneLeavesTheEnginesTargetsAsTheyWere)
+{
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "Done again" : "Cancel, then the leave");
+        RecommendedControl f;
+        auto popup = f.OpenRecommended();
+        TSubViewControlledItemsExisting& view = *popup->View();
+        const QStringList stored = f.Targets();
+        f.engine.UpdateFile(); // the engine's own text of the documents, as a leave writes it
+        const Nullable<QString> storedMeasures = f.file->FileMeasures();
+        view.ClickCell(RowOf(view, QStringLiteral("[Kitchen] - Item 3")), 0);
+        view.ClickCell(RowOf(view, QStringLiteral("[Office] - Panel")), 0);
+        f.kit.application.saveAnchorError = QStringLiteral("The data file is in use by another program");
+        EXPECT_ANY_THROW(popup->Done());
+        f.kit.application.saveAnchorError.clear();
+        EXPECT_EQ(f.Targets(), stored);
+        EXPECT_EQ(f.file->FileMeasures(), storedMeasures);
+
+        if (retry) {
+            popup->Done();
+            EXPECT_EQ(f.Targets(), QStringList{QStringLiteral("Office:transformation:TA:=30")});
+        } else {
+            popup->Cancel();
+            f.engine.UpdateFile(); // the inventory's leave
+            EXPECT_EQ(f.file->FileMeasures(), storedMeasures);
+        }
+        EXPECT_EQ(f.closed, 1);
+    }
+}
+
 TEST(ControlledItemsRecommendedPopup, WithoutTheControlsTransformationTheListIsEmptyAndDoneOnlyCloses)
 {
     RecommendedControl f;

@@ -212,6 +212,37 @@ TEST(ItemInfoPopup, Notes)
     }
 }
 
+// A note added, then a Done whose save fails: the file's notes are as
+// stored again, so Cancel leaves the leave's save nothing of the note, and
+// Done once the save goes through keeps it once.
+TEST(ItemInfoPopup, ANoteOfAFailedDoneIsGoneAfterCancelAndStoredOnceByARetry)
+{
+    const QString added = QStringLiteral("Lens cracked");
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "Done again" : "Cancel");
+        ItemInfoFixture f;
+        f.AddNote(f.SharedHash(), QStringLiteral("stored"));
+        f.kit.database.ObjectManager()->Flush();
+        TSubControllerItemInfo& popup = f.OpenByHash(f.SharedHash(), f.made.areaIDs);
+        popup.View()->btnAddNote()->click();
+        popup.View()->memNote()->setPlainText(added);
+        f.kit.application.saveAnchorError = QStringLiteral("The data file is in use by another program");
+        EXPECT_ANY_THROW(popup.Done());
+        f.kit.application.saveAnchorError.clear();
+        EXPECT_EQ(f.NotesFor(f.SharedHash()), QStringList{QStringLiteral("stored")});
+
+        if (retry)
+            popup.Done();
+        else
+            popup.Cancel();
+        EXPECT_EQ(f.closed, 1);
+        f.kit.database.ObjectManager()->Flush(); // the leave's save
+        const QStringList notes = f.NotesFor(f.SharedHash());
+        EXPECT_EQ(notes.count(added), retry ? 1 : 0) << notes.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(notes.count(QStringLiteral("stored")), 1);
+    }
+}
+
 TEST(ItemInfoPopup, AMissingItemRaisesAndLeavesNothingThatCouldClose)
 {
     ItemInfoFixture f;
