@@ -1,12 +1,10 @@
 #include "proposal/UnitsFigureText.h"
 
-#include "proposal/MeasuresEngine.h"
-
 #include <QLocale>
 
 QString UnitsFigureText(qint64 units)
 {
-    if (units <= TMeasuresEngine::kLargestFileUnits)
+    if (units <= kLargestExactFigure)
         return QString::number(units);
-    return QStringLiteral("more than ") + QLocale(QLocale::English).toString(TMeasuresEngine::kLargestFileUnits);
+    return QStringLiteral("more than ") + QLocale(QLocale::English).toString(kLargestExactFigure);
 }
