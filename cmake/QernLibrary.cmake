@@ -10,15 +10,24 @@ option(QERN_PCH "Precompile the shared system headers" ON)
 # <header> on the include path, not by its absolute path, so the generated
 # unit that includes it is the same in every clone, and so are the
 # precompiled header and every unit built on it: a clone in another folder
-# (CI's) takes them from the compiler cache.
+# (CI's) takes them from the compiler cache. UNOPTIMISED is for targets
+# compiled at -O0 (the tests): a header precompiled at another level is not
+# used, so theirs is a donor of its own.
 function(qern_precompile target header)
+  cmake_parse_arguments(ARG "UNOPTIMISED" "" "" ${ARGN})
   if(NOT QERN_PCH)
     return()
   endif()
   string(REGEX REPLACE "\\.h$" "" name "${header}")
   set(donor qern_pch_${name})
+  if(ARG_UNOPTIMISED)
+    set(donor ${donor}_O0)
+  endif()
   if(NOT TARGET ${donor})
     add_library(${donor} OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch/PrecompiledHeaderUnit.cpp")
+    if(ARG_UNOPTIMISED)
+      target_compile_options(${donor} PRIVATE -O0)
+    endif()
     target_include_directories(${donor} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
     target_link_libraries(${donor} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
     if(header MATCHES "Widgets")
@@ -42,13 +51,44 @@ endfunction()
 # nothing links. It is part of every full build (the test command's too);
 # ccache keeps the units of unchanged headers, so a build that changes few
 # headers pays for those only. QERN_HEADER_CHECK=OFF leaves it out.
+# QERN_HEADER_CHECK_SINCE (a git revision) checks only the headers of src/
+# that differ from it, committed since or changed in the working tree: CI's
+# cold build (scripts/test.sh) checks the headers of the change under test,
+# not all 460, which cost a third of its compile time. Taken at configure.
 option(QERN_HEADER_CHECK "Compile every header of src/ on its own" ON)
+set(QERN_HEADER_CHECK_SINCE "" CACHE STRING "Check only the headers changed since this git revision; empty checks every one")
+set(qern_changed_headers)
+set(qern_check_every_header TRUE)
+if(QERN_HEADER_CHECK AND QERN_HEADER_CHECK_SINCE)
+  execute_process(COMMAND git diff --name-only "${QERN_HEADER_CHECK_SINCE}" -- src
+                  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE diff_failed
+                  OUTPUT_VARIABLE changed ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND git ls-files --others --exclude-standard -- src
+                  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE untracked_failed
+                  OUTPUT_VARIABLE untracked ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(diff_failed OR untracked_failed)
+    message(STATUS "Header check: git cannot compare with '${QERN_HEADER_CHECK_SINCE}'; every header is checked")
+  else()
+    set(qern_check_every_header FALSE)
+    string(REPLACE "\n" ";" changed "${changed}\n${untracked}")
+    foreach(path IN LISTS changed)
+      if(path MATCHES "\\.h$")
+        list(APPEND qern_changed_headers "${PROJECT_SOURCE_DIR}/${path}")
+      endif()
+    endforeach()
+    list(LENGTH qern_changed_headers count)
+    message(STATUS "Header check: the ${count} headers changed since ${QERN_HEADER_CHECK_SINCE}")
+  endif()
+endif()
 function(qern_check_headers target)
   if(NOT QERN_HEADER_CHECK)
     return()
   endif()
   set(units)
   foreach(header IN LISTS ARGN)
+    if(NOT qern_check_every_header AND NOT header IN_LIST qern_changed_headers)
+      continue()
+    endif()
     file(RELATIVE_PATH included "${PROJECT_SOURCE_DIR}/src" "${header}")
     string(MAKE_C_IDENTIFIER "${included}" unit_name)
     set(unit "${CMAKE_CURRENT_BINARY_DIR}/header_check/${unit_name}.cpp")
@@ -143,6 +183,10 @@ function(qern_add_tests label)
   endforeach()
   set(exe qern_tests_${ARG_NAME})
   add_executable(${exe} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/core/TestMain.cpp")
+  # Unoptimised: the tests' own code is assertions and set-up, whose
+  # optimisation cost a fifth of their compile time; the code they test is
+  # the libraries', built at the build's level.
+  target_compile_options(${exe} PRIVATE -O0)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} qern_test_core GTest::gtest GTest::gmock)
   # A layer that links the model gets the model's test support too (fake
   # application context, fixtures, class registration).
@@ -160,9 +204,9 @@ function(qern_add_tests label)
     if(links_components)
       target_compile_definitions(${exe} PRIVATE QERN_TEST_WITH_COMPONENTS)
     endif()
-    qern_precompile(${exe} QernWidgetsTests.h)
+    qern_precompile(${exe} QernWidgetsTests.h UNOPTIMISED)
   else()
-    qern_precompile(${exe} QernTests.h)
+    qern_precompile(${exe} QernTests.h UNOPTIMISED)
   endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST

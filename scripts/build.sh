@@ -16,6 +16,15 @@ if [ "${CI:-}" = true ]; then
 else
   cmake_args+=(-UCMAKE_CXX_FLAGS_RELWITHDEBINFO)
 fi
+# The test command's narrower settings (the test folders built here, the
+# headers checked) stay in the CMake cache: a build not given them builds
+# every test folder and checks every header again.
+for setting in QERN_TEST_LAYERS QERN_HEADER_CHECK_SINCE; do
+  case " ${QERN_CMAKE_ARGS:-} " in
+  *" -D$setting="*) ;;
+  *) cmake_args+=("-U$setting") ;;
+  esac
+done
 # shellcheck disable=SC2206
 cmake_args+=(${QERN_CMAKE_ARGS:-})
 # The arguments of the last configure are kept in the build folder; a folder

@@ -6,11 +6,9 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 # The working directory is not hashed even where debug information names it
 # (the sanitizers' line tables): their reports still name the right files.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-# A file's hash is kept by its inode and times: every unit includes a
-# precompiled header of a few hundred megabytes, which would otherwise be
-# read and hashed again for each one (half as much work again on a build
-# that finds nothing in the cache).
-export CCACHE_INODECACHE="${CCACHE_INODECACHE:-true}"
+# ccache's inode cache stays at ccache's default (off since 4.7.5, where it
+# made processes hang): it saved only the hashing of each unit's precompiled
+# header on a build that finds nothing in the cache.
 # The targets compile with precompiled headers; the cache may reuse their
 # results only when told to trust the header's build time and macros.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"

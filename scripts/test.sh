@@ -4,9 +4,31 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+stamp() { echo "test.sh: $* ($(date -u +%H:%M:%S))"; }
 # The lower layers' tests are built and run under the sanitizers only (below).
 source scripts/test-layers.sh
-QERN_CMAKE_ARGS="${QERN_CMAKE_ARGS:-} -DQERN_TEST_LAYERS=$(IFS=';'; echo "${PLAIN_TEST_LAYERS[*]}")" bash scripts/build.sh
+cmake_args="${QERN_CMAKE_ARGS:-} -DQERN_TEST_LAYERS=$(IFS=';'; echo "${PLAIN_TEST_LAYERS[*]}")"
+# CI's build compiles on their own only the headers of the change under test
+# (cmake/QernLibrary.cmake): the commits since the main line, or on the main
+# line the last commit's (a merge's: its branch's). Elsewhere, or where git
+# cannot tell, every header.
+if [ "${CI:-}" = true ] && [ -z "${QERN_HEADER_CHECK_SINCE+set}" ]; then
+  for main in origin/main main; do
+    if git rev-parse -q --verify "$main^{commit}" >/dev/null 2>&1; then
+      QERN_HEADER_CHECK_SINCE="$(git merge-base HEAD "$main" 2>/dev/null || true)"
+      if [ "$QERN_HEADER_CHECK_SINCE" = "$(git rev-parse HEAD)" ]; then
+        QERN_HEADER_CHECK_SINCE="$(git rev-parse -q --verify 'HEAD~1^{commit}' || true)"
+      fi
+      break
+    fi
+  done
+fi
+if [ -n "${QERN_HEADER_CHECK_SINCE:-}" ]; then
+  cmake_args="$cmake_args -DQERN_HEADER_CHECK_SINCE=$QERN_HEADER_CHECK_SINCE"
+fi
+stamp "building"
+QERN_CMAKE_ARGS="$cmake_args" bash scripts/build.sh
+stamp "built"
 BUILD_DIR="${QERN_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
 # QtWebEngine (the report page's browser) refuses to run as root with its sandbox.
@@ -16,20 +38,25 @@ if ! QERN_BENCH_SMOKE=1 "$BUILD_DIR/bench/qern_bench" --benchmark_min_time=0.000
   echo "benchmarks: a benchmark failed"
   exit 1
 fi
-echo "benchmarks: all ran once"
+stamp "benchmarks: all ran once"
 # Under a private session bus with a keyring, so the password store is tested
-# against a real secret service.
+# against a real secret service. The screens' tests (label screens) are left
+# to the run after.
 ROOT="$(pwd)"
-(cd "$BUILD_DIR" && "$ROOT/scripts/with-keyring.sh" ctest --output-on-failure -j "$(nproc)" --timeout 600)
-# The screens' tests once more, all in one process: ctest gives each test a
+(cd "$BUILD_DIR" && "$ROOT/scripts/with-keyring.sh" ctest -LE '^screens$' --output-on-failure -j "$(nproc)" --timeout 600)
+stamp "ctest: passed"
+# The screens' tests all in one process, once: ctest would give each test a
 # process of its own, where a test that leaves the application pointing at
-# something it freed harms nobody; here the tests after it would meet it.
-if ! "$BUILD_DIR/tests/screens/qern_tests_screens" --gtest_brief=1 >"$BUILD_DIR/screens-one-process.log" 2>&1; then
+# something it freed harms nobody; here the tests after it meet it.
+if ! "$ROOT/scripts/with-keyring.sh" "$BUILD_DIR/tests/screens/qern_tests_screens" --gtest_brief=1 \
+  >"$BUILD_DIR/screens-one-process.log" 2>&1; then
   tail -n 80 "$BUILD_DIR/screens-one-process.log"
   echo "screens: the screens' tests failed when run as one process"
   exit 1
 fi
-echo "screens: every test passed in one process"
+stamp "screens: every test passed in one process"
 # The lower layers' tests under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of their own.
+stamp "the sanitizers' build"
 bash scripts/sanitize.sh
+stamp "done"

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #if defined(__GLIBC__)
-#include <algorithm>
 #include <cstdint>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -68,38 +67,22 @@ void BackTheHeapWithHugePages()
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// Anonymous resident memory that is not a block in use, as it stood right
-// after the last hand-back: what is not the heap's to give (stacks, other
-// mappings) and the free blocks' own headers. UI thread only, as the ends of
-// large work.
-std::size_t g_residentNotInUseAfterHandBack = 0;
-
-std::size_t ResidentNotInUseBytes(const struct mallinfo2& heap)
-{
-    const std::size_t resident = AnonResidentBytes();
-    const std::size_t inUse = heap.uordblks + heap.hblkhd;
-    return resident > inUse ? resident - inUse : 0;
-}
-
-// The heap's free memory still backed by pages: what a hand-back would give
-// the system. The allocator's own free figure counts the pages handed back
-// before as well (a free block stays in its lists), so after one large file
-// it would call for a hand-back at every end.
-std::size_t ResidentFreeHeapBytes()
-{
-    const struct mallinfo2 heap = mallinfo2();
-    const std::size_t notInUse = ResidentNotInUseBytes(heap);
-    // What is not the heap's may have shrunk since (a thread's stack gone).
-    g_residentNotInUseAfterHandBack = std::min(g_residentNotInUseAfterHandBack, notInUse);
-    const std::size_t residentFree
-        = notInUse > g_residentNotInUseAfterHandBack ? notInUse - g_residentNotInUseAfterHandBack : 0;
-    return std::min(residentFree, heap.fordblks);
-}
+// The heap's free memory as the allocator counts it, in every arena: the
+// free top and the free blocks between blocks in use. A free block whose
+// pages went back at an earlier hand-back still counts, so after one large
+// file the next file's end hands back again (a walk of the free blocks, and
+// that file's freed pages faulted in afresh when it is opened again). The
+// process's resident memory less the heap in use cannot stand in for it:
+// part of the heap in use may have no pages (a block taken and not written
+// through has them only where the kernel gave huge pages, which depends on
+// the machine's load), and the difference then says a heap with a hundred
+// megabytes free has none.
+std::size_t FreeHeapBytes() { return mallinfo2().fordblks; }
 
 } // namespace
 #endif
 
-bool WorthHandingBack(std::size_t residentFreeBytes) { return residentFreeBytes > kFreeMemoryKeptBytes; }
+bool WorthHandingBack(std::size_t freeBytes) { return freeBytes > kFreeMemoryKeptBytes; }
 
 void KeepLargeBlocksInTheHeap()
 {
@@ -115,12 +98,11 @@ void KeepLargeBlocksInTheHeap()
 void HandBackFreeMemory()
 {
 #if defined(__GLIBC__)
-    if (!WorthHandingBack(ResidentFreeHeapBytes()))
+    if (!WorthHandingBack(FreeHeapBytes()))
         return;
     // Every arena: the free top beyond the allocator's usual pad, and the
     // whole pages inside free blocks.
     malloc_trim(0);
-    g_residentNotInUseAfterHandBack = ResidentNotInUseBytes(mallinfo2());
 #endif
 }
 

@@ -30,9 +30,9 @@ void KeepLargeBlocksInTheHeap();
 // mappings), 0 where the kernel does not say.
 std::size_t AnonResidentBytes();
 
-// Whether the heap's free memory still backed by pages is worth handing back:
-// more than kFreeMemoryKeptBytes of it.
-bool WorthHandingBack(std::size_t residentFreeBytes);
+// Whether the heap's free memory, as the allocator counts it, is worth
+// handing back: more than kFreeMemoryKeptBytes of it.
+bool WorthHandingBack(std::size_t freeBytes);
 
 // Returns the heap's free memory to the system, the free top and the free
 // pages between blocks still in use, when it is worth handing back. Costs a
