@@ -10,14 +10,16 @@ source scripts/test-layers.sh
 cmake_args="${QERN_CMAKE_ARGS:-} -DQERN_TEST_LAYERS=$(IFS=';'; echo "${PLAIN_TEST_LAYERS[*]}")"
 # CI's build compiles on their own only the headers of the change under test
 # (cmake/QernLibrary.cmake): the commits since the main line, or on the main
-# line the last commit's (a merge's: its branch's). Elsewhere, or where git
-# cannot tell, every header.
+# line those of the last day before the newest commit (a submission's commits
+# and the merges of its branches; a day is far longer than one session's
+# work). Elsewhere, or where git cannot tell, every header.
 if [ "${CI:-}" = true ] && [ -z "${QERN_HEADER_CHECK_SINCE+set}" ]; then
   for main in origin/main main; do
     if git rev-parse -q --verify "$main^{commit}" >/dev/null 2>&1; then
       QERN_HEADER_CHECK_SINCE="$(git merge-base HEAD "$main" 2>/dev/null || true)"
       if [ "$QERN_HEADER_CHECK_SINCE" = "$(git rev-parse HEAD)" ]; then
-        QERN_HEADER_CHECK_SINCE="$(git rev-parse -q --verify 'HEAD~1^{commit}' || true)"
+        newest="$(git log -1 --format=%ct HEAD)"
+        QERN_HEADER_CHECK_SINCE="$(git rev-list -1 --first-parent --before="$((newest - 86400))" HEAD || true)"
       fi
       break
     fi
