@@ -151,6 +151,29 @@ void TMeasuresEngine::DropReleasedDocuments()
     entry = std::move(released);
 }
 
+TMeasuresEngine::TDocumentsText TMeasuresEngine::DocumentsText() const
+{
+    return {MeasuresToJSON(fileMeasures.get()), ProposalsToJSON(fileProposals.get())};
+}
+
+void TMeasuresEngine::PutBackDocuments(const TDocumentsText& kept)
+{
+    // Both are read before either is replaced, so a text that does not read
+    // leaves the engine as it is.
+    const bool measuresChanged = MeasuresToJSON(fileMeasures.get()) != kept.measures;
+    const bool proposalsChanged = ProposalsToJSON(fileProposals.get()) != kept.proposals;
+    if (!measuresChanged && !proposalsChanged)
+        return;
+    std::unique_ptr<TMeasures> measures = measuresChanged ? MeasuresFromJSON(kept.measures) : nullptr;
+    std::unique_ptr<Proposals> proposals = proposalsChanged ? ProposalsFromJSON(kept.proposals) : nullptr;
+    analyzedMeasures.clear();
+    areaViewItemDataCollections.clear();
+    if (measures)
+        fileMeasures = std::move(measures);
+    if (proposals)
+        fileProposals = std::move(proposals);
+}
+
 void TMeasuresEngine::UpdateFileAndRelease()
 {
     UpdateFile();

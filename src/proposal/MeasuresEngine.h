@@ -70,6 +70,18 @@ public:
     // are gone: the object manager was cleared or replaced).
     static void DropReleasedDocuments();
 
+    // The documents' text, to give them back after edits that are not kept
+    // (a popup's Done whose save failed; see TKeptEngineDocuments).
+    struct TDocumentsText {
+        QString measures;
+        QString proposals;
+    };
+    TDocumentsText DocumentsText() const;
+    // The documents read again from the text where they no longer write as
+    // it. Replaced, they take the view items and applied measures (which
+    // point into them) with them, as a new binding does.
+    void PutBackDocuments(const TDocumentsText& kept);
+
     // The result of the last CalculateSavingsAndCost (owned by the engine).
     const ProposalResultProjections& ResultProjection() const { return *resultProjections; }
     // The same, to fill in the proposal's id, title and assumptions before

@@ -6,6 +6,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
+#include "proposal/KeptEngineDocuments.h"
 #include "proposal/MeasuresEngine.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/RecommendationPopupRows.h"
@@ -264,10 +265,14 @@ bool TSubControllerAllItemsExistingRecommend::DoDone()
         m_context.prompts.ShowMessage(CountBeyondFileUnitsText());
         return false;
     }
+    // A save that fails gives the engine back what it held since the last
+    // one that was stored.
+    TKeptEngineDocuments kept(m_dto->measureEngine);
     for (const auto& entry : m_recommendedItems) {
         switch (entry->itemType) {
         case TSCRecommendedItemType::ritAdded:
-            ApplyReplacement(*entry);
+            if (ApplyReplacement(*entry))
+                kept.Retake();
             // Saved: a second Done after a later entry failed must not add it twice.
             entry->itemType = TSCRecommendedItemType::ritExisting;
             break;
@@ -303,12 +308,12 @@ int TSubControllerAllItemsExistingRecommend::GetItemCountInArea(const QString& h
     return 1;
 }
 
-void TSubControllerAllItemsExistingRecommend::ApplyReplacement(const TSCRecommendedItem& entry)
+bool TSubControllerAllItemsExistingRecommend::ApplyReplacement(const TSCRecommendedItem& entry)
 {
     TMeasuresEngine* engine = m_dto->measureEngine;
     const TExistingAndRecommendedDTO* existing = m_dto->existingItem;
     if (!engine || !existing)
-        return;
+        return false;
     const QString hash = existing->itemHash;
     QString json;
     QString measureID;
@@ -318,7 +323,7 @@ void TSubControllerAllItemsExistingRecommend::ApplyReplacement(const TSCRecommen
     case TOrigin::fromCatalog: {
         const auto item = LoadCatalogAreaItem(QUuid::fromString(entry.catalogID), entry.catalogClassName);
         if (!item)
-            return; // gone from the catalog: the entry is skipped
+            return false; // gone from the catalog: the entry is skipped
         m_context.application.UpdateHash(item.get(), true, false);
         json = SerializeAreaItemToString(item.get());
         measureID = IdOf(FindOrAddCollectorMeasure(*engine));
@@ -326,20 +331,20 @@ void TSubControllerAllItemsExistingRecommend::ApplyReplacement(const TSCRecommen
     }
     case TOrigin::fromExistingMeasureAutoItem:
         if (!AutoItemJSON(engine->GetMeasure(entry.measureID), entry.autoItemIndex, json))
-            return;
+            return false;
         measureID = entry.measureID;
         break;
     case TOrigin::fromProgramMeasureAutoItem: {
         const std::shared_ptr<const Measure> found = FindTemplateMeasure(CurrentFile(), entry.measureID);
         if (!found || !AutoItemJSON(found.get(), entry.autoItemIndex, json))
-            return;
+            return false;
         measureID = engine->AddMeasure(*found, false);
         break;
     }
     case TOrigin::fromUsedInOtherMeasure: {
         const TransformationV1* used = engine->GetTransformation(entry.measureID, entry.transformationID);
         if (!used || !used->actionV1)
-            return;
+            return false;
         json = used->actionV1->jsonObject;
         measureID = IdOf(FindOrAddCollectorMeasure(*engine));
         break;
@@ -349,13 +354,13 @@ void TSubControllerAllItemsExistingRecommend::ApplyReplacement(const TSCRecommen
         transformationID = entry.transformationID;
         ownTransformation = true;
         break;
-    case TOrigin::fromFile: return; // no list offers it
+    case TOrigin::fromFile: return false; // no list offers it
     }
     if (!ownTransformation)
         transformationID = engine->AppendExchangeItem(hash, json, measureID);
     const TransformationV1* transformation = engine->GetTransformation(measureID, transformationID);
     if (!transformation || !transformation->actionV1)
-        return; // no measure took it
+        return false; // no measure took it
     for (const QString& areaID : existing->occurenceAreas)
         engine->AppendAreaTargetCount(transformationID, measureID, areaID, GetItemCountInArea(hash, areaID));
 
@@ -371,6 +376,7 @@ void TSubControllerAllItemsExistingRecommend::ApplyReplacement(const TSCRecommen
     engine->UpdateItemLifetime(transformationID, entry.LifetimeYears, measureID);
     engine->UpdateFile();
     m_context.application.SaveAnchor();
+    return true;
 }
 
 void TSubControllerAllItemsExistingRecommend::RemoveOption(const TSCRecommendedItem& entry)

@@ -75,7 +75,8 @@ private:
     int CatalogRowCount() const;
     void PostRefresh();
     void DeferredRefresh();
-    void ApplyReplacement(const TSCRecommendedItem& entry);
+    // True when it stored the entry.
+    bool ApplyReplacement(const TSCRecommendedItem& entry);
     void RemoveOption(const TSCRecommendedItem& entry);
     int GetItemCountInArea(const QString& hash, const QString& areaID) const;
     // Whether the file takes the targets the added entries give the item's areas.

@@ -15,6 +15,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Exception.h"
 #include "platform/TextFormats.h"
+#include "proposal/KeptEngineDocuments.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/itempopups/SubViewFrmItemInfo.h"
@@ -257,11 +258,23 @@ void TSubControllerItemInfo::DoCancel()
 
 bool TSubControllerItemInfo::DoDone()
 {
+    const std::optional<TChosenReplacement> replacement = std::exchange(m_chosenReplacement, std::nullopt);
     if (m_presentFailed || !m_areaItemObject)
         return false;
     IApplicationContext& application = m_context.application;
     TIBF_File* file = CurrentFile();
     TIBF_AreaItem* item = m_areaItemObject;
+    TMeasuresEngine* engine = m_dto->measureEngine;
+    // The engine's documents are the screen's, which its leave stores: a
+    // save of this Done that fails gives them back what they held since the
+    // last save that went through. Taken only where the Done writes them.
+    std::optional<TKeptEngineDocuments> kept;
+    if (replacement) {
+        kept.emplace(engine);
+        if (!ApplyReplacement(replacement->entry, replacement->places))
+            return false;
+        kept.reset(); // stored
+    }
     // Refused before anything is stored; the popup stays to be mended.
     if (!CountTaken())
         return false;
@@ -278,10 +291,10 @@ bool TSubControllerItemInfo::DoDone()
     m_inventory.UpdateAreaItemHistoryPropertyChanges(item);
     application.SaveAnchor();
 
-    TMeasuresEngine* engine = m_dto->measureEngine;
     if (TAreaItemWithOptions* withOptions = m_dto->aiWithOptions) {
         application.UpdateHash(withOptions->areaItem, true, true);
         if (withOptions->itemHash != withOptions->areaItem->AreaItemHashID()) {
+            kept.emplace(engine);
             const QList<TIBF_AreaItem*> copies = GetFileAreaItemsByHash(file, m_originalHash);
             if (!copies.isEmpty()) {
                 m_affectedItems.assign(copies.begin(), copies.end());
@@ -298,6 +311,7 @@ bool TSubControllerItemInfo::DoDone()
             return false;
         }
         if (m_originalHash != item->AreaItemHashID()) {
+            kept.emplace(engine);
             const QList<TIBF_AreaItem*> copies = GetFileAreaItemsByHash(file, m_originalHash);
             // Copies outside the popup's areas: ask before changing them.
             if (!copies.isEmpty() && copies.size() != qsizetype(m_affectedItems.size()) - 1) {

@@ -8,7 +8,8 @@
 // the copies in the popup's areas, after asking to copies elsewhere. A
 // duplicate of another item of the area keeps it open. Choosing a
 // replacement records an exchange of the item in its own area through the
-// opener's measures engine and closes the popup.
+// opener's measures engine, as the first step of a Done, and closes the
+// popup; a Done whose save fails gives the engine back what it held.
 //
 // The opener fills the data object, sets OnClose, presents it and frees it on
 // a later tick; when Present raises ("Item info: item not found",
@@ -23,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IInventoryScreenApplication;
@@ -138,4 +140,10 @@ private:
     std::unique_ptr<TAreaItemNoteHelper> m_noteHelper;
     std::vector<TAreaItemTextNote*> m_textNotes; // owned by the note helper
     bool m_presentFailed = false;
+    // The replacement chosen, for the Done it starts.
+    struct TChosenReplacement {
+        TSCRecommendedItem entry;
+        TItemInfoReplacementPlaces places;
+    };
+    std::optional<TChosenReplacement> m_chosenReplacement;
 };

@@ -126,8 +126,16 @@ void TSubControllerItemInfo::DoItemsButtonClick(int row, const QString& buttonNa
     places.occurenceAreas << CompareIDText(m_areaItemObject->Area());
     if (!CountTaken(&places))
         return;
-    if (ApplyReplacement(entry, places))
+    // Stored by the Done, whose failed save puts it back with the rest;
+    // a Done that does not start leaves no choice behind for a later one.
+    m_chosenReplacement = TChosenReplacement{entry, places};
+    try {
         Done();
+    } catch (...) {
+        m_chosenReplacement.reset();
+        throw;
+    }
+    m_chosenReplacement.reset();
 }
 
 bool TSubControllerItemInfo::EntryForRow(int row, TSCRecommendedItem& entry)

@@ -243,6 +243,48 @@ TEST(ItemInfoPopup, ANoteOfAFailedDoneIsGoneAfterCancelAndStoredOnceByARetry)
     }
 }
 
+// A rename carried to the copies moves the engine's targets to the new hash
+// before the save; when that save fails they go back with the rest, so
+// Cancel then the leave stores nothing of the rename.
+TEST(ItemInfoPopup, ARenameWhoseSaveFailsLeavesTheEnginesTargetsAsTheyWere)
+{
+    // Yes to carrying the rename to the copies; the data file is held from then on.
+    struct HeldAfterTheQuestion : TRecordingPromptService {
+        FakeApplicationContext* application = nullptr;
+        bool ConfirmYesNo(const QString&) override
+        {
+            application->saveAnchorError = QStringLiteral("The data file is in use by another program");
+            return true;
+        }
+    };
+    ItemInfoFixture f;
+    f.engine.UpdateFile(); // the engine's own text of the documents, as a leave writes it
+    f.kit.database.ObjectManager()->Flush();
+    const Nullable<QString> storedMeasures = f.made.file->FileMeasures();
+    HeldAfterTheQuestion prompts;
+    prompts.application = &f.kit.application;
+    f.popup = MakePopup<TSubControllerItemInfo>(TScreenContext{f.kit.selection, f.kit.database, f.kit.presentation,
+                                                               prompts, f.kit.scheduler, f.kit.application},
+                                                f.app);
+    f.popup->dto().measureEngine = &f.engine;
+    f.popup->OnClose = [&f](TPopupHost*) { ++f.closed; };
+    f.popup->dto().areaItemHash = f.SharedHash();
+    f.popup->dto().areaIDs = QStringList{f.made.areaIDs[1]};
+    f.popup->Present(&f.parent);
+    f.Shared(1)->SetName(QStringLiteral("Renamed"));
+
+    EXPECT_ANY_THROW(f.popup->Done());
+    f.kit.application.saveAnchorError.clear();
+    EXPECT_EQ(qern::dto::WriteDocument(*f.engine.GetMeasures()), storedMeasures.value_or(QString()));
+
+    f.popup->Cancel();
+    EXPECT_EQ(f.closed, 1);
+    f.engine.UpdateFile(); // the inventory's leave
+    f.kit.database.ObjectManager()->Flush();
+    EXPECT_EQ(f.made.file->FileMeasures(), storedMeasures);
+    EXPECT_EQ(f.Shared(0)->Name(), QStringLiteral("Item 0"));
+}
+
 TEST(ItemInfoPopup, AMissingItemRaisesAndLeavesNothingThatCouldClose)
 {
     ItemInfoFixture f;

@@ -235,6 +235,45 @@ TEST(ItemInfoReplacements, ACatalogEntryThatDoesNotLoadWritesNothing)
     EXPECT_EQ(f.made.file->FileMeasures().value_or(QString()), stored);
 }
 
+// The engine's documents are the inventory's, which its leave writes back:
+// a Replace whose save fails leaves them and the file's measures as they
+// were and the popup open, so Cancel then the leave stores nothing of it,
+// and Replace again stores the exchange once.
+TEST(ItemInfoReplacements, AFailedReplaceLeavesTheEnginesDocumentsAsTheyWere)
+{
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "Replace again" : "Cancel, then the leave");
+        Replacements f;
+        const TInventoryCatalogEntry entry = f.RecommendedLightingEntry();
+        f.engine.UpdateFile(); // the engine's own text of the documents, as a leave writes it
+        f.kit.database.ObjectManager()->Flush();
+        const Nullable<QString> storedMeasures = f.made.file->FileMeasures();
+        f.ShowFor(2);
+        const int row = f.CatalogRow(entry.id);
+        ASSERT_GE(row, 0);
+        f.kit.application.saveAnchorError = QStringLiteral("The data file is in use by another program");
+        EXPECT_ANY_THROW(f.popup->DoItemsButtonClick(row, kReplace));
+        f.kit.application.saveAnchorError.clear();
+        EXPECT_FALSE(f.popup->IsClosed());
+        EXPECT_EQ(f.made.file->FileMeasures(), storedMeasures);
+        EXPECT_EQ(qern::dto::WriteDocument(*f.engine.GetMeasures()), storedMeasures.value_or(QString()));
+
+        if (retry) {
+            f.popup->DoItemsButtonClick(f.CatalogRow(entry.id), kReplace);
+            const auto collectors = f.MeasuresTitled(QStringLiteral("Custom Measure"));
+            ASSERT_EQ(collectors.size(), 1u);
+            EXPECT_EQ(collectors[0]->transformations.size(), 1u);
+            EXPECT_EQ(f.made.file->FileMeasures().value_or(QString()),
+                      qern::dto::WriteDocument(*f.engine.GetMeasures()));
+        } else {
+            f.popup->Cancel();
+            f.engine.UpdateFile(); // the inventory's leave
+            EXPECT_EQ(f.made.file->FileMeasures(), storedMeasures);
+        }
+        EXPECT_EQ(f.closed, 1);
+    }
+}
+
 // A replacement's target takes the item's count: one that would take the
 // file's units past what its figures hold is refused in words, writes
 // nothing and leaves the popup open.

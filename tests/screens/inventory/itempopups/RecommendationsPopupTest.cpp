@@ -11,6 +11,7 @@
 #include "model/entities/BuildingFoundation.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
+#include "proposal_dto/DocumentText.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/SubControllerAllItemsExistingRecommend.h"
 #include "screens/inventory/itempopups/SubViewFrmAllItemsExistingRecommend.h"
@@ -413,6 +414,45 @@ TEST(RecommendationsPopup, DeletingAnExistingOptionRemovesItsTargetsInBothAreasA
     ASSERT_NE(f.engine.GetMeasure(otherMeasure), nullptr);
     EXPECT_EQ(f.engine.GetMeasure(otherMeasure)->transformations.size(), 2u);
     EXPECT_EQ(f.kit.application.saveAnchorCalls, 0);
+}
+
+// The engine's documents are the inventory's, which its leave writes back:
+// a Done whose save fails (an option deleted, a catalog entry added) gives
+// them back what they held, so Cancel then the leave stores nothing, and
+// Done again deletes the option and adds the exchange once.
+TEST(RecommendationsPopup, AFailedDoneLeavesTheEnginesDocumentsAsTheyWere)
+{
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "Done again" : "Cancel, then the leave");
+        Fixture f;
+        f.engine.UpdateFile(); // the engine's own text of the documents, as a leave writes it
+        const Nullable<QString> storedMeasures = f.made.file->FileMeasures();
+        const int before = AllTransformations(f.engine);
+        const QString deleted = f.existing.optionItem->similarityGroup->items[0]->measureID;
+        TRecommendPopup& popup = f.Open();
+        f.PressOption(0);
+        const int row = f.FirstCatalogRow();
+        ASSERT_GE(row, 0);
+        const QString caption = popup.SearchRows()[size_t(row)].text;
+        f.PressSearch(row);
+        f.kit.application.saveAnchorError = QStringLiteral("The data file is in use by another program");
+        EXPECT_ANY_THROW(popup.Done());
+        f.kit.application.saveAnchorError.clear();
+        EXPECT_EQ(f.made.file->FileMeasures(), storedMeasures);
+        EXPECT_EQ(qern::dto::WriteDocument(*f.engine.GetMeasures()), storedMeasures.value_or(QString()));
+
+        if (retry) {
+            popup.Done();
+            EXPECT_EQ(ExchangesOf(*f.Stored(), f.existing.itemHash, caption).size(), 1u);
+            EXPECT_EQ(f.engine.GetMeasure(deleted), nullptr);
+            EXPECT_EQ(AllTransformations(f.engine), before - 2 + 1); // the option and its sensor gone, one added
+        } else {
+            popup.Cancel();
+            f.engine.UpdateFile(); // the inventory's leave
+            EXPECT_EQ(f.made.file->FileMeasures(), storedMeasures);
+        }
+        EXPECT_EQ(f.closed, 1);
+    }
 }
 
 TEST(RecommendationsPopup, AnItemWithoutOptionsShowsTheRowsNameAndAnEmptyUpperList)
