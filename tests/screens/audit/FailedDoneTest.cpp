@@ -60,13 +60,9 @@ struct NewAreaProgram : SampleProgram {
     // Lakeside Foundry, Items, "+".
     void OpenAddItems()
     {
-        for (TIBF_File* f : Om().FindAll<TIBF_File>())
-            if (f->ClientInfo() && f->ClientInfo()->Company() == QStringLiteral("Lakeside Foundry"))
-                file = f;
+        file = FileOf(QStringLiteral("Lakeside Foundry"));
         ASSERT_NE(file, nullptr);
-        app.SetCurrentFile(file);
-        ASSERT_TRUE(Navigation().PresentView(TViewEnum::CaseData));
-        ASSERT_TRUE(Navigation().PresentView(TViewEnum::ListViewDisplay));
+        EnterScreen(file, TViewEnum::ListViewDisplay);
         frame = FrameOf<TListViewDisplay>();
         ASSERT_NE(frame, nullptr);
         frame->btnAllItemsAdd->click();

@@ -30,13 +30,9 @@ struct ProposalProgram : SampleProgram {
 
     void OpenProposals()
     {
-        for (TIBF_File* f : Om().FindAll<TIBF_File>())
-            if (f->ClientInfo() && f->ClientInfo()->Company() == QStringLiteral("Lakeside Foundry"))
-                file = f;
+        file = FileOf(QStringLiteral("Lakeside Foundry"));
         ASSERT_NE(file, nullptr);
-        app.SetCurrentFile(file);
-        ASSERT_TRUE(Navigation().PresentView(TViewEnum::CaseData));
-        ASSERT_TRUE(Navigation().PresentView(TViewEnum::EditProposalNew));
+        EnterScreen(file, TViewEnum::EditProposalNew);
         auto* frame = window.ScreenPage(TViewEnum::EditProposalNew)->findChild<TProposalViewNew*>();
         ASSERT_NE(frame, nullptr);
         controller = &frame->Controller();

@@ -111,6 +111,23 @@ struct SampleProgram : KeptApplicationName, ComposedApplication {
         return tables;
     }
 
+    // The sample's file of the company; null when there is none.
+    TIBF_File* FileOf(const QString& company)
+    {
+        for (TIBF_File* file : Om().FindAll<TIBF_File>())
+            if (file->ClientInfo() && file->ClientInfo()->Company() == company)
+                return file;
+        return nullptr;
+    }
+
+    // The file entered from Home, then one of its screens from its overview.
+    void EnterScreen(TIBF_File* file, TViewEnum screen)
+    {
+        app.SetCurrentFile(file);
+        ASSERT_TRUE(Navigation().PresentView(TViewEnum::CaseData));
+        ASSERT_TRUE(Navigation().PresentView(screen)) << int(screen);
+    }
+
     // The file entered from Home, one of its screens entered, and both left.
     void VisitScreen(TIBF_File* file, TViewEnum screen)
     {
