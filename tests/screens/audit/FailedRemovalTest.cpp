@@ -10,18 +10,13 @@
 #include "components/listview/ListView.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "screens/inventory/page/ListViewDisplay.h"
-#include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
 
 #include <QAbstractButton>
-#include <QTimer>
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
 enum class TRemoved { Area, Item };
-enum class TWayOut { Back, Close, Stop };
 
 struct RemovalProgram : SampleProgram {
     BoxAnswerer boxes; // the item's question, answered OK
@@ -59,13 +54,13 @@ struct RemovalProgram : SampleProgram {
 
 TEST(FailedRemoval, ARemovalThatFailsStoresNothingForAnyWayOut)
 {
-    const std::pair<const char*, TWayOut> waysOut[] = {
-        {"Cancel, then Back", TWayOut::Back},
-        {"the window's close", TWayOut::Close},
-        {"a stop", TWayOut::Stop},
+    const std::pair<const char*, TLeaving> waysOut[] = {
+        {"Cancel, then Back", TLeaving::CancelThenBack},
+        {"the window's close", TLeaving::Close},
+        {"a stop", TLeaving::Stop},
     };
     for (const TRemoved removed : {TRemoved::Area, TRemoved::Item})
-        for (const auto& [name, wayOut] : waysOut) {
+        for (const auto& [name, leaving] : waysOut) {
             SCOPED_TRACE(std::string(removed == TRemoved::Area ? "the area; " : "an item; ") + name);
             RemovalProgram p;
             p.OpenItems(removed == TRemoved::Area);
@@ -88,21 +83,10 @@ TEST(FailedRemoval, ARemovalThatFailsStoresNothingForAnyWayOut)
             EXPECT_EQ(p.file->Areas().Count(), areas);
             EXPECT_EQ(DatabaseDifference(before, p.Database()), "");
 
-            switch (wayOut) {
-            case TWayOut::Back:
+            p.Leave(leaving, [&p] {
                 if (p.frame->MoreMenuState() == TMoreMenuState::confirmation)
                     p.frame->btnDialogCancel->click();
-                QApplication::processEvents();
-                EXPECT_TRUE(p.Navigation().Back());
-                break;
-            case TWayOut::Close: EXPECT_TRUE(p.window.close()); break;
-            case TWayOut::Stop: {
-                const TStopSignals stopSignals(p.window, TStopSignals::TAfterClose::EndLoop);
-                QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
-                EXPECT_EQ(RunTheLoopAtMost(30000), 0);
-                break;
-            }
-            }
+            });
             EXPECT_EQ(DatabaseDifference(before, p.Database()), "");
         }
 }
