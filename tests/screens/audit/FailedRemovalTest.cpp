@@ -7,12 +7,11 @@
 
 #include "HeldDataFile.h"
 #include "SampleProgram.h"
+#include "components/controls/QuendraButton.h"
 #include "components/listview/ListView.h"
 #include "screens/inventory/page/ControllerListViewDisplay.h"
 #include "screens/inventory/page/ListViewDisplay.h"
 #include "shell/window/ViewMain.h"
-
-#include <QAbstractButton>
 
 namespace {
 
