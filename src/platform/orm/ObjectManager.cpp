@@ -867,13 +867,29 @@ void TObjectManager::Run(bool transactional, F&& body)
         bool undo = false;
         bool failed = true;
         bool joined = false;
+        // The new objects the failed operation reached through links and
+        // lists that the manager does not hold (never inserted, or given
+        // back by the undo) are the open unit's to free if it unlinks them.
+        void LetGoOfNewObjects()
+        {
+            std::lock_guard changedLock(manager.m_changedMutex);
+            UnitOfWork* unit = manager.m_unit.get();
+            if (!unit || unit->thread != std::this_thread::get_id())
+                return;
+            for (const TObject* object : op.visited)
+                if (!manager.EntryOf(object)
+                    && std::find(op.handedOver.begin(), op.handedOver.end(), object) == op.handedOver.end())
+                    unit->letGo.insert(const_cast<TObject*>(object));
+        }
         ~OperationScope()
         {
             manager.m_operation = nullptr;
             if (undo)
                 manager.Undo(op);
-            if (failed) // what the flush took is still to be written
+            if (failed) { // what the flush took is still to be written
                 manager.RestoreTaken(op);
+                LetGoOfNewObjects();
+            }
             if (joined && op.WroteAnything()) // whoever opened the transaction commits or rolls back
                 manager.KeepUntilTransactionEnds(op);
         }
@@ -945,11 +961,7 @@ void TObjectManager::Undo(Operation& op)
     PutBackStoredState(op);
     if (!op.attached.empty()) {
         QSet<Entry*> detached;
-        std::vector<TObject*> reached; // new objects the operation found through links and lists
         for (Entry* e : op.attached) {
-            TObject* object = e->object.get();
-            if (std::find(op.handedOver.begin(), op.handedOver.end(), object) == op.handedOver.end())
-                reached.push_back(object);
             Detach(e);
             m_listStates.erase(e);
             detached.insert(e);
@@ -963,8 +975,6 @@ void TObjectManager::Undo(Operation& op)
                 for (Entry* e : detached)
                     unit->kept.erase(e);
                 std::erase_if(unit->order, gone);
-                for (TObject* object : reached)
-                    unit->letGo.insert(object);
             }
         }
         std::erase_if(m_entries, [&](const std::unique_ptr<Entry>& e) { return detached.contains(e.get()); });
