@@ -295,9 +295,9 @@ struct TObjectManager::UnitOfWork {
     quint32 arrivalMark = 0; // entries that arrived after it are new to the unit
     std::unordered_map<Entry*, rtti::TObjectState> kept;
     std::vector<Entry*> order; // of keeping
-    // New objects a failed operation had reached through links and lists and
-    // gave up again: nobody owns them but the objects that list or link them.
-    QSet<TObject*> letGo;
+    // What failed saves of the unit gave back to their callers (the objects
+    // handed to them, a graph's parts): the callers' to free, never the unit's.
+    QSet<TObject*> givenBack;
 };
 
 // How a child is reached when it is inserted by the cascade of a list.
@@ -514,7 +514,7 @@ void TObjectManager::Clear()
     if (m_unit) {
         m_unit->kept.clear();
         m_unit->order.clear();
-        m_unit->letGo.clear();
+        m_unit->givenBack.clear();
     }
     m_entries.clear();
     if (m_unit)
@@ -611,17 +611,17 @@ void TObjectManager::UnitStored(const Operation& op)
 }
 
 // The objects the object holds in its loaded links and lists, and those
-// that the new objects among them hold in turn (follow: objects that no
-// entry stands for).
-void TObjectManager::CollectHeld(TObject* object, const TClassMapping& cls, const QSet<TObject*>& follow,
+// that the new objects among them (no entry stands for them) hold in turn;
+// what a caller holds (givenBack) is not read.
+void TObjectManager::CollectHeld(TObject* object, const TClassMapping& cls, const QSet<TObject*>& givenBack,
                                  QSet<TObject*>& held) const
 {
     const auto reach = [&](TObject* target) {
         if (!target || held.contains(target))
             return;
         held.insert(target);
-        if (follow.contains(target) && !EntryOf(target))
-            CollectHeld(target, m_mapping->Get(target->ClassType()), follow, held);
+        if (!givenBack.contains(target) && !EntryOf(target))
+            CollectHeld(target, m_mapping->Get(target->ClassType()), givenBack, held);
     };
     for (const auto& a : cls.associations)
         if (LinkLoaded(object, a))
@@ -640,9 +640,9 @@ void TObjectManager::LetGoToCaller(const TObject* root, const std::vector<std::u
     std::lock_guard changedLock(m_changedMutex);
     if (!m_unit)
         return;
-    m_unit->letGo.remove(const_cast<TObject*>(root));
+    m_unit->givenBack.insert(const_cast<TObject*>(root));
     for (const auto& part : parts)
-        m_unit->letGo.remove(part.get());
+        m_unit->givenBack.insert(part.get());
 }
 
 void TObjectManager::PutBackUnitOfWork()
@@ -653,16 +653,16 @@ void TObjectManager::PutBackUnitOfWork()
     UnitOfWork& unit = *m_unit;
     std::unordered_map<Entry*, rtti::TObjectState> kept;
     std::vector<Entry*> order;
-    QSet<TObject*> letGo;
+    QSet<TObject*> givenBack;
     {
         std::lock_guard changedLock(m_changedMutex);
         m_keepingForUnit.store(false, std::memory_order_relaxed);
         kept = std::move(unit.kept);
         order = std::move(unit.order);
-        letGo = std::move(unit.letGo);
+        givenBack = std::move(unit.givenBack);
         unit.kept.clear();
         unit.order.clear();
-        unit.letGo.clear();
+        unit.givenBack.clear();
     }
     // The unit goes on from here, whatever the putting back meets.
     const auto goOn = qScopeGuard([this, &unit] {
@@ -675,16 +675,16 @@ void TObjectManager::PutBackUnitOfWork()
     for (auto e = m_entries.rbegin(); e != m_entries.rend() && (*e)->arrival > unit.arrivalMark; ++e)
         if (!(*e)->removed && !(*e)->hasState)
             gone.insert(e->get());
-    const auto collectHeld = [&](const QSet<TObject*>& follow) {
+    const auto collectHeld = [&] {
         QSet<TObject*> held;
         for (Entry* e : order)
             if (!e->removed && !gone.contains(e))
-                CollectHeld(e->object.get(), *e->cls, follow, held);
+                CollectHeld(e->object.get(), *e->cls, givenBack, held);
         return held;
     };
-    // The new objects the unit's failed operations gave up, reached now.
-    QSet<TObject*> unlinked = letGo.isEmpty() ? QSet<TObject*>() : collectHeld(letGo);
-    unlinked.intersect(letGo);
+    // What the objects hold now; the new objects among them belong to the
+    // graph (lists and links own nothing, a flush hands them to the manager).
+    QSet<TObject*> unlinked = collectHeld();
     for (Entry* e : order) {
         if (e->removed || gone.contains(e))
             continue;
@@ -692,12 +692,10 @@ void TObjectManager::PutBackUnitOfWork()
         e->object->MarkChanged();
         kept.at(e).PutBack(*e->object);
     }
-    if (gone.isEmpty() && unlinked.isEmpty())
-        return;
     // What the objects put back still hold stays: a new object linked before
     // the unit is stored by a later flush, as it would have been.
-    const QSet<TObject*> held = collectHeld(letGo);
-    unlinked.removeIf([&](TObject* o) { return held.contains(o) || EntryOf(o); });
+    const QSet<TObject*> held = collectHeld();
+    unlinked.removeIf([&](TObject* o) { return held.contains(o) || givenBack.contains(o) || EntryOf(o); });
     gone.removeIf([&](Entry* e) { return held.contains(e->object.get()); });
     {
         std::lock_guard changedLock(m_changedMutex);
@@ -867,19 +865,15 @@ void TObjectManager::Run(bool transactional, F&& body)
         bool undo = false;
         bool failed = true;
         bool joined = false;
-        // The new objects the failed operation reached through links and
-        // lists that the manager does not hold (never inserted, or given
-        // back by the undo) are the open unit's to free if it unlinks them.
-        void LetGoOfNewObjects()
+        // What the caller handed to the failed call is its own again: the
+        // open unit never frees it.
+        void GiveBack()
         {
             std::lock_guard changedLock(manager.m_changedMutex);
             UnitOfWork* unit = manager.m_unit.get();
-            if (!unit || unit->thread != std::this_thread::get_id())
-                return;
-            for (const TObject* object : op.visited)
-                if (!manager.EntryOf(object)
-                    && std::find(op.handedOver.begin(), op.handedOver.end(), object) == op.handedOver.end())
-                    unit->letGo.insert(const_cast<TObject*>(object));
+            if (unit && unit->thread == std::this_thread::get_id())
+                for (const TObject* object : op.handedOver)
+                    unit->givenBack.insert(const_cast<TObject*>(object));
         }
         ~OperationScope()
         {
@@ -888,7 +882,7 @@ void TObjectManager::Run(bool transactional, F&& body)
                 manager.Undo(op);
             if (failed) { // what the flush took is still to be written
                 manager.RestoreTaken(op);
-                LetGoOfNewObjects();
+                GiveBack();
             }
             if (joined && op.WroteAnything()) // whoever opened the transaction commits or rolls back
                 manager.KeepUntilTransactionEnds(op);
