@@ -248,10 +248,13 @@ public:
     //  - the objects the manager took over in the unit that hold no stored
     //    row, unless an object put back still holds them (a new object
     //    linked before the unit stays for a later flush), and
-    //  - the new objects that a failed operation of the unit reached through
-    //    links and lists, and that no object put back holds any more (what a
-    //    caller handed to Save or SaveOrUpdate, and a graph's parts, stay
-    //    the caller's).
+    //  - the new objects (no entry stands for them) that an object put back
+    //    held through its links and lists, or that such a new object held,
+    //    and that no object put back holds any more: lists and links own
+    //    nothing and a flush hands such objects to the manager, so nobody
+    //    else would free them. What a caller handed to a failed Save,
+    //    SaveOrUpdate or QuendraSaveWithID, and a failed graph save's
+    //    objects, stay the caller's.
     // So memory and the data file agree again, and no later flush stores
     // what the unit wrote. Units nest; the outermost one alone keeps and puts
     // back. Clear ends every copy.
@@ -305,9 +308,9 @@ private:
     // An operation committed: the open unit of work keeps none of what it stored.
     void UnitStored(const Operation& op);
     void KeepForUnit(Entry& entry);
-    void CollectHeld(TObject* object, const TClassMapping& cls, const QSet<TObject*>& follow,
+    void CollectHeld(TObject* object, const TClassMapping& cls, const QSet<TObject*>& givenBack,
                      QSet<TObject*>& held) const;
-    // A failed save's graph frees what the manager let go of: no put-back does.
+    // A failed save's graph frees what the manager did not take: no put-back does.
     void LetGoToCaller(const TObject* root, const std::vector<std::unique_ptr<TObject>>& parts);
 
     Entry* EntryOf(const TObject* object) const;
