@@ -14,6 +14,7 @@
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qern::orm;
 using namespace qern::rtti;
@@ -210,9 +211,10 @@ struct ModelGraph {
         fileId = file->ID();
         programId = program->ID();
         buildingId = building->ID();
+        areaId = file->Areas()[1]->ID();
         itemId = file->Areas()[1]->AreaItems()[2]->ID();
     }
-    QUuid anchorId, fileId, programId, buildingId, itemId;
+    QUuid anchorId, fileId, programId, buildingId, areaId, itemId;
 };
 
 } // namespace
@@ -718,4 +720,147 @@ TEST(OrmEntities, EditsOfAFailedFlushAreWrittenByTheNext)
     EXPECT_EQ(back.Find<TIBF_AreaItem>(graph.itemId)->Name(), "Accepted");
     ASSERT_EQ(stored->Areas().Count(), 3);
     EXPECT_EQ(stored->Areas()[2]->Name(), "Added");
+}
+
+// A unit of work (a popup's Done, a removal) whose store fails: every object
+// it wrote gets back what it held, whenever it was loaded and whatever the
+// unit committed on the way, so that no later flush stores the given-up work.
+namespace {
+
+struct UnitOfWorkDb {
+    UnitOfWorkDb() : graph(*db.manager), m(db.Reopen()) { }
+    // Every such statement on the table fails until Allow.
+    void Refuse(const QString& table, const QString& statement = QStringLiteral("UPDATE"))
+    {
+        db.connection->Execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %2 ON \"%1\" "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                   .arg(table, statement));
+        refused << table;
+    }
+    void Allow()
+    {
+        for (const QString& table : std::as_const(refused))
+            db.connection->Execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(table));
+        refused.clear();
+    }
+    // The unit's work, then a store that fails and the put-back.
+    void FailedUnit(const std::function<void()>& work)
+    {
+        m.BeginUnitOfWork();
+        work();
+        EXPECT_THROW(m.Flush(), EDatabaseError);
+        m.PutBackUnitOfWork();
+        m.EndUnitOfWork();
+    }
+    // What a manager that has read nothing finds.
+    template <typename T>
+    QString StoredName(const QUuid& id) const
+    {
+        TObjectManager fresh(*db.connection, db.mapping);
+        T* stored = fresh.Find<T>(id);
+        return stored ? stored->Name() : QStringLiteral("(none)");
+    }
+
+    ModelDb db;
+    ModelGraph graph;
+    TObjectManager& m;
+    QStringList refused;
+};
+
+} // namespace
+
+TEST(OrmUnitOfWork, AnObjectLoadedInTheUnitIsPutBackToWhatWasLoaded)
+{
+    // How the written area is reached; the first was loaded before the unit.
+    using TReach = std::function<TIBF_Area*(TObjectManager&, const ModelGraph&)>;
+    struct TCase {
+        const char* name;
+        bool beforeUnit;
+        TReach reach;
+    };
+    const TReach find = [](TObjectManager& m, const ModelGraph& g) { return m.Find<TIBF_Area>(g.areaId); };
+    const TReach lazyList
+        = [](TObjectManager& m, const ModelGraph& g) { return m.Find<TIBF_File>(g.fileId)->Areas()[1]; };
+    const TReach lazyLink
+        = [](TObjectManager& m, const ModelGraph& g) { return m.Find<TIBF_AreaItem>(g.itemId)->Area(); };
+    for (const TCase& c : {TCase{"loaded before the unit", true, find}, TCase{"found in the unit", false, find},
+                           TCase{"a lazy list read in the unit", false, lazyList},
+                           TCase{"a lazy link read in the unit", false, lazyLink}}) {
+        SCOPED_TRACE(c.name);
+        UnitOfWorkDb u;
+        TIBF_Area* area = c.beforeUnit ? c.reach(u.m, u.graph) : nullptr;
+        const QString stored = u.StoredName<TIBF_Area>(u.graph.areaId);
+        u.Refuse(QStringLiteral("IBF_Area"));
+        u.FailedUnit([&] {
+            if (!area)
+                area = c.reach(u.m, u.graph);
+            area->SetName(QStringLiteral("given up"));
+        });
+        u.Allow();
+        EXPECT_EQ(area->Name(), stored);
+        u.m.Flush();
+        EXPECT_EQ(u.StoredName<TIBF_Area>(u.graph.areaId), stored);
+    }
+}
+
+// A commit in the unit (a Save, a Remove, the settings' own save) stores
+// what it stores; the unit's other writes are still put back.
+TEST(OrmUnitOfWork, ACommitEndsOnlyTheCopiesOfWhatItStored)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(TObjectManager&, TIBF_File*)> commit;
+        qint64 settingsStored;
+        qint64 todosStored;
+    };
+    const auto saveSettings = [](TObjectManager& m, TIBF_File*) { m.SaveOrUpdate(new TQXSettings); };
+    for (const TCase& c :
+         {TCase{"a save", saveSettings, 1, 1},
+          TCase{"a removal", [](TObjectManager&m, TIBF_File*file) { m.Remove(file->ToDo()[0]); }, 0, 0},
+          TCase{"a save on another thread",
+                [&](TObjectManager&m, TIBF_File*file) { std::thread([&] { saveSettings(m, file); }).join(); }, 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        UnitOfWorkDb u;
+        TIBF_File* file = u.m.Find<TIBF_File>(u.graph.fileId);
+        TIBF_Area* area = file->Areas()[0];
+        const QString stored = area->Name();
+        u.Refuse(QStringLiteral("IBF_AreaItem"));
+        u.FailedUnit([&] {
+            area->SetName(QStringLiteral("given up"));
+            c.commit(u.m, file);
+            file->Areas()[1]->AreaItems()[2]->SetName(QStringLiteral("given up"));
+        });
+        u.Allow();
+        EXPECT_EQ(area->Name(), stored);
+        u.m.Flush();
+        EXPECT_EQ(u.StoredName<TIBF_Area>(area->ID()), stored);
+        // What the commit stored stays stored.
+        EXPECT_EQ(u.db.Rows("QXSettings"), c.settingsStored);
+        EXPECT_EQ(u.db.Rows("IBF_ToDo"), c.todosStored);
+    }
+}
+
+// Controlled Items' tick: a new link put under an item is inserted by the
+// flush's cascade, given up with the failed flush and unlinked by the
+// put-back: freed then (LeakSanitizer sees none). A new link put there
+// before the unit stays for the next flush.
+TEST(OrmUnitOfWork, ANewObjectAFailedFlushReachedIsFreedWhenThePutBackUnlinksIt)
+{
+    UnitOfWorkDb u;
+    TIBF_AreaItem* control = u.m.Find<TIBF_File>(u.graph.fileId)->Areas()[0]->AreaItems()[0];
+    const auto newLink = [control] {
+        auto* link = new TIBF_ControlAreaItem;
+        link->SetControl(control);
+        control->ControlledItems().Add(link);
+        return link;
+    };
+    TIBF_ControlAreaItem* before = newLink();
+    u.Refuse(QStringLiteral("IBF_ControlAreaItem"), QStringLiteral("INSERT"));
+    u.FailedUnit([&] { (void)newLink(); });
+    u.Allow();
+    ASSERT_EQ(control->ControlledItems().Count(), 3);
+    EXPECT_EQ(control->ControlledItems()[2], before);
+    u.m.Flush();
+    EXPECT_EQ(u.db.Rows("IBF_ControlAreaItem"), 3);
+    EXPECT_TRUE(u.m.IsManaged(before));
 }

@@ -295,6 +295,9 @@ struct TObjectManager::UnitOfWork {
     quint32 arrivalMark = 0; // entries that arrived after it are new to the unit
     std::unordered_map<Entry*, rtti::TObjectState> kept;
     std::vector<Entry*> order; // of keeping
+    // What failed saves of the unit gave back to their callers (the objects
+    // handed to them, a graph's parts): the callers' to free, never the unit's.
+    QSet<TObject*> givenBack;
 };
 
 // How a child is reached when it is inserted by the cascade of a list.
@@ -340,6 +343,8 @@ struct TObjectManager::Operation {
     std::vector<Entry*> taken; // changed entries this flush took: marked again when it fails
     std::vector<Entry*> updated; // rows this operation updated (inserts and deletes are listed above)
     std::vector<TTextMark> textMarks;
+    // The objects the caller handed to the call: its own again when it fails.
+    std::vector<const TObject*> handedOver;
 
     bool WroteAnything() const
     {
@@ -509,6 +514,7 @@ void TObjectManager::Clear()
     if (m_unit) {
         m_unit->kept.clear();
         m_unit->order.clear();
+        m_unit->givenBack.clear();
     }
     m_entries.clear();
     if (m_unit)
@@ -540,8 +546,11 @@ void TObjectManager::EntryChanged(Entry* entry)
 void TObjectManager::KeepForUnit(Entry& entry)
 {
     UnitOfWork* unit = m_unit.get();
-    if (!unit || unit->thread != std::this_thread::get_id() || entry.arrival > unit->arrivalMark || entry.removed
-        || unit->kept.contains(&entry))
+    if (!unit || unit->thread != std::this_thread::get_id() || entry.removed || unit->kept.contains(&entry))
+        return;
+    // A new object without a row is let go of instead; one loaded or stored
+    // in the unit is put back to what it held then.
+    if (entry.arrival > unit->arrivalMark && !entry.hasState)
         return;
     unit->kept.emplace(&entry, rtti::TObjectState::Of(*entry.object));
     unit->order.push_back(&entry);
@@ -570,14 +579,70 @@ void TObjectManager::EndUnitOfWork()
     m_unit.reset();
 }
 
-void TObjectManager::UnitStored()
+// The objects whose every write the operation stored (its own or the one
+// it joined, committed) hold what the data file holds: they are no longer
+// put back, and a later write takes them again. An object it stored in part
+// (one column of a shared write, a list column) keeps its copy. A commit on
+// another thread is no part of the unit.
+void TObjectManager::UnitStored(const Operation& op)
+{
+    std::lock_guard changedLock(m_changedMutex);
+    UnitOfWork* unit = m_unit.get();
+    if (!unit || unit->thread != std::this_thread::get_id() || unit->kept.empty())
+        return;
+    QSet<Entry*> stored;
+    const auto add = [&](Entry* e) {
+        if (e && (e->removed || !e->changed))
+            stored.insert(e);
+    };
+    for (Entry* e : op.attached)
+        add(e);
+    for (Entry* e : op.removed)
+        add(e);
+    for (const auto& b : op.backups)
+        add(b.entry);
+    for (const auto& b : op.slotBackups)
+        add(b.entry);
+    for (const auto& b : op.fieldBackups)
+        add(EntryOf(b.object));
+    for (Entry* e : stored)
+        unit->kept.erase(e);
+    std::erase_if(unit->order, [&](Entry* e) { return stored.contains(e); });
+}
+
+// The objects the object holds in its loaded links and lists, and those
+// that the new objects among them (no entry stands for them) hold in turn;
+// what a caller holds (givenBack) is not read.
+void TObjectManager::CollectHeld(TObject* object, const TClassMapping& cls, const QSet<TObject*>& givenBack,
+                                 QSet<TObject*>& held) const
+{
+    const auto reach = [&](TObject* target) {
+        if (!target || held.contains(target))
+            return;
+        held.insert(target);
+        if (!givenBack.contains(target) && !EntryOf(target))
+            CollectHeld(target, m_mapping->Get(target->ClassType()), givenBack, held);
+    };
+    for (const auto& a : cls.associations)
+        if (LinkLoaded(object, a))
+            reach(PeekLink(object, a));
+    for (const auto& l : cls.lists) {
+        if (!ListLoaded(object, l))
+            continue;
+        const TObjectListBase* items = ListOf(object, l);
+        for (int i = 0; i < items->Count(); ++i)
+            reach(items->GetItem(i));
+    }
+}
+
+void TObjectManager::LetGoToCaller(const TObject* root, const std::vector<std::unique_ptr<TObject>>& parts)
 {
     std::lock_guard changedLock(m_changedMutex);
     if (!m_unit)
         return;
-    m_unit->kept.clear();
-    m_unit->order.clear();
-    m_unit->arrivalMark = m_arrivals;
+    m_unit->givenBack.insert(const_cast<TObject*>(root));
+    for (const auto& part : parts)
+        m_unit->givenBack.insert(part.get());
 }
 
 void TObjectManager::PutBackUnitOfWork()
@@ -588,13 +653,16 @@ void TObjectManager::PutBackUnitOfWork()
     UnitOfWork& unit = *m_unit;
     std::unordered_map<Entry*, rtti::TObjectState> kept;
     std::vector<Entry*> order;
+    QSet<TObject*> givenBack;
     {
         std::lock_guard changedLock(m_changedMutex);
         m_keepingForUnit.store(false, std::memory_order_relaxed);
         kept = std::move(unit.kept);
         order = std::move(unit.order);
+        givenBack = std::move(unit.givenBack);
         unit.kept.clear();
         unit.order.clear();
+        unit.givenBack.clear();
     }
     // The unit goes on from here, whatever the putting back meets.
     const auto goOn = qScopeGuard([this, &unit] {
@@ -602,21 +670,33 @@ void TObjectManager::PutBackUnitOfWork()
         unit.arrivalMark = m_arrivals;
         m_keepingForUnit.store(true, std::memory_order_relaxed);
     });
-    // The objects the manager took over in the unit and did not store: no
-    // object kept lists or links them once put back.
+    // The objects the manager took over in the unit and did not store.
     QSet<Entry*> gone;
     for (auto e = m_entries.rbegin(); e != m_entries.rend() && (*e)->arrival > unit.arrivalMark; ++e)
         if (!(*e)->removed && !(*e)->hasState)
             gone.insert(e->get());
+    const auto collectHeld = [&] {
+        QSet<TObject*> held;
+        for (Entry* e : order)
+            if (!e->removed && !gone.contains(e))
+                CollectHeld(e->object.get(), *e->cls, givenBack, held);
+        return held;
+    };
+    // What the objects hold now; the new objects among them belong to the
+    // graph (lists and links own nothing, a flush hands them to the manager).
+    QSet<TObject*> unlinked = collectHeld();
     for (Entry* e : order) {
-        if (e->removed)
+        if (e->removed || gone.contains(e))
             continue;
         // Marked, so that the next flush compares it with its stored row.
         e->object->MarkChanged();
         kept.at(e).PutBack(*e->object);
     }
-    if (gone.isEmpty())
-        return;
+    // What the objects put back still hold stays: a new object linked before
+    // the unit is stored by a later flush, as it would have been.
+    const QSet<TObject*> held = collectHeld();
+    unlinked.removeIf([&](TObject* o) { return held.contains(o) || givenBack.contains(o) || EntryOf(o); });
+    gone.removeIf([&](Entry* e) { return held.contains(e->object.get()); });
     {
         std::lock_guard changedLock(m_changedMutex);
         std::erase_if(m_changed, [&](Entry* e) { return gone.contains(e); });
@@ -628,6 +708,9 @@ void TObjectManager::PutBackUnitOfWork()
         delete object; // Detach hands it back: the manager was its owner
     }
     std::erase_if(m_entries, [&](const std::unique_ptr<Entry>& e) { return gone.contains(e.get()); });
+    // No object lists or links these any more: nobody else would free them.
+    for (TObject* object : unlinked)
+        delete object;
 }
 
 void TObjectManager::KeepValues(Entry& entry) const
@@ -782,13 +865,25 @@ void TObjectManager::Run(bool transactional, F&& body)
         bool undo = false;
         bool failed = true;
         bool joined = false;
+        // What the caller handed to the failed call is its own again: the
+        // open unit never frees it.
+        void GiveBack()
+        {
+            std::lock_guard changedLock(manager.m_changedMutex);
+            UnitOfWork* unit = manager.m_unit.get();
+            if (unit && unit->thread == std::this_thread::get_id())
+                for (const TObject* object : op.handedOver)
+                    unit->givenBack.insert(const_cast<TObject*>(object));
+        }
         ~OperationScope()
         {
             manager.m_operation = nullptr;
             if (undo)
                 manager.Undo(op);
-            if (failed) // what the flush took is still to be written
+            if (failed) { // what the flush took is still to be written
                 manager.RestoreTaken(op);
+                GiveBack();
+            }
             if (joined && op.WroteAnything()) // whoever opened the transaction commits or rolls back
                 manager.KeepUntilTransactionEnds(op);
         }
@@ -807,7 +902,7 @@ void TObjectManager::Run(bool transactional, F&& body)
     if (transaction) {
         transaction->Commit();
         if (op.WroteAnything())
-            UnitStored();
+            UnitStored(op);
     }
     scope.undo = false;
     scope.failed = false;
@@ -870,6 +965,11 @@ void TObjectManager::Undo(Operation& op)
         {
             std::lock_guard lock(m_changedMutex);
             std::erase_if(m_changed, gone);
+            if (UnitOfWork* unit = m_unit.get(); unit && unit->thread == std::this_thread::get_id()) {
+                for (Entry* e : detached)
+                    unit->kept.erase(e);
+                std::erase_if(unit->order, gone);
+            }
         }
         std::erase_if(m_entries, [&](const std::unique_ptr<Entry>& e) { return detached.contains(e.get()); });
     }
@@ -925,8 +1025,8 @@ void TObjectManager::TransactionEnded(bool committed)
     std::vector<std::unique_ptr<Operation>> joined = std::move(m_joined);
     m_joined.clear();
     if (committed) {
-        if (!joined.empty())
-            UnitStored();
+        for (const auto& op : joined)
+            UnitStored(*op);
         return;
     }
     for (auto op = joined.rbegin(); op != joined.rend(); ++op)
@@ -1430,6 +1530,8 @@ void TObjectManager::SaveObject(Operation& op, TObject* object, SaveMode mode, c
         throw EObjectNotPersistent(QStringLiteral("Cannot save a nil object"));
     if (op.visited.contains(object))
         return;
+    if (explicitCall)
+        op.handedOver.push_back(object);
     if (const Entry* e = EntryOf(object)) {
         if (!explicitCall)
             return;
@@ -1476,6 +1578,8 @@ void TObjectManager::UpdateObject(Operation& op, TObject* object, const ListVia*
         throw EObjectNotPersistent(QStringLiteral("Cannot save a nil object"));
     if (op.visited.contains(object))
         return;
+    if (explicitCall)
+        op.handedOver.push_back(object);
     Entry* e = EntryOf(object);
     if (e && e->removed) {
         if (explicitCall)

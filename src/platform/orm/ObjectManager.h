@@ -126,6 +126,7 @@ public:
         } catch (...) {
             // Inside a transaction it did not open, a failed save leaves
             // what it took with the manager (see KeepIfManaged).
+            LetGoToCaller(root, graph.Parts());
             graph.ReleaseWhere([this](const TObject* o) { return IsManaged(o); });
             throw;
         }
@@ -159,6 +160,7 @@ public:
         } catch (...) {
             // Inside a transaction it did not open, a failed save leaves
             // what it took with the manager (see KeepIfManaged).
+            LetGoToCaller(root, graph.Parts());
             graph.ReleaseWhere([this](const TObject* o) { return IsManaged(o); });
             throw;
         }
@@ -228,16 +230,34 @@ public:
     int ManagedCount() const;
 
     // ---- Units of work: one act of the user that writes objects in memory
-    // and stores them (a popup's Done). While a unit is open, every object
-    // managed when it began (or when its last store committed) is taken
-    // whole (rtti::TObjectState: values, links, lists, texts) at its first
-    // reported write, on the thread that opened the unit. After a store that
-    // failed, PutBackUnitOfWork gives each such object back what it held
-    // then, and lets go of (frees) the objects the manager took over since
-    // that hold no stored row: memory and the data file agree again, and no
-    // later flush stores what the unit wrote. A store that commits ends what
-    // can be put back: what the unit wrote before it is stored. Units nest;
-    // the outermost one alone keeps and puts back.
+    // and stores them (a popup's Done, a removal; see model/UnitOfWork.h).
+    // While a unit is open, an object is taken whole (rtti::TObjectState:
+    // values, links, lists with their order, texts, each loaded or not) at
+    // its first reported write on the thread that opened the unit, when it
+    // holds a stored row (managed when the unit began, or loaded in it by a
+    // Find, a lazy link or list, or stored in it) or was managed before the
+    // unit and waits for its insert. A copy ends when a commit on that
+    // thread (the manager's own transaction, or the end of one it joined)
+    // has stored every write of its object (inserted, flushed or removed
+    // it): memory is what the data file holds, and the object's next write
+    // takes it again. A commit ends no other copy (an object it stored in
+    // part, a shared column or a list column, keeps its copy), and a commit
+    // on another thread ends none. PutBackUnitOfWork, after the unit's work
+    // failed, gives every object still kept what it held before the unit's
+    // first write to it (or since its copy last ended), and frees
+    //  - the objects the manager took over in the unit that hold no stored
+    //    row, unless an object put back still holds them (a new object
+    //    linked before the unit stays for a later flush), and
+    //  - the new objects (no entry stands for them) that an object put back
+    //    held through its links and lists, or that such a new object held,
+    //    and that no object put back holds any more: lists and links own
+    //    nothing and a flush hands such objects to the manager, so nobody
+    //    else would free them. What a caller handed to a failed Save,
+    //    SaveOrUpdate or QuendraSaveWithID, and a failed graph save's
+    //    objects, stay the caller's.
+    // So memory and the data file agree again, and no later flush stores
+    // what the unit wrote. Units nest; the outermost one alone keeps and puts
+    // back. Clear ends every copy.
     void BeginUnitOfWork();
     void PutBackUnitOfWork();
     void EndUnitOfWork();
@@ -285,9 +305,13 @@ private:
     void UndoRolledBack(Operation& op);
     void Backup(Operation& op, Entry* entry);
     void ReportStores(Operation& op);
-    // A write of the open unit of work committed: it starts again from here.
-    void UnitStored();
+    // An operation committed: the open unit of work keeps none of what it stored.
+    void UnitStored(const Operation& op);
     void KeepForUnit(Entry& entry);
+    void CollectHeld(TObject* object, const TClassMapping& cls, const QSet<TObject*>& givenBack,
+                     QSet<TObject*>& held) const;
+    // A failed save's graph frees what the manager did not take: no put-back does.
+    void LetGoToCaller(const TObject* root, const std::vector<std::unique_ptr<TObject>>& parts);
 
     Entry* EntryOf(const TObject* object) const;
     Entry* FindEntry(const TTableInfo& table, const QUuid& id) const;

@@ -240,7 +240,8 @@ private:
     void WithLoaderPaused(F&& work);
     bool PauseLoader();
     void ResumeLoader();
-    // Runs work in one transaction with foreign keys off; a failure rolls back.
+    // Runs work in one transaction with foreign keys off, as one unit of work:
+    // a failure rolls back and puts back every object the work wrote.
     template <typename F>
     void InRemovalTransaction(F&& work);
     void DeleteControlLinks(TIBF_File* theFile, const std::function<bool(const QUuid&)>& namesRemoved);
@@ -283,8 +284,6 @@ private:
     void RehashFile(TIBF_File* file, const TUniqueFileItems& groups, const TDateTime& moment, TMeasuresEngine& engine,
                     TAreaItemNoteHelper& notes);
     void RehashFiles(bool withDeferredTexts);
-    // What a failed removal puts back in memory.
-    std::vector<std::function<void()>> m_undoSteps;
     TMessageBoxPromptService m_defaultPrompts;
     IPromptService* m_prompts = nullptr;
     IApplicationContext* m_previousContext = nullptr;

@@ -5,6 +5,7 @@
 
 #include "model/LocalDatabase.h"
 #include "model/ModelReflection.h"
+#include "model/UnitOfWork.h"
 #include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/FileDrawings.h"
 #include "model/documents/JSONModelHistory.h"
@@ -295,22 +296,16 @@ void TQXApplication::WithLoaderPaused(F&& work)
 template <typename F>
 void TQXApplication::InRemovalTransaction(F&& work)
 {
-    qern::orm::TSqliteConnection& connection = Manager().Connection();
-    m_undoSteps.clear();
-    // Declared in this order, the guards end the other way round: the
-    // rollback first, then the lists in memory get back what the removal
-    // took out of them, then the foreign keys are on again.
-    const qern::orm::TForeignKeysOff foreignKeysOff(connection);
-    auto undo = qScopeGuard([this] {
-        for (auto step = m_undoSteps.rbegin(); step != m_undoSteps.rend(); ++step)
-            (*step)();
-        m_undoSteps.clear();
+    // One unit of work: a removal that fails is rolled back, then every
+    // object it wrote in memory (a history, a list, a rehash's stamps) gets
+    // back what it held, so that no later save stores it.
+    qern::model::InUnitOfWork([&] {
+        qern::orm::TSqliteConnection& connection = Manager().Connection();
+        const qern::orm::TForeignKeysOff foreignKeysOff(connection);
+        qern::orm::TTransaction transaction(connection);
+        work();
+        transaction.Commit();
     });
-    qern::orm::TTransaction transaction(connection);
-    work();
-    transaction.Commit();
-    undo.dismiss();
-    m_undoSteps.clear();
 }
 
 void TQXApplication::SaveAnchor()
@@ -544,7 +539,6 @@ void TQXApplication::DeleteControlLinks(TIBF_File* theFile, const std::function<
                     links.push_back(link);
             for (TIBF_ControlAreaItem* link : links) {
                 item->ControlledItems().Remove(link);
-                m_undoSteps.push_back([item, link] { item->ControlledItems().Add(link); });
                 manager.Remove(link);
             }
         }
@@ -576,11 +570,8 @@ void TQXApplication::RemoveArea(TIBF_File* theFile, TIBF_Area* theArea)
                                                                          TextOf(theArea->History()));
             JSONModel_AreaHistoryItem* stage = history->GetEnsuredStage(GetFileLastStageID(theFile));
             const bool newlyCreated = history->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated;
-            const QString historyBefore = TextOf(theArea->History());
-            m_undoSteps.push_back([theArea, historyBefore] { theArea->SetHistory(historyBefore); });
             if (newlyCreated) {
                 theFile->Areas().Remove(theArea);
-                m_undoSteps.push_back([theFile, theArea] { theFile->Areas().Add(theArea); });
             } else {
                 history->ItemState = JSONModel_AreaItemObjectState::iosDeleted;
                 stage->State = JSONModel_AreaHistoryItemState::hisDeletedArea;
@@ -619,12 +610,9 @@ void TQXApplication::RemoveAreaItem(TIBF_File* theFile, TIBF_AreaItem* theAreaIt
             auto history = ReadStageDocument<JSONModel_AreaItemHistoryItems>(*theAreaItem, QStringLiteral("History"),
                                                                              TextOf(theAreaItem->History()));
             JSONModel_AreaItemHistoryStage* stage = history->GetEnsuredStage(GetFileLastStageID(theFile));
-            const QString historyBefore = TextOf(theAreaItem->History());
-            m_undoSteps.push_back([theAreaItem, historyBefore] { theAreaItem->SetHistory(historyBefore); });
             if (history->ItemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
                 if (area) {
                     area->AreaItems().Remove(theAreaItem);
-                    m_undoSteps.push_back([area, theAreaItem] { area->AreaItems().Add(theAreaItem); });
                 }
                 if (currentAreaItem == theAreaItem)
                     currentAreaItem = nullptr;

@@ -3,7 +3,7 @@
 #include "components/controls/ActionGuard.h"
 #include "components/controls/KeyboardScope.h"
 #include "components/controls/NumberEntry.h"
-#include "model/LocalDatabase.h"
+#include "model/UnitOfWork.h"
 #include "shell/window/PopupCover.h"
 
 #include <QAbstractButton>
@@ -24,43 +24,6 @@ std::vector<TPopupHost*>& PresentedPopups()
 }
 
 void Forget(TPopupHost* popup) { std::erase(PresentedPopups(), popup); }
-
-qern::orm::TObjectManager* CurrentObjectManager()
-{
-    TLocalDatabase* database = LocalDatabase();
-    return database ? database->ObjectManager() : nullptr;
-}
-
-// A Done is one unit of work of the object manager: a save that fails puts
-// back everything the Done wrote in memory. Reached anew at each step, as a
-// Done may replace the manager (a damaged data file kept aside).
-class TDoneUnitOfWork {
-public:
-    TDoneUnitOfWork() : m_manager(CurrentObjectManager())
-    {
-        if (m_manager)
-            m_manager->BeginUnitOfWork();
-    }
-    ~TDoneUnitOfWork()
-    {
-        if (qern::orm::TObjectManager* manager = Alive())
-            manager->EndUnitOfWork();
-    }
-    TDoneUnitOfWork(const TDoneUnitOfWork&) = delete;
-    TDoneUnitOfWork& operator=(const TDoneUnitOfWork&) = delete;
-    void PutBack()
-    {
-        if (qern::orm::TObjectManager* manager = Alive())
-            manager->PutBackUnitOfWork();
-    }
-
-private:
-    qern::orm::TObjectManager* Alive() const
-    {
-        return m_manager && CurrentObjectManager() == m_manager ? m_manager : nullptr;
-    }
-    qern::orm::TObjectManager* m_manager;
-};
 
 } // namespace
 
@@ -201,15 +164,9 @@ void TPopupHost::Done()
         SetBusy(true);
         bool accepted = false;
         try {
-            TDoneUnitOfWork unit;
-            try {
-                accepted = DoDone();
-            } catch (...) {
-                // Nothing of a failed save stays in memory for a later one
-                // to store: the screen shows what the data file holds.
-                unit.PutBack();
-                throw;
-            }
+            // Nothing of a failed save stays in memory for a later one to
+            // store: the screen shows what the data file holds.
+            accepted = qern::model::InUnitOfWork([this] { return DoDone(); });
         } catch (...) {
             // A failed save leaves the popup open for another try or Cancel.
             SetBusy(false);

@@ -20,12 +20,17 @@
 #include "screens/proposals/page/ProposalDTOs.h"
 #include "screens/proposals/page/ProposalViewNew.h"
 #include "shell/screenkit/PresentationController.h"
+#include "shell/window/StopSignals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <unistd.h>
 
 // Runs the event loop until the condition holds, at most 10 s.
 template <typename Condition>
@@ -53,6 +58,9 @@ inline std::string FirstDifference(const QString& before, const QString& after)
         .toStdString();
 }
 
+// How the user leaves after an act that failed.
+enum class TLeaving { CancelThenBack, Close, Stop };
+
 struct KeptApplicationName {
     QString name = QCoreApplication::applicationName();
     ~KeptApplicationName() { QCoreApplication::setApplicationName(name); }
@@ -76,6 +84,26 @@ struct SampleProgram : KeptApplicationName, ComposedApplication {
     ~SampleProgram() { app.SetCurrentFile(nullptr); }
 
     TPresentationController& Navigation() { return *app.presentationController(); }
+
+    // The act's Cancel (where it still shows) and Back, the window's close,
+    // or a stop (SIGTERM) that ends the loop.
+    void Leave(TLeaving leaving, const std::function<void()>& cancel)
+    {
+        switch (leaving) {
+        case TLeaving::CancelThenBack:
+            cancel();
+            QApplication::processEvents();
+            EXPECT_TRUE(Navigation().Back());
+            break;
+        case TLeaving::Close: EXPECT_TRUE(window.close()); break;
+        case TLeaving::Stop: {
+            const TStopSignals stopSignals(window, TStopSignals::TAfterClose::EndLoop);
+            QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+            EXPECT_EQ(RunTheLoopAtMost(30000), 0);
+            break;
+        }
+        }
+    }
 
     // The stored row of the file, as the next synchronization would read it.
     QStringList Stored(const QUuid& fileID)
