@@ -8,6 +8,7 @@
 
 #include "ClassMappingBuilder.h"
 #include "components/controls/ComponentFonts.h"
+#include "model/documents/JSONModelHistory.h"
 #include "model/documents/SignableDocuments.h"
 #include "proposal/ItemsAndOptions.h"
 #include "screens/inventory/itempopups/ItemInfoFixture.h"
@@ -57,9 +58,9 @@ struct MappedItemInfo : ItemInfoFixture {
     ~MappedItemInfo() { ResetClassMappingRegistries(); }
 };
 
-// A generated file with areas, shared items with replacement options, a
-// program library and a catalog, over which each popup is opened as its
-// opener in the program fills it.
+// A generated file with areas, shared items with replacement options, the
+// materials an installation takes along, a program library and a catalog,
+// over which each popup is opened as its opener in the program fills it.
 struct EveryPopupFile : MappedItemInfo {
     std::unique_ptr<TFileItemsAndOptionsForProposal> fileOptions;
     TExistingAndRecommendedDTO existing;
@@ -78,6 +79,28 @@ struct EveryPopupFile : MappedItemInfo {
                 existing.optionItem = item.get();
         document.Name = QStringLiteral("Customer Agreement");
         popups = std::make_unique<TInventoryPopups>(kit.Context(), &app.lookup);
+        ListMaterials();
+    }
+
+    // Two materials in the file's last configuration stage, which the
+    // material list shows.
+    void ListMaterials()
+    {
+        auto configuration = JSONModel_FileConfigItems::FromString(made.file->Configuration().value_or(QString()));
+        JSONModel_FileConfigItem* stage = configuration->GetEnsuredStage(configuration->GetLastStageID());
+        if (!stage->AdditionalMaterials)
+            stage->AdditionalMaterials = std::make_unique<JSONModel_AdditionalMaterials>();
+        for (const QString& name : {QStringLiteral("High bay mounting chain kit"), QStringLiteral("THHN wire 12 AWG")}) {
+            auto material = std::make_unique<JSONModel_AdditionalMaterial>();
+            material->Name = name;
+            material->Quantity = 12;
+            material->Unit = QStringLiteral("pc");
+            material->Location = QStringLiteral("Van");
+            stage->AdditionalMaterials->Items.push_back(std::move(material));
+        }
+        made.file->SetConfiguration(configuration->ToString());
+        kit.database.ObjectManager()->SaveOrUpdate(made.file);
+        kit.database.ObjectManager()->Flush();
     }
 
     // The first exchange of the first collector measure: (measure id, transformation id).
@@ -105,9 +128,6 @@ const std::vector<TPopupOpener>& PopupOpeners();
 namespace qern::orm {
 class TObjectManager;
 }
-class QLineEdit;
 
 // Every row of every table, as text, tables and rows in a fixed order.
 QString StoredRows(qern::orm::TObjectManager& om);
-// A digit typed over the box's text, then the focus leaves it.
-void TypeAndLeave(QLineEdit* edit);
