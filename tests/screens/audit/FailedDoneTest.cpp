@@ -152,6 +152,8 @@ TEST(FailedDone, EveryPopupsFailedDoneThenItsWayOutStoresNothing)
         popup->OnClose = [](TPopupHost*) {};
         popup->Present(&f.parent);
         QApplication::processEvents();
+        // A change that asks (a photo's deletion) is answered Yes.
+        f.kit.prompts.Script({true, true, true, true});
         const QString changed = ChangeAsAUser(popup->Frame()).join(QStringLiteral(", "));
         QApplication::processEvents();
         CancelPopupsOver(popup.get());

@@ -8,6 +8,7 @@
 
 #include "ClassMappingBuilder.h"
 #include "components/controls/ComponentFonts.h"
+#include "model/documents/AreaItemNoteHelper.h"
 #include "model/documents/JSONModelHistory.h"
 #include "model/documents/SignableDocuments.h"
 #include "proposal/ItemsAndOptions.h"
@@ -58,9 +59,10 @@ struct MappedItemInfo : ItemInfoFixture {
     ~MappedItemInfo() { ResetClassMappingRegistries(); }
 };
 
-// A generated file with areas, shared items with replacement options, the
-// materials an installation takes along, a program library and a catalog,
-// over which each popup is opened as its opener in the program fills it.
+// A generated file with areas, shared items with replacement options,
+// photos of the file and of an item, the materials an installation takes
+// along, a program library and a catalog, over which each popup is opened as
+// its opener in the program fills it.
 struct EveryPopupFile : MappedItemInfo {
     std::unique_ptr<TFileItemsAndOptionsForProposal> fileOptions;
     TExistingAndRecommendedDTO existing;
@@ -79,7 +81,22 @@ struct EveryPopupFile : MappedItemInfo {
                 existing.optionItem = item.get();
         document.Name = QStringLiteral("Customer Agreement");
         popups = std::make_unique<TInventoryPopups>(kit.Context(), &app.lookup);
+        TakePhotos();
         ListMaterials();
+    }
+
+    // Two photos of the first shared item and two of the file, which the
+    // photo popups list (their files are not there: no preview).
+    void TakePhotos()
+    {
+        for (const auto& [column, hash] : {std::pair{TNotesColumn::AreaItemNotes, SharedHash()},
+                                           std::pair{TNotesColumn::FileNotes, QString()}}) {
+            TAreaItemNoteHelper notes;
+            notes.FromJson(NotesColumnText(*made.file, column).value_or(QString()));
+            notes.AddPhotoNote(hash, QStringLiteral("0123456789ABCDEF0123456789ABCDEF.jpg"), QStringLiteral("Nameplate"));
+            notes.AddPhotoNote(hash, QStringLiteral("FEDCBA9876543210FEDCBA9876543210.jpg"), QStringLiteral("Wiring"));
+            WriteNotesDocument(*made.file, column, notes);
+        }
     }
 
     // Two materials in the file's last configuration stage, which the
