@@ -47,12 +47,6 @@ const QStringList kPopupsThatStore = {
     QStringLiteral("TSubControllerControlledItemsExisting"),
 };
 
-// What the assessor is told of a Done that found the file held.
-bool SaysTheFileIsHeld(const std::exception& error)
-{
-    return qern::ExceptionMessage(error).contains(QStringLiteral("in use by another program"));
-}
-
 // Popups a change opened over the walked one, closed as the user closes them.
 void CancelPopupsOver(const TPopupHost* walked)
 {
@@ -157,22 +151,27 @@ TEST(FailedDone, EveryPopupsFailedDoneThenItsWayOutStoresNothing)
         const QString changed = ChangeAsAUser(popup->Frame()).join(QStringLiteral(", "));
         QApplication::processEvents();
         CancelPopupsOver(popup.get());
-        ASSERT_FALSE(popup->IsClosed()) << "a change closed it: " << changed.toStdString();
+        if (popup->IsClosed()) {
+            ADD_FAILURE() << "a change closed it: " << changed.toStdString();
+            continue;
+        }
 
         bool failedAtTheStore = false;
+        QString said;
         {
             const THeldDataFile hold(f.kit.database);
             try {
                 popup->Done();
             } catch (const std::exception& error) {
-                failedAtTheStore = SaysTheFileIsHeld(error);
+                said = qern::ExceptionMessage(error);
+                failedAtTheStore = said.contains(QStringLiteral("in use by another program"));
             }
         }
         if (failedAtTheStore)
             reached << name;
         EXPECT_EQ(failedAtTheStore, kPopupsThatStore.contains(name))
             << opener.scene << (failedAtTheStore ? " reached the store" : " did not reach the store")
-            << "; changed: " << changed.toStdString();
+            << "; changed: " << changed.toStdString() << "; its Done said: " << said.toStdString();
         if (popup->IsClosed())
             continue; // its Done stored nothing; what it wrote is its opener's to store
         EXPECT_TRUE(!failedAtTheStore || popup->Cover()->isVisible()) << "the failed Done hid it";
@@ -184,7 +183,10 @@ TEST(FailedDone, EveryPopupsFailedDoneThenItsWayOutStoresNothing)
         const QString after = StoredRows(om);
         EXPECT_TRUE(after == before) << "after " << wayOut << ": " << FirstDifference(before, after);
     }
-    EXPECT_EQ(reached.join(QStringLiteral("\n")).toStdString(), kPopupsThatStore.join(QStringLiteral("\n")).toStdString());
+    QStringList expected = kPopupsThatStore;
+    expected.sort();
+    reached.sort();
+    EXPECT_EQ(reached.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
 }
 
 // A hold from a connection of its own: the program's connection keeps its

@@ -153,7 +153,7 @@ QStringList ChangeAsAUser(QWidget* frame)
         }
     for (const QPointer<QLineEdit>& edit : Shown<QLineEdit>(frame))
         if (Usable(edit) && TakesTyping(edit)) {
-            const bool number = qobject_cast<QAbstractSpinBox*>(edit->parentWidget());
+            const bool number = qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) != nullptr;
             TypeAndLeave(edit);
             changed << (number ? QStringLiteral("number box") : QStringLiteral("line edit"));
         }
