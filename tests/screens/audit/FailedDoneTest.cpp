@@ -41,10 +41,24 @@ namespace {
 
 const QString kProbeArea = QStringLiteral("Probe Area");
 
-// The popups whose Done, once changed, stores in the data file.
+// The popups whose Done, once changed, stores in the data file. The others
+// hand what was chosen to their opener, which stores it (dates, schedule,
+// costs, incentive, filter, areas, a recommended item), show without
+// storing (service mode, PDF, measure info, exit checklist), or store only
+// what a button adds (recommendations) or a note the file holds (text and
+// photo note, whose openers give none).
 const QStringList kPopupsThatStore = {
-    QStringLiteral("TSubControllerMaterialList"),
+    QStringLiteral("TSubControllerAreaItemPhotos"),
+    QStringLiteral("TSubControllerAssessmentDateTime"),
     QStringLiteral("TSubControllerControlledItemsExisting"),
+    QStringLiteral("TSubControllerControlledItemsRecommended"),
+    QStringLiteral("TSubControllerDocument"),
+    QStringLiteral("TSubControllerFileNotes"),
+    QStringLiteral("TSubControllerFilePhotos"),
+    QStringLiteral("TSubControllerInstallerTimes"),
+    QStringLiteral("TSubControllerItemInfo"),
+    QStringLiteral("TSubControllerLVAreaInfo"),
+    QStringLiteral("TSubControllerMaterialList"),
 };
 
 // Popups a change opened over the walked one, closed as the user closes them.
