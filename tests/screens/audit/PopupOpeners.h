@@ -89,11 +89,12 @@ struct EveryPopupFile : MappedItemInfo {
     // photo popups list (their files are not there: no preview).
     void TakePhotos()
     {
-        for (const auto& [column, hash] : {std::pair{TNotesColumn::AreaItemNotes, SharedHash()},
-                                           std::pair{TNotesColumn::FileNotes, QString()}}) {
+        for (const auto& [column, hash] :
+             {std::pair{TNotesColumn::AreaItemNotes, SharedHash()}, std::pair{TNotesColumn::FileNotes, QString()}}) {
             TAreaItemNoteHelper notes;
             notes.FromJson(NotesColumnText(*made.file, column).value_or(QString()));
-            notes.AddPhotoNote(hash, QStringLiteral("0123456789ABCDEF0123456789ABCDEF.jpg"), QStringLiteral("Nameplate"));
+            notes.AddPhotoNote(hash, QStringLiteral("0123456789ABCDEF0123456789ABCDEF.jpg"),
+                               QStringLiteral("Nameplate"));
             notes.AddPhotoNote(hash, QStringLiteral("FEDCBA9876543210FEDCBA9876543210.jpg"), QStringLiteral("Wiring"));
             WriteNotesDocument(*made.file, column, notes);
         }
@@ -107,7 +108,8 @@ struct EveryPopupFile : MappedItemInfo {
         JSONModel_FileConfigItem* stage = configuration->GetEnsuredStage(configuration->GetLastStageID());
         if (!stage->AdditionalMaterials)
             stage->AdditionalMaterials = std::make_unique<JSONModel_AdditionalMaterials>();
-        for (const QString& name : {QStringLiteral("High bay mounting chain kit"), QStringLiteral("THHN wire 12 AWG")}) {
+        for (const QString& name :
+             {QStringLiteral("High bay mounting chain kit"), QStringLiteral("THHN wire 12 AWG")}) {
             auto material = std::make_unique<JSONModel_AdditionalMaterial>();
             material->Name = name;
             material->Quantity = 12;
