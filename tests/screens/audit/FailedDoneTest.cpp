@@ -1,19 +1,27 @@
 // A Done whose save fails (a second program holds the data file) leaves
 // nothing of it in memory. Every popup of the program, opened as its opener
-// opens it over a generated file, with a digit typed into each of its boxes:
-// a Done that fails, then Cancel, then the leave's save stores what was
-// stored before it opened. On the sample device, a new area made with Area
-// Info ("Probe Area", Width 40) whose Done fails under the hold, then
-// Cancel and Back, the window's close or a stop, stores nothing and the
+// opens it over a generated file and changed as a user changes it: the
+// popups whose Done stores fail with the words and stay, and their way out
+// (Cancel, or where they have none the window's close) and the leave's save
+// then store what was stored before they opened. The hold leaves the
+// program its own wait for the file. On the sample device, a new area made
+// with Area Info ("Probe Area", Width 40) whose Done fails under the hold,
+// then Cancel and Back, the window's close or a stop, stores nothing and the
 // file's area list is as before; a Done once the hold has ended stores the
 // area once and lists it once.
 
+#include "HeldDataFile.h"
+#include "PopupChanges.h"
 #include "PopupOpeners.h"
 #include "SampleProgram.h"
+#include "ScreenTestContext.h"
 #include "TypeOver.h"
 #include "components/controls/QuendraButton.h"
 #include "components/controls/QuendraEdit.h"
+#include "platform/Exception.h"
+#include "platform/orm/DataFileWaits.h"
 #include "platform/orm/ObjectManager.h"
+#include "platform/orm/OrmExceptions.h"
 #include "platform/orm/SqliteConnection.h"
 #include "screens/inventory/popups/SubControllerLVAreaInfo.h"
 #include "screens/inventory/popups/SubViewFrmLVAreaInfo.h"
@@ -21,36 +29,78 @@
 #include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
 
-#include <QLineEdit>
+#include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 const QString kProbeArea = QStringLiteral("Probe Area");
 
-// The data file held as a second sqlite3 holds it after "BEGIN EXCLUSIVE;",
-// while this lives; the program's waits for it are cut to none.
-class THeldDataFile {
-public:
-    explicit THeldDataFile(TLocalDatabase& database) : m_database(database), m_other(database.FileName())
-    {
-        m_database.SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
-        m_other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    ~THeldDataFile()
-    {
-        m_other.Execute(QStringLiteral("ROLLBACK"));
-        m_database.SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 5000"));
-    }
-    THeldDataFile(const THeldDataFile&) = delete;
-    THeldDataFile& operator=(const THeldDataFile&) = delete;
-
-private:
-    TLocalDatabase& m_database;
-    qern::orm::TSqliteConnection m_other;
+// The popups whose Done, once changed, stores in the data file. The others
+// hand what was chosen to their opener, which stores it (dates, schedule,
+// costs, incentive, filter, areas, a recommended item), show without
+// storing (service mode, PDF, measure info, exit checklist), or store only
+// what a button adds (recommendations) or a note the file holds (text and
+// photo note, whose openers give none).
+const QStringList kPopupsThatStore = {
+    QStringLiteral("TSubControllerAreaItemPhotos"),
+    QStringLiteral("TSubControllerAssessmentDateTime"),
+    QStringLiteral("TSubControllerControlledItemsExisting"),
+    QStringLiteral("TSubControllerControlledItemsRecommended"),
+    QStringLiteral("TSubControllerDocument"),
+    QStringLiteral("TSubControllerFileNotes"),
+    QStringLiteral("TSubControllerFilePhotos"),
+    QStringLiteral("TSubControllerInstallerTimes"),
+    QStringLiteral("TSubControllerItemInfo"),
+    QStringLiteral("TSubControllerLVAreaInfo"),
+    QStringLiteral("TSubControllerMaterialList"),
 };
+
+// Popups a change opened over the walked one, closed as the user closes them.
+void CancelPopupsOver(const TPopupHost* walked)
+{
+    while (!TPopupHost::Presented().empty() && TPopupHost::Presented().back() != walked) {
+        TPopupHost* over = TPopupHost::Presented().back();
+        over->Cancel();
+        if (!TPopupHost::Presented().empty() && TPopupHost::Presented().back() == over)
+            over->Free();
+    }
+}
+
+// The popup's Cancel button, or its cover's Cancel; without either, the
+// window's close, which answers every open popup as its Cancel would.
+// Names the way taken.
+const char* LeaveAsTheUserCan(TPopupHost& popup)
+{
+    for (QAbstractButton* button : popup.Frame()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() && button->text() == QStringLiteral("Cancel")) {
+            button->click();
+            return "Cancel";
+        }
+    if (popup.CoverAction() == TPopupCoverAction::Cancel) {
+        popup.CoverTapped();
+        return "a tap on the cover";
+    }
+    TPopupHost::CancelEveryOpenPopup();
+    return "the window's close";
+}
+
+// A write of the connection: false when the data file was held throughout.
+bool TakesAWrite(qern::orm::TSqliteConnection& connection)
+{
+    try {
+        connection.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const qern::orm::EDatabaseError&) {
+        return false;
+    }
+    connection.Execute(QStringLiteral("ROLLBACK"));
+    return true;
+}
 
 struct NewAreaProgram : SampleProgram {
     BoxAnswerer boxes;
@@ -94,10 +144,11 @@ enum class TWayOut { CancelThenBack, Close, Stop };
 
 } // namespace
 
-TEST(FailedDone, EveryPopupsFailedDoneThenCancelStoresNothing)
+TEST(FailedDone, EveryPopupsFailedDoneThenItsWayOutStoresNothing)
 {
-    QStringList failedAtTheStore;
+    QStringList reached;
     for (const TPopupOpener& opener : PopupOpeners()) {
+        const QString name = QString::fromLatin1(opener.className);
         SCOPED_TRACE(opener.className);
         EveryPopupFile f;
         auto& om = *f.kit.database.ObjectManager();
@@ -109,31 +160,74 @@ TEST(FailedDone, EveryPopupsFailedDoneThenCancelStoresNothing)
         popup->OnClose = [](TPopupHost*) {};
         popup->Present(&f.parent);
         QApplication::processEvents();
-        for (QLineEdit* edit : popup->Frame()->findChildren<QLineEdit*>())
-            if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
-                TypeAndLeave(edit);
+        // A change that asks (a photo's deletion) is answered Yes.
+        f.kit.prompts.Script({true, true, true, true});
+        const QString changed = ChangeAsAUser(popup->Frame()).join(QStringLiteral(", "));
         QApplication::processEvents();
-        const int saves = f.kit.application.saveAnchorCalls;
+        CancelPopupsOver(popup.get());
+        if (popup->IsClosed()) {
+            ADD_FAILURE() << "a change closed it: " << changed.toStdString();
+            continue;
+        }
+
+        bool failedAtTheStore = false;
+        QString said;
         {
             const THeldDataFile hold(f.kit.database);
             try {
                 popup->Done();
-            } catch (...) { }
+            } catch (const std::exception& error) {
+                said = qern::ExceptionMessage(error);
+                failedAtTheStore = said.contains(QStringLiteral("in use by another program"));
+            }
         }
+        if (failedAtTheStore)
+            reached << name;
+        EXPECT_EQ(failedAtTheStore, kPopupsThatStore.contains(name))
+            << opener.scene << (failedAtTheStore ? " reached the store" : " did not reach the store")
+            << "; changed: " << changed.toStdString() << "; its Done said: " << said.toStdString();
         if (popup->IsClosed())
-            continue; // nothing to store, or stored without the file
-        if (f.kit.application.saveAnchorCalls > saves)
-            failedAtTheStore << QString::fromLatin1(opener.className);
-        popup->Cancel();
+            continue; // its Done stored nothing; what it wrote is its opener's to store
+        EXPECT_TRUE(!failedAtTheStore || popup->Cover()->isVisible()) << "the failed Done hid it";
+        const char* wayOut = LeaveAsTheUserCan(*popup);
+        EXPECT_TRUE(popup->IsClosed()) << wayOut << " left it open";
         popup.reset();
         f.kit.scheduler.RunAll();
         om.Flush();
         const QString after = StoredRows(om);
-        EXPECT_TRUE(after == before) << FirstDifference(before, after);
+        EXPECT_TRUE(after == before) << "after " << wayOut << ": " << FirstDifference(before, after);
     }
-    // The popups whose Done writes and stores (item info, material list,
-    // installer times, area info, ...) all reached the store.
-    EXPECT_GE(failedAtTheStore.size(), 5) << failedAtTheStore.join(QStringLiteral(", ")).toStdString();
+    QStringList expected = kPopupsThatStore;
+    expected.sort();
+    reached.sort();
+    EXPECT_EQ(reached.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+}
+
+// A hold from a connection of its own: the program's connection keeps its
+// busy handler, whose waits end by the program's deadline, also after the hold.
+TEST(FailedDone, TheHoldLeavesTheProgramItsOwnWaitForTheFile)
+{
+    TScreenTestContext kit;
+    qern::orm::TSqliteConnection& program = *kit.database.SQLiteAdapter();
+    {
+        const THeldDataFile hold(kit.database);
+        EXPECT_FALSE(TakesAWrite(program));
+    }
+    EXPECT_TRUE(TakesAWrite(program));
+
+    // Held again by another program that lets go a while later: a wait past
+    // the program's deadline is no wait of the program's handler.
+    qern::orm::TSqliteConnection other(kit.database.FileName());
+    other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    qern::orm::EndDataFileWaitsBy(QDeadlineTimer(0));
+    std::thread letGo([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.Execute(QStringLiteral("ROLLBACK"));
+    });
+    EXPECT_FALSE(TakesAWrite(program));
+    letGo.join();
+    qern::orm::WaitForDataFileAsUsual();
+    EXPECT_TRUE(TakesAWrite(program));
 }
 
 TEST(FailedDone, ANewAreasFailedDoneLeavesNothingForAnyWayOut)

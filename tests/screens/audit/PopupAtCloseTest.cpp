@@ -7,6 +7,7 @@
 // values without what Done does with them (Item Info's history and
 // recompute).
 
+#include "PopupChanges.h"
 #include "PopupOpeners.h"
 #include "platform/orm/ObjectManager.h"
 

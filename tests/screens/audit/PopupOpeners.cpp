@@ -35,12 +35,8 @@
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
 
-#include <QAbstractSpinBox>
 #include <QDirIterator>
 #include <QFile>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -291,22 +287,4 @@ QString StoredRows(qern::orm::TObjectManager& om)
         }
     }
     return rows;
-}
-
-// A digit typed over the box's text, then the focus leaves it.
-void TypeAndLeave(QLineEdit* edit)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QWidget* target = edit;
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
-        target = spin;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
-    QApplication::sendEvent(target, &release);
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(target, &tab);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
 }

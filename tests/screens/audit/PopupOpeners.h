@@ -8,6 +8,8 @@
 
 #include "ClassMappingBuilder.h"
 #include "components/controls/ComponentFonts.h"
+#include "model/documents/AreaItemNoteHelper.h"
+#include "model/documents/JSONModelHistory.h"
 #include "model/documents/SignableDocuments.h"
 #include "proposal/ItemsAndOptions.h"
 #include "screens/inventory/itempopups/ItemInfoFixture.h"
@@ -57,9 +59,10 @@ struct MappedItemInfo : ItemInfoFixture {
     ~MappedItemInfo() { ResetClassMappingRegistries(); }
 };
 
-// A generated file with areas, shared items with replacement options, a
-// program library and a catalog, over which each popup is opened as its
-// opener in the program fills it.
+// A generated file with areas, shared items with replacement options,
+// photos of the file and of an item, the materials an installation takes
+// along, a program library and a catalog, over which each popup is opened as
+// its opener in the program fills it.
 struct EveryPopupFile : MappedItemInfo {
     std::unique_ptr<TFileItemsAndOptionsForProposal> fileOptions;
     TExistingAndRecommendedDTO existing;
@@ -78,6 +81,45 @@ struct EveryPopupFile : MappedItemInfo {
                 existing.optionItem = item.get();
         document.Name = QStringLiteral("Customer Agreement");
         popups = std::make_unique<TInventoryPopups>(kit.Context(), &app.lookup);
+        TakePhotos();
+        ListMaterials();
+    }
+
+    // Two photos of the first shared item and two of the file, which the
+    // photo popups list (their files are not there: no preview).
+    void TakePhotos()
+    {
+        for (const auto& [column, hash] :
+             {std::pair{TNotesColumn::AreaItemNotes, SharedHash()}, std::pair{TNotesColumn::FileNotes, QString()}}) {
+            TAreaItemNoteHelper notes;
+            notes.FromJson(NotesColumnText(*made.file, column).value_or(QString()));
+            notes.AddPhotoNote(hash, QStringLiteral("0123456789ABCDEF0123456789ABCDEF.jpg"),
+                               QStringLiteral("Nameplate"));
+            notes.AddPhotoNote(hash, QStringLiteral("FEDCBA9876543210FEDCBA9876543210.jpg"), QStringLiteral("Wiring"));
+            WriteNotesDocument(*made.file, column, notes);
+        }
+    }
+
+    // Two materials in the file's last configuration stage, which the
+    // material list shows.
+    void ListMaterials()
+    {
+        auto configuration = JSONModel_FileConfigItems::FromString(made.file->Configuration().value_or(QString()));
+        JSONModel_FileConfigItem* stage = configuration->GetEnsuredStage(configuration->GetLastStageID());
+        if (!stage->AdditionalMaterials)
+            stage->AdditionalMaterials = std::make_unique<JSONModel_AdditionalMaterials>();
+        for (const QString& name :
+             {QStringLiteral("High bay mounting chain kit"), QStringLiteral("THHN wire 12 AWG")}) {
+            auto material = std::make_unique<JSONModel_AdditionalMaterial>();
+            material->Name = name;
+            material->Quantity = 12;
+            material->Unit = QStringLiteral("pc");
+            material->Location = QStringLiteral("Van");
+            stage->AdditionalMaterials->Items.push_back(std::move(material));
+        }
+        made.file->SetConfiguration(configuration->ToString());
+        kit.database.ObjectManager()->SaveOrUpdate(made.file);
+        kit.database.ObjectManager()->Flush();
     }
 
     // The first exchange of the first collector measure: (measure id, transformation id).
@@ -105,9 +147,6 @@ const std::vector<TPopupOpener>& PopupOpeners();
 namespace qern::orm {
 class TObjectManager;
 }
-class QLineEdit;
 
 // Every row of every table, as text, tables and rows in a fixed order.
 QString StoredRows(qern::orm::TObjectManager& om);
-// A digit typed over the box's text, then the focus leaves it.
-void TypeAndLeave(QLineEdit* edit);

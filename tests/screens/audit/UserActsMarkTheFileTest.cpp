@@ -11,6 +11,7 @@
 //   stores the date and marks the file at once.
 
 #include "FakeServer.h"
+#include "HeldDataFile.h"
 #include "SampleProgram.h"
 #include "components/controls/QuendraButton.h"
 #include "model/documents/InstallationJSONClasses.h"
@@ -392,14 +393,10 @@ TEST(UserActsMarkTheFile, AnAssessmentDateDoneAfterAFailedOneStoresAtOnce)
     ASSERT_NE(popup, nullptr);
     popup->View()->DateEdit1()->setDate(QDate(2030, 1, 1));
 
-    program.app.Database()->SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
     {
-        qern::orm::TSqliteConnection other(program.app.Database()->FileName());
-        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        const THeldDataFile hold(*program.app.Database());
         EXPECT_THROW(popup->Done(), qern::orm::EDatabaseError);
-        other.Execute(QStringLiteral("ROLLBACK"));
     }
-    program.app.Database()->SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 5000"));
     ASSERT_FALSE(popup->IsClosed());
     EXPECT_EQ(storedConfiguration(), before);
 

@@ -2,9 +2,9 @@
 // clicks, leaving the memo, Done) and the popup over a real frame (the grid,
 // the read-only message, Cancel, the "null" repair).
 
+#include "HeldDataFile.h"
 #include "platform/Exception.h"
 #include "platform/orm/OrmExceptions.h"
-#include "platform/orm/SqliteConnection.h"
 #include "screens/files/notes/FileNotesModel.h"
 #include "screens/files/notes/NotesFixture.h"
 #include "screens/files/notes/SubControllerFileNotes.h"
@@ -359,12 +359,9 @@ TEST(FileNotesPopup, ADoneRefusedByALockLeavesNothingOfTheNoteForALaterSave)
         popup.DoCellClick(0, 1); // the plus picture
         p.kit.scheduler.RunAll();
         popup.View()->Memo1()->setPlainText(QStringLiteral("typed under the lock"));
-        p.kit.database.SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
         {
-            qern::orm::TSqliteConnection other(p.kit.database.FileName());
-            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            const THeldDataFile hold(p.kit.database);
             EXPECT_THROW(popup.Done(), qern::orm::EDatabaseError);
-            other.Execute(QStringLiteral("ROLLBACK"));
         }
         EXPECT_EQ(p.closed, 0);
         EXPECT_EQ(StoredTexts(*p.file), QStringList{QStringLiteral("stored")});

@@ -4,6 +4,7 @@
 // one. So what is done on it once the hold is gone is stored at its leave,
 // and back goes to the screen below it, never straight to Home.
 
+#include "HeldDataFile.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/SqliteConnection.h"
 #include "screens/ComposedApplication.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -72,11 +72,8 @@ TEST(EntryUnderAHeldDataFile, TheScreenShownIsCurrentAndWhatIsDoneOnItIsStored)
         a.app.SetCurrentFile(file);
         if (view != TViewEnum::CaseData)
             ASSERT_TRUE(navigation.PresentView(TViewEnum::CaseData));
-        sqlite3* connection = a.app.Database()->SQLiteAdapter()->Handle();
-        sqlite3_busy_timeout(connection, 0);
         {
-            qern::orm::TSqliteConnection other(a.app.Database()->FileName());
-            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            const THeldDataFile hold(*a.app.Database());
             // The overview's entry writes and fails under the hold; Items and
             // Proposals may read all they need before they show, and then
             // enter whole: either way the screen shown must be the current one.
@@ -88,9 +85,7 @@ TEST(EntryUnderAHeldDataFile, TheScreenShownIsCurrentAndWhatIsDoneOnItIsStored)
             }
             if (view == TViewEnum::CaseData)
                 EXPECT_TRUE(failed);
-            other.Execute(QStringLiteral("ROLLBACK"));
         }
-        sqlite3_busy_timeout(connection, 5000);
         const TViewEnum current = navigation.CurrentView();
         EXPECT_EQ(a.window.TCMain()->currentWidget(), a.window.Page(current));
         ASSERT_FALSE(navigation.ViewStack().isEmpty());

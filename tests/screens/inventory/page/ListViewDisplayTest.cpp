@@ -7,6 +7,7 @@
 #include "screens/ComposedApplication.h"
 
 #include "FakeApplicationContext.h"
+#include "HeldDataFile.h"
 #include "InventoryWorkload.h"
 #include "RecordingPromptService.h"
 #include "TempDocuments.h"
@@ -19,7 +20,6 @@
 #include "components/listview/ListViewSetups.h"
 #include "components/listview/appearances/ProgramListItemObjects.h"
 #include "model/entities/BuildingFoundation.h"
-#include "platform/orm/SqliteConnection.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryScreens.h"
@@ -228,12 +228,9 @@ TEST(ListViewDisplay, ALeaveRefusedByALockKeepsTheDocumentsAndTheNextLeaveStores
     ASSERT_TRUE(engine && engine->GetMeasures() && engine->GetMeasures()->items.size() >= 2);
     engine->GetMeasures()->items[0]->userRemark = QStringLiteral("edited before the failure");
 
-    c.app.Database()->SQLiteAdapter()->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
     {
-        qern::orm::TSqliteConnection other(c.app.Database()->FileName());
-        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        const THeldDataFile hold(*c.app.Database());
         EXPECT_ANY_THROW(presentation.PresentView(TViewEnum::Home));
-        other.Execute(QStringLiteral("ROLLBACK"));
     }
     EXPECT_EQ(presentation.CurrentView(), TViewEnum::ListViewDisplay);
     engine = frame->Controller().measureEngine();
