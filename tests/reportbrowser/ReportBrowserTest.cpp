@@ -213,13 +213,14 @@ protected:
     }
 };
 
-// The browser is made after the window's first picture, not by the first
-// report, and the window keeps its surface when it comes and when the report
-// shows: made anew, the whole window would be black for a moment.
-TEST(ReportBrowser, MadeAfterTheFirstPictureOnAWindowThatKeepsItsSurface)
+// Prepared, the screen makes the browser after its window's next picture, not
+// with the first report, and the window keeps its surface when the browser
+// comes and when the report shows: made anew, the whole window would be
+// black for a moment.
+TEST(ReportBrowser, MadeAfterTheNextPictureOnAWindowThatKeepsItsSurface)
 {
-    ReportFrame screen;
-    screen.frame->MakeReportBrowserAfterFirstPicture();
+    ReportFrame screen; // prepared
+    EXPECT_EQ(screen.frame->ReportBrowser(), nullptr);
     screen.frame->show();
     ASSERT_NE(screen.frame->windowHandle(), nullptr);
     TSurfaceLosses losses;

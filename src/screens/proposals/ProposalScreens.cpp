@@ -8,8 +8,6 @@ void RegisterProposalScreens(const TScreenRegistration& screens, TQXApplication&
 {
     auto frame = std::make_unique<TProposalViewNew>(
         screens.context, application, std::make_unique<TApplicationProposalScreenContext>(application), port);
-    TProposalViewNew& view = *frame;
     TControllerProposalNew& controller = frame->Controller();
     screens.host.AddScreen(TViewEnum::EditProposalNew, std::move(frame), controller);
-    view.MakeReportBrowserAfterFirstPicture(); // on the window the screen is on now
 }

@@ -101,6 +101,9 @@ void TControllerProposalNew::PrepareView()
     // Only the page the screen loads reads from the service.
     embeddedReportRESTServer
         = std::make_unique<TReportRESTServer>(m_port, QStringList{QStringLiteral("file://")}, m_proposalContext);
+    // Prepared by the start-up: the browser follows the first screen's
+    // picture, so neither the first visit nor the way to that screen waits.
+    view.MakeReportBrowserAfterNextPicture();
 }
 
 void TControllerProposalNew::BeforeEnterView()

@@ -188,9 +188,9 @@ TProposalViewNew::~TProposalViewNew()
     m_reportProfile.reset();
 }
 
-void TProposalViewNew::MakeReportBrowserAfterFirstPicture()
+void TProposalViewNew::MakeReportBrowserAfterNextPicture()
 {
-    AfterFirstWindowPicture(this, [this] { CreateReportBrowser(); });
+    AfterNextWindowPicture(this, [this] { CreateReportBrowser(); });
 }
 
 IReportBrowser& TProposalViewNew::CreateReportBrowser()

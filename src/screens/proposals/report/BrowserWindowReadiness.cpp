@@ -12,51 +12,44 @@
 
 namespace {
 
-// Waits for the first expose of the window (its first picture is painted
-// while that event is handled) and calls its work on the tick after.
-class TFirstPictureWatch : public QObject {
+// Waits for the next picture of the window (painted while an update request
+// or, when first shown, an expose is handled) and calls its work on the tick
+// after it. A window not made yet is watched from its show.
+class TNextPictureWatch : public QObject {
 public:
-    TFirstPictureWatch(QWidget* widget, std::function<void()> make)
+    TNextPictureWatch(QWidget* widget, std::function<void()> make)
         : QObject(widget), m_top(widget->window()), m_make(std::move(make))
     {
-        if (QWindow* window = m_top->windowHandle()) {
-            if (window->isExposed())
-                CallSoon();
-            else
-                window->installEventFilter(this);
-        } else {
-            m_top->installEventFilter(this); // made when first shown
-        }
+        m_top->installEventFilter(this);
+        if (QWindow* window = m_top->windowHandle())
+            window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (!m_top || m_called)
+            return false;
         if (watched == m_top && event->type() == QEvent::Show) {
-            if (QWindow* window = m_top->windowHandle()) {
-                m_top->removeEventFilter(this);
+            if (QWindow* window = m_top->windowHandle())
                 window->installEventFilter(this);
-            }
-        } else if (event->type() == QEvent::Expose && watched == m_top->windowHandle()
-                   && m_top->windowHandle()->isExposed()) {
-            watched->removeEventFilter(this);
-            CallSoon();
+        } else if (event->type() == QEvent::UpdateRequest
+                   || (event->type() == QEvent::Expose && m_top->windowHandle()
+                       && m_top->windowHandle()->isExposed())) {
+            m_called = true;
+            QTimer::singleShot(0, this, [this] {
+                const std::function<void()> make = std::move(m_make);
+                deleteLater();
+                make();
+            });
         }
         return false;
     }
 
 private:
-    void CallSoon()
-    {
-        QTimer::singleShot(0, this, [this] {
-            const std::function<void()> make = std::move(m_make);
-            deleteLater();
-            make();
-        });
-    }
-
     QPointer<QWidget> m_top;
     std::function<void()> m_make;
+    bool m_called = false;
 };
 
 } // namespace
@@ -85,8 +78,8 @@ void ReadyWindowForBrowser(QWidget* area)
     surface->hide();
 }
 
-void AfterFirstWindowPicture(QWidget* widget, std::function<void()> make)
+void AfterNextWindowPicture(QWidget* widget, std::function<void()> make)
 {
     if (BrowserComposesWithOpenGL())
-        new TFirstPictureWatch(widget, std::move(make));
+        new TNextPictureWatch(widget, std::move(make));
 }

@@ -8,7 +8,8 @@
 // second time). Where the platform composes so, the window is made with that
 // surface from its first show (a hidden OpenGL child in the browser's area,
 // which Qt finds when it makes the window), and the browser is made right
-// after the window's first picture, while the start-up's splash waits.
+// after the picture that follows the start-up (its first screen): made
+// during the splash instead, the engine's start pushed Home back.
 // Elsewhere (the offscreen platform of the tests, which has no such
 // composition) nothing changes and the browser is made with the first report.
 
@@ -23,7 +24,7 @@ bool BrowserComposesWithOpenGL();
 // composed with OpenGL). Before the window that will hold area is shown.
 void ReadyWindowForBrowser(QWidget* area);
 
-// Calls make once, on the tick after the first picture of widget's window
-// (on the next tick when the window shows one already). Nothing where the
-// browser is not composed with OpenGL, or when widget goes first.
-void AfterFirstWindowPicture(QWidget* widget, std::function<void()> make);
+// Calls make once, on the tick after the next picture of widget's window (its
+// first, when it is not shown yet). Nothing where the browser is not composed
+// with OpenGL, or when widget goes first.
+void AfterNextWindowPicture(QWidget* widget, std::function<void()> make);
