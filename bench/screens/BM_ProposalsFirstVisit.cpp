@@ -1,19 +1,10 @@
+#include "ComposedProgram.h"
 #include "SampleDevice.h"
-#include "components/controls/ComponentFonts.h"
-#include "components/listview/appearances/MultiDetailAppearances.h"
-#include "model/DataFolders.h"
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/orm/ObjectManager.h"
-#include "proposal/ProposalServices.h"
-#include "screens/files/FileScreens.h"
-#include "screens/inventory/InventoryScreens.h"
-#include "screens/proposals/ProposalScreens.h"
-#include "screens/sync/SyncScreens.h"
-#include "shell/app/SecretStore.h"
 #include "shell/screenkit/PresentationController.h"
-#include "shell/screenkit/ScreenKit.h"
 #include "shell/window/ViewMain.h"
 
 #include <QApplication>
@@ -59,17 +50,9 @@ bool RunEventsUntil(Condition condition, int ms = 60000)
 // The child: prints "done <home_ms> <first_ms> <second_ms>" or why not.
 int RunProposalsVisit(const QString& documents)
 {
-    SetDocumentsFolder(documents);
-    RegisterProposalServices();
-    LoadComponentFonts();
-    RegisterMultiDetailAppearances();
-    auto application = std::make_unique<TQXApplication>(nullptr, std::make_unique<TInMemorySecretStore>());
-    auto window = std::make_unique<TViewMain>(*application);
-    auto screens = std::make_unique<TScreenKit>(*application, *window);
-    RegisterFileScreens(screens->Registration(), *application);
-    RegisterSyncScreens(screens->Registration(), *application);
-    RegisterInventoryScreens(screens->Registration(), *application);
-    RegisterProposalScreens(screens->Registration(), *application, 0);
+    TComposedProgram program(documents);
+    TQXApplication* application = program.application.get();
+    TViewMain* window = program.window.get();
     TPresentationController& navigation = *application->presentationController();
     QElapsedTimer sinceShow;
     sinceShow.start();
