@@ -11,6 +11,9 @@ int RunPeakLoad(const QString& path);
 // (BM_StartupFreshProcess.cpp).
 bool RunFreshRawChild();
 bool RunFreshStartupChild();
+// A fresh process on a display that visits the proposals screen twice, when
+// the environment asks for one (BM_ProposalsFirstVisit.cpp).
+bool RunProposalsVisitChild();
 
 int main(int argc, char** argv)
 {
@@ -21,9 +24,12 @@ int main(int argc, char** argv)
         return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As app/main.cpp: the report page's browser shares the GL contexts.
+    if (!qEnvironmentVariableIsEmpty("QERN_BENCH_PROPOSALS_VISIT"))
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     RegisterModelClasses();
-    if (RunFreshStartupChild())
+    if (RunFreshStartupChild() || RunProposalsVisitChild())
         return 0;
     if (const QString path = qEnvironmentVariable("QERN_BENCH_PEAK_LOAD"); !path.isEmpty())
         return RunPeakLoad(path);

@@ -1,4 +1,5 @@
 #include "BenchSizes.h"
+#include "ComposedProgram.h"
 #include "DeviceWorkload.h"
 #include "components/controls/ComponentFonts.h"
 #include "components/listview/appearances/MultiDetailAppearances.h"
@@ -84,21 +85,11 @@ double TimeChild(const char* variable, const QString& value, bool& succeeded)
 // instead of after the splash's wait.
 int RunFreshStartup(const QString& documents)
 {
-    SetDocumentsFolder(documents);
-    RegisterProposalServices();
-    LoadComponentFonts();
-    RegisterMultiDetailAppearances();
-    auto application = std::make_unique<TQXApplication>(nullptr, std::make_unique<TInMemorySecretStore>());
-    auto window = std::make_unique<TViewMain>(*application);
-    auto screens = std::make_unique<TScreenKit>(*application, *window);
-    RegisterFileScreens(screens->Registration(), *application);
-    RegisterSyncScreens(screens->Registration(), *application);
-    RegisterInventoryScreens(screens->Registration(), *application);
-    RegisterProposalScreens(screens->Registration(), *application, 0);
-    window->show();
-    window->Timer1Timer();
-    window->repaint();
-    const bool home = application->presentationController()->CurrentView() == TViewEnum::Home;
+    TComposedProgram program(documents);
+    program.window->show();
+    program.window->Timer1Timer();
+    program.window->repaint();
+    const bool home = program.application->presentationController()->CurrentView() == TViewEnum::Home;
     std::printf("%s\n", home ? "done" : "not at Home");
     std::fflush(stdout);
     // The database is written and closed by the start-up's own transactions;

@@ -21,10 +21,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPlatformSurfaceEvent>
 #include <QProcess>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,6 +195,47 @@ TEST(ReportBrowser, ChoosingAReportLoadsItInAnOffTheRecordProfile)
 
     screen.frame->cbReports()->setCurrentIndex(1);
     EXPECT_EQ(screen.WaitForTitle({QStringLiteral("second")}), "second");
+}
+
+// Counts the times a window's native surface goes (it is made anew).
+class TSurfaceLosses : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            ++count;
+        return false;
+    }
+};
+
+// Prepared, the screen makes the browser after its window's next picture, not
+// with the first report, and the window keeps its surface when the browser
+// comes and when the report shows: made anew, the whole window would be
+// black for a moment.
+TEST(ReportBrowser, MadeAfterTheNextPictureOnAWindowThatKeepsItsSurface)
+{
+    ReportFrame screen; // prepared
+    EXPECT_EQ(screen.frame->ReportBrowser(), nullptr);
+    screen.frame->show();
+    ASSERT_NE(screen.frame->windowHandle(), nullptr);
+    TSurfaceLosses losses;
+    screen.frame->windowHandle()->installEventFilter(&losses);
+    QDeadlineTimer deadline(60000);
+    while (!screen.frame->ReportBrowser() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_NE(screen.frame->ReportBrowser(), nullptr);
+    TReportBrowser* made = screen.frame->ReportBrowser();
+
+    screen.EnterWithReport(QStringLiteral("<html><head><title>shown</title></head><body>shown</body></html>"));
+    EXPECT_EQ(screen.WaitForTitle({QStringLiteral("shown")}), "shown");
+    EXPECT_EQ(screen.frame->ReportBrowser(), made);
+    EXPECT_EQ(losses.count, 0);
+    screen.frame->windowHandle()->removeEventFilter(&losses);
 }
 
 } // namespace

@@ -384,6 +384,11 @@ private:
     // mode, and a Replace armed on that item stays armed on its new row (or
     // the page goes back to adding existing items when the item is gone).
     void RefillAddItemsSearch(const TIBF_AreaItem* armedItem);
+    // The end of every store from the add-items page's rows (a count, Item
+    // Info, a schedule, a removal): the area's rows, the area names and the
+    // search list, whose "Used" discs count the file's units, show what was
+    // stored, the search text kept.
+    void ShowAddItemsStored();
     void DoAddItemsReplaceClick(int row);
     void DoAddItemsCountClick(int row);
     void DoAddItemsCheckboxClick(int row);

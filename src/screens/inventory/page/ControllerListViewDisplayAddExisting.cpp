@@ -267,8 +267,7 @@ void TControllerListViewDisplay::DoAddItemsAddExistingItem()
     application.SaveAnchor();
 
     // The area list's rebuild resets the add's state: it is set after it.
-    FillAreaItemsList();
-    RefreshAddExistingSearch();
+    ShowAddItemsStored();
     m_addItemModeData.currentArea = area;
     m_addItemModeData.areaItemExisting = item;
     CloseItemCountDialog();

@@ -248,6 +248,15 @@ void TControllerListViewDisplay::RefillAddItemsSearch(const TIBF_AreaItem* armed
     }
 }
 
+void TControllerListViewDisplay::ShowAddItemsStored()
+{
+    const TIBF_AreaItem* armed
+        = m_addItemModeData.mode == TAddItemMode::aiModeRecommend ? m_addItemModeData.areaItemExisting : nullptr;
+    FillAreaItemsList();
+    FillAreaSuggestions(m_view.AreaNameText());
+    RefillAddItemsSearch(armed);
+}
+
 void TControllerListViewDisplay::DoAddItemsReplaceClick(int row)
 {
     const TFlattenedAreaItemsAndOptions* flat = AreaRow(row);
@@ -379,8 +388,7 @@ int TControllerListViewDisplay::TakeCountDialogCount()
 
 void TControllerListViewDisplay::FinishCountChange()
 {
-    FillAreaItemsList();
-    FillAreaSuggestions(m_view.AreaNameText());
+    ShowAddItemsStored();
     CloseItemCountDialog();
 }
 
@@ -535,7 +543,7 @@ void TControllerListViewDisplay::DoAddItemsItemInfo()
 void TControllerListViewDisplay::DoAddItemsItemInfoClose()
 {
     SaveAddItemsSelection();
-    FillAreaItemsList();
+    ShowAddItemsStored();
     RestoreAddItemsSelection();
     ClosePopupDeferred();
 }
@@ -678,7 +686,7 @@ void TControllerListViewDisplay::DoAddItemsChangeOperatingSchedule()
                                       item->SetOperating_ScheduleInPeak(dto.operatingHoursPerYearInPeak);
                                       m_context.application.SaveAnchor();
                                       SaveAddItemsSelection();
-                                      FillAreaItemsList();
+                                      ShowAddItemsStored();
                                       RestoreAddItemsSelection();
                                   });
 }
@@ -717,7 +725,7 @@ void TControllerListViewDisplay::ChangeOccurrenceSchedule(const QString& measure
                                           transformationID, measureID, areaID, useOperatingSchedule,
                                           dto.operatingHoursPerYear, dto.operatingHoursPerYearInPeak);
                                       SaveAddItemsSelection();
-                                      FillAreaItemsList();
+                                      ShowAddItemsStored();
                                       RestoreAddItemsSelection();
                                   });
 }
@@ -840,10 +848,7 @@ void TControllerListViewDisplay::DoAddItemsRemoveItem()
         m_app.RemoveAreaItem(CurrentFile(), item);
         if (m_measureEngine)
             m_measureEngine->RemoveOccurencesForHashInAllTransformations(hash, QStringList{CompareIDText(area)});
-        FillAreaItemsList();
-        FillAreaSuggestions(m_view.AreaNameText());
-        // The removed item can be added again.
-        RefreshAddExistingSearch();
+        ShowAddItemsStored(); // the removed item can be added again
     }
     HideMoreMenu();
 }
@@ -877,8 +882,7 @@ void TControllerListViewDisplay::DoAddItemsRemoveRecommended()
         return;
     if (m_context.prompts.ConfirmOkCancel(kDeleteRecommendationText)) {
         RemoveRecommendationInArea(option->responsibleMeasureID, option->transformationID, AreaIDOf(flat), true);
-        FillAreaItemsList();
-        FillAreaSuggestions(m_view.AreaNameText());
+        ShowAddItemsStored();
     }
     HideMoreMenu();
 }
@@ -891,8 +895,7 @@ void TControllerListViewDisplay::DoAddItemsRemoveAdditionalRecommended()
         return;
     if (m_context.prompts.ConfirmOkCancel(kDeleteItemText)) {
         RemoveRecommendationInArea(option->responsibleMeasureID, option->transformationID, AreaIDOf(flat), true);
-        FillAreaItemsList();
-        FillAreaSuggestions(m_view.AreaNameText());
+        ShowAddItemsStored();
     }
     HideMoreMenu();
 }
@@ -906,8 +909,7 @@ void TControllerListViewDisplay::DoAddItemsRemoveAssociatedRecommended()
     if (m_context.prompts.ConfirmOkCancel(kDeleteItemText)) {
         RemoveRecommendationInArea(association->responsibleMeasureID, association->transformationID, AreaIDOf(flat),
                                    false);
-        FillAreaItemsList();
-        FillAreaSuggestions(m_view.AreaNameText());
+        ShowAddItemsStored();
     }
     HideMoreMenu();
 }

@@ -198,8 +198,7 @@ void TControllerListViewDisplay::DoAddItemsAddRecommendedItem()
     if (!m_ownedItemReplacement)
         m_itemReplacement = nullptr;
     SetAddItemMode(TAddItemMode::aiModeAddExisting);
-    FillAreaItemsList();
-    RefreshAddExistingSearch();
+    ShowAddItemsStored();
     CloseItemCountDialog();
 }
 

@@ -101,6 +101,9 @@ void TControllerProposalNew::PrepareView()
     // Only the page the screen loads reads from the service.
     embeddedReportRESTServer
         = std::make_unique<TReportRESTServer>(m_port, QStringList{QStringLiteral("file://")}, m_proposalContext);
+    // Prepared by the start-up: the browser follows the first screen's
+    // picture, so neither the first visit nor the way to that screen waits.
+    view.MakeReportBrowserAfterNextPicture();
 }
 
 void TControllerProposalNew::BeforeEnterView()
@@ -324,6 +327,19 @@ void TControllerProposalNew::Recalculate()
             publishedModel->resultProjections = &measureEngine->ResultProjection();
     }
     view.ShowMissingUtilityNotice(!measureEngine->ResultProjection().usedButMissingUtilities.isEmpty());
+    ShowIncentiveAmount();
+}
+
+// Every popup's close passes here, Done or not: what it changed reaches the
+// engine, and the figures worked out from it follow at once, not with the
+// next tab change (which still rebuilds the rows and reloads the report).
+void TControllerProposalNew::ShowFiguresAfterPopup()
+{
+    if (!measureEngine || !currentProposal)
+        return;
+    WriteBackProposedItems();
+    Recalculate();
+    UpdateReportServiceModel();
 }
 
 void TControllerProposalNew::SaveProposals()
@@ -412,6 +428,7 @@ void TControllerProposalNew::PresentSubController(TPopupPtr<TPopupHost> popup, T
     tempSubController->OnClose = [this, onClose = std::move(onClose)](TPopupHost* sender) {
         if (onClose)
             onClose(sender);
+        ShowFiguresAfterPopup();
         // A popup may have stored something with the file (a signed document).
         TPublishedModelLock lock(publishedModel.get());
         FreeSubControllerDeferred();
@@ -730,6 +747,14 @@ void TControllerProposalNew::ShowFundingSourceIncentive()
     if (!currentProposal || !measureEngine)
         return;
     view.SetIncentivePercentageText(qern::ExactFloatText(currentProposal->fundingSourceIncentivePercentage));
+    ShowIncentiveAmount();
+}
+
+// Only the amount: a percentage typed or offered and not applied yet stays in its edit.
+void TControllerProposalNew::ShowIncentiveAmount()
+{
+    if (!measureEngine)
+        return;
     const ProposalResultProjectionToFile* file = measureEngine->ResultProjection().fileProjection.get();
     const ProposalCostItem* amount = file ? file->proposalFundingSourceIncentiveAmount.get() : nullptr;
     view.SetIncentiveAmountText(FormatMoney(amount ? amount->totalCost : 0));
@@ -921,9 +946,14 @@ void TControllerProposalNew::AdditionalItemsChanged()
 
 void TControllerProposalNew::RefreshAdditionalItems()
 {
-    BuildAdditionalItemRows();
+    ShowAdditionalRows();
     Recalculate();
     UpdateReportServiceModel();
+}
+
+void TControllerProposalNew::ShowAdditionalRows()
+{
+    BuildAdditionalItemRows();
     UpdateAdditionalRowCounts();
     view.ClearAdditionalSelections();
 }
@@ -966,7 +996,7 @@ void TControllerProposalNew::AdditionalItemClosed(TPopupHost* sender)
         measureEngine->UpdateLastChanged(proposalID);
         measureEngine->UpdateFile();
     }
-    RefreshAdditionalItems();
+    ShowAdditionalRows(); // the close's figures follow in ShowFiguresAfterPopup
 }
 
 // ---- class-type filter

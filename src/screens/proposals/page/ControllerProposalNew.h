@@ -7,6 +7,12 @@
 // the report model for the local report service; while a model is published,
 // every change of the engine or the open file runs under the service lock.
 //
+// Every popup's close (item cost, additional item, class filter, document)
+// ends in one step, ShowFiguresAfterPopup: the rows' edits are written back
+// into the engine, its results worked out again and published, and the
+// figures the screen shows from them follow at once; the next tab change
+// still rebuilds the rows and reloads the report page.
+//
 // The item grid, margins and funding sources, the additional items and the
 // report page fill in the steps named after them (BuildProposedItemRows,
 // ApplyFundingSourcePrices, BuildAdditionalItemRows, LoadReport, ...).
@@ -123,7 +129,10 @@ public:
     TReportHelper* ReportHelper() const { return reportHelper.get(); }
 
 private:
+    // The engine's results worked out anew for the shown proposal, and the
+    // figures shown from them (incentive amount, missing-utility notice).
     void Recalculate();
+    void ShowFiguresAfterPopup();
     void SaveProposals();
     void ShowProposalTitle();
     void FreeSubControllerDeferred();
@@ -166,6 +175,7 @@ private:
     void AdditionalItemClosed(TPopupHost* sender);
     // Rows rebuilt, results recalculated and published, grids redrawn.
     void RefreshAdditionalItems();
+    void ShowAdditionalRows();
 
     // The class-type filter popup's close.
     void FilterClosed(TPopupHost* sender);
@@ -176,6 +186,7 @@ private:
     void ApplyFundingSourcePrices();
     void ApplySelectedFundingSource();
     void ShowFundingSourceIncentive();
+    void ShowIncentiveAmount();
     // The cost items of the source chosen on the screen while the list shows
     // it selected; none otherwise (a stored name the list does not hold, or,
     // after paging, a choice of another proposal than the one the list was

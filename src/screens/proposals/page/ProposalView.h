@@ -30,6 +30,9 @@ public:
     virtual void SetPriceMethod(int index) = 0;
     // Makes the report page's browser (once); the frame owns it.
     virtual IReportBrowser& CreateReportBrowser() = 0;
+    // Where the frame makes the browser ahead of the first report, it does so
+    // after the window's next picture; by default the first report makes it.
+    virtual void MakeReportBrowserAfterNextPicture() { }
     // The page area shows text in place of the report page, whose browser
     // is emptied (it loads nothing more); empty text shows the page again.
     virtual void ShowReportNotice(const QString& text) = 0;

@@ -8,6 +8,7 @@
 #include "screens/proposals/items/AdditionalItemsModel.h"
 #include "screens/proposals/items/ProposedItemsModel.h"
 #include "screens/proposals/page/ProposalTitle.h"
+#include "screens/proposals/report/BrowserWindowReadiness.h"
 #include "screens/proposals/report/QuietBrowserEngine.h"
 #include "screens/proposals/report/ReportBrowser.h"
 #include "screens/proposals/report/ReportFileGuard.h"
@@ -185,6 +186,11 @@ TProposalViewNew::~TProposalViewNew()
     m_controller.reset();
     delete m_browser;
     m_reportProfile.reset();
+}
+
+void TProposalViewNew::MakeReportBrowserAfterNextPicture()
+{
+    AfterNextWindowPicture(this, [this] { CreateReportBrowser(); });
 }
 
 IReportBrowser& TProposalViewNew::CreateReportBrowser()
@@ -461,6 +467,7 @@ QWidget* TProposalViewNew::CreateCostSavingAnalysisTab()
     m_reportNotice->setVisible(false);
     browserLayout->addWidget(m_reportNotice, 1);
     layout->addWidget(m_browserArea, 1);
+    ReadyWindowForBrowser(m_browserArea);
     m_missingUtilities = SizedLabel(
         tab, QStringLiteral("lblMissingUtilities"),
         QStringLiteral("Some utilities this proposal uses have no cost or usage. Edit the utilities to complete "

@@ -50,6 +50,10 @@ public:
     int PriceMethod() const override;
     void SetPriceMethod(int index) override;
     IReportBrowser& CreateReportBrowser() override;
+    // Where the browser is composed with OpenGL, it is made on the tick after
+    // the next picture of the window this frame is on (the start-up's first
+    // screen), not on the first visit (see report/BrowserWindowReadiness.h).
+    void MakeReportBrowserAfterNextPicture() override;
     void ShowReportNotice(const QString& text) override;
     void FillReportList(const QStringList& titles, int selected) override;
     int SelectedReportIndex() const override;

@@ -16,6 +16,7 @@
 #include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
+#include "proposal/UnitsFigureText.h"
 #include "proposal_dto/ProposalDTOs.h"
 #include "screens/inventory/itempopups/RecommendedInfoResult.h"
 #include "screens/inventory/itempopups/SubControllerControlledItemsExisting.h"
@@ -33,6 +34,7 @@
 #include "screens/inventory/popups/SubControllerOperatingSchedule.h"
 #include "screens/inventory/popups/SubViewFrmInstallationDateTime.h"
 #include "screens/inventory/popups/SubViewFrmOperatingSchedule.h"
+#include "services/UniqueAreas.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -882,6 +884,56 @@ TEST(ControllerAddItemsActions, RemovingAnItemTakesItsRecommendationsOutOfTheAre
     EXPECT_LT(f.Row(TKind::isExistingWithRecommendation), 0);
     EXPECT_GT(f.view.searchRowFills, searchFills); // the item can be added again
     EXPECT_GT(f.view.moreMenuHides, 0);
+}
+
+// ---- the search list's figures
+
+// A count stored from the page's rows (the count dialog, Item Info's Done)
+// shows at once in the search list's "Used" disc of the item, the file's
+// units of it, and in the filtered list too.
+TEST(ControllerAddItemsActions, TheSearchListsUsedDiscFollowsEveryCountStoredOnThePage)
+{
+    const auto usedDisc = [](const Fixture& f, const QString& name) {
+        for (const TAddItemsRow& row : f.view.searchRows)
+            if (row.text == name && row.buttonMiddleLeft)
+                return row.buttonMiddleLeft->foregroundGlyph;
+        return QString();
+    };
+    const auto fileUnits = [](const Fixture& f, const TIBF_AreaItem* item) {
+        const TUniqueFileItems groups(f.made.file, true);
+        for (const auto& group : groups.Items)
+            if (group->areaItems.contains(item))
+                return UnitsFigureText(group->totalItemCount);
+        return QString();
+    };
+    for (const bool itemInfo : {false, true}) {
+        SCOPED_TRACE(itemInfo ? "Item Info" : "count dialog");
+        Fixture f;
+        f.Enter();
+        TIBF_AreaItem* item = f.Item(0, 0);
+        const QString name = item->Name();
+        const int row = f.Row(TKind::isExisting, name);
+        ASSERT_GE(row, 0);
+        const QString before = usedDisc(f, name);
+        ASSERT_EQ(before, fileUnits(f, item));
+        const int count = std::max(1, item->ItemCount().value_or(1)) + 5;
+        if (itemInfo) {
+            f.Menu(row, A::ItemInfo);
+            item->SetItemCount(count); // what the popup's Done stores
+            f.Done(f.view.presented.back());
+        } else {
+            f.Press(row, kCount);
+            f.view.PressCountDone(QString::number(count));
+            f.kit.scheduler.RunAll();
+        }
+        ASSERT_EQ(item->ItemCount().value_or(0), count);
+        EXPECT_NE(usedDisc(f, name), before);
+        EXPECT_EQ(usedDisc(f, name), fileUnits(f, item));
+
+        f.view.catalogSearch = name;
+        f.controller->DoCatalogSearchChangeTracking(name);
+        EXPECT_EQ(usedDisc(f, name), fileUnits(f, item));
+    }
 }
 
 // ---- popups of the menu entries

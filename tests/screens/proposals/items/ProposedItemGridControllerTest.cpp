@@ -12,11 +12,16 @@
 #include "model/entities/QERNSettings.h"
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/MeasuresEngine.h"
+#include "proposal_dto/MeasureResultDTOs.h"
 #include "proposal_dto/ProposalDTOs.h"
+#include "screens/proposals/items/AdditionalItemRows.h"
 #include "screens/proposals/items/ProposedItemRows.h"
 #include "screens/proposals/page/ControllerProposalNew.h"
 #include "screens/proposals/page/ProposalDTOs.h"
+#include "screens/proposals/page/ProposalNumbers.h"
+#include "screens/proposals/popups/SubControllerProposalIncentive.h"
 #include "screens/proposals/popups/SubControllerProposalItemCost.h"
+#include "screens/proposals/popups/SubViewFrmProposalIncentive.h"
 #include "screens/proposals/popups/SubViewFrmProposalItemCost.h"
 
 #include <QApplication>
@@ -306,6 +311,53 @@ TEST(ProposedItemGridController, PopupTextsThatAreNoNumbersApplyAndStoreNothing)
         EXPECT_DOUBLE_EQ(screen.Row(0).priceMaterial, before.priceMaterial);
         EXPECT_DOUBLE_EQ(screen.Row(0).costLabor, before.costLabor);
         EXPECT_DOUBLE_EQ(screen.Row(0).priceLabor, before.priceLabor);
+    }
+}
+
+// The incentive amount is worked out from the rows' prices and costs: after
+// a popup's Done it shows what the rows hold, without a tab change, also when
+// the rows were changed before by a tool and the popup edits something else.
+TEST(ProposedItemGridController, IncentiveAmountFollowsEveryPopupsDoneAtOnce)
+{
+    const auto shownAmountIsTheEngines = [](const GridScreen& screen) {
+        const ProposalResultProjections& results = screen.controller->MeasureEngine()->ResultProjection();
+        return screen.view.incentiveAmount
+            == FormatMoney(results.fileProjection->proposalFundingSourceIncentiveAmount->totalCost);
+    };
+    for (const bool itemCostPopup : {true, false}) {
+        SCOPED_TRACE(itemCostPopup ? "item cost popup" : "additional cost popup after a margin");
+        GridScreen screen;
+        screen.view.incentivePercentage = QStringLiteral("10");
+        screen.controller->DoApplyFundingSourceIncentivePercentage();
+        const QString before = screen.view.incentiveAmount;
+        ASSERT_TRUE(shownAmountIsTheEngines(screen));
+
+        if (itemCostPopup) {
+            screen.controller->ProposedItemsCellClick(colPriceMaterial, 0);
+            TSubViewFrmProposalItemCost& popup = *screen.Popup().View();
+            popup.nbMaterialPrice()->setValue(screen.Row(0).priceMaterial + 120);
+            popup.nbMaterialCost()->setValue(screen.Row(0).costMaterial + 100);
+            popup.btnDone()->click();
+        } else {
+            screen.view.marginText = QStringLiteral("50");
+            screen.ctx.prompts.Script({true});
+            screen.controller->DoApplyMargin();
+            screen.controller->AdditionalCostsCellClick(colAdditionalGlyph, 0);
+            screen.ctx.scheduler.RunAll();
+            screen.controller->AdditionalCostsCellClick(colAdditionalCost, 0);
+            auto* popup = dynamic_cast<TSubControllerProposalIncentive*>(screen.controller->TempSubController());
+            ASSERT_NE(popup, nullptr);
+            popup->View()->nbAmount()->setValue(250);
+            popup->View()->btnDone()->click();
+        }
+
+        EXPECT_NE(screen.view.incentiveAmount, before);
+        EXPECT_TRUE(shownAmountIsTheEngines(screen));
+        // The tab change still rebuilds, and the amount stays.
+        const QString shown = screen.view.incentiveAmount;
+        screen.controller->DoTabChanged();
+        EXPECT_EQ(screen.view.incentiveAmount, shown);
+        EXPECT_EQ(screen.view.beeps, 1);
     }
 }
 

@@ -443,6 +443,9 @@ TEST(ControllerProposalNew, WrittenFileAnswerGoesWhenTheScreenChangesTheFile)
     screen.controller->PresentSubController(MakePopup<TTestPopup>(), {});
     file->SetGoogleAddress(QStringLiteral("Popup Street"));
     screen.controller->TempSubController()->CoverTapped();
+    // The close works the figures out again and publishes them anew.
+    model = screen.proposals.currentRESTData;
+    ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->FileAnswer(file).contains("Popup Street"));
     EXPECT_EQ(model->FileAnswer(file), written());
 }
