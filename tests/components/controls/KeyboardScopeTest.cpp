@@ -58,6 +58,15 @@ QTableWidget* TableWithAnOpenEditor(QWidget* scope)
     return table;
 }
 
+// A cell's editor shows in the view.
+bool EditorOpen(const QAbstractItemView* view)
+{
+    for (const QWidget* child : view->viewport()->findChildren<QWidget*>())
+        if (child->isVisible())
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(KeyboardScope, EscapeAnswersTheScopeUnlessTheFocusedControlTakesItForItself)
@@ -83,6 +92,7 @@ TEST(KeyboardScope, EscapeAnswersTheScopeUnlessTheFocusedControlTakesItForItself
          [](QWidget* scope) {
              QTableWidget* table = TableWithAnOpenEditor(scope);
              Send(scope->window(), Qt::Key_Return);
+             QApplication::processEvents(); // the editor closes on a later tick
              return static_cast<QWidget*>(table);
          },
          false},
@@ -97,6 +107,8 @@ TEST(KeyboardScope, EscapeAnswersTheScopeUnlessTheFocusedControlTakesItForItself
         int escapes = 0;
         TKeyboardScope::Mark(scope, [&escapes] { ++escapes; });
         window.show();
+        window.activateWindow();
+        QApplication::processEvents();
         QWidget* control = c.make(scope);
         auto* table = qobject_cast<QTableWidget*>(control);
         const QString cellBefore = table ? table->item(1, 1)->text() : QString();
@@ -104,7 +116,7 @@ TEST(KeyboardScope, EscapeAnswersTheScopeUnlessTheFocusedControlTakesItForItself
         Send(&window, Qt::Key_Escape);
         EXPECT_EQ(escapes, c.keepsTheFirst ? 0 : 1);
         if (table) {
-            EXPECT_NE(table->state(), QAbstractItemView::EditingState);
+            EXPECT_FALSE(EditorOpen(table));
             EXPECT_EQ(table->item(1, 1)->text(), cellBefore);
             EXPECT_EQ(window.focusWidget(), table);
         }

@@ -38,6 +38,15 @@ bool HasCancelButton(const QWidget* frame)
     return false;
 }
 
+// A cell's editor shows in the view.
+bool EditorOpen(const QAbstractItemView* view)
+{
+    for (const QWidget* child : view->viewport()->findChildren<QWidget*>())
+        if (child->isVisible())
+            return true;
+    return false;
+}
+
 // The cells a user may edit in the popup's tables, table by table in the
 // order of the frame's children.
 std::vector<std::pair<QAbstractItemView*, QModelIndex>> EditableCells(const QWidget* frame)
@@ -63,7 +72,7 @@ void OpenAndType(QWidget* window, QAbstractItemView* view, const QModelIndex& ce
     view->setFocus();
     view->setCurrentIndex(cell);
     ASSERT_TRUE(view->edit(cell)) << "no editor opened";
-    ASSERT_EQ(view->state(), QAbstractItemView::EditingState);
+    ASSERT_TRUE(EditorOpen(view));
     QWidget* editor = window->focusWidget();
     ASSERT_TRUE(editor && view->isAncestorOf(editor)) << "the editor has no focus";
     QKeyEvent press(QEvent::KeyPress, digit, Qt::NoModifier, QString(QChar(char16_t(digit))));
@@ -164,7 +173,8 @@ TEST(PopupKeyboard, EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePop
         if (HasFatalFailure())
             return;
         Press(&f.parent, Qt::Key_Return);
-        ASSERT_NE(confirmedView->state(), QAbstractItemView::EditingState) << "Return left the editor open";
+        QApplication::processEvents(); // the editor closes on a later tick
+        ASSERT_FALSE(EditorOpen(confirmedView)) << "Return left the editor open";
         const QString confirmedText = confirmed.data().toString();
         EXPECT_NE(confirmedText, before) << "Return did not confirm the cell";
         const QString abandonedText = abandoned.data().toString();
@@ -173,7 +183,7 @@ TEST(PopupKeyboard, EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePop
         if (HasFatalFailure())
             return;
         Press(&f.parent, Qt::Key_Escape);
-        EXPECT_NE(abandonedView->state(), QAbstractItemView::EditingState) << "Escape left the editor open";
+        EXPECT_FALSE(EditorOpen(abandonedView)) << "Escape left the editor open";
         EXPECT_EQ(closes, 0) << "Escape in the cell's editor closed the popup";
         EXPECT_FALSE(popup->IsClosed());
         EXPECT_EQ(abandoned.data().toString(), abandonedText) << "the given up edit was taken";
