@@ -158,6 +158,7 @@ TEST(PopupKeyboard, EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePop
         ASSERT_TRUE(popup != nullptr);
         int closes = 0;
         popup->OnClose = [&closes](TPopupHost*) { ++closes; };
+        f.parent.activateWindow(); // a closed editor hands the focus back only in an active window
         popup->Present(&f.parent);
         QApplication::processEvents();
         const auto cells = EditableCells(popup->Frame());
@@ -182,7 +183,10 @@ TEST(PopupKeyboard, EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePop
         OpenAndType(&f.parent, abandonedView, abandoned, Qt::Key_9);
         if (HasFatalFailure())
             return;
+        const QString shot = QStringLiteral("cell-editor-%1-%2.png").arg(QString::fromLatin1(opener.className));
+        f.Screenshot(shot.arg(QStringLiteral("open")));
         Press(&f.parent, Qt::Key_Escape);
+        f.Screenshot(shot.arg(QStringLiteral("after-escape")));
         EXPECT_FALSE(EditorOpen(abandonedView)) << "Escape left the editor open";
         EXPECT_EQ(closes, 0) << "Escape in the cell's editor closed the popup";
         EXPECT_FALSE(popup->IsClosed());
