@@ -86,6 +86,19 @@ bool Inside(const QWidget* widget, const TScope& holder)
 
 bool TakesFocus(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
 
+// The control the key goes to takes it for itself (a table's open cell
+// editor, whose Escape ends the edit): asked as Qt asks before a shortcut,
+// with a ShortcutOverride, which goes on to the control's parents until one
+// accepts it.
+bool TakesKeyItself(QWidget* receiver, const QKeyEvent& key)
+{
+    QKeyEvent asked(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                    ushort(key.count()));
+    asked.ignore();
+    QApplication::sendEvent(receiver, &asked);
+    return asked.isAccepted();
+}
+
 // The controls of scope that Tab reaches, in the window's tab order.
 QList<QWidget*> TabChain(QWidget* scope)
 {
@@ -210,6 +223,9 @@ bool TKeyboardScope::KeyPressed(QWidget* receiver, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool inside = Inside(receiver, *holder);
     if (key->key() == Qt::Key_Escape) {
+        // An edit within ends first; the next Escape answers the scope.
+        if (inside && TakesKeyItself(receiver, *key))
+            return false;
         // A held key answers one scope, not the one under it too.
         if (key->isAutoRepeat())
             return true;

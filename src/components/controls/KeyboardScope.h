@@ -9,7 +9,12 @@
 //   itself once no control has the focus) goes into it;
 // - Escape answers it as its Cancel would, where it was marked with one, from
 //   whichever control of its window has the focus; without one Escape does
-//   nothing there;
+//   nothing there. A control of its own that takes Escape for itself keeps
+//   it, as it would keep it from a shortcut (it accepts the ShortcutOverride
+//   the filter sends it first): a table's open cell editor ends its edit,
+//   and only the next Escape answers the scope. A list, a calendar or a
+//   menu that drops down is a window of its own and gets its keys without
+//   passing here;
 // - shown, it takes the focus unless a control of its own has it; hidden or
 //   disabled, it hands the focus to the scope under it, else back to where
 //   the focus was before it showed (or nowhere), never on to the next

@@ -3,12 +3,17 @@
 // and Backtab step through the popup's own controls and never reach the page;
 // Escape is the popup's Cancel where it has one (a Cancel button, or a tap on
 // the cover that cancels), storing nothing, and does nothing where it has none.
+// In a popup with a table whose cells are edited, Escape in a cell's open
+// editor ends only that edit, and the next Escape answers the popup.
 
 #include "PopupOpeners.h"
+#include "model/documents/AreaItemNoteHelper.h"
+#include "model/entities/BuildingFoundation.h"
 #include "platform/orm/ObjectManager.h"
 #include "shell/window/PopupCover.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +36,62 @@ bool HasCancelButton(const QWidget* frame)
         if (button->isVisible() && button->text() == QStringLiteral("Cancel"))
             return true;
     return false;
+}
+
+// A cell's editor shows in the view.
+bool EditorOpen(const QAbstractItemView* view)
+{
+    for (const QWidget* child : view->viewport()->findChildren<QWidget*>())
+        if (child->isVisible())
+            return true;
+    return false;
+}
+
+// The cells a user may edit in the popup's tables, table by table in the
+// order of the frame's children.
+std::vector<std::pair<QAbstractItemView*, QModelIndex>> EditableCells(const QWidget* frame)
+{
+    std::vector<std::pair<QAbstractItemView*, QModelIndex>> cells;
+    for (QAbstractItemView* view : frame->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!view->isVisible() || !model || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                if (model->flags(index) & Qt::ItemIsEditable)
+                    cells.emplace_back(view, index);
+            }
+    }
+    return cells;
+}
+
+// The cell's editor opened as a tap opens it, and a digit typed into it.
+void OpenAndType(QWidget* window, QAbstractItemView* view, const QModelIndex& cell, Qt::Key digit)
+{
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    ASSERT_TRUE(view->edit(cell)) << "no editor opened";
+    ASSERT_TRUE(EditorOpen(view));
+    QWidget* editor = window->focusWidget();
+    ASSERT_TRUE(editor && view->isAncestorOf(editor)) << "the editor has no focus";
+    QKeyEvent press(QEvent::KeyPress, digit, Qt::NoModifier, QString(QChar(char16_t(digit))));
+    QApplication::sendEvent(editor, &press);
+}
+
+// The file holds a photo note of its own and one of the shared item, so the
+// photo popups have a caption to edit.
+void AddPhotoNotes(EveryPopupFile& f)
+{
+    TIBF_File& file = *f.made.file;
+    TAreaItemNoteHelper fileNotes;
+    fileNotes.FromJson(file.FileNotes().value_or(QString()));
+    fileNotes.AddPhotoNote(QString(), QStringLiteral("nameplate.jpg"), QStringLiteral("Boiler nameplate"));
+    file.SetFileNotes(fileNotes.ToJson());
+    TAreaItemNoteHelper itemNotes;
+    itemNotes.FromJson(file.AreaItemNotes().value_or(QString()));
+    itemNotes.AddPhotoNote(f.SharedHash(), QStringLiteral("fixture.jpg"), QStringLiteral("Lens cracked"));
+    file.SetAreaItemNotes(itemNotes.ToJson());
 }
 
 } // namespace
@@ -81,4 +142,67 @@ TEST(PopupKeyboard, TabStaysInEveryPopupAndEscapeIsItsCancelWhereItHasOne)
     }
     EXPECT_GE(withCancel, 10);
     EXPECT_GE(withoutCancel, 5);
+}
+
+// A cell confirmed with Return, then another cell's edit (or the same
+// cell's again) given up with Escape: the edit ends, the confirmed one stays,
+// the popup stays open; the next Escape is the popup's own.
+TEST(PopupKeyboard, EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePopup)
+{
+    QStringList withCellEditor;
+    for (const TPopupOpener& opener : PopupOpeners()) {
+        SCOPED_TRACE(opener.className);
+        EveryPopupFile f;
+        AddPhotoNotes(f);
+        TPopupPtr<TPopupHost> popup = opener.make(f);
+        ASSERT_TRUE(popup != nullptr);
+        int closes = 0;
+        popup->OnClose = [&closes](TPopupHost*) { ++closes; };
+        f.parent.activateWindow(); // a closed editor hands the focus back only in an active window
+        popup->Present(&f.parent);
+        QApplication::processEvents();
+        const auto cells = EditableCells(popup->Frame());
+        if (cells.empty())
+            continue;
+        withCellEditor << QString::fromLatin1(opener.className);
+        const auto [confirmedView, confirmed] = cells.front();
+        const auto [abandonedView, abandoned] = cells.size() > 1 ? cells[1] : cells.front();
+        const int anchorSaves = f.kit.application.saveAnchorCalls;
+
+        const QString before = confirmed.data().toString();
+        OpenAndType(&f.parent, confirmedView, confirmed, Qt::Key_7);
+        if (HasFatalFailure())
+            return;
+        Press(&f.parent, Qt::Key_Return);
+        QApplication::processEvents(); // the editor closes on a later tick
+        ASSERT_FALSE(EditorOpen(confirmedView)) << "Return left the editor open";
+        const QString confirmedText = confirmed.data().toString();
+        EXPECT_NE(confirmedText, before) << "Return did not confirm the cell";
+        const QString abandonedText = abandoned.data().toString();
+
+        OpenAndType(&f.parent, abandonedView, abandoned, Qt::Key_9);
+        if (HasFatalFailure())
+            return;
+        const QString shot = QStringLiteral("cell-editor-%1-%2.png").arg(QString::fromLatin1(opener.className));
+        f.Screenshot(shot.arg(QStringLiteral("open")));
+        Press(&f.parent, Qt::Key_Escape);
+        f.Screenshot(shot.arg(QStringLiteral("after-escape")));
+        EXPECT_FALSE(EditorOpen(abandonedView)) << "Escape left the editor open";
+        EXPECT_EQ(closes, 0) << "Escape in the cell's editor closed the popup";
+        EXPECT_FALSE(popup->IsClosed());
+        EXPECT_EQ(abandoned.data().toString(), abandonedText) << "the given up edit was taken";
+        if (abandoned != confirmed)
+            EXPECT_EQ(confirmed.data().toString(), confirmedText) << "the confirmed edit was lost";
+        QWidget* focus = f.parent.focusWidget();
+        EXPECT_TRUE(focus && popup->Cover()->isAncestorOf(focus)) << "the keyboard left the popup";
+
+        const bool hasCancel = popup->CoverAction() == TPopupCoverAction::Cancel || HasCancelButton(popup->Frame());
+        Press(&f.parent, Qt::Key_Escape);
+        EXPECT_EQ(closes, hasCancel ? 1 : 0);
+        EXPECT_EQ(f.kit.application.saveAnchorCalls, anchorSaves) << "Escape saved";
+    }
+    // The popups whose tables are edited in their cells, two of them with a Cancel.
+    EXPECT_EQ(withCellEditor.join(QStringLiteral(", ")),
+              QStringLiteral("TSubControllerFilePhotos, TSubControllerAreaItemPhotos, TSubControllerMaterialList, "
+                             "TSubControllerControlledItemsExisting"));
 }

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -369,7 +370,10 @@ bool TSubControllerItemInfo::HasDuplicateInArea() const
 void TSubControllerItemInfo::AskForAllAreas()
 {
     IApplicationContext& application = m_context.application;
+    // Greyed behind the question only: a save that fails leaves the popup
+    // as usable as before the Done.
     m_view->setEnabled(false);
+    const auto usable = qScopeGuard([this] { m_view->setEnabled(true); });
     if (m_context.prompts.ConfirmYesNo(kAllAreasQuestion))
         ApplyToAffectedItems();
     else if (m_dto->measureEngine)

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace {
@@ -64,7 +65,7 @@ void TPhotoNotesPopup::PresentNotes(const QList<TAreaItemPhotoNote*>& notes)
     m_photoNotes.assign(notes.begin(), notes.end());
     FillGrid();
     FillCameraChoice(*m_view, *m_camera, m_context.application.Settings(), kNoCamera);
-    m_camera->SetFrameCallback([this] { ShowFrame(); });
+    ListenAgain();
     if (!m_readError.isEmpty())
         m_context.prompts.ShowMessage(m_readError);
 }
@@ -206,6 +207,12 @@ void TPhotoNotesPopup::Release()
         m_view->imgPhoto()->SetImage(QImage());
 }
 
+void TPhotoNotesPopup::ListenAgain()
+{
+    m_released = false;
+    m_camera->SetFrameCallback([this] { ShowFrame(); });
+}
+
 void TPhotoNotesPopup::SaveCameraIndex()
 {
     if (m_view)
@@ -222,6 +229,8 @@ bool TPhotoNotesPopup::DoDone()
     if (m_isTakingPhoto)
         TakePhoto(); // the running preview becomes a photo
     Release();
+    // A save that fails leaves the popup as usable as before the Done.
+    auto released = qScopeGuard([this] { ListenAgain(); });
 
     QStringList deletedFiles;
     for (const TAreaItemPhotoNote* note : m_photoNotesDeleted)
@@ -233,6 +242,7 @@ bool TPhotoNotesPopup::DoDone()
     // missing file.
     WriteNotesDocument(*file, NotesColumn(), notes);
     m_context.application.SaveAnchor();
+    released.dismiss();
 
     // Only now that the notes are saved without them.
     for (const QString& path : deletedFiles)

@@ -3,7 +3,8 @@
 // The base of the photo popups: photo notes in a grid (the stored ones, then
 // the ones taken in the popup) with captions, deletion and new photos from
 // the webcam. Done writes the notes back into the open file and saves, and
-// puts the file's notes back when the save fails; Cancel or a tap on the
+// puts the file's notes back when the save fails, the popup then as usable
+// as before (captions, deletions, Take Photo); Cancel or a tap on the
 // cover drops what was taken and keeps the notes as they were. Both store
 // the chosen camera in the settings. Files of deleted notes go only after
 // the save succeeded.
@@ -101,6 +102,9 @@ private:
     void ShowPhotoOfRow(int row);
     void DeleteRow(int row);
     void AfterPhoto();
+    // Grid events and frames are taken again (after Release); the camera
+    // starts afresh at the next Take Photo.
+    void ListenAgain();
     void SaveCameraIndex();
 
     std::vector<TAreaItemPhotoNote*> m_photoNotes; // owned by m_noteHelper

@@ -480,3 +480,31 @@ TEST(FilePhotos, AFailedSaveDeletesNoFileAndKeepsTheNotes)
     p.popup->Cancel();
     EXPECT_EQ(f.PhotoFiles(), (QStringList{kDeviceA, kDeviceB}));
 }
+
+// After a failed Done the popup works as before it: a caption typed then
+// counts, Take Photo takes another, and Done once the save goes through
+// stores them.
+TEST(FilePhotos, AfterAFailedDoneCaptionsAndPhotosStillCountAndDoneStoresThem)
+{
+    FilePhotosFixture f;
+    f.StorePhotos({kDeviceA});
+    OpenFilePhotos p(f);
+    p.TakeOne();
+    f.kit.application.saveAnchorError = QStringLiteral("The data file is in use by another program");
+    EXPECT_THROW(p.popup->Done(), qern::Exception);
+    f.kit.application.saveAnchorError.clear();
+    ASSERT_EQ(p.closed, 0);
+
+    p.Grid().item(0, 1)->setText(QStringLiteral("Boiler nameplate, serial 4711"));
+    p.TakeOne(Qt::blue);
+    f.kit.scheduler.RunAll();
+    ASSERT_EQ(p.Grid().rowCount(), 3);
+    EXPECT_FALSE(p.View().imgPhoto()->Image().isNull());
+
+    p.popup->Done();
+    EXPECT_EQ(p.closed, 1);
+    const auto stored = f.StoredNotes();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0], (std::pair{QStringLiteral("Boiler nameplate, serial 4711"), kDeviceA}));
+    EXPECT_EQ(f.PhotoFiles().size(), 3);
+}

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -243,25 +244,23 @@ TEST(ItemInfoPopup, ANoteOfAFailedDoneIsGoneAfterCancelAndStoredOnceByARetry)
     }
 }
 
-// A rename carried to the copies moves the engine's targets to the new hash
-// before the save; when that save fails they go back with the rest, so
-// Cancel then the leave stores nothing of the rename.
-TEST(ItemInfoPopup, ARenameWhoseSaveFailsLeavesTheEnginesTargetsAsTheyWere)
-{
-    // Yes to carrying the rename to the copies; the data file is held from then on.
-    struct HeldAfterTheQuestion : TRecordingPromptService {
-        FakeApplicationContext* application = nullptr;
-        bool ConfirmYesNo(const QString&) override
-        {
+// Yes to carrying the rename to the copies; the data file is held from the
+// first question on.
+struct HeldAfterTheQuestion : TRecordingPromptService {
+    FakeApplicationContext* application = nullptr;
+    bool held = false;
+    bool ConfirmYesNo(const QString&) override
+    {
+        if (!std::exchange(held, true))
             application->saveAnchorError = QStringLiteral("The data file is in use by another program");
-            return true;
-        }
-    };
-    ItemInfoFixture f;
-    f.engine.UpdateFile(); // the engine's own text of the documents, as a leave writes it
-    f.kit.database.ObjectManager()->Flush();
-    const Nullable<QString> storedMeasures = f.made.file->FileMeasures();
-    HeldAfterTheQuestion prompts;
+        return true;
+    }
+};
+
+// Item Info on the copy in the second area, renamed: Done asks whether the
+// copies elsewhere follow.
+void OpenRenamedWithCopiesElsewhere(ItemInfoFixture& f, HeldAfterTheQuestion& prompts)
+{
     prompts.application = &f.kit.application;
     f.popup = MakePopup<TSubControllerItemInfo>(TScreenContext{f.kit.selection, f.kit.database, f.kit.presentation,
                                                                prompts, f.kit.scheduler, f.kit.application},
@@ -272,6 +271,19 @@ TEST(ItemInfoPopup, ARenameWhoseSaveFailsLeavesTheEnginesTargetsAsTheyWere)
     f.popup->dto().areaIDs = QStringList{f.made.areaIDs[1]};
     f.popup->Present(&f.parent);
     f.Shared(1)->SetName(QStringLiteral("Renamed"));
+}
+
+// A rename carried to the copies moves the engine's targets to the new hash
+// before the save; when that save fails they go back with the rest, so
+// Cancel then the leave stores nothing of the rename.
+TEST(ItemInfoPopup, ARenameWhoseSaveFailsLeavesTheEnginesTargetsAsTheyWere)
+{
+    ItemInfoFixture f;
+    f.engine.UpdateFile(); // the engine's own text of the documents, as a leave writes it
+    f.kit.database.ObjectManager()->Flush();
+    const Nullable<QString> storedMeasures = f.made.file->FileMeasures();
+    HeldAfterTheQuestion prompts;
+    OpenRenamedWithCopiesElsewhere(f, prompts);
 
     EXPECT_ANY_THROW(f.popup->Done());
     f.kit.application.saveAnchorError.clear();
@@ -283,6 +295,28 @@ TEST(ItemInfoPopup, ARenameWhoseSaveFailsLeavesTheEnginesTargetsAsTheyWere)
     f.kit.database.ObjectManager()->Flush();
     EXPECT_EQ(f.made.file->FileMeasures(), storedMeasures);
     EXPECT_EQ(f.Shared(0)->Name(), QStringLiteral("Item 0"));
+}
+
+// The view greyed behind the all-areas question comes back with a save
+// that fails: the popup is as usable as before, and its Done, once the
+// data file is free, carries the rename to the copies.
+TEST(ItemInfoPopup, AfterAFailedAllAreasDoneThePopupIsUsableAndItsDoneStores)
+{
+    ItemInfoFixture f;
+    HeldAfterTheQuestion prompts;
+    OpenRenamedWithCopiesElsewhere(f, prompts);
+    QPushButton* done = f.popup->View()->btnDone();
+
+    EXPECT_ANY_THROW(f.popup->Done());
+    f.kit.application.saveAnchorError.clear();
+    ASSERT_EQ(f.closed, 0);
+    EXPECT_TRUE(f.popup->View()->isEnabled());
+    EXPECT_TRUE(done->isEnabled());
+    f.Screenshot(QStringLiteral("item-info-after-failed-all-areas-done.png"));
+
+    done->click();
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_EQ(Names({f.Shared(0), f.Shared(1), f.Shared(2)}), (QStringList{"Renamed", "Renamed", "Renamed"}));
 }
 
 TEST(ItemInfoPopup, AMissingItemRaisesAndLeavesNothingThatCouldClose)
