@@ -311,6 +311,40 @@ TEST(RefusedLeaveAtClose, TheCloseOverARefusedNumberAsksAndStoresNothingOfTheScr
     EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
 }
 
+// A synchronization's end owed (the data file was held at its end) and the
+// close's Yes over Building Info, whose account was edited beside a utility
+// its rule refuses: the close stores the end, LastSync and LastSyncLog of
+// the settings row, and nothing else; not the edit the screen wrote into its
+// object, which the Yes refused.
+TEST(RefusedLeaveAtClose, YesWithASynchronizationEndOwedStoresOnlyTheEnd)
+{
+    const TRefusalCase& c = kCases[0]; // Building Info, a utility stored without a provider
+    ComposedApplication a;
+    StoreDevice(a, c.electricity, c.hoursSql);
+    Enter(a, c);
+    if (HasFatalFailure())
+        return;
+    a.Om().Flush();
+    const QStringList endColumns{QStringLiteral("QXSettings.LastSync"), QStringLiteral("QXSettings.LastSyncLog")};
+    const auto before = StoredRows(a.Om().Connection(), endColumns);
+    QLineEdit* account = EditShowing(a.window.Page(TViewEnum::BuildingInfo), QStringLiteral("A-1"));
+    ASSERT_NE(account, nullptr);
+    account->setText(QStringLiteral("A-2"));
+    const TDateTime end{46009.5};
+    a.app.OwedSyncEnd().Owe(end, QStringLiteral("Connected\r\nDone\r\n"));
+
+    a.prompts.Script({true});
+    EXPECT_TRUE(a.window.close());
+    EXPECT_EQ(a.prompts.UnusedAnswers(), 0) << "the close asked";
+    EXPECT_FALSE(a.app.OwedSyncEnd().IsOwed());
+    const auto after = StoredRows(a.Om().Connection(), endColumns);
+    for (const auto& [table, rows] : before)
+        EXPECT_EQ(after.at(table), rows) << table.toStdString();
+    EXPECT_EQ(StoredColumn(a, "QXSettings", "LastSync"), "46009.5");
+    EXPECT_EQ(StoredColumn(a, "QXSettings", "LastSyncLog"), "'Connected\r\nDone\r\n'");
+    EXPECT_EQ(StoredColumn(a, "IBF_Utility", "AccountNumber"), "'A-1'");
+}
+
 // A stop over Building Info and over the schedule's edit screen, each with a
 // text edited and a number typed that its box cannot take: the text is
 // stored, the box's number stays as stored, nothing is asked, and the log

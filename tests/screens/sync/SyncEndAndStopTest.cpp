@@ -29,6 +29,7 @@
 #include "platform/TextFormats.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/account/Welcome.h"
+#include "screens/files/home/ControllerHome.h"
 #include "screens/files/home/Home.h"
 #include "screens/files/home/SideBarHome.h"
 #include "screens/sync/ControllerSynchronize.h"
@@ -60,17 +61,20 @@ namespace {
 const QString kAppID = QStringLiteral("{71111111-2222-3333-4444-555555555555}");
 
 // Another program's hold on the data file: every read and write of the
-// application waits, then fails as "database is locked".
+// application waits, then fails as "database is locked"; one that holds it
+// for its writes (TakeForWrites) lets the application read.
 class TForeignLock {
 public:
-    void Take(const QString& path)
+    void Take(const QString& path) { Begin(path, "BEGIN EXCLUSIVE"); }
+    void TakeForWrites(const QString& path) { Begin(path, "BEGIN IMMEDIATE"); }
+    void Begin(const QString& path, const char* begin)
     {
         QMutexLocker hold(&m_mutex);
         if (m_db)
             return;
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(m_db, 10000);
-        m_taken = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        m_taken = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     void Release()
     {
@@ -823,6 +827,67 @@ TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
     EXPECT_EQ(stored(), std::pair(end, log));
 }
 
+// A run's end that another program's writes kept out of the data file:
+// Home's side bar shows the end the data file holds, and says that a later
+// one is not stored yet; once it is stored, Home shows it.
+TEST(SyncEnd, HomeShowsTheStoredEndWhileALaterOneIsOwed)
+{
+    FakeServer server;
+    ServeRun(server);
+    ComposedApplication a;
+    TForeignLock lock;
+    const QString path = a.app.Database()->FileName();
+    std::atomic<int> signOuts = 0;
+    // The first run's end is stored as usual; the second's meets the hold.
+    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
+        if (signOuts++ == 1)
+            lock.TakeForWrites(path);
+        return FakeReply::Json("{}");
+    });
+    const TRunScreen& screen = kScreens[0];
+    screen.start(a, server.BaseURL());
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    auto* navigation = a.app.presentationController();
+    const auto showsHome = [&] { return navigation->CurrentView() == TViewEnum::Home; };
+    sync->Controller().DoCancel();
+    ASSERT_TRUE(WaitFor(showsHome));
+    double firstEnd = 0;
+    {
+        auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSync FROM QXSettings"));
+        ASSERT_TRUE(row->Step());
+        firstEnd = row->ColumnDouble(0);
+    }
+
+    a.FrameOf<THome>()->Controller().DoSyncClick();
+    ASSERT_TRUE(WaitFor([&] { return navigation->CurrentView() == TViewEnum::Synchronize; }));
+    sync->Controller().DoStartSync();
+    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
+    ASSERT_TRUE(lock.Taken());
+    ASSERT_TRUE(a.app.OwedSyncEnd().IsOwed());
+    const TDateTime owed = *a.app.OwedSyncEnd().End();
+    ASSERT_NE(qern::FormatLongTime(owed.value), qern::FormatLongTime(firstEnd));
+    sync->Controller().DoCancel();
+    ASSERT_TRUE(WaitFor(showsHome));
+    TSideBarHome* side = a.FrameOf<THome>()->SideBarHome1;
+    EXPECT_EQ(side->lblLastSyncTime->text(), qern::FormatLongTime(firstEnd));
+    EXPECT_FALSE(side->lblLastSyncNotStored->isHidden());
+    EXPECT_EQ(side->lblLastSyncNotStored->text(), LastSyncNotStoredText(owed));
+    a.Picture(QStringLiteral("home-sync-end-not-stored"));
+
+    // The hold gone, the next change of screen stores it.
+    lock.Release();
+    a.FrameOf<THome>()->Controller().DoAccountClick();
+    ASSERT_TRUE(WaitFor([&] { return navigation->CurrentView() == TViewEnum::Account; }));
+    ASSERT_TRUE(navigation->Back());
+    ASSERT_TRUE(WaitFor(showsHome));
+    EXPECT_FALSE(a.app.OwedSyncEnd().IsOwed());
+    EXPECT_EQ(side->lblLastSyncTime->text(), qern::FormatLongTime(owed.value));
+    EXPECT_TRUE(side->lblLastSyncNotStored->isHidden());
+}
+
 // The window's close while another program still holds the data file after
 // a run's end it did not take: the program ends, and says in words which end
 // was lost, with nothing to try again; Welcome says first, as Synchronize
@@ -857,6 +922,13 @@ TEST(SyncEnd, TheCloseUnderAHoldNamesTheEndNotStored)
         EXPECT_TRUE(last.startsWith("While the window closed: the synchronization's end of ")) << last.toStdString();
         EXPECT_TRUE(last.endsWith(" was not stored: the program's data file is in use by another program"))
             << last.toStdString();
+        // Lines for a person, written as the program ends: nothing to try
+        // again, and no statement.
+        for (const QString& line : lines + a.prompts.Texts()) {
+            EXPECT_FALSE(line.contains(QStringLiteral("try again"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("SELECT ")) || line.contains(QStringLiteral("UPDATE ")))
+                << line.toStdString();
+        }
         const QString told = a.prompts.Texts().isEmpty() ? QString() : a.prompts.Texts().last();
         EXPECT_TRUE(told.startsWith("The synchronization's end of ")) << told.toStdString();
         EXPECT_FALSE(told.contains("try again")) << told.toStdString();
