@@ -56,8 +56,8 @@ inline std::map<QString, QStringList> StoredRows(qern::orm::TSqliteConnection& c
                                                  const QStringList& leftOut = {})
 {
     std::map<QString, QStringList> tables;
-    auto tablesRead = connection.Prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    auto tablesRead
+        = connection.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     QStringList tableNames;
     while (tablesRead->Step())
         tableNames << tablesRead->ColumnText(0);
@@ -72,7 +72,7 @@ inline std::map<QString, QStringList> StoredRows(qern::orm::TSqliteConnection& c
             QStringList columns;
             for (int c = 0; c < rows->ColumnCount(); ++c)
                 columns << (leftOut.contains(names.value(c)) ? QStringLiteral("<left out>")
-                            : rows->IsNull(c)                ? QStringLiteral("<null>")
+                                : rows->IsNull(c)            ? QStringLiteral("<null>")
                                                              : QString::fromLatin1(rows->ColumnBlob(c).toHex()));
             lines << columns.join(QLatin1Char('|'));
         }

@@ -13,7 +13,8 @@ namespace {
 // UPDATE, TABLE), quotes taken off.
 QString TableAfter(const QString& sql, const QString& keyword)
 {
-    static const QRegularExpression quoted(QStringLiteral("^\\s*(?:\"([^\"]+)\"|`([^`]+)`|\\[([^\\]]+)\\]|([A-Za-z_][A-Za-z0-9_]*))"));
+    static const QRegularExpression quoted(
+        QStringLiteral("^\\s*(?:\"([^\"]+)\"|`([^`]+)`|\\[([^\\]]+)\\]|([A-Za-z_][A-Za-z0-9_]*))"));
     const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(keyword), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch at = word.match(sql);
     if (!at.hasMatch())

@@ -278,8 +278,8 @@ void TSqliteConnection::Fail(int rc, const QString& sql)
         message = QString::fromUtf8(sqlite3_errstr(rc));
     // Said in words, with SQLite's own text; the statement only as progress.
     LogDebug(QStringLiteral("The statement that failed: ") + sql);
-    EDatabaseError error(
-        QStringLiteral("%1 failed: %2 (SQLite error %3)").arg(StatementInWords(sql), message).arg(rc), rc, message);
+    EDatabaseError error(QStringLiteral("%1 failed: %2 (SQLite error %3)").arg(StatementInWords(sql), message).arg(rc),
+                         rc, message);
     error.m_readOnlyByDamage = IsReadOnlyByDamage(rc);
     if (error.IsUnreadableFile()) {
         DamageHandler handler;

@@ -25,6 +25,9 @@ void WriteSyncEnd(TQXSettings& settings, TDateTime end, const QString& log)
         throw qern::Exception(kNoSettingsRow);
     manager->WriteShared({{{&settings}, QStringLiteral("FLastSync"), qern::rtti::Value(end.value), true},
                           {{&settings}, QStringLiteral("FLastSyncLog"), qern::rtti::Value(log), true}});
+    // A row the data file does not hold yet is left out of a shared write.
+    if (!(settings.LastSync() == end))
+        throw qern::Exception(kNoSettingsRow);
 }
 
 } // namespace

@@ -171,7 +171,8 @@ TEST(OrmSqliteConnection, FailuresSayInWordsWhatFailedAndTheStatementIsOnlyProgr
             c.Execute(sql);
             ADD_FAILURE() << "no error";
         } catch (const EDatabaseError& e) {
-            const QString words = QString::fromLatin1(test.words) + QStringLiteral(" in the program's data file failed: ");
+            const QString words
+                = QString::fromLatin1(test.words) + QStringLiteral(" in the program's data file failed: ");
             EXPECT_TRUE(e.Message().startsWith(words)) << e.what();
             EXPECT_TRUE(e.Message().endsWith(QStringLiteral("%1 (SQLite error %2)").arg(e.Cause()).arg(e.Code())))
                 << e.what();
@@ -179,8 +180,8 @@ TEST(OrmSqliteConnection, FailuresSayInWordsWhatFailedAndTheStatementIsOnlyProgr
             EXPECT_EQ(log.Lines(), QStringList{QStringLiteral("The statement that failed: ") + sql});
         }
     }
-    const qern::LogSink previous = qern::SetLogSink([](const QString& line) { ADD_FAILURE() << line.toStdString(); },
-                                                    qern::TLogLines::Program);
+    const qern::LogSink previous
+        = qern::SetLogSink([](const QString& line) { ADD_FAILURE() << line.toStdString(); }, qern::TLogLines::Program);
     EXPECT_THROW(c.Execute(QStringLiteral("SELECT nope FROM t")), EDatabaseError);
     qern::SetLogSink(previous);
 
