@@ -118,12 +118,8 @@ TEST(ProgramLogAtStart, APlainStartWritesNothingAndTheLoggingRulesTurnOnItsProgr
 // word (the password is asked for when a synchronization needs it).
 TEST(ProgramLogAtStart, WithoutASessionBusAPlainStartSaysNothingOfTheKeyring)
 {
-    const QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    ScopedEnvironment environment;
-    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
-    environment.Set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    environment.Set("DISPLAY", ":0");
+    const WithoutSessionBus noBus;
+    ASSERT_TRUE(noBus.IsValid());
     const LoggingRules rules("");
     EXPECT_EQ(LinesOfAStart({.systemKeyring = true}).join(QStringLiteral(" | ")).toStdString(), "");
 }
@@ -135,12 +131,8 @@ TEST(ProgramLogAtStart, WithoutASessionBusAPlainStartSaysNothingOfTheKeyring)
 // keyring nor, without a session bus, with a word about keeping it.
 TEST(ProgramLogAtStart, ADamagedDataFileKeptAsideIsOneWordedLineAndWritesNoPassword)
 {
-    const QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    ScopedEnvironment environment;
-    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
-    environment.Set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    environment.Set("DISPLAY", ":0");
+    const WithoutSessionBus noBus;
+    ASSERT_TRUE(noBus.IsValid());
     {
         const LoggingRules rules("");
         const QStringList lines = LinesOfAStart({.systemKeyring = true, .damaged = true});

@@ -125,8 +125,11 @@ QByteArray FileBytes(const QString& path)
 
 enum class TEnd { Stop, Close };
 
+// The case's device stored, the program started and the case's screens
+// entered from the file's overview.
 void Enter(ComposedApplication& a, const TRefusalCase& c)
 {
+    StoreDevice(a, c.electricity, c.hoursSql);
     a.Start();
     auto* navigation = a.app.presentationController();
     ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
@@ -147,7 +150,6 @@ TEST(RefusedLeaveAtClose, NeitherAStopNorTheWindowsCloseRunsTheLeaveWorkOfAScree
         for (const TEnd end : {TEnd::Stop, TEnd::Close}) {
             SCOPED_TRACE(std::string(c.name) + (end == TEnd::Stop ? ", a stop" : ", the window's close"));
             ComposedApplication a;
-            StoreDevice(a, c.electricity, c.hoursSql);
             Enter(a, c);
             if (HasFatalFailure())
                 return;
@@ -189,7 +191,6 @@ TEST(RefusedLeaveAtClose, TheWindowsCloseAsksOnceAndGoingBackKeepsTheScreenAndIt
 {
     const TRefusalCase& c = kCases[0]; // Building Info, a utility stored without a provider
     ComposedApplication a;
-    StoreDevice(a, c.electricity, c.hoursSql);
     Enter(a, c);
     if (HasFatalFailure())
         return;
@@ -265,7 +266,6 @@ TEST(RefusedLeaveAtClose, TheCloseOverARefusedNumberAsksAndStoresNothingOfTheScr
 {
     const TRefusalCase& c = kScheduleEdit;
     ComposedApplication a;
-    StoreDevice(a, c.electricity, c.hoursSql);
     Enter(a, c);
     if (HasFatalFailure())
         return;
@@ -320,7 +320,6 @@ TEST(RefusedLeaveAtClose, YesWithASynchronizationEndOwedStoresOnlyTheEnd)
 {
     const TRefusalCase& c = kCases[0]; // Building Info, a utility stored without a provider
     ComposedApplication a;
-    StoreDevice(a, c.electricity, c.hoursSql);
     Enter(a, c);
     if (HasFatalFailure())
         return;
@@ -375,7 +374,6 @@ TEST(RefusedLeaveAtClose, AStopOverARefusedNumberStoresTheOtherEditsAndKeepsTheS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         ComposedApplication a;
-        StoreDevice(a, c.screen.electricity, c.screen.hoursSql);
         Enter(a, c.screen);
         if (HasFatalFailure())
             return;

@@ -141,6 +141,29 @@ void ServeRun(FakeServer& server)
     server.Route("GET", "Files/AssignedFiles", FakeReply::Json("[]"));
 }
 
+enum class THold { File, Writes };
+
+// The composed application against the fake server, whose second run's
+// sign-out takes another program's hold on the data file (on the whole
+// file, or on its writes only): the first run's end is stored as usual, the
+// second's meets the hold.
+struct THeldSecondEnd {
+    FakeServer server;
+    ComposedApplication a;
+    TForeignLock lock;
+    std::atomic<int> signOuts = 0;
+
+    explicit THeldSecondEnd(THold hold)
+    {
+        ServeRun(server);
+        server.Handle("DELETE", "Tokens/Token", [this, hold, path = a.app.Database()->FileName()](const FakeRequest&) {
+            if (signOuts++ == 1)
+                hold == THold::File ? lock.Take(path) : lock.TakeForWrites(path);
+            return FakeReply::Json("{}");
+        });
+    }
+};
+
 // A signed-in device with one file, edited as a screen does and marked as
 // Done (the run uploads it), on the Synchronize screen.
 void EditedFileOnSynchronize(ComposedApplication& a, const QString& baseURL)
@@ -709,20 +732,11 @@ TEST(SyncStop, FilesOnTheServerOnlyStaySaidThroughARunStoppedBeforeItsDownload)
 // left with the hold gone.
 TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
 {
-    FakeServer server;
-    ServeRun(server);
-    ComposedApplication a;
-    TForeignLock lock;
-    const QString path = a.app.Database()->FileName();
-    std::atomic<int> signOuts = 0;
-    // The second run's end meets the hold; the first is stored as usual.
-    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
-        if (signOuts++ == 1)
-            lock.Take(path);
-        return FakeReply::Json("{}");
-    });
+    THeldSecondEnd held(THold::File);
+    ComposedApplication& a = held.a;
+    TForeignLock& lock = held.lock;
     const TRunScreen& screen = kScreens[0];
-    screen.start(a, server.BaseURL());
+    screen.start(a, held.server.BaseURL());
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
@@ -761,20 +775,11 @@ TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
 // and the log does not say it is not stored yet.
 TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
 {
-    FakeServer server;
-    ServeRun(server);
-    ComposedApplication a;
-    TForeignLock lock;
-    const QString path = a.app.Database()->FileName();
-    std::atomic<int> signOuts = 0;
-    // The first run's end is stored as usual; the second's meets the hold.
-    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
-        if (signOuts++ == 1)
-            lock.Take(path);
-        return FakeReply::Json("{}");
-    });
+    THeldSecondEnd held(THold::File);
+    ComposedApplication& a = held.a;
+    TForeignLock& lock = held.lock;
     const TRunScreen& screen = kScreens[0];
-    screen.start(a, server.BaseURL());
+    screen.start(a, held.server.BaseURL());
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
@@ -832,20 +837,11 @@ TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
 // one is not stored yet; once it is stored, Home shows it.
 TEST(SyncEnd, HomeShowsTheStoredEndWhileALaterOneIsOwed)
 {
-    FakeServer server;
-    ServeRun(server);
-    ComposedApplication a;
-    TForeignLock lock;
-    const QString path = a.app.Database()->FileName();
-    std::atomic<int> signOuts = 0;
-    // The first run's end is stored as usual; the second's meets the hold.
-    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
-        if (signOuts++ == 1)
-            lock.TakeForWrites(path);
-        return FakeReply::Json("{}");
-    });
+    THeldSecondEnd held(THold::Writes);
+    ComposedApplication& a = held.a;
+    TForeignLock& lock = held.lock;
     const TRunScreen& screen = kScreens[0];
-    screen.start(a, server.BaseURL());
+    screen.start(a, held.server.BaseURL());
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
