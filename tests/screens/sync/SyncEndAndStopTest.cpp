@@ -162,6 +162,27 @@ struct THeldSecondEnd {
             return FakeReply::Json("{}");
         });
     }
+    bool ShowsHome() const { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }
+    TSynchronize* Sync() const { return a.FrameOf<TSynchronize>(); }
+    // The first run on Synchronize, back to Home once it has ended.
+    void FirstRunToHome()
+    {
+        kScreens[0].start(a, server.BaseURL());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return !kScreens[0].running(a); }));
+        Sync()->Controller().DoCancel();
+        ASSERT_TRUE(WaitFor([&] { return ShowsHome(); }));
+    }
+    // The second run, from Home, until its end has met the hold.
+    void SecondRun()
+    {
+        a.FrameOf<THome>()->Controller().DoSyncClick();
+        ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+        Sync()->Controller().DoStartSync();
+        ASSERT_TRUE(WaitFor([&] { return !kScreens[0].running(a); }));
+        ASSERT_TRUE(lock.Taken());
+    }
 };
 
 // A signed-in device with one file, edited as a screen does and marked as
@@ -733,34 +754,28 @@ TEST(SyncStop, FilesOnTheServerOnlyStaySaidThroughARunStoppedBeforeItsDownload)
 TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
 {
     THeldSecondEnd held(THold::File);
-    ComposedApplication& a = held.a;
-    TForeignLock& lock = held.lock;
-    const TRunScreen& screen = kScreens[0];
-    screen.start(a, held.server.BaseURL());
+    held.FirstRunToHome();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    ComposedApplication& a = held.a;
+    const TRunScreen& screen = kScreens[0];
+    TSynchronize* sync = held.Sync();
     // As the data file holds it, not as the settings in memory have it.
     const auto storedLog = [&] {
         auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSyncLog FROM QXSettings"));
         return row->Step() ? row->ColumnText(0) : QString();
     };
-    sync->Controller().DoCancel();
-    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
     const QString first = storedLog();
     ASSERT_TRUE(first.endsWith("Disconnected from server\r\n")) << first.toStdString();
 
-    a.FrameOf<THome>()->Controller().DoSyncClick();
-    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
-    sync->Controller().DoStartSync();
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    ASSERT_TRUE(lock.Taken());
+    held.SecondRun();
+    if (HasFatalFailure())
+        return;
     const QString said = screen.said(a);
     EXPECT_TRUE(said.contains(kSyncEndNotSavedText)) << said.toStdString();
     EXPECT_TRUE(said.contains(kSyncLogNotStoredText)) << said.toStdString();
     const QString runLog = sync->Controller().LogText();
-    lock.Release();
+    held.lock.Release();
 
     sync->Controller().DoCancel();
     ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
@@ -776,28 +791,22 @@ TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
 TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
 {
     THeldSecondEnd held(THold::File);
-    ComposedApplication& a = held.a;
-    TForeignLock& lock = held.lock;
-    const TRunScreen& screen = kScreens[0];
-    screen.start(a, held.server.BaseURL());
+    held.FirstRunToHome();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    ComposedApplication& a = held.a;
+    const TRunScreen& screen = kScreens[0];
+    TSynchronize* sync = held.Sync();
     const auto stored = [&] {
         auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSync, LastSyncLog FROM QXSettings"));
         return row->Step() ? std::pair(row->ColumnDouble(0), row->ColumnText(1)) : std::pair(0.0, QString());
     };
-    const auto showsHome = [&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; };
-    sync->Controller().DoCancel();
-    ASSERT_TRUE(WaitFor(showsHome));
+    const auto showsHome = [&] { return held.ShowsHome(); };
     const double firstEnd = stored().first;
 
-    a.FrameOf<THome>()->Controller().DoSyncClick();
-    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
-    sync->Controller().DoStartSync();
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    ASSERT_TRUE(lock.Taken());
+    held.SecondRun();
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(screen.said(a).contains(kSyncLogNotStoredText)) << screen.said(a).toStdString();
     const QString runLog = sync->Controller().LogText();
 
@@ -810,7 +819,7 @@ TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("database is locked")) << e.what();
     }
     EXPECT_TRUE(sync->Controller().HasUnstoredEnd()) << "the end is still owed";
-    lock.Release();
+    held.lock.Release();
 
     // Cancel again with the hold gone: the leave stores it, and Home shows it.
     if (!showsHome()) {
@@ -838,18 +847,12 @@ TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
 TEST(SyncEnd, HomeShowsTheStoredEndWhileALaterOneIsOwed)
 {
     THeldSecondEnd held(THold::Writes);
-    ComposedApplication& a = held.a;
-    TForeignLock& lock = held.lock;
-    const TRunScreen& screen = kScreens[0];
-    screen.start(a, held.server.BaseURL());
+    held.FirstRunToHome();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    ComposedApplication& a = held.a;
     auto* navigation = a.app.presentationController();
-    const auto showsHome = [&] { return navigation->CurrentView() == TViewEnum::Home; };
-    sync->Controller().DoCancel();
-    ASSERT_TRUE(WaitFor(showsHome));
+    const auto showsHome = [&] { return held.ShowsHome(); };
     double firstEnd = 0;
     {
         auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSync FROM QXSettings"));
@@ -857,15 +860,13 @@ TEST(SyncEnd, HomeShowsTheStoredEndWhileALaterOneIsOwed)
         firstEnd = row->ColumnDouble(0);
     }
 
-    a.FrameOf<THome>()->Controller().DoSyncClick();
-    ASSERT_TRUE(WaitFor([&] { return navigation->CurrentView() == TViewEnum::Synchronize; }));
-    sync->Controller().DoStartSync();
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    ASSERT_TRUE(lock.Taken());
+    held.SecondRun();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(a.app.OwedSyncEnd().IsOwed());
     const TDateTime owed = *a.app.OwedSyncEnd().End();
     ASSERT_NE(qern::FormatLongTime(owed.value), qern::FormatLongTime(firstEnd));
-    sync->Controller().DoCancel();
+    held.Sync()->Controller().DoCancel();
     ASSERT_TRUE(WaitFor(showsHome));
     TSideBarHome* side = a.FrameOf<THome>()->SideBarHome1;
     EXPECT_EQ(side->lblLastSyncTime->text(), qern::FormatLongTime(firstEnd));
@@ -874,7 +875,7 @@ TEST(SyncEnd, HomeShowsTheStoredEndWhileALaterOneIsOwed)
     a.Picture(QStringLiteral("home-sync-end-not-stored"));
 
     // The hold gone, the next change of screen stores it.
-    lock.Release();
+    held.lock.Release();
     a.FrameOf<THome>()->Controller().DoAccountClick();
     ASSERT_TRUE(WaitFor([&] { return navigation->CurrentView() == TViewEnum::Account; }));
     ASSERT_TRUE(navigation->Back());
