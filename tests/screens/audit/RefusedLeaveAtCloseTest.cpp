@@ -21,6 +21,7 @@
 #include "platform/orm/SqliteConnection.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/notes/SubControllerTextNote.h"
+#include "shell/app/OwedSyncEnd.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"

@@ -37,6 +37,7 @@
 #include "screens/sync/SyncStageTexts.h"
 #include "screens/sync/Synchronize.h"
 #include "services/FileStates.h"
+#include "shell/app/OwedSyncEnd.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
