@@ -315,8 +315,8 @@ TEST(RefusedLeaveAtClose, TheCloseOverARefusedNumberAsksAndStoresNothingOfTheScr
 // A synchronization's end owed (the data file was held at its end) and the
 // close's Yes over Building Info, whose account was edited beside a utility
 // its rule refuses: the close stores the end, LastSync and LastSyncLog of
-// the settings row, and nothing else; not the edit the screen wrote into its
-// object, which the Yes refused.
+// the settings row, and nothing else; not an edit already written into the
+// screen's objects, which the Yes refused.
 TEST(RefusedLeaveAtClose, YesWithASynchronizationEndOwedStoresOnlyTheEnd)
 {
     const TRefusalCase& c = kCases[0]; // Building Info, a utility stored without a provider
@@ -330,6 +330,9 @@ TEST(RefusedLeaveAtClose, YesWithASynchronizationEndOwedStoresOnlyTheEnd)
     QLineEdit* account = EditShowing(a.window.Page(TViewEnum::BuildingInfo), QStringLiteral("A-1"));
     ASSERT_NE(account, nullptr);
     account->setText(QStringLiteral("A-2"));
+    // An edit in the screen's objects as an editor that writes as typed
+    // leaves it (Item Info's), which the Yes refuses as well.
+    a.app.CurrentFile()->ClientInfo()->SetCompany(QStringLiteral("Mill Pond Press, typed"));
     const TDateTime end{46009.5};
     a.app.OwedSyncEnd().Owe(end, QStringLiteral("Connected\r\nDone\r\n"));
 
