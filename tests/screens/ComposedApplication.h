@@ -18,6 +18,7 @@
 #include "model/LocalDatabase.h"
 #include "model/WorkerThread.h"
 #include "model/entities/QERNSettings.h"
+#include "platform/orm/SqliteConnection.h"
 #include "screens/files/FileScreens.h"
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -46,6 +48,36 @@ inline quint16 FreeLoopbackPort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+// Every row of every table of the data file, each as its columns' stored
+// bytes; a column named in leftOut ("Table.Column") as "<left out>".
+inline std::map<QString, QStringList> StoredRows(qern::orm::TSqliteConnection& connection,
+                                                 const QStringList& leftOut = {})
+{
+    std::map<QString, QStringList> tables;
+    auto tablesRead
+        = connection.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    QStringList tableNames;
+    while (tablesRead->Step())
+        tableNames << tablesRead->ColumnText(0);
+    for (const QString& table : tableNames) {
+        QStringList names;
+        auto info = connection.Prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        while (info->Step())
+            names << table + QLatin1Char('.') + info->ColumnText(1);
+        auto rows = connection.Prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+        QStringList& lines = tables[table];
+        while (rows->Step()) {
+            QStringList columns;
+            for (int c = 0; c < rows->ColumnCount(); ++c)
+                columns << (leftOut.contains(names.value(c)) ? QStringLiteral("<left out>")
+                                : rows->IsNull(c)            ? QStringLiteral("<null>")
+                                                             : QString::fromLatin1(rows->ColumnBlob(c).toHex()));
+            lines << columns.join(QLatin1Char('|'));
+        }
+    }
+    return tables;
 }
 
 // Runs the application's loop until it ends; 3 when it did not end within

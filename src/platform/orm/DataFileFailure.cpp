@@ -2,9 +2,91 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace qern::orm {
+
+namespace {
+
+// The name after the statement's first word that names a table (FROM, INTO,
+// UPDATE, TABLE), quotes taken off.
+QString TableAfter(const QString& sql, const QString& keyword)
+{
+    static const QRegularExpression quoted(
+        QStringLiteral("^\\s*(?:\"([^\"]+)\"|`([^`]+)`|\\[([^\\]]+)\\]|([A-Za-z_][A-Za-z0-9_]*))"));
+    const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(keyword), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch at = word.match(sql);
+    if (!at.hasMatch())
+        return QString();
+    const QRegularExpressionMatch name = quoted.match(sql.mid(at.capturedEnd()));
+    if (!name.hasMatch())
+        return QString();
+    for (int i = 1; i <= 4; ++i)
+        if (!name.captured(i).isEmpty())
+            return name.captured(i);
+    return QString();
+}
+
+QString OnTable(const QString& doing, const QString& table)
+{
+    return table.isEmpty() ? doing + QStringLiteral(" a table") : doing + QStringLiteral(" the table ") + table;
+}
+
+} // namespace
+
+QString StatementWords(const QString& sql)
+{
+    const QString first = sql.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toUpper();
+    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH"))
+        return OnTable(QStringLiteral("reading"), TableAfter(sql, QStringLiteral("FROM")));
+    if (first == QLatin1String("INSERT") || first == QLatin1String("REPLACE"))
+        return OnTable(QStringLiteral("adding to"), TableAfter(sql, QStringLiteral("INTO")));
+    if (first == QLatin1String("UPDATE"))
+        return OnTable(QStringLiteral("updating"), TableAfter(sql, QStringLiteral("UPDATE(?:\\s+OR\\s+\\w+)?")));
+    if (first == QLatin1String("DELETE"))
+        return OnTable(QStringLiteral("removing rows from"), TableAfter(sql, QStringLiteral("FROM")));
+    if (first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP"))
+        return QStringLiteral("changing the tables' layout");
+    if (first == QLatin1String("BEGIN") || first == QLatin1String("SAVEPOINT"))
+        return QStringLiteral("beginning a transaction");
+    if (first == QLatin1String("COMMIT") || first == QLatin1String("END") || first == QLatin1String("RELEASE"))
+        return QStringLiteral("committing a transaction");
+    if (first == QLatin1String("ROLLBACK"))
+        return QStringLiteral("undoing a transaction");
+    if (first == QLatin1String("PRAGMA"))
+        return QStringLiteral("checking the data file's settings");
+    if (first == QLatin1String("VACUUM"))
+        return QStringLiteral("compacting the data file");
+    return QStringLiteral("a statement");
+}
+
+QString FailureCause(const std::exception& e)
+{
+    if (const auto* database = dynamic_cast<const EDatabaseError*>(&e); database && database->Code() != 0)
+        return DataFileFailureCause(*database);
+    QString words = qern::ExceptionMessage(e).section(QLatin1Char('\n'), 0, 0);
+    if (words.endsWith(QLatin1Char('.')))
+        words.chop(1);
+    if (!words.isEmpty())
+        words[0] = words[0].toLower();
+    return words;
+}
+
+QString DataFileFailureCause(const EDatabaseError& error)
+{
+    if (error.IsUnreadableFile())
+        return QStringLiteral("the program's data file is damaged");
+    switch (error.PrimaryCode()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("the program's data file is in use by another program");
+    case SQLITE_FULL: return QStringLiteral("the disk that holds the program's data file is full");
+    case SQLITE_READONLY: return QStringLiteral("the program's data file cannot be written");
+    case SQLITE_IOERR: return QStringLiteral("the disk reported an error while the program's data file was written");
+    case SQLITE_NOMEM: return QStringLiteral("there was not enough memory");
+    default: return QStringLiteral("the program's data file refused it");
+    }
+}
 
 QString DataFileFailureText(const EDatabaseError& error)
 {

@@ -4,6 +4,12 @@
 // the data file damaged, by its result code (in use by another program, disk
 // full, disk error, read-only, ...): what happened, that nothing stored was
 // lost, and what to do. SQLite's own text and the statement are for the log.
+//
+// A failure's own text (EDatabaseError's message, which the log shows) says in
+// words what failed (the operation and the table of the data file) and
+// SQLite's own text; the statement itself goes to the log only as a progress
+// line (`qern.debug`): a SELECT of a wide table runs to thousands of
+// characters, and a person reading the log needs none of them.
 
 #include "platform/orm/OrmExceptions.h"
 
@@ -12,6 +18,19 @@
 namespace qern::orm {
 
 QString DataFileFailureText(const EDatabaseError& error);
+
+// Why it failed, as the cause alone ("the program's data file is in use by
+// another program"): for what is said as the program ends, when there is
+// nothing left to try again.
+QString DataFileFailureCause(const EDatabaseError& error);
+
+// The same for any failure: a failure of the data file in its words, another
+// by its own message's first line (lower-case, without a full stop).
+QString FailureCause(const std::exception& e);
+
+// What the statement did, in words: "reading the table QXSettings",
+// "updating the table QXSettings", "committing a transaction".
+QString StatementWords(const QString& sql);
 
 // The data file could not be opened at the start for a reason that passes
 // (another program holds it, it takes no write, the disk is full, a folder

@@ -1,5 +1,7 @@
 #include "platform/orm/SqliteConnection.h"
 
+#include "platform/Log.h"
+#include "platform/orm/DataFileFailure.h"
 #include "platform/orm/DataFileWaits.h"
 #include "platform/orm/OrmExceptions.h"
 
@@ -20,6 +22,14 @@ constexpr int kMaxCachedStatements = 400;
 // Only texts with storage of their own: a literal or a wrapper around
 // someone else's buffer carries no reference that keeps its text as it is.
 bool HasOwnStorage(const QString& sql) { return sql.capacity() > 0; }
+
+// "Reading the table QXSettings in the program's data file", for a failure's text.
+QString StatementInWords(const QString& sql)
+{
+    QString words = StatementWords(sql);
+    words[0] = words[0].toUpper();
+    return words + QStringLiteral(" in the program's data file");
+}
 } // namespace
 
 // Statements found by where their SQL text is stored, before hashing it: the
@@ -266,7 +276,10 @@ void TSqliteConnection::Fail(int rc, const QString& sql)
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (message.isEmpty())
         message = QString::fromUtf8(sqlite3_errstr(rc));
-    EDatabaseError error(QStringLiteral("SQLite error %1: %2 [%3]").arg(rc).arg(message, sql), rc, message);
+    // Said in words, with SQLite's own text; the statement only as progress.
+    LogDebug(QStringLiteral("The statement that failed: ") + sql);
+    EDatabaseError error(QStringLiteral("%1 failed: %2 (SQLite error %3)").arg(StatementInWords(sql), message).arg(rc),
+                         rc, message);
     error.m_readOnlyByDamage = IsReadOnlyByDamage(rc);
     if (error.IsUnreadableFile()) {
         DamageHandler handler;
@@ -284,7 +297,8 @@ void TSqliteConnection::Fail(int rc, const QString& sql)
 void TSqliteConnection::RefuseWrite(const QString& sql)
 {
     const QString cause = QStringLiteral("the file was found damaged; nothing more is written to it");
-    throw EDatabaseError(QStringLiteral("%1 [%2]").arg(cause, sql), SQLITE_CORRUPT, cause);
+    LogDebug(QStringLiteral("The statement refused: ") + sql);
+    throw EDatabaseError(QStringLiteral("%1 was refused: %2").arg(StatementInWords(sql), cause), SQLITE_CORRUPT, cause);
 }
 
 bool TSqliteConnection::IsReadOnlyByDamage(int rc) const

@@ -3,12 +3,14 @@
 // What the file screens need that only the application object offers. The
 // registration unit implements it over TQXApplication; tests fake it.
 
+#include "platform/rtti/Types.h"
 #include "shell/window/PopOverPlacement.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <optional>
 
 // The service password until the settings file names another, and its key
 // there ("ServiceMode/Password" of QERN/QERN.ini in the user's configuration
@@ -59,6 +61,9 @@ public:
     // Where Home keeps the counts of the files' documents between runs
     // (THomeDocumentCountsStore); empty keeps them for this run only.
     virtual QString HomeCountsFileName() const { return QString(); }
+    // The time of a synchronization's end the data file has not taken yet
+    // (TOwedSyncEnd); nullopt when none is owed.
+    virtual std::optional<TDateTime> SyncEndNotStored() const { return std::nullopt; }
     // Which notes the notes screens show (the application's currentNoteTarget).
     virtual TNoteTarget CurrentNoteTarget() const = 0;
     // Re-reads the anchor row and its files from the database.

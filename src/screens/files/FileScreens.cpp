@@ -25,6 +25,7 @@
 #include "screens/inventory/QXInventoryScreenApplication.h"
 #include "screens/inventory/photos/QtCameraSource.h"
 #include "shell/app/MapsAddress.h"
+#include "shell/app/OwedSyncEnd.h"
 #include "shell/app/QXApplication.h"
 #include "shell/window/PopOverPlacement.h"
 
@@ -114,6 +115,7 @@ public:
         return names;
     }
 
+    std::optional<TDateTime> SyncEndNotStored() const override { return m_app.OwedSyncEnd().End(); }
     QString HomeCountsFileName() const override
     {
         return QDir(GetDataFolder()).filePath(QStringLiteral("HomeCounts.dat"));

@@ -1,40 +1,33 @@
 #include "shell/app/OwedSyncEnd.h"
 
 #include "model/ApplicationContext.h"
+#include "model/LocalDatabase.h"
 #include "model/entities/QERNSettings.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/TextFormats.h"
+#include "platform/orm/DataFileFailure.h"
 #include "platform/orm/DataFileWaits.h"
-#include "platform/orm/OrmExceptions.h"
-
-#include <sqlite3.h>
 
 namespace {
 
 const QString kNoSettingsRow = QStringLiteral("The program's settings were not found in its data file.");
 
-// Why the end was not stored, as the cause alone: the program may be ending,
-// so nothing is said of what to do next.
-QString FailureWords(const std::exception& e)
+// LastSync and LastSyncLog of the row and nothing else: a flush would also
+// store what a screen holds in its objects and the user has not kept (the
+// close's "without the changes" answered Yes). Taken into the row in memory
+// only once the data file has them: a failed write leaves the row as stored.
+void WriteSyncEnd(TQXSettings& settings, TDateTime end, const QString& log)
 {
-    if (const auto* database = dynamic_cast<const qern::orm::EDatabaseError*>(&e)) {
-        switch (database->PrimaryCode()) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: return QStringLiteral("the program's data file is in use by another program");
-        case SQLITE_FULL: return QStringLiteral("the disk that holds the program's data file is full");
-        case SQLITE_READONLY: return QStringLiteral("the program's data file cannot be written");
-        case SQLITE_IOERR:
-            return QStringLiteral("the disk reported an error while the program's data file was written");
-        default: return QStringLiteral("the program's data file refused it");
-        }
-    }
-    QString words = qern::ExceptionMessage(e).section(QLatin1Char('\n'), 0, 0);
-    if (words.endsWith(QLatin1Char('.')))
-        words.chop(1);
-    if (!words.isEmpty())
-        words[0] = words[0].toLower();
-    return words;
+    TLocalDatabase* database = LocalDatabase();
+    qern::orm::TObjectManager* manager = database ? database->ObjectManager() : nullptr;
+    if (!manager || !manager->IsManaged(&settings))
+        throw qern::Exception(kNoSettingsRow);
+    manager->WriteShared({{{&settings}, QStringLiteral("FLastSync"), qern::rtti::Value(end.value), true},
+                          {{&settings}, QStringLiteral("FLastSyncLog"), qern::rtti::Value(log), true}});
+    // A row the data file does not hold yet is left out of a shared write.
+    if (!(settings.LastSync() == end))
+        throw qern::Exception(kNoSettingsRow);
 }
 
 } // namespace
@@ -53,11 +46,9 @@ void TOwedSyncEnd::Store(IApplicationContext& application)
         TQXSettings* settings = ReadSettings(application);
         if (!settings)
             throw qern::Exception(kNoSettingsRow);
-        settings->SetLastSync(*m_end);
-        settings->SetLastSyncLog(m_log);
-        application.SaveAnchor();
+        WriteSyncEnd(*settings, *m_end, m_log);
     } catch (const std::exception& e) {
-        m_failure = FailureWords(e);
+        m_failure = qern::orm::FailureCause(e);
         throw;
     }
     m_end.reset();
@@ -85,8 +76,10 @@ bool TOwedSyncEnd::TryStore(IApplicationContext& application)
         const qern::orm::TNoDataFileWait noWait;
         Store(application);
     } catch (const std::exception& e) {
+        // Its failure's own text: the words on the screen say what to do,
+        // and the program tries again by itself.
         LogWarning(QStringLiteral("The end of the synchronization of %1 is not stored yet: %2")
-                       .arg(qern::FormatLongTime(m_end->value), qern::ExceptionMessage(e)));
+                       .arg(qern::FormatLongTime(m_end->value), QString::fromUtf8(e.what())));
     }
     return !m_end;
 }

@@ -6,7 +6,10 @@
 // is stored, whatever screen the user goes to: the application tries again
 // after every screen's leave (without waiting for the data file) and once
 // more when the window closes; only a program that ends without storing it
-// says, in words, that it was lost.
+// says, in words, that it was lost. Until it is stored the settings row in
+// memory keeps the end the data file holds, so what the screens show of the
+// last synchronization (Home's side bar) is what is stored; they ask here
+// whether a later one is owed.
 // One end at a time: a later run's end takes the place of an earlier one
 // (its log holds the earlier run's lines).
 
@@ -30,8 +33,10 @@ public:
     // From here the end is owed: a failure before it is stored keeps it.
     void Owe(TDateTime end, const QString& log);
     // Stores the end owed, if any: LastSync and LastSyncLog of the settings
-    // row, saved. A failure (the row not read, the data file held) is raised,
-    // and the end stays owed.
+    // row, written alone (an UPDATE of those two columns, never a flush of
+    // other objects), and taken into the row in memory once stored. A failure
+    // (the row not read, the data file held) is raised, the row in memory
+    // keeps the values stored, and the end stays owed.
     void Store(IApplicationContext& application);
     // Store when the data file is free now: it does not wait for another
     // program to let go of it (the end is tried again later), and a failure

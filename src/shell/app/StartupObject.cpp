@@ -328,8 +328,10 @@ void TStartupObject::StoreSecrets()
         = [this](const QString& key, const QString& value, std::optional<std::pair<QString, QString>>& known) {
               if (known && known->first == key && known->second == value)
                   return true;
-              // Nothing to keep: an empty password that was never stored.
-              if (!known && value.isEmpty())
+              // Nothing to keep: an empty password where none is stored under
+              // this key (a new data file's key, the old file's password
+              // known under its own).
+              if (value.isEmpty() && (!known || known->first != key))
                   return true;
               known = std::make_pair(key, value);
               return m_secrets.WriteSecret(key, value) || value.isEmpty();

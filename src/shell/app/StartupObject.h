@@ -65,7 +65,9 @@ public:
     // Forgets the settings row and the anchor (the objects stay with the manager).
     void ClearForAccountChange();
     // Writes changed passwords to the secret store; called when the settings
-    // are saved. Says once a run when the store keeps the password only until
+    // are saved. An empty password is written only over one stored under the
+    // same key: a row no password was given for (a new data file made after
+    // the old one was kept aside) writes nothing. Says once a run when the store keeps the password only until
     // the program closes, and not when the password was asked for because an
     // earlier run could not keep it. Does nothing off the UI thread.
     void StoreSecrets();

@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/LargeWork.h"
 #include "platform/Log.h"
+#include "platform/orm/DataFileFailure.h"
 #include "platform/orm/DataFileWaits.h"
 #include "platform/orm/OrmExceptions.h"
 #include "shell/app/OwedSyncEnd.h"
@@ -100,6 +101,14 @@ QString ScreenTitle(TViewEnum view)
 }
 
 namespace {
+
+// A failure of the close's leave (or of the screen it entered), said as the
+// program ends: what is lost, never what to try again.
+QString LostAtCloseText(const std::exception& e, const QString& screen)
+{
+    return QStringLiteral("While the window closed, %1: what the %2 screen had not stored is lost.")
+        .arg(qern::orm::FailureCause(e), screen);
+}
 
 // Why the page's number boxes refuse their texts, one line a box, for the
 // close's question.
@@ -703,6 +712,7 @@ void TViewMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    const QString closedOn = ScreenTitle(navigation.CurrentView());
     try {
         // An open popup, and a dialog of the screen's own, is answered as
         // its Cancel would be before the leave saves: its edits written into
@@ -752,10 +762,11 @@ void TViewMain::closeEvent(QCloseEvent* event)
             }
         }
     } catch (const std::exception& e) {
-        // The window closes all the same; what failed is said (after a stop
-        // the loop ends without waiting for the box).
-        const QString text = qern::ExceptionMessage(e);
-        LogWarning(QStringLiteral("While the window closed: ") + text);
+        // The window closes all the same and the program ends: what failed
+        // is said as lost, with nothing to try again (after a stop the loop
+        // ends without waiting for the box).
+        const QString text = LostAtCloseText(e, closedOn);
+        LogWarning(text + QLatin1Char(' ') + QString::fromUtf8(e.what()));
         m_app.ShowMessage(text);
     }
     StoreOwedSyncEndAtClose();

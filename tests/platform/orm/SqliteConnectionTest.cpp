@@ -143,17 +143,48 @@ TEST(OrmSqliteConnection, BoundIdsAreTheirStoredText)
     }
 }
 
-TEST(OrmSqliteConnection, FailuresRaiseWithTheStatement)
+// A failure's text says in words what failed (the operation and its table)
+// and SQLite's own text; the statement, which runs to thousands of
+// characters for a wide table, is a progress line of the log only.
+TEST(OrmSqliteConnection, FailuresSayInWordsWhatFailedAndTheStatementIsOnlyProgress)
 {
     TSqliteConnection c(QStringLiteral(":memory:"));
-    try {
-        c.Prepare(QStringLiteral("SELEC nothing"));
-        FAIL() << "no error";
-    } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("SELEC nothing"))) << e.what();
-    }
     c.Execute(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY)"));
     c.Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    const struct {
+        const char* sql;
+        const char* words;
+    } cases[] = {
+        {"SELEC nothing", "A statement"},
+        {"SELECT k, nope FROM \"t\" WHERE k IN (?,?,?)", "Reading the table t"},
+        {"INSERT INTO t VALUES (1)", "Adding to the table t"},
+        {"INSERT OR REPLACE INTO [missing] VALUES (1)", "Adding to the table missing"},
+        {"UPDATE \"t\" SET nope = ? WHERE k = ?", "Updating the table t"},
+        {"DELETE FROM t WHERE nope = 1", "Removing rows from the table t"},
+        {"COMMIT", "Committing a transaction"},
+    };
+    for (const auto& test : cases) {
+        const QString sql = QString::fromLatin1(test.sql);
+        SCOPED_TRACE(test.sql);
+        LogCapture log;
+        try {
+            c.Execute(sql);
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            const QString words
+                = QString::fromLatin1(test.words) + QStringLiteral(" in the program's data file failed: ");
+            EXPECT_TRUE(e.Message().startsWith(words)) << e.what();
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("%1 (SQLite error %2)").arg(e.Cause()).arg(e.Code())))
+                << e.what();
+            EXPECT_FALSE(e.Message().contains(sql)) << e.what();
+            EXPECT_EQ(log.Lines(), QStringList{QStringLiteral("The statement that failed: ") + sql});
+        }
+    }
+    const qern::LogSink previous
+        = qern::SetLogSink([](const QString& line) { ADD_FAILURE() << line.toStdString(); }, qern::TLogLines::Program);
+    EXPECT_THROW(c.Execute(QStringLiteral("SELECT nope FROM t")), EDatabaseError);
+    qern::SetLogSink(previous);
+
     auto dup = c.Prepare(QStringLiteral("INSERT INTO t VALUES (?)"));
     dup->BindInt64(1, 1);
     EXPECT_THROW(dup->Execute(), EDatabaseError);
@@ -320,7 +351,7 @@ TEST(OrmSqliteConnection, APassingFailureIsToldInWordsAndSQLitesTextIsLogged)
             EXPECT_FALSE(shown.contains(QStringLiteral("SQLite"))) << shown.toStdString();
             EXPECT_FALSE(shown.contains(e.Cause())) << shown.toStdString();
             EXPECT_FALSE(shown.contains(QStringLiteral("INSERT"))) << shown.toStdString();
-            EXPECT_EQ(log.Lines(), QStringList{e.Message()});
+            EXPECT_EQ(log.Lines(), (QStringList{QStringLiteral("The statement that failed: ") + sql, e.Message()}));
             EXPECT_TRUE(e.Message().contains(e.Cause()));
         }
     }

@@ -3,6 +3,7 @@
 // failures only, and the sample device has none; its progress lines come
 // where the logging rules turn them on, as for any Qt program.
 
+#include "DamageDataFile.h"
 #include "SampleProgram.h"
 #include "ScopedEnvironment.h"
 #include "platform/Log.h"
@@ -45,24 +46,48 @@ struct LoggingRules {
     ~LoggingRules() { QLoggingCategory::setFilterRules(QString()); }
 };
 
+// How the start meets the sample device.
+struct TStartCase {
+    bool systemKeyring = false;
+    // The pages of Lakeside Foundry's rows zeroed, as a failing disk leaves
+    // them: the start keeps the file aside and begins with a new one.
+    bool damaged = false;
+    // The keys the start wrote to the store that stands for a keyring.
+    QStringList* keysWritten = nullptr;
+};
+
 // The sample device written first, then the program's log installed: the
 // start alone is heard, from the open of the data file to the program's end.
-QStringList LinesOfAStart(bool systemKeyring = false)
+QStringList LinesOfAStart(const TStartCase& start = {})
 {
     std::optional<ProgramLogCapture> log;
     {
         const KeptApplicationName name;
-        ComposedOptions options{.inventoryScreens = true, .proposalScreens = true, .systemKeyring = systemKeyring};
+        ComposedOptions options{
+            .inventoryScreens = true, .proposalScreens = true, .systemKeyring = start.systemKeyring};
         options.beforeStart = [&](const TempDocuments& docs) {
             WriteSampleDevice(docs.Path());
+            if (start.damaged)
+                EXPECT_FALSE(DamageDataFile(QDir(docs.Path()).filePath(QStringLiteral("QERN/QERN.sdb")), false,
+                                            QByteArrayLiteral("Lakeside Foundry"), true)
+                                 .isEmpty());
             SetDocumentsFolder(docs.Path());
             QCoreApplication::setApplicationName(QStringLiteral("QERN"));
             log.emplace();
         };
         ComposedApplication program(options);
         program.Start();
-        program.WaitForCatalog();
-        EXPECT_TRUE(program.app.areaItemlookup()->IsListAvailable());
+        if (start.damaged) {
+            EXPECT_TRUE(ProcessEventsUntil([&] {
+                return !program.app.Database()->MovedAsideFileName().isEmpty()
+                    && program.app.presentationController()->CurrentView() == TViewEnum::Welcome;
+            }));
+        } else {
+            program.WaitForCatalog();
+            EXPECT_TRUE(program.app.areaItemlookup()->IsListAvailable());
+        }
+        if (start.keysWritten && program.secrets)
+            *start.keysWritten = program.secrets->written;
         program.app.SetCurrentFile(nullptr);
     }
     return log ? log->Lines() : QStringList{QStringLiteral("<no log>")};
@@ -93,12 +118,43 @@ TEST(ProgramLogAtStart, APlainStartWritesNothingAndTheLoggingRulesTurnOnItsProgr
 // word (the password is asked for when a synchronization needs it).
 TEST(ProgramLogAtStart, WithoutASessionBusAPlainStartSaysNothingOfTheKeyring)
 {
-    const QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    ScopedEnvironment environment;
-    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
-    environment.Set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    environment.Set("DISPLAY", ":0");
+    const WithoutSessionBus noBus;
+    ASSERT_TRUE(noBus.IsValid());
     const LoggingRules rules("");
-    EXPECT_EQ(LinesOfAStart(/*systemKeyring=*/true).join(QStringLiteral(" | ")).toStdString(), "");
+    EXPECT_EQ(LinesOfAStart({.systemKeyring = true}).join(QStringLiteral(" | ")).toStdString(), "");
+}
+
+// A start that finds the data file damaged keeps it aside and begins with a
+// new one: its log says so in one short line, in words (what failed, on
+// which table, and SQLite's own text); the statement comes only with the
+// progress lines. No password was given, so none is written: neither to a
+// keyring nor, without a session bus, with a word about keeping it.
+TEST(ProgramLogAtStart, ADamagedDataFileKeptAsideIsOneWordedLineAndWritesNoPassword)
+{
+    const WithoutSessionBus noBus;
+    ASSERT_TRUE(noBus.IsValid());
+    {
+        const LoggingRules rules("");
+        const QStringList lines = LinesOfAStart({.systemKeyring = true, .damaged = true});
+        const std::string all = lines.join(QStringLiteral(" | ")).toStdString();
+        const QStringList aside = lines.filter(QStringLiteral("The data file was moved aside to"));
+        ASSERT_EQ(aside.size(), 1) << all;
+        EXPECT_TRUE(aside[0].contains(QRegularExpression(
+            QStringLiteral(": Reading the table \\w+ in the program's data file failed: database disk image is "
+                           "malformed \\(SQLite error 11\\)$"))))
+            << all;
+        for (const QString& line : lines) {
+            EXPECT_LT(line.size(), 300) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("SELECT"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("keyring"))) << line.toStdString();
+        }
+    }
+    {
+        const LoggingRules rules("qern.debug=true");
+        QStringList keysWritten{QStringLiteral("<not read>")};
+        const QStringList lines = LinesOfAStart({.damaged = true, .keysWritten = &keysWritten});
+        EXPECT_FALSE(lines.filter(QRegularExpression(QStringLiteral("^The statement that failed: SELECT "))).isEmpty())
+            << lines.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(keysWritten.isEmpty()) << keysWritten.join(QStringLiteral(", ")).toStdString();
+    }
 }

@@ -21,6 +21,7 @@
 #include "platform/orm/SqliteConnection.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/notes/SubControllerTextNote.h"
+#include "shell/app/OwedSyncEnd.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
@@ -125,8 +126,11 @@ QByteArray FileBytes(const QString& path)
 
 enum class TEnd { Stop, Close };
 
+// The case's device stored, the program started and the case's screens
+// entered from the file's overview.
 void Enter(ComposedApplication& a, const TRefusalCase& c)
 {
+    StoreDevice(a, c.electricity, c.hoursSql);
     a.Start();
     auto* navigation = a.app.presentationController();
     ASSERT_EQ(navigation->CurrentView(), TViewEnum::Home);
@@ -147,7 +151,6 @@ TEST(RefusedLeaveAtClose, NeitherAStopNorTheWindowsCloseRunsTheLeaveWorkOfAScree
         for (const TEnd end : {TEnd::Stop, TEnd::Close}) {
             SCOPED_TRACE(std::string(c.name) + (end == TEnd::Stop ? ", a stop" : ", the window's close"));
             ComposedApplication a;
-            StoreDevice(a, c.electricity, c.hoursSql);
             Enter(a, c);
             if (HasFatalFailure())
                 return;
@@ -189,7 +192,6 @@ TEST(RefusedLeaveAtClose, TheWindowsCloseAsksOnceAndGoingBackKeepsTheScreenAndIt
 {
     const TRefusalCase& c = kCases[0]; // Building Info, a utility stored without a provider
     ComposedApplication a;
-    StoreDevice(a, c.electricity, c.hoursSql);
     Enter(a, c);
     if (HasFatalFailure())
         return;
@@ -265,7 +267,6 @@ TEST(RefusedLeaveAtClose, TheCloseOverARefusedNumberAsksAndStoresNothingOfTheScr
 {
     const TRefusalCase& c = kScheduleEdit;
     ComposedApplication a;
-    StoreDevice(a, c.electricity, c.hoursSql);
     Enter(a, c);
     if (HasFatalFailure())
         return;
@@ -311,6 +312,42 @@ TEST(RefusedLeaveAtClose, TheCloseOverARefusedNumberAsksAndStoresNothingOfTheScr
     EXPECT_TRUE(FileBytes(path) == before) << "the data file changed";
 }
 
+// A synchronization's end owed (the data file was held at its end) and the
+// close's Yes over Building Info, whose account was edited beside a utility
+// its rule refuses: the close stores the end, LastSync and LastSyncLog of
+// the settings row, and nothing else; not an edit already written into the
+// screen's objects, which the Yes refused.
+TEST(RefusedLeaveAtClose, YesWithASynchronizationEndOwedStoresOnlyTheEnd)
+{
+    const TRefusalCase& c = kCases[0]; // Building Info, a utility stored without a provider
+    ComposedApplication a;
+    Enter(a, c);
+    if (HasFatalFailure())
+        return;
+    a.Om().Flush();
+    const QStringList endColumns{QStringLiteral("QXSettings.LastSync"), QStringLiteral("QXSettings.LastSyncLog")};
+    const auto before = StoredRows(a.Om().Connection(), endColumns);
+    QLineEdit* account = EditShowing(a.window.Page(TViewEnum::BuildingInfo), QStringLiteral("A-1"));
+    ASSERT_NE(account, nullptr);
+    account->setText(QStringLiteral("A-2"));
+    // An edit in the screen's objects as an editor that writes as typed
+    // leaves it (Item Info's), which the Yes refuses as well.
+    a.app.CurrentFile()->ClientInfo()->SetCompany(QStringLiteral("Mill Pond Press, typed"));
+    const TDateTime end{46009.5};
+    a.app.OwedSyncEnd().Owe(end, QStringLiteral("Connected\r\nDone\r\n"));
+
+    a.prompts.Script({true});
+    EXPECT_TRUE(a.window.close());
+    EXPECT_EQ(a.prompts.UnusedAnswers(), 0) << "the close asked";
+    EXPECT_FALSE(a.app.OwedSyncEnd().IsOwed());
+    const auto after = StoredRows(a.Om().Connection(), endColumns);
+    for (const auto& [table, rows] : before)
+        EXPECT_EQ(after.at(table), rows) << table.toStdString();
+    EXPECT_EQ(StoredColumn(a, "QXSettings", "LastSync"), "46009.5");
+    EXPECT_EQ(StoredColumn(a, "QXSettings", "LastSyncLog"), "'Connected\r\nDone\r\n'");
+    EXPECT_EQ(StoredColumn(a, "IBF_Utility", "AccountNumber"), "'A-1'");
+}
+
 // A stop over Building Info and over the schedule's edit screen, each with a
 // text edited and a number typed that its box cannot take: the text is
 // stored, the box's number stays as stored, nothing is asked, and the log
@@ -341,7 +378,6 @@ TEST(RefusedLeaveAtClose, AStopOverARefusedNumberStoresTheOtherEditsAndKeepsTheS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         ComposedApplication a;
-        StoreDevice(a, c.screen.electricity, c.screen.hoursSql);
         Enter(a, c.screen);
         if (HasFatalFailure())
             return;

@@ -117,27 +117,7 @@ struct SampleProgram : KeptApplicationName, ComposedApplication {
     }
 
     // Every row of every table, each as its columns' stored texts.
-    std::map<QString, QStringList> Database()
-    {
-        std::map<QString, QStringList> tables;
-        auto names = Om().Connection().Prepare(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        QStringList tableNames;
-        while (names->Step())
-            tableNames << names->ColumnText(0);
-        for (const QString& table : tableNames) {
-            auto rows = Om().Connection().Prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
-            QStringList& lines = tables[table];
-            while (rows->Step()) {
-                QStringList columns;
-                for (int c = 0; c < rows->ColumnCount(); ++c)
-                    columns << (rows->IsNull(c) ? QStringLiteral("<null>")
-                                                : QString::fromLatin1(rows->ColumnBlob(c).toHex()));
-                lines << columns.join(QLatin1Char('|'));
-            }
-        }
-        return tables;
-    }
+    std::map<QString, QStringList> Database() { return StoredRows(Om().Connection()); }
 
     // The sample's file of the company; null when there is none.
     TIBF_File* FileOf(const QString& company)

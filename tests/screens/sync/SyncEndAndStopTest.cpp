@@ -29,6 +29,7 @@
 #include "platform/TextFormats.h"
 #include "screens/ComposedApplication.h"
 #include "screens/files/account/Welcome.h"
+#include "screens/files/home/ControllerHome.h"
 #include "screens/files/home/Home.h"
 #include "screens/files/home/SideBarHome.h"
 #include "screens/sync/ControllerSynchronize.h"
@@ -36,6 +37,7 @@
 #include "screens/sync/SyncStageTexts.h"
 #include "screens/sync/Synchronize.h"
 #include "services/FileStates.h"
+#include "shell/app/OwedSyncEnd.h"
 #include "shell/screenkit/PresentationController.h"
 #include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
@@ -60,17 +62,20 @@ namespace {
 const QString kAppID = QStringLiteral("{71111111-2222-3333-4444-555555555555}");
 
 // Another program's hold on the data file: every read and write of the
-// application waits, then fails as "database is locked".
+// application waits, then fails as "database is locked"; one that holds it
+// for its writes (TakeForWrites) lets the application read.
 class TForeignLock {
 public:
-    void Take(const QString& path)
+    void Take(const QString& path) { Begin(path, "BEGIN EXCLUSIVE"); }
+    void TakeForWrites(const QString& path) { Begin(path, "BEGIN IMMEDIATE"); }
+    void Begin(const QString& path, const char* begin)
     {
         QMutexLocker hold(&m_mutex);
         if (m_db)
             return;
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(m_db, 10000);
-        m_taken = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        m_taken = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     void Release()
     {
@@ -136,6 +141,50 @@ void ServeRun(FakeServer& server)
     ServeAccountAndLibrary(server);
     server.Route("GET", "Files/AssignedFiles", FakeReply::Json("[]"));
 }
+
+enum class THold { File, Writes };
+
+// The composed application against the fake server, whose second run's
+// sign-out takes another program's hold on the data file (on the whole
+// file, or on its writes only): the first run's end is stored as usual, the
+// second's meets the hold.
+struct THeldSecondEnd {
+    FakeServer server;
+    ComposedApplication a;
+    TForeignLock lock;
+    std::atomic<int> signOuts = 0;
+
+    explicit THeldSecondEnd(THold hold)
+    {
+        ServeRun(server);
+        server.Handle("DELETE", "Tokens/Token", [this, hold, path = a.app.Database()->FileName()](const FakeRequest&) {
+            if (signOuts++ == 1)
+                hold == THold::File ? lock.Take(path) : lock.TakeForWrites(path);
+            return FakeReply::Json("{}");
+        });
+    }
+    bool ShowsHome() const { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }
+    TSynchronize* Sync() const { return a.FrameOf<TSynchronize>(); }
+    // The first run on Synchronize, back to Home once it has ended.
+    void FirstRunToHome()
+    {
+        kScreens[0].start(a, server.BaseURL());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return !kScreens[0].running(a); }));
+        Sync()->Controller().DoCancel();
+        ASSERT_TRUE(WaitFor([&] { return ShowsHome(); }));
+    }
+    // The second run, from Home, until its end has met the hold.
+    void SecondRun()
+    {
+        a.FrameOf<THome>()->Controller().DoSyncClick();
+        ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
+        Sync()->Controller().DoStartSync();
+        ASSERT_TRUE(WaitFor([&] { return !kScreens[0].running(a); }));
+        ASSERT_TRUE(lock.Taken());
+    }
+};
 
 // A signed-in device with one file, edited as a screen does and marked as
 // Done (the run uploads it), on the Synchronize screen.
@@ -705,44 +754,29 @@ TEST(SyncStop, FilesOnTheServerOnlyStaySaidThroughARunStoppedBeforeItsDownload)
 // left with the hold gone.
 TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
 {
-    FakeServer server;
-    ServeRun(server);
-    ComposedApplication a;
-    TForeignLock lock;
-    const QString path = a.app.Database()->FileName();
-    std::atomic<int> signOuts = 0;
-    // The second run's end meets the hold; the first is stored as usual.
-    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
-        if (signOuts++ == 1)
-            lock.Take(path);
-        return FakeReply::Json("{}");
-    });
-    const TRunScreen& screen = kScreens[0];
-    screen.start(a, server.BaseURL());
+    THeldSecondEnd held(THold::File);
+    held.FirstRunToHome();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    ComposedApplication& a = held.a;
+    const TRunScreen& screen = kScreens[0];
+    TSynchronize* sync = held.Sync();
     // As the data file holds it, not as the settings in memory have it.
     const auto storedLog = [&] {
         auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSyncLog FROM QXSettings"));
         return row->Step() ? row->ColumnText(0) : QString();
     };
-    sync->Controller().DoCancel();
-    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
     const QString first = storedLog();
     ASSERT_TRUE(first.endsWith("Disconnected from server\r\n")) << first.toStdString();
 
-    a.FrameOf<THome>()->Controller().DoSyncClick();
-    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
-    sync->Controller().DoStartSync();
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    ASSERT_TRUE(lock.Taken());
+    held.SecondRun();
+    if (HasFatalFailure())
+        return;
     const QString said = screen.said(a);
     EXPECT_TRUE(said.contains(kSyncEndNotSavedText)) << said.toStdString();
     EXPECT_TRUE(said.contains(kSyncLogNotStoredText)) << said.toStdString();
     const QString runLog = sync->Controller().LogText();
-    lock.Release();
+    held.lock.Release();
 
     sync->Controller().DoCancel();
     ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; }));
@@ -757,38 +791,23 @@ TEST(SyncEnd, TheLogOfAnEndUnderAHeldDataFileIsStoredOnceTheHoldIsGone)
 // and the log does not say it is not stored yet.
 TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
 {
-    FakeServer server;
-    ServeRun(server);
-    ComposedApplication a;
-    TForeignLock lock;
-    const QString path = a.app.Database()->FileName();
-    std::atomic<int> signOuts = 0;
-    // The first run's end is stored as usual; the second's meets the hold.
-    server.Handle("DELETE", "Tokens/Token", [&](const FakeRequest&) {
-        if (signOuts++ == 1)
-            lock.Take(path);
-        return FakeReply::Json("{}");
-    });
-    const TRunScreen& screen = kScreens[0];
-    screen.start(a, server.BaseURL());
+    THeldSecondEnd held(THold::File);
+    held.FirstRunToHome();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    TSynchronize* sync = a.FrameOf<TSynchronize>();
+    ComposedApplication& a = held.a;
+    const TRunScreen& screen = kScreens[0];
+    TSynchronize* sync = held.Sync();
     const auto stored = [&] {
         auto row = a.Om().Connection().Prepare(QStringLiteral("SELECT LastSync, LastSyncLog FROM QXSettings"));
         return row->Step() ? std::pair(row->ColumnDouble(0), row->ColumnText(1)) : std::pair(0.0, QString());
     };
-    const auto showsHome = [&] { return a.app.presentationController()->CurrentView() == TViewEnum::Home; };
-    sync->Controller().DoCancel();
-    ASSERT_TRUE(WaitFor(showsHome));
+    const auto showsHome = [&] { return held.ShowsHome(); };
     const double firstEnd = stored().first;
 
-    a.FrameOf<THome>()->Controller().DoSyncClick();
-    ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Synchronize; }));
-    sync->Controller().DoStartSync();
-    ASSERT_TRUE(WaitFor([&] { return !screen.running(a); }));
-    ASSERT_TRUE(lock.Taken());
+    held.SecondRun();
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(screen.said(a).contains(kSyncLogNotStoredText)) << screen.said(a).toStdString();
     const QString runLog = sync->Controller().LogText();
 
@@ -801,7 +820,7 @@ TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("database is locked")) << e.what();
     }
     EXPECT_TRUE(sync->Controller().HasUnstoredEnd()) << "the end is still owed";
-    lock.Release();
+    held.lock.Release();
 
     // Cancel again with the hold gone: the leave stores it, and Home shows it.
     if (!showsHome()) {
@@ -821,6 +840,47 @@ TEST(SyncEnd, AnEndUnderAHoldSurvivesCancelAndIsStoredOnceTheHoldEnds)
     a.FrameOf<THome>()->Controller().DoAccountClick();
     ASSERT_TRUE(WaitFor([&] { return a.app.presentationController()->CurrentView() == TViewEnum::Account; }));
     EXPECT_EQ(stored(), std::pair(end, log));
+}
+
+// A run's end that another program's writes kept out of the data file:
+// Home's side bar shows the end the data file holds, and says that a later
+// one is not stored yet; once it is stored, Home shows it.
+TEST(SyncEnd, HomeShowsTheStoredEndWhileALaterOneIsOwed)
+{
+    THeldSecondEnd held(THold::Writes);
+    held.FirstRunToHome();
+    if (HasFatalFailure())
+        return;
+    ComposedApplication& a = held.a;
+    auto* navigation = a.app.presentationController();
+    const auto showsHome = [&] { return held.ShowsHome(); };
+    // An end of days before, told apart from the next run's by its time.
+    const double firstEnd = 46000.25;
+    a.app.Settings()->SetLastSync(TDateTime{firstEnd});
+    a.app.SaveAnchor();
+
+    held.SecondRun();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(a.app.OwedSyncEnd().IsOwed());
+    const TDateTime owed = *a.app.OwedSyncEnd().End();
+    held.Sync()->Controller().DoCancel();
+    ASSERT_TRUE(WaitFor(showsHome));
+    TSideBarHome* side = a.FrameOf<THome>()->SideBarHome1;
+    EXPECT_EQ(side->lblLastSyncTime->text(), qern::FormatLongTime(firstEnd));
+    EXPECT_FALSE(side->lblLastSyncNotStored->isHidden());
+    EXPECT_EQ(side->lblLastSyncNotStored->text(), LastSyncNotStoredText(owed));
+    a.Picture(QStringLiteral("home-sync-end-not-stored"));
+
+    // The hold gone, the next change of screen stores it.
+    held.lock.Release();
+    a.FrameOf<THome>()->Controller().DoAccountClick();
+    ASSERT_TRUE(WaitFor([&] { return navigation->CurrentView() == TViewEnum::Account; }));
+    ASSERT_TRUE(navigation->Back());
+    ASSERT_TRUE(WaitFor(showsHome));
+    EXPECT_FALSE(a.app.OwedSyncEnd().IsOwed());
+    EXPECT_EQ(side->lblLastSyncTime->text(), qern::FormatLongTime(owed.value));
+    EXPECT_TRUE(side->lblLastSyncNotStored->isHidden());
 }
 
 // The window's close while another program still holds the data file after
@@ -857,6 +917,15 @@ TEST(SyncEnd, TheCloseUnderAHoldNamesTheEndNotStored)
         EXPECT_TRUE(last.startsWith("While the window closed: the synchronization's end of ")) << last.toStdString();
         EXPECT_TRUE(last.endsWith(" was not stored: the program's data file is in use by another program"))
             << last.toStdString();
+        // Lines for a person, written as the program ends: nothing to try
+        // again, and no statement.
+        for (const QString& line : lines + a.prompts.Texts()) {
+            if (line.startsWith(QStringLiteral("The statement that failed: ")))
+                continue; // a progress line, which the program's log leaves out
+            EXPECT_FALSE(line.contains(QStringLiteral("try again"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("SELECT ")) || line.contains(QStringLiteral("UPDATE ")))
+                << line.toStdString();
+        }
         const QString told = a.prompts.Texts().isEmpty() ? QString() : a.prompts.Texts().last();
         EXPECT_TRUE(told.startsWith("The synchronization's end of ")) << told.toStdString();
         EXPECT_FALSE(told.contains("try again")) << told.toStdString();

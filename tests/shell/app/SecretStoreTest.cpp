@@ -92,12 +92,8 @@ TEST(SecretStore, KeychainRefusesCallsOffTheUiThread)
 // and keeping a password for the run is said once, in words.
 TEST(SecretStore, WithoutASessionBusItIsSaidOnceInWordsThatThePasswordIsKeptForTheRun)
 {
-    const QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    ScopedEnvironment environment;
-    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
-    environment.Set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    environment.Set("DISPLAY", ":0");
+    const WithoutSessionBus noBus;
+    ASSERT_TRUE(noBus.IsValid());
     LogCapture log;
     TKeychainSecretStore store(QStringLiteral("QERN-test"));
     const QString key = QStringLiteral("nobus/") + QUuid::createUuid().toString();

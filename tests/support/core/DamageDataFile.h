@@ -8,9 +8,11 @@
 // would make it; the change counter moves, so SQLite reads the pages again.
 // With writeVersion the header's write version becomes one no SQLite writes
 // (SQLite then takes the file as read-only); otherwise every overflow page
-// holding marker is zeroed (pages a rewrite of the text freed keep it too).
+// holding marker is zeroed (pages a rewrite of the text freed keep it too),
+// or with anyPage every page after the first that holds it (a table's rows).
 // Returns the file's bytes after the change, or nothing when no page held it.
-inline QByteArray DamageDataFile(const QString& fileName, bool writeVersion, const QByteArray& marker)
+inline QByteArray DamageDataFile(const QString& fileName, bool writeVersion, const QByteArray& marker,
+                                 bool anyPage = false)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite))
@@ -24,7 +26,7 @@ inline QByteArray DamageDataFile(const QString& fileName, bool writeVersion, con
         // b-tree page's kind byte.
         int zeroed = 0;
         for (qsizetype page = pageSize; page + pageSize <= bytes.size(); page += pageSize)
-            if (bytes[page] == '\0' && bytes.mid(page, pageSize).contains(marker)) {
+            if ((anyPage || bytes[page] == '\0') && bytes.mid(page, pageSize).contains(marker)) {
                 bytes.replace(page, pageSize, QByteArray(pageSize, '\0'));
                 ++zeroed;
             }

@@ -4,6 +4,7 @@
 // were when it ends.
 
 #include <QByteArray>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <optional>
 #include <utility>
@@ -39,4 +40,21 @@ private:
         m_kept.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
     }
     std::vector<std::pair<const char*, std::optional<QByteArray>>> m_kept;
+};
+
+// No session bus anywhere, with a display: no address given, and no bus
+// socket in the login's runtime folder (an empty one of its own).
+class WithoutSessionBus {
+public:
+    WithoutSessionBus()
+    {
+        m_environment.Unset("DBUS_SESSION_BUS_ADDRESS");
+        m_environment.Set("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        m_environment.Set("DISPLAY", ":0");
+    }
+    bool IsValid() const { return m_runtime.isValid(); }
+
+private:
+    QTemporaryDir m_runtime;
+    ScopedEnvironment m_environment;
 };

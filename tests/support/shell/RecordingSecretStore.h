@@ -8,17 +8,21 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 #include <QThread>
 #include <vector>
 
-// Stands for a system keyring: what it is given outlives the run.
+// Stands for a system keyring: what it is given outlives the run. The keys
+// written, in order.
 class TKeepingSecretStore : public TInMemorySecretStore {
 public:
     bool WriteSecret(const QString& key, const QString& value) override
     {
+        written << key;
         TInMemorySecretStore::WriteSecret(key, value);
         return true;
     }
+    QStringList written;
 };
 
 // Stands for a keyring that runs but will not keep a password (locked, its

@@ -52,6 +52,11 @@ void LogUnreadableFile(TIBF_File* file, const QString& fault)
 
 } // namespace
 
+QString LastSyncNotStoredText(TDateTime end)
+{
+    return QStringLiteral("The sync of %1 is not stored yet.").arg(qern::FormatLongTime(end.value));
+}
+
 TControllerHome::TControllerHome(IHomeView& view, TScreenContext context, IFileScreenApplication& files)
     : m_view(view), m_context(context), m_files(files), m_documentCounts(files.HomeCountsFileName()),
       m_posted(context.scheduler)
@@ -233,7 +238,9 @@ void TControllerHome::UpdateListView()
     m_view.ShowFiles(rows);
     const TQXSettings* settings = m_context.application.Settings();
     const double lastSync = settings ? settings->LastSync().value : 0;
-    m_view.ShowLastSync(qern::FormatShortDate(lastSync), qern::FormatLongTime(lastSync));
+    const std::optional<TDateTime> notStored = m_files.SyncEndNotStored();
+    m_view.ShowLastSync(qern::FormatShortDate(lastSync), qern::FormatLongTime(lastSync),
+                        notStored ? LastSyncNotStoredText(*notStored) : QString());
 }
 
 void TControllerHome::UpdateFileCount()

@@ -23,6 +23,10 @@ inline const QString kHomeButtonViewFile = QStringLiteral("ButtonRight");
 inline const QString kHomeButtonDirections = QStringLiteral("ButtonMiddleRight");
 inline const QString kHomeButtonDelete = QStringLiteral("ButtonMiddleLeft");
 
+// Said under the last synchronization's time while a later one's end is not
+// stored yet (the data file held by another program at its end).
+QString LastSyncNotStoredText(TDateTime end);
+
 class TControllerHome : public TViewControllerBaseImpl {
 public:
     TControllerHome(IHomeView& view, TScreenContext context, IFileScreenApplication& files);

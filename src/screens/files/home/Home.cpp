@@ -201,10 +201,12 @@ void THome::ShowFileCount(const THomeFileCount& count)
 
 void THome::ShowBadge(const THomeBadge& badge) { SideBarHome1->SetBadge(badge.text, badge.visible); }
 
-void THome::ShowLastSync(const QString& date, const QString& time)
+void THome::ShowLastSync(const QString& date, const QString& time, const QString& notStored)
 {
     SideBarHome1->lblLastSyncDate->setText(date);
     SideBarHome1->lblLastSyncTime->setText(time);
+    SideBarHome1->lblLastSyncNotStored->setText(notStored);
+    SideBarHome1->lblLastSyncNotStored->setVisible(!notStored.isEmpty());
 }
 
 void THome::ShowSyncNotice(const QString& text)

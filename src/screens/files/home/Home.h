@@ -32,7 +32,7 @@ public:
     void ShowFiles(const std::vector<THomeFileRow>& rows) override;
     void ShowFileCount(const THomeFileCount& count) override;
     void ShowBadge(const THomeBadge& badge) override;
-    void ShowLastSync(const QString& date, const QString& time) override;
+    void ShowLastSync(const QString& date, const QString& time, const QString& notStored) override;
     void ShowSyncNotice(const QString& text) override;
     void SetListEnabled(bool enabled) override;
     void SetFilterText(const QString& text) override;

@@ -18,7 +18,9 @@ public:
     virtual void ShowFiles(const std::vector<THomeFileRow>& rows) = 0;
     virtual void ShowFileCount(const THomeFileCount& count) = 0;
     virtual void ShowBadge(const THomeBadge& badge) = 0;
-    virtual void ShowLastSync(const QString& date, const QString& time) = 0;
+    // The stored end of the last synchronization; notStored: what the side
+    // bar says of a later end the data file has not taken yet (empty: none).
+    virtual void ShowLastSync(const QString& date, const QString& time, const QString& notStored) = 0;
     // What the last synchronization left to say (files on the server only);
     // empty: nothing, and no notice shows.
     virtual void ShowSyncNotice(const QString& text) = 0;

@@ -56,9 +56,13 @@ TSideBarHome::TSideBarHome(QWidget* owner) : TSidebar(owner, 120)
     Label1 = SyncLabel(this, QStringLiteral("Last Sync"), true);
     lblLastSyncDate = SyncLabel(this, QString(), false);
     lblLastSyncTime = SyncLabel(this, QString(), false);
+    lblLastSyncNotStored = SyncLabel(this, QString(), false);
+    lblLastSyncNotStored->setWordWrap(true);
+    lblLastSyncNotStored->hide();
     m_bottom->addWidget(Label1);
     m_bottom->addWidget(lblLastSyncDate);
     m_bottom->addWidget(lblLastSyncTime);
+    m_bottom->addWidget(lblLastSyncNotStored);
     m_bottom->addSpacing(8);
 }
 

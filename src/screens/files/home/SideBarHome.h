@@ -2,7 +2,8 @@
 
 // Home's side bar: the account and synchronization buttons (the latter with
 // the badge counting the files marked done), the hidden new-file button, the
-// date and time of the last synchronization and the small logo.
+// date and time of the last synchronization (as stored, with a word on a
+// later one the data file has not taken yet) and the small logo.
 
 #include "shell/window/Sidebars.h"
 
@@ -20,6 +21,8 @@ public:
     QLabel* Label1;
     QLabel* lblLastSyncDate;
     QLabel* lblLastSyncTime;
+    // Shown while a later synchronization's end is not stored yet.
+    QLabel* lblLastSyncNotStored;
 
     void SetBadge(const QString& text, bool visible);
 };

@@ -24,10 +24,11 @@ public:
     void ShowFiles(const std::vector<THomeFileRow>& value) override { rows = value; }
     void ShowFileCount(const THomeFileCount& value) override { count = value; }
     void ShowBadge(const THomeBadge& value) override { badge = value; }
-    void ShowLastSync(const QString& date, const QString& time) override
+    void ShowLastSync(const QString& date, const QString& time, const QString& notStored) override
     {
         lastSyncDate = date;
         lastSyncTime = time;
+        lastSyncNotStored = notStored;
     }
     void ShowSyncNotice(const QString& text) override { syncNotice = text; }
     void SetListEnabled(bool enabled) override { listEnabled = enabled; }
@@ -40,6 +41,7 @@ public:
     THomeBadge badge;
     QString lastSyncDate;
     QString lastSyncTime;
+    QString lastSyncNotStored;
     bool listEnabled = false;
     QString filterText;
     QString syncNotice;
