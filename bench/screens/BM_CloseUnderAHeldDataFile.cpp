@@ -11,8 +11,8 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <benchmark/benchmark.h>
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
 #include <functional>

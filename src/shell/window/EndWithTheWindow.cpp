@@ -14,10 +14,7 @@ TEndWithTheWindow::TEndWithTheWindow(TViewMain& window)
     connect(&window, &TViewMain::Closed, this, &TEndWithTheWindow::WindowClosed);
 }
 
-TEndWithTheWindow::~TEndWithTheWindow()
-{
-    QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
-}
+TEndWithTheWindow::~TEndWithTheWindow() { QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed); }
 
 void TEndWithTheWindow::WindowClosed()
 {

@@ -888,8 +888,8 @@ struct TUserAtTheBoxes {
         QObject::connect(&timer, &QTimer::timeout, [this, &window] {
             QMessageBox* top = nullptr;
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()
-                    && (box->objectName() != QStringLiteral("errorBox") || !window.isVisible()))
+                if (auto* box = qobject_cast<QMessageBox*>(widget);
+                    box && box->isVisible() && (box->objectName() != QStringLiteral("errorBox") || !window.isVisible()))
                     top = box;
             if (!top)
                 return;
@@ -900,7 +900,8 @@ struct TUserAtTheBoxes {
     }
     bool Answered(const QString& start) const
     {
-        return std::any_of(answered.begin(), answered.end(), [&](const TAnswered& a) { return a.text.startsWith(start); });
+        return std::any_of(answered.begin(), answered.end(),
+                           [&](const TAnswered& a) { return a.text.startsWith(start); });
     }
 };
 
