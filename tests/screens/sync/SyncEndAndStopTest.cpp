@@ -59,6 +59,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -908,20 +909,37 @@ struct TUserAtTheBoxes {
 // The run on Synchronize ended under another program's hold; the boxes are
 // the program's own, and the program ends with its window, as app/main.cpp
 // composes it.
-void RunEndedUnderAHold(ComposedApplication& a, FakeServer& server, TForeignLock& lock)
-{
-    const QString path = a.app.Database()->FileName();
-    server.Handle("DELETE", "Tokens/Token", [&lock, path](const FakeRequest&) {
-        lock.Take(path);
-        return FakeReply::Json("{}");
-    });
-    kScreens[0].start(a, server.BaseURL());
-    if (::testing::Test::HasFatalFailure())
-        return;
-    ASSERT_TRUE(WaitFor([&] { return !kScreens[0].running(a); }));
-    ASSERT_TRUE(lock.Taken());
-    a.app.SetPromptService(&a.screens.Context().prompts);
-}
+struct TRunEndedUnderAHold {
+    FakeServer server;
+    ComposedApplication a;
+    TForeignLock lock;
+    std::optional<TEndWithTheWindow> endWithTheWindow;
+    void Run()
+    {
+        ServeRun(server);
+        const QString path = a.app.Database()->FileName();
+        server.Handle("DELETE", "Tokens/Token", [this, path](const FakeRequest&) {
+            lock.Take(path);
+            return FakeReply::Json("{}");
+        });
+        kScreens[0].start(a, server.BaseURL());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return !kScreens[0].running(a); }));
+        ASSERT_TRUE(lock.Taken());
+        a.app.SetPromptService(&a.screens.Context().prompts);
+        endWithTheWindow.emplace(a.window);
+    }
+    // The user closes the window and answers the boxes: the loop's end (3
+    // when the program did not end).
+    int CloseAndAnswer(TUserAtTheBoxes& user)
+    {
+        QTimer::singleShot(0, &a.window, [this] { a.window.close(); });
+        const int ended = RunTheLoopAtMost(30000);
+        lock.Release();
+        return ended;
+    }
+};
 
 } // namespace
 
@@ -930,19 +948,13 @@ void RunEndedUnderAHold(ComposedApplication& a, FakeServer& server, TForeignLock
 // goes and the program ends.
 TEST(SyncEnd, TheUsersCloseShowsTheLostEndUntilItIsAnswered)
 {
-    FakeServer server;
-    ServeRun(server);
-    ComposedApplication a;
-    TForeignLock lock;
-    RunEndedUnderAHold(a, server, lock);
+    TRunEndedUnderAHold program;
+    program.Run();
     if (HasFatalFailure())
         return;
-    const TEndWithTheWindow endWithTheWindow(a.window);
-    TUserAtTheBoxes user(a.window);
-    QTimer::singleShot(0, &a.window, [&] { a.window.close(); });
-    EXPECT_EQ(RunTheLoopAtMost(30000), 0) << "the program ends once the box is answered";
-    lock.Release();
-    EXPECT_FALSE(a.window.isVisible());
+    TUserAtTheBoxes user(program.a.window);
+    EXPECT_EQ(program.CloseAndAnswer(user), 0) << "the program ends once the box is answered";
+    EXPECT_FALSE(program.a.window.isVisible());
     const auto lost = std::find_if(user.answered.begin(), user.answered.end(), [](const auto& box) {
         return box.text.startsWith("The synchronization's end of ");
     });
@@ -957,22 +969,16 @@ TEST(SyncEnd, TheUsersCloseShowsTheLostEndUntilItIsAnswered)
 // ends; none is left with no window.
 TEST(SyncEnd, TheCloseWithAFailureBoxOpenEndsOnceTheBoxesAreAnswered)
 {
-    FakeServer server;
-    ServeRun(server);
-    ComposedApplication a;
-    TForeignLock lock;
-    RunEndedUnderAHold(a, server, lock);
+    TRunEndedUnderAHold program;
+    program.Run();
     if (HasFatalFailure())
         return;
-    const TEndWithTheWindow endWithTheWindow(a.window);
     const QString failure = QStringLiteral("The program's data file is in use by another program, so this could not "
                                            "be finished.");
     OpenMessageBox(QMessageBox::Critical, failure, nullptr, QStringLiteral("errorBox"));
-    TUserAtTheBoxes user(a.window);
-    QTimer::singleShot(0, &a.window, [&] { a.window.close(); });
-    EXPECT_EQ(RunTheLoopAtMost(30000), 0) << "the program ends once its boxes are answered";
-    lock.Release();
-    EXPECT_FALSE(a.window.isVisible());
+    TUserAtTheBoxes user(program.a.window);
+    EXPECT_EQ(program.CloseAndAnswer(user), 0) << "the program ends once its boxes are answered";
+    EXPECT_FALSE(program.a.window.isVisible());
     EXPECT_TRUE(user.Answered(failure));
     EXPECT_TRUE(user.Answered("The synchronization's end of "));
     EXPECT_EQ(WaitingMessageBoxes(), 0);

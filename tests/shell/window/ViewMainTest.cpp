@@ -93,6 +93,14 @@ class TToolHeader : public QWidget { };
 class TSidebar : public QWidget { };
 class TSidebarOfMyOwn : public TSidebar { };
 
+// The window shown and started, on Account.
+void StartOnAccount(TViewMain& view, TQXApplication& app)
+{
+    view.show();
+    view.Timer1Timer();
+    app.presentationController()->PresentView(TViewEnum::Account);
+}
+
 } // namespace
 
 TEST(ViewMain, SplashThenStartupOnceOnTheTickThenWelcomeOnAnEmptyFolder)
@@ -326,9 +334,7 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         HoldingController running;
         f.app.presentationController()->RegisterViewController(TViewEnum::Account, &running);
         TViewMain view(f.app);
-        view.show();
-        view.Timer1Timer();
-        f.app.presentationController()->PresentView(TViewEnum::Account);
+        StartOnAccount(view, f.app);
         // The user's close asks first: No lets the work go on.
         f.prompts.Script({false, true});
         EXPECT_FALSE(view.close());
@@ -357,9 +363,7 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         StubbornController stubborn;
         f.app.presentationController()->RegisterViewController(TViewEnum::Account, &stubborn);
         TViewMain view(f.app);
-        view.show();
-        view.Timer1Timer();
-        f.app.presentationController()->PresentView(TViewEnum::Account);
+        StartOnAccount(view, f.app);
         f.prompts.Script({false, true});
         EXPECT_FALSE(view.close());
         EXPECT_TRUE(view.isVisible());
@@ -392,9 +396,7 @@ TEST(ViewMain, TheClosesLimitOnDataFileWaitsStartsAfterItsQuestion)
     f.app.presentationController()->RegisterViewController(TViewEnum::Account, &stubborn);
     {
         TViewMain view(f.app);
-        view.show();
-        view.Timer1Timer();
-        f.app.presentationController()->PresentView(TViewEnum::Account);
+        StartOnAccount(view, f.app);
         asking.Script({false, true});
         EXPECT_FALSE(view.close());
         EXPECT_TRUE(qern::orm::DataFileWaitsDeadline().isForever()) << "a close taken back waits as usual";
