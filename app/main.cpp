@@ -16,6 +16,7 @@
 #include "shell/app/SecretStore.h"
 #include "shell/app/SingleInstanceLock.h"
 #include "shell/screenkit/ScreenKit.h"
+#include "shell/window/EndWithTheWindow.h"
 #include "shell/window/StepTimer.h"
 #include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
@@ -70,6 +71,8 @@ int main(int argc, char* argv[])
     }
     // kill, Ctrl+C and the end of the session close the window, which saves.
     const TStopSignals stopSignals(*window, TStopSignals::TAfterClose::EndLoop);
+    // The program ends with the window, once its boxes are answered.
+    const TEndWithTheWindow endWithTheWindow(*window);
     window->show();
     const int result = app.exec();
     window.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/LargeWork.h"
 #include "platform/Log.h"
+#include "platform/orm/DataFileWaits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,7 +23,10 @@ void OnStopSignal(int signal)
 {
     // Only what is safe in a signal handler: one write, errno kept. A full
     // socket (signals faster than the loop reads) loses nothing that matters.
+    // The close's limit on the waits for the data file starts here: the loop
+    // may be inside such a wait, and reads the socket only once it ends.
     const int saved = errno;
+    qern::orm::EndDataFileWaitsWithin(qern::orm::kCloseDataFileWaitMs);
     const char number = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &number, 1);
     errno = saved;
@@ -68,6 +72,8 @@ TStopSignals::~TStopSignals()
     qern::RemoveEndOfLargeWorkListener(m_workListener);
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         sigaction(kSignals[i], &m_previous[i], nullptr);
+    // A stop's limit goes with the program it stopped (a test's goes on).
+    qern::orm::WaitForDataFileAsUsual();
     delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

@@ -16,8 +16,11 @@
 //   (EndOfLargeWork, after the run's end);
 // - once the window has closed, the program's event loop ends (with 0),
 //   whatever box work still queued may open.
-// The handler only writes the signal's number to a socket; the close runs
-// on the event loop when the socket is read. One instance at a time; its
+// The handler only writes the signal's number to a socket and starts the
+// close's limit on the waits for the data file (DataFileWaits.h: a wait
+// under way when the stop comes ends by it too, though the loop reads the
+// socket only after it); the close runs on the event loop when the socket is
+// read. One instance at a time; its
 // end gives the signals back their earlier handlers.
 
 #include <QObject>

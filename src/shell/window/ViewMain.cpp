@@ -750,12 +750,17 @@ void TViewMain::closeEvent(QCloseEvent* event)
                 left = navigation.Back();
             }
             if (!left && (couldStepBack || refused) && current && navigation.CurrentController() == current) {
-                if (!m_stopAsked && !ConfirmCloseWithoutChanges(view, reasons)) {
-                    // Back on the screen, a refused box says again why.
-                    TNumberEntry::RefuseIfAnyIn(Page(view));
+                if (!m_stopAsked) {
+                    // The close is decided only by the answer: the time the
+                    // user takes is not taken from the close's waits.
                     WaitForDataFileAsUsual();
-                    event->ignore();
-                    return;
+                    if (!ConfirmCloseWithoutChanges(view, reasons)) {
+                        // Back on the screen, a refused box says again why.
+                        TNumberEntry::RefuseIfAnyIn(Page(view));
+                        event->ignore();
+                        return;
+                    }
+                    LimitDataFileWaitsForClose();
                 }
                 LogWarning(QStringLiteral("the changes on the %1 screen were not kept: the screen refused to be left")
                                .arg(ScreenTitle(view)));
@@ -773,6 +778,7 @@ void TViewMain::closeEvent(QCloseEvent* event)
     m_closed = true;
     m_closeAfterHeldWork = false;
     event->accept();
+    emit Closed();
 }
 
 void TViewMain::LimitDataFileWaitsForClose()
@@ -781,7 +787,8 @@ void TViewMain::LimitDataFileWaitsForClose()
     // keeps the deadline its decision set.
     if (m_dataFileWaitsLimited)
         return;
-    qern::orm::EndDataFileWaitsBy(QDeadlineTimer(kCloseDataFileWaitMs));
+    // A stop signal's handler may have set an earlier deadline: it stays.
+    qern::orm::EndDataFileWaitsWithin(qern::orm::kCloseDataFileWaitMs);
     m_dataFileWaitsLimited = true;
 }
 
@@ -806,10 +813,16 @@ void TViewMain::StoreOwedSyncEndAtClose()
     if (!owed.IsOwed())
         return;
     // The program ends without it: said as lost, with nothing to try again.
+    // The user's close waits for the answer, so the box is seen before the
+    // window and the program go; a stop does not wait.
     QString text = owed.LostText();
     LogWarning(QStringLiteral("While the window closed: ") + text);
     text[0] = text[0].toUpper();
-    m_app.ShowMessage(text + QLatin1Char('.'));
+    text += QLatin1Char('.');
+    if (m_stopAsked)
+        m_app.ShowMessage(text);
+    else
+        m_app.Prompts().ShowMessageAndWait(text);
 }
 
 bool TViewMain::ConfirmCloseWithoutChanges(TViewEnum view, const QStringList& reasons)

@@ -83,6 +83,11 @@ public:
     void StopAsked() override { m_stopAsked = true; }
     bool IsClosed() const { return m_closed; }
 
+signals:
+    // The close went through (the user's or a stop's): the program ends once
+    // its boxes are answered (TEndWithTheWindow).
+    void Closed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -106,16 +111,16 @@ private:
     // as it gave them): true to close without the screen's changes, false
     // to go back to the screen.
     bool ConfirmCloseWithoutChanges(TViewEnum view, const QStringList& reasons);
-    // Once the close is decided, the data file is waited for (another
-    // program holding it) at most kCloseDataFileWaitMs in all, not up to a
-    // few seconds for each statement of the leave; a close the user takes
-    // back waits as usual again.
+    // Once the close is decided (after its questions), the data file is
+    // waited for (another program holding it) at most kCloseDataFileWaitMs
+    // in all, not up to a few seconds for each statement of the leave; while
+    // the close asks, and after a close the user takes back, waits are as
+    // usual again.
     void LimitDataFileWaitsForClose();
     void WaitForDataFileAsUsual();
     // The synchronization's end the data file has not taken yet: stored now,
     // or said as lost.
     void StoreOwedSyncEndAtClose();
-    static constexpr int kCloseDataFileWaitMs = 3000;
     static constexpr int kKeepAsideWaitMs = 20;
     static constexpr int kKeepAsideWaitTurns = 50;
     void BuildPages();

@@ -219,7 +219,7 @@ TEST(FailedDone, TheHoldLeavesTheProgramItsOwnWaitForTheFile)
     // the program's deadline is no wait of the program's handler.
     qern::orm::TSqliteConnection other(kit.database.FileName());
     other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    qern::orm::EndDataFileWaitsBy(QDeadlineTimer(0));
+    qern::orm::EndDataFileWaitsWithin(0);
     std::thread letGo([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other.Execute(QStringLiteral("ROLLBACK"));

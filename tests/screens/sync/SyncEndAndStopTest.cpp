@@ -18,7 +18,10 @@
 //   the server only;
 // - the user's close during a run asks first whether to stop it;
 // - a run's end under a hold stays owed through Cancel and is stored at a
-//   later change of screen; a close under the hold names it as lost.
+//   later change of screen; a close under the hold names it as lost;
+// - the user's close under the hold shows the lost end in a box and waits
+//   for its answer, and the program ends once every box is answered, the
+//   ones open when the close came included.
 
 #include "LogCapture.h"
 #include "SyncScreenFakes.h"
@@ -38,7 +41,9 @@
 #include "screens/sync/Synchronize.h"
 #include "services/FileStates.h"
 #include "shell/app/OwedSyncEnd.h"
+#include "shell/screenkit/MessageBoxPromptService.h"
 #include "shell/screenkit/PresentationController.h"
+#include "shell/window/EndWithTheWindow.h"
 #include "shell/window/StopSignals.h"
 #include "shell/window/ViewMain.h"
 
@@ -47,15 +52,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -930,4 +939,116 @@ TEST(SyncEnd, TheCloseUnderAHoldNamesTheEndNotStored)
         EXPECT_TRUE(told.startsWith("The synchronization's end of ")) << told.toStdString();
         EXPECT_FALSE(told.contains("try again")) << told.toStdString();
     }
+}
+
+namespace {
+
+// The program's boxes, answered as a user answers them: the box on top
+// first; an error box of no window (one the program's event handler
+// opens), which a user may leave open, only once the window has closed.
+struct TUserAtTheBoxes {
+    QTimer timer;
+    struct TAnswered {
+        QString text;
+        bool windowShown;
+    };
+    std::vector<TAnswered> answered;
+    explicit TUserAtTheBoxes(const QWidget& window)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, &window] {
+            QMessageBox* top = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget);
+                    box && box->isVisible() && (box->objectName() != QStringLiteral("errorBox") || !window.isVisible()))
+                    top = box;
+            if (!top)
+                return;
+            answered.push_back({top->text(), window.isVisible()});
+            top->accept();
+        });
+        timer.start(20);
+    }
+    bool Answered(const QString& start) const
+    {
+        return std::any_of(answered.begin(), answered.end(),
+                           [&](const TAnswered& a) { return a.text.startsWith(start); });
+    }
+};
+
+// The run on Synchronize ended under another program's hold; the boxes are
+// the program's own, and the program ends with its window, as app/main.cpp
+// composes it.
+struct TRunEndedUnderAHold {
+    FakeServer server;
+    ComposedApplication a;
+    TForeignLock lock;
+    std::optional<TEndWithTheWindow> endWithTheWindow;
+    void Run()
+    {
+        ServeRun(server);
+        const QString path = a.app.Database()->FileName();
+        server.Handle("DELETE", "Tokens/Token", [this, path](const FakeRequest&) {
+            lock.Take(path);
+            return FakeReply::Json("{}");
+        });
+        kScreens[0].start(a, server.BaseURL());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return !kScreens[0].running(a); }));
+        ASSERT_TRUE(lock.Taken());
+        a.app.SetPromptService(&a.screens.Context().prompts);
+        endWithTheWindow.emplace(a.window);
+    }
+    // The user closes the window and answers the boxes: the loop's end (3
+    // when the program did not end).
+    int CloseAndAnswer(TUserAtTheBoxes& user)
+    {
+        QTimer::singleShot(0, &a.window, [this] { a.window.close(); });
+        const int ended = RunTheLoopAtMost(30000);
+        lock.Release();
+        return ended;
+    }
+};
+
+} // namespace
+
+// The user's own close under the hold: the box that names the lost end is
+// on the screen, over the window, until it is answered; then the window
+// goes and the program ends.
+TEST(SyncEnd, TheUsersCloseShowsTheLostEndUntilItIsAnswered)
+{
+    TRunEndedUnderAHold program;
+    program.Run();
+    if (HasFatalFailure())
+        return;
+    TUserAtTheBoxes user(program.a.window);
+    EXPECT_EQ(program.CloseAndAnswer(user), 0) << "the program ends once the box is answered";
+    EXPECT_FALSE(program.a.window.isVisible());
+    const auto lost = std::find_if(user.answered.begin(), user.answered.end(), [](const auto& box) {
+        return box.text.startsWith("The synchronization's end of ");
+    });
+    ASSERT_NE(lost, user.answered.end()) << "no box named the end not stored";
+    EXPECT_TRUE(lost->windowShown) << "answered before the window went";
+    EXPECT_FALSE(lost->text.contains("try again")) << lost->text.toStdString();
+}
+
+// A failure box open when the user closes the window (the data file held,
+// the program's event handler showed it), left open through the close: once
+// it and the boxes the close opened behind it are answered, the program
+// ends; none is left with no window.
+TEST(SyncEnd, TheCloseWithAFailureBoxOpenEndsOnceTheBoxesAreAnswered)
+{
+    TRunEndedUnderAHold program;
+    program.Run();
+    if (HasFatalFailure())
+        return;
+    const QString failure = QStringLiteral("The program's data file is in use by another program, so this could not "
+                                           "be finished.");
+    OpenMessageBox(QMessageBox::Critical, failure, nullptr, QStringLiteral("errorBox"));
+    TUserAtTheBoxes user(program.a.window);
+    EXPECT_EQ(program.CloseAndAnswer(user), 0) << "the program ends once its boxes are answered";
+    EXPECT_FALSE(program.a.window.isVisible());
+    EXPECT_TRUE(user.Answered(failure));
+    EXPECT_TRUE(user.Answered("The synchronization's end of "));
+    EXPECT_EQ(WaitingMessageBoxes(), 0);
 }

@@ -1,6 +1,7 @@
 #include "shell/window/StopSignals.h"
 
 #include "platform/LargeWork.h"
+#include "platform/orm/DataFileWaits.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,6 +52,32 @@ void (*HandlerOf(int signal))(int)
 }
 
 } // namespace
+
+// A stop limits the waits for the data file from the signal on, before the
+// event loop reads it: the program may be inside such a wait (a run's end
+// storing under another program's hold), which reads no event until it
+// ends. An earlier deadline stays; the stop's end gives the usual waits back.
+TEST(StopSignals, AStopLimitsTheDataFilesWaitsFromTheSignalOn)
+{
+    for (const int signal : TStopSignals::kSignals) {
+        SCOPED_TRACE(signal);
+        CountingWindow window;
+        window.show();
+        {
+            TStopSignals stop(window);
+            ASSERT_TRUE(qern::orm::DataFileWaitsDeadline().isForever());
+            ASSERT_EQ(::raise(signal), 0);
+            const QDeadlineTimer limit = qern::orm::DataFileWaitsDeadline();
+            EXPECT_FALSE(limit.isForever());
+            EXPECT_LE(limit.remainingTime(), qern::orm::kCloseDataFileWaitMs);
+            EXPECT_EQ(window.closeEvents, 0);
+            qern::orm::EndDataFileWaitsWithin(qern::orm::kCloseDataFileWaitMs + 60000);
+            EXPECT_LE(qern::orm::DataFileWaitsDeadline().remainingTime(), qern::orm::kCloseDataFileWaitMs);
+            ASSERT_TRUE(WaitForCloseEvents(window, 1));
+        }
+        EXPECT_TRUE(qern::orm::DataFileWaitsDeadline().isForever());
+    }
+}
 
 // Each stop signal reaches the window as a close event on the event loop;
 // a refused close keeps it open; the end gives the signals back.

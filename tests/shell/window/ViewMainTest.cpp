@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/LargeWork.h"
 #include "platform/Log.h"
+#include "platform/orm/DataFileWaits.h"
 #include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 #include "shell/screenkit/PresentationController.h"
@@ -91,6 +92,14 @@ public:
 class TToolHeader : public QWidget { };
 class TSidebar : public QWidget { };
 class TSidebarOfMyOwn : public TSidebar { };
+
+// The window shown and started, on Account.
+void StartOnAccount(TViewMain& view, TQXApplication& app)
+{
+    view.show();
+    view.Timer1Timer();
+    app.presentationController()->PresentView(TViewEnum::Account);
+}
 
 } // namespace
 
@@ -325,9 +334,7 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         HoldingController running;
         f.app.presentationController()->RegisterViewController(TViewEnum::Account, &running);
         TViewMain view(f.app);
-        view.show();
-        view.Timer1Timer();
-        f.app.presentationController()->PresentView(TViewEnum::Account);
+        StartOnAccount(view, f.app);
         // The user's close asks first: No lets the work go on.
         f.prompts.Script({false, true});
         EXPECT_FALSE(view.close());
@@ -356,9 +363,7 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         StubbornController stubborn;
         f.app.presentationController()->RegisterViewController(TViewEnum::Account, &stubborn);
         TViewMain view(f.app);
-        view.show();
-        view.Timer1Timer();
-        f.app.presentationController()->PresentView(TViewEnum::Account);
+        StartOnAccount(view, f.app);
         f.prompts.Script({false, true});
         EXPECT_FALSE(view.close());
         EXPECT_TRUE(view.isVisible());
@@ -368,6 +373,41 @@ TEST(ViewMain, OnlyWorkInProgressHoldsTheClose)
         EXPECT_EQ(stubborn.leaves, 0);
         EXPECT_EQ(f.app.presentationController()->CurrentView(), TViewEnum::Account);
     }
+}
+
+// The close's limit on the waits for the data file starts once the close is
+// decided: while its question waits for the user, statements wait as usual,
+// so a user who takes longer than the limit to answer Yes still leaves the
+// close's last stores their time.
+TEST(ViewMain, TheClosesLimitOnDataFileWaitsStartsAfterItsQuestion)
+{
+    struct TAskingPrompts : TRecordingPromptService {
+        std::vector<bool> limitedWhileAsked;
+        bool ConfirmYesNo(const QString& text) override
+        {
+            limitedWhileAsked.push_back(!qern::orm::DataFileWaitsDeadline().isForever());
+            return TRecordingPromptService::ConfirmYesNo(text);
+        }
+    };
+    MainWindowFixture f;
+    TAskingPrompts asking;
+    f.app.SetPromptService(&asking);
+    StubbornController stubborn;
+    f.app.presentationController()->RegisterViewController(TViewEnum::Account, &stubborn);
+    {
+        TViewMain view(f.app);
+        StartOnAccount(view, f.app);
+        asking.Script({false, true});
+        EXPECT_FALSE(view.close());
+        EXPECT_TRUE(qern::orm::DataFileWaitsDeadline().isForever()) << "a close taken back waits as usual";
+        EXPECT_TRUE(view.close());
+        EXPECT_EQ(asking.limitedWhileAsked, (std::vector<bool>{false, false}));
+        const QDeadlineTimer limit = qern::orm::DataFileWaitsDeadline();
+        EXPECT_FALSE(limit.isForever()) << "the close decided, its waits are limited";
+        EXPECT_LE(limit.remainingTime(), qern::orm::kCloseDataFileWaitMs);
+    }
+    EXPECT_TRUE(qern::orm::DataFileWaitsDeadline().isForever());
+    f.app.SetPromptService(&f.prompts);
 }
 
 // A close while a wait switch waits for its tick (the screen agreed to be

@@ -18,7 +18,7 @@ public:
     explicit THeldDataFile(const QString& fileName) : m_other(fileName)
     {
         m_other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
-        qern::orm::EndDataFileWaitsBy(QDeadlineTimer(0));
+        qern::orm::EndDataFileWaitsWithin(0);
     }
     explicit THeldDataFile(const TLocalDatabase& database) : THeldDataFile(database.FileName()) { }
     ~THeldDataFile()
