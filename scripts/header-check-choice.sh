@@ -11,9 +11,10 @@
 #
 # An #include "..." is resolved as the compiler resolves it for the
 # libraries: first beside the including file, then below src/ (the include
-# path every library gives). A name found in neither is a system or
-# generated header; src/<name>.in is the template a generated header is
-# made from (model/BuildInfo.h), so a changed template counts for it.
+# path every library gives, which an #include <...> searches before the
+# system's too). A name found in neither is a system or generated header;
+# src/<name>.in is the template a generated header is made from
+# (model/BuildInfo.h), so a changed template counts for it.
 set -euo pipefail
 root="$1"
 revision="$2"
@@ -24,8 +25,9 @@ untracked="$(git ls-files --others --exclude-standard -- src)"
   printf '%s\n' "$changed" "$untracked" | sed '/^$/d; s/^/changed\t/'
   # Every file below src/: the compiler takes the first candidate that exists.
   find src -type f | sed 's/^/file\t/'
-  grep -rE --include='*.h' --include='*.h.in' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src |
-    sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/include\t\1\t\2/'
+  grep -rE --include='*.h' --include='*.h.in' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' src |
+    sed -nE -e 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/include\t\1\t\2/p' \
+      -e 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]*)>.*/system\t\1\t\2/p'
 } | awk -F '\t' '
   function normal(path,    parts, n, i, out, k) {
     n = split(path, parts, "/")
@@ -39,22 +41,24 @@ untracked="$(git ls-files --others --exclude-standard -- src)"
     for (i = 1; i <= k; i++) path = path (i > 1 ? "/" : "") out[i]
     return path
   }
-  function resolve(includer, name,    folder, beside) {
-    folder = includer
-    sub(/\/[^\/]*$/, "", folder)
-    beside = normal(folder "/" name)
-    if (beside in exists) return beside
-    if (beside !~ /^src\// && system("test -e \"" beside "\"") == 0) return beside
+  function resolve(includer, name, quoted,    folder, beside) {
+    if (quoted) {
+      folder = includer
+      sub(/\/[^\/]*$/, "", folder)
+      beside = normal(folder "/" name)
+      if (beside in exists) return beside
+      if (beside !~ /^src\// && system("test -e \"" beside "\"") == 0) return beside
+    }
     if (("src/" name) in exists) return normal("src/" name)
     if (("src/" name ".in") in exists) return normal("src/" name ".in")
     return ""
   }
   $1 == "changed" { seeds[$2] = 1; next }
   $1 == "file" { exists[$2] = 1; next }
-  $1 == "include" { includers[++edges] = $2; names[edges] = $3; next }
+  $1 == "include" || $1 == "system" { includers[++edges] = $2; names[edges] = $3; quoted[edges] = $1 == "include"; next }
   END {
     for (e = 1; e <= edges; e++) {
-      target = resolve(includers[e], names[e])
+      target = resolve(includers[e], names[e], quoted[e])
       if (target == "") continue
       count[target]++
       by[target, count[target]] = includers[e]

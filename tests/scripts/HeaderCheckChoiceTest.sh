@@ -19,8 +19,9 @@ put src/kit/Host.h '#pragma once' '#include "kit/Enum.h"' 'QString name(E);'
 # Through Host.h; and a cycle the walk must not loop on.
 put src/app/Window.h '#pragma once' '#include "kit/Host.h"' '#include "app/Panel.h"'
 put src/app/Panel.h '#pragma once' '#include "app/Window.h"'
-# Named beside the includer.
+# Named beside the includer; and in angle brackets, found below src/ all the same.
 put src/kit/Near.h '#pragma once' '  #  include "Enum.h" // beside'
+put src/app/Angled.h '#pragma once' '#include <kit/Enum.h>'
 # A kit/Enum.h beside the includer hides src/kit/Enum.h from it.
 put src/other/kit/Enum.h '#pragma once'
 put src/other/Shadowed.h '#pragma once' '#include "kit/Enum.h"'
@@ -42,7 +43,8 @@ expect() { # <case> <expected, one per line>
 expect "nothing changed" ""
 
 sed -i '/QString/d' src/kit/Enum.h
-expect "an include dropped from a header" "src/app/Panel.h
+expect "an include dropped from a header" "src/app/Angled.h
+src/app/Panel.h
 src/app/Window.h
 src/kit/Enum.h
 src/kit/Host.h
