@@ -52,32 +52,31 @@ endfunction()
 # ccache keeps the units of unchanged headers, so a build that changes few
 # headers pays for those only. QERN_HEADER_CHECK=OFF leaves it out.
 # QERN_HEADER_CHECK_SINCE (a git revision) checks only the headers of src/
-# that differ from it, committed since or changed in the working tree: CI's
-# cold build (scripts/test.sh) checks the headers of the change under test,
-# not all 460, which cost a third of its compile time. Taken at configure.
+# a change can break: those that differ from it (committed since, changed in
+# the working tree or new) and every header that includes one of them,
+# directly or through others (scripts/header-check-choice.sh chooses them).
+# CI's cold build (scripts/test.sh) checks the headers of the change under
+# test and those that lean on them, not every header, which cost a third of
+# its compile time. Taken at configure.
 option(QERN_HEADER_CHECK "Compile every header of src/ on its own" ON)
-set(QERN_HEADER_CHECK_SINCE "" CACHE STRING "Check only the headers changed since this git revision; empty checks every one")
+set(QERN_HEADER_CHECK_SINCE "" CACHE STRING
+    "Check only the headers changed since this git revision and those including them; empty checks every one")
 set(qern_changed_headers)
 set(qern_check_every_header TRUE)
 if(QERN_HEADER_CHECK AND QERN_HEADER_CHECK_SINCE)
-  execute_process(COMMAND git diff --name-only "${QERN_HEADER_CHECK_SINCE}" -- src
-                  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE diff_failed
-                  OUTPUT_VARIABLE changed ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  execute_process(COMMAND git ls-files --others --exclude-standard -- src
-                  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE untracked_failed
-                  OUTPUT_VARIABLE untracked ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(diff_failed OR untracked_failed)
+  execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/header-check-choice.sh" "${PROJECT_SOURCE_DIR}"
+                          "${QERN_HEADER_CHECK_SINCE}"
+                  RESULT_VARIABLE choice_failed OUTPUT_VARIABLE chosen ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(choice_failed)
     message(STATUS "Header check: git cannot compare with '${QERN_HEADER_CHECK_SINCE}'; every header is checked")
   else()
     set(qern_check_every_header FALSE)
-    string(REPLACE "\n" ";" changed "${changed}\n${untracked}")
-    foreach(path IN LISTS changed)
-      if(path MATCHES "\\.h$")
-        list(APPEND qern_changed_headers "${PROJECT_SOURCE_DIR}/${path}")
-      endif()
+    string(REPLACE "\n" ";" chosen "${chosen}")
+    foreach(path IN LISTS chosen)
+      list(APPEND qern_changed_headers "${PROJECT_SOURCE_DIR}/${path}")
     endforeach()
     list(LENGTH qern_changed_headers count)
-    message(STATUS "Header check: the ${count} headers changed since ${QERN_HEADER_CHECK_SINCE}")
+    message(STATUS "Header check: the ${count} headers changed since ${QERN_HEADER_CHECK_SINCE} or including one")
   endif()
 endif()
 function(qern_check_headers target)

@@ -9,7 +9,8 @@ stamp() { echo "test.sh: $* ($(date -u +%H:%M:%S))"; }
 source scripts/test-layers.sh
 cmake_args="${QERN_CMAKE_ARGS:-} -DQERN_TEST_LAYERS=$(IFS=';'; echo "${PLAIN_TEST_LAYERS[*]}")"
 # CI's build compiles on their own only the headers of the change under test
-# (cmake/QernLibrary.cmake): the commits since the main line, or on the main
+# and the headers that include them (cmake/QernLibrary.cmake,
+# scripts/header-check-choice.sh): the commits since the main line, or on the main
 # line those of the last day before the newest commit (a submission's commits
 # and the merges of its branches; a day is far longer than one session's
 # work). Elsewhere, or where git cannot tell, every header.

@@ -4,6 +4,19 @@
 // The application singleton implements it and installs it at start-up; tests
 // install a fake. Without one installed, the model sees the "no context"
 // object: no file open and no user signed in.
+//
+// A file's changed mark (TQXFileState.IsModified, which the upload reads) is
+// decided where rows are stored, not where properties are set: every write
+// operation of the local database's object manager reports the objects whose
+// rows it wrote (TObjectManager::SetStoreListener, installed by
+// TQuendraObjectManager, answered through RowsStored), and the application
+// marks the open file when any of them belongs to it (BelongsToFile,
+// services/FileStates.h), storing the mark, and a state row made in memory for
+// a file without one, in the same transaction. So a plain setter (History,
+// Configuration, LastModifiedDate) or a row taken out of a list marks as a
+// notifying setter does, and a value typed and put back before the store marks
+// nothing. A synchronization's stores, an entity read and a rehash (the
+// start's and a synchronization's stamps) mark nothing.
 
 #include "model/FileEnums.h"
 

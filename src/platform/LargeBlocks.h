@@ -15,6 +15,17 @@
 // KeepLargeBlocksInTheHeap is called first thing by the program (and by the
 // benchmarks, which time what the program does); it and HandBackFreeMemory
 // are no-ops where the allocator is not glibc's.
+//
+// The process keeps up to 512 MB of freed memory (kKeptFreeBytes), and the
+// heap's first 64 MB are backed by huge pages where the kernel gives them on
+// request: the start's loads make hundreds of thousands of small blocks, whose
+// page faults at 4 KB each cost about a fifth of a start of a dozen files; the
+// stretch stays small so that a start claims little data segment. A hand-back
+// is decided by the allocator's own count of free memory (mallinfo2, every
+// arena), not by the resident set less the heap in use: part of the heap in
+// use may have no pages (which depends on the huge pages the kernel gives
+// under load). That count also holds free blocks whose pages went back before,
+// so after one large file each later file's end hands back again.
 
 #include <cstddef>
 

@@ -15,6 +15,13 @@
 // does not keep its peak for the rest of the run, while the screens of the
 // file still open keep their pages for the next visit (a repeated visit of a
 // large inventory would otherwise fault them all in again).
+//
+// A file's work ends where the application lets go of the open file
+// (TQXApplication::SetCurrentFile: Home's entry, a file removed, a database
+// kept aside) and at a synchronization's end; the hand-back waits for the next
+// EndOfLargeWork so that the screen being left has freed its own objects first
+// (the tool header's Home button leaves the inventory after Home's entry let
+// go of the file).
 
 #include <functional>
 

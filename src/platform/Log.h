@@ -8,6 +8,17 @@
 // progress (`LogDebug`: the data file's path, the start's steps) and the trace
 // of ordinary work (`LogTrace`: every hash's input, every JSON member not
 // read, every rule's result).
+//
+// A failure's line is worded for a person, with no function or class names,
+// but for the few texts the system has always written word for word
+// ("Exception in worker thread: ", "invalid value type: <kind> in
+// <class>.<member>", "TQXApplication: failed to create photos directory, "). A
+// plain start of the program writes nothing to the terminal but failures
+// (checked on the sample device in the composed application,
+// tests/screens/audit); the README names the lines that always show
+// (WriteToTerminal). The close's question and the stop's log name a screen by
+// the title the user sees on it (ScreenTitle, shell/window/ViewMain.h), which
+// the layout audit finds shown on each screen that has a title of its own.
 
 #include <QString>
 #include <QStringList>

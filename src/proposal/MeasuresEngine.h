@@ -8,6 +8,14 @@
 // Lookups by id compare exact, case-sensitive text and take the first match;
 // an id that matches nothing makes an operation do nothing and a lookup return
 // null, false or empty text.
+//
+// Every place a count is set (the count dialogs, Item Info's Quantity with the
+// copies an edit carries over to, a replacement chosen there or in the
+// recommendations popup, which copies the item's count into its targets,
+// Recommended Info's Quantity) asks the one rule (TakesAreaCount,
+// TakesItemCount, TakesItemCounts, and TakesLoneCount for a recommended item's
+// own quantity, which no total takes in) before anything is stored; a refusal
+// is said in words (CountBeyondFileUnitsText).
 
 #include "proposal/ItemsAndOptions.h"
 #include "proposal/ProposalViewItems.h"

@@ -1,5 +1,19 @@
 #pragma once
 
+// The proposals screen starts the service while it is shown (port
+// kReportServicePort, 31500) and publishes its report model
+// (TRESTServiceModel) while the report page may read it; leaving the screen
+// withdraws the model. A port taken by another program gives a warning in
+// front of the window and the rest of the screen works, but the report page is
+// not loaded, and a page shown before is emptied (its scripts would read and
+// write the other program's data); the page area says why instead, and the
+// next visit tries the port again. Only requests whose Host names a loopback
+// address with the service's port and whose Origin is absent or allowed
+// ("file://" for the report page) are answered; bodies over
+// kDefaultMaxBodyBytes (64 MiB) are refused (TLoopbackTcpServer stops a sender
+// that goes far past it). The service reaches the application only through
+// IReportServiceContext.
+
 #include "platform/Exception.h"
 #include "reportservice/RestRouter.h"
 

@@ -93,6 +93,8 @@ public:
 
     // Rebuilds the registry: the two default mappings, then the rows of every
     // mapping module in the local database (only the defaults without one).
+    // A property row whose data type is one the program takes by itself
+    // (SupportedDataTypes) has it emptied in memory; another type stays.
     void Initialize();
     // The mapping registered under exactly this identifier, or null.
     std::shared_ptr<const TAreaItemClassMapping> GetMapping(const QString& classIdentifier) const;

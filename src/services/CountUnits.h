@@ -5,6 +5,16 @@
 // when above 0, else 1; an area's factor is its AreaCount when above 0, else
 // 1. Sums and products of units saturate at kSaturatedUnits rather than wrap:
 // a file may hold counts whose total passes what 64 bits hold.
+//
+// A single count (an item's, an area's, a target's) is an int, up to
+// 2147483647 as the count box takes it; every product and sum of counts
+// (units: counts times area counts, Home's and the overview's figures, the
+// grouping's totals, Proposals' quantities, the result documents' counts,
+// written as whole JSON numbers) is a qint64, and money built from them a
+// double. Every screen shows such a total through UnitsFigureText
+// (proposal/UnitsFigureText.h); in a row button's disc its words take a line
+// of their own over the figure's groups, and Home's figures line wraps to a
+// second line and is never shortened (the layout audit checks it).
 
 #include "platform/rtti/Types.h"
 

@@ -5,6 +5,22 @@
 // walk that must tell whether a file reads (the guard of a walk over all
 // files, the upload's check, the screens' messages) takes the set from here,
 // so a document column added here is guarded and named everywhere.
+//
+// The lists are DocumentColumns (read through the class descriptors),
+// ProgramDocumentColumns (a program's permissions, caches, logos, value lists,
+// building info settings and tax expression), LenientDocumentColumns and
+// DeviceDocumentColumns (a file's checklist ticks); a test records what the
+// reader is asked for over every registered screen and fails on a column the
+// lists lack.
+//
+// A stamp outside the start's rehash (a screen left, the window closed) reads
+// the History and Configuration it writes first and leaves a file whose
+// documents do not read as stored. A program whose document does not read
+// opens its files with a message naming the part (permissions restricted to
+// what was read), its caches skip it, a box that reads it (a value list, the
+// building info's fuels) works without it and says so once
+// (TellUnreadableDocument), and a synchronization leaves out its logos and
+// names them at the end.
 
 #include <QString>
 #include <functional>

@@ -7,6 +7,31 @@
 // handed to the UI thread, and the worker waits until the handler has run.
 // Despite its name it is a plain object: the worker thread comes from
 // TWorkerThreads::ScheduleThread.
+//
+// The upload sends no file with a document that does not read: one with edits
+// of its own is kept as a backup in QERN/Backup instead, and the run ends
+// "Sync Incomplete" naming it and its part in the assessor's words ("Bravo
+// (History of item Lamp in Hall)") and the backup's file name, as it names
+// locked files and those the failed-file store took; one as the server sent it
+// is neither backed up nor counted, and the end says once that it arrived so
+// (or, when the server's sound copy replaced it, that it was replaced; when
+// the server did not send it again, that it was removed from the device). A
+// file the server has never received (IsFileOnlyOnDevice,
+// services/FileStates.h) is never taken off the device by the upload: when it
+// does not read, or only the failed-file store took it, it stays as it was
+// with its local state (the newly created marks the upload sets in what it
+// sends are put back), no backup is made, and the end names it and says the
+// server's files do not hold it; the next run sends it again.
+//
+// A stopped run (Cancel: the REST client aborts the request in flight within
+// 50 ms and refuses every later one, the sign-out included) ends as after a
+// lost connection, with no retry (the upload tries neither its retry nor the
+// failed-file route), its end logged as stopped. Synchronize and Welcome set
+// their running flag under a guard that clears it again unless the run has
+// started, and end a run through EndOfRun, whose scope guard clears the flag
+// whatever the end does; the end's words are taken from the files the device
+// holds after the run, and an end that raises (a save that fails) says so on
+// the screen.
 
 #include "sync/QRXToken.h"
 

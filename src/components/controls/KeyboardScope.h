@@ -20,6 +20,11 @@
 //   the focus was before it showed (or nowhere), never on to the next
 //   control of the page behind it.
 // One filter over the whole application, installed with the first scope.
+//
+// Escape answers a popup's Cancel button or a cover tap that cancels, the
+// More... menu's confirmation's Cancel, the menu itself, and the inventory's
+// count dialog, which goes storing nothing; in a popup without a Cancel (Item
+// Info, Material List, Installer Times, Controlled Items) it does nothing.
 
 #include <QObject>
 #include <functional>

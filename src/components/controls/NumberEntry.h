@@ -16,6 +16,30 @@
 // as it is, even where the box would not let it be typed: a stored negative
 // in a box that takes no sign, more decimals than the box takes. It is
 // neither marked nor read as anything else.
+//
+// Every box that takes a number (the number box, the generated editors, the
+// count, hours, cost and percentage edits) is an entry with the characters it
+// takes and, where the box has them, its decimals and range, never a validator
+// of its own; readers take NumberText. Boxes for amounts that cannot be
+// negative (hours, demand, counts, costs, lengths) take no sign; in the
+// generated editors every whole number counts as such, decided in one place
+// (IsNeverNegative, shell/detailview/LayoutStrategyOneColumn.cpp). A stored
+// number is shown through ShowNumber, NullableDoubleToStr or FloatValueText,
+// all ExactFloatText, and a screen or popup filled for a file gives every box
+// its stored number (or its empty text), so no text stays from another file or
+// an earlier visit.
+//
+// Done (TPopupHost::Done), a screen's leave (IViewHost::RefusesToLeave) and
+// every button or row (TActionGuard) do not act while a box of their screen or
+// popup holds a refused text; Cancel and closing the window still leave,
+// saving nothing, and the box keeps its value. The message is measured with
+// its border and padding at the width it stands at, so no line of it is cut,
+// and it is scrolled into view with the box (the words under the last box of a
+// scroll area stand below what it shows). The program's application object
+// (TQernApplication) installs TActionGuard and TWheelGuard before any widget
+// exists; the test entry point installs them for every widget test executable
+// that links the components, so screens and popups built without the
+// application object take input as the program does.
 
 #include "components/controls/LayoutRoom.h"
 

@@ -19,6 +19,10 @@
 // A number changes only by typing: the box never steps (no arrow key, page
 // key or wheel changes it; a step is no typed text, so the box could not
 // refuse one past its rule), and the wheel over it scrolls the page.
+//
+// It shows a value exactly, with at least its decimals ("1240.00", "2.6565");
+// its typed decimals and range are SetTypedDecimals and SetTypedRange
+// (TypedMinimum, TypedMaximum), and no Qt member is hidden.
 
 #include "components/controls/NumberEntry.h"
 

@@ -9,6 +9,9 @@
 // them. One filter over the whole application,
 // so every box of every screen and popup is covered, a later one too. Scroll
 // bars keep the wheel.
+//
+// It also takes away Qt's focus on the wheel (Qt::WheelFocus) as each such box
+// is first shown.
 
 #include <QObject>
 

@@ -5,6 +5,10 @@
 // WriteFileDrawings: a stored text that does not read is never replaced by
 // drawings made here, which would lose the drawings it holds; only the
 // server's copy, brought by a synchronization, replaces it.
+//
+// The drawings screen shows drawings that do not read as one empty drawing,
+// names them on entry, and when something was drawn on it says at the leave
+// that it was not saved.
 
 #include "drawing_dto/DrawingDTOs.h"
 

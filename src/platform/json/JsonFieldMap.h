@@ -16,6 +16,10 @@
 // any other field with its own writer and reader. Read and RequireLists take
 // the DOM or a view of simdjson's parse (JsonView.h); one generic reader per
 // field kind serves both, so both read a text alike.
+//
+// A stored document is read with its class's RequireLists: a member the class
+// writes as a list that holds another kind of value, at any depth, is refused
+// like a syntax error, never read (and written back) as an empty list.
 
 #include "platform/TextFormats.h"
 #include "platform/json/JsonText.h"

@@ -7,6 +7,12 @@
 // EJsonParseError with its own text. The fast one lexes with simdjson and
 // builds the same DOM; whatever it cannot build exactly the same way (any
 // refused text, nesting past the limit, "-0") it leaves to the streaming one.
+//
+// Each thread keeps its simdjson parser and the buffer a text is converted to
+// UTF-8 in from one text to the next; a buffer grown past 4 MiB (a document's:
+// the parser keeps about 14 bytes per byte of text) is freed after its text,
+// into the heap (LargeBlocks.h), where the next large text finds it without
+// new page faults.
 
 #include "platform/json/JsonText.h"
 

@@ -3,6 +3,10 @@
 // The JSON text rules shared by every document and the entity format:
 // nlohmann::ordered_json is the DOM (member order as inserted), this unit
 // writes the exact text and parses with a nesting limit.
+//
+// The writer produces the exact text (member order, escapes, number forms;
+// Base64 with its line breaks comes from platform/Base64.h); each thread
+// keeps the writer's output buffer from one small text to the next.
 
 #include "platform/Exception.h"
 

@@ -8,6 +8,13 @@
 // program has no date converted or set to the default. A string that holds
 // no date raises EJsonParseError: the document does not read, and nothing
 // writes over it.
+//
+// The notes documents' dates (lastChangedDateTime,
+// model/documents/AreaItemNotes.h) are kept dates too. A string that is no
+// date (an offset no clock has, "+99:99", included) makes the document
+// unreadable rather than read as 0 and written back as the default; a note
+// date of another kind (read as 0) is shown as none (NoteDateText), never as
+// 30 Dec 1899.
 
 #include "platform/json/JsonText.h"
 #include "platform/rtti/Types.h"

@@ -10,6 +10,16 @@
 // SQLite's own text; the statement itself goes to the log only as a progress
 // line (`qern.debug`): a SELECT of a wide table runs to thousands of
 // characters, and a person reading the log needs none of them.
+//
+// At the start, a data file that cannot be opened (held by another program, a
+// folder in its place, the disk full) or that takes no write for good
+// (read-only by its or its folder's permissions: found at the open by a page
+// written and rolled back, so the start does not fail at its first save)
+// raises EDatabaseOpenError (EDataFileOpenError); app/main.cpp shows its words
+// (DataFileOpenFailureText) and ends with 1. A start-up tick that fails before
+// any screen shows (TViewMain::Timer1Timer) says why (FailedStartMessage: the
+// data file's path with a failure of the data file), waits for the answer and
+// ends the program with 1: a window without a screen has no way on.
 
 #include "platform/orm/OrmExceptions.h"
 

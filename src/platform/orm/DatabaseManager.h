@@ -1,6 +1,12 @@
 #pragma once
 
 // Schema operations over the mapped tables: build, validate, update, destroy.
+//
+// Opening a device whose deferred texts stand before other columns of their
+// row, or that lacks their fingerprint columns, moves the texts to the end in
+// UpdateDatabase (kept aside in a temporary table, their columns dropped and
+// added again) and fills the fingerprints: a row's load then reads none of the
+// texts' pages.
 
 #include "platform/orm/SqliteConnection.h"
 #include "platform/orm/TableMapping.h"

@@ -3,6 +3,31 @@
 // The SQLite connection under the object-relational layer: statements with
 // bound parameters (never values pasted into SQL text), a cache of prepared
 // statements, transactions and the foreign-key switch.
+//
+// Damage SQLite reports after the open (a page the open's check did not read,
+// met at the start, in a screen's read or write, in a stamp or during a
+// synchronization on its worker) is met in one place, Fail, where every SQLite
+// failure becomes an EDatabaseError. An answer that says the file is damaged
+// (SQLITE_CORRUPT, SQLITE_NOTADB, or SQLITE_READONLY from a file its
+// permissions let the program write but whose header's write version no SQLite
+// writes; a read-only file or a lock keeps its own message) marks the
+// connection and calls its damage handler once (SetDamageHandler); the error
+// still reaches its caller, so nothing half-done is committed, and
+// qern::ExceptionMessage gives it in words (DamagedDataFileText) with SQLite's
+// cause on a line of its own.
+//
+// Connections read the database without a memory map: a file shortened under
+// the program (a backup or sync tool, a failing disk) gives SQLite's "database
+// disk image is malformed", which the program reports, where a map would end
+// it with a bus error.
+//
+// The device's connection is reached by the synchronization worker's
+// transactions and rehash without the object manager's lock, so SQLite keeps
+// its own per-call lock (serialized mode); a row's columns are read under one
+// hold of it (TConnectionLock). Texts bound to a statement are encoded to
+// UTF-8 here (plain ASCII on the stack, others in one pass), not translated by
+// SQLite a character at a time; a text that is not valid UTF-16 keeps SQLite's
+// translation, so the stored bytes are the same.
 
 #include <QByteArray>
 #include <QHash>

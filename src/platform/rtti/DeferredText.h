@@ -8,6 +8,38 @@
 // changed can be told without reading it. A text held as stored (read, or
 // written by the object manager, and not set since) can be forgotten again:
 // the next read reads it anew.
+//
+// A file's five documents (measures, proposals and the three notes texts) are
+// deferred texts, declared with QERN_DEFERRED_TEXT_N. The first read is the
+// getter's, the setter's (which compares, so a set always reads first and the
+// save compares with the stored text) or the descriptor's getter or setter; it
+// reads the stored text through the object manager, as a lazy link loads. A
+// refresh forgets a read text. A copy of an object whose text is unread cannot
+// read it (it raises).
+//
+// At the end of a file's work the local database forgets every text held as
+// stored (TObjectManager::ForgetStoredTexts, registered with
+// qern::AddEndOfFileWorkListener; Home calls it too once its counts have read
+// documents): a file left keeps none of its documents in memory, its entities
+// stay loaded, and the next read reads the text again with the fingerprint
+// stored beside it, so a text another path wrote meanwhile is read as stored;
+// a text changed and not saved (a write rolled back included) is kept.
+// Whatever transaction a write went into, its rollback puts back what the
+// object manager took for stored and the texts' held-as-stored marks: the
+// connection tells the manager of every transaction's end
+// (AddTransactionEndListener), and the operations that joined a transaction
+// opened elsewhere (a removal's, a synchronization's) are kept until it ends;
+// objects inserted into a transaction rolled back stay with the manager and
+// are inserted again by the next flush. What the objects themselves hold is
+// put back only by a unit of work (a popup's Done, see TPopupHost).
+//
+// The fingerprint columns are the local database's own: no descriptor names
+// them, so the entity JSON and the hashes never see them. A shared-value write
+// (WriteShared) refuses a deferred text column, which it would store without
+// its fingerprint. A row written outside the object manager without a
+// fingerprint has it taken of its text at its load. An UPDATE of any column of
+// a row still rewrites its texts (SQLite writes whole records), so the start's
+// stamp of each file copies its documents once.
 
 #include "platform/rtti/Lazy.h"
 #include "platform/rtti/Types.h"

@@ -6,6 +6,13 @@
 // synchronization and logs every event; when the runner is done it reloads
 // the local data and records the time and log of the run in the settings.
 // States: Ready (after entering), Running (leaving refused), Finished.
+//
+// A run's end (here and at Welcome, which goes on to Home by itself and so
+// shows them in a message first) takes its words on files not synchronized
+// from one place (FilesNotSyncedTexts, SyncEndNotes) and makes them before
+// anything of the end that may fail: with the data file held by another
+// program, the words leave out only where the device copies went, and an end
+// that then fails still says them beside its failure.
 
 #include "platform/rtti/Types.h"
 #include "screens/sync/SynchronizeView.h"

@@ -12,6 +12,11 @@
 // whether a later one is owed.
 // One end at a time: a later run's end takes the place of an earlier one
 // (its log holds the earlier run's lines).
+//
+// It is also tried as the Synchronize screen is entered or left; Synchronize
+// and Welcome say on the screen that the run's log is not stored yet, and the
+// log stored never says so. A failed read of the settings row is a failure,
+// never an end stored.
 
 #include "platform/rtti/Types.h"
 

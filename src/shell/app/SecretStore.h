@@ -7,6 +7,21 @@
 //
 // The store belongs to the UI thread: a synchronization takes the passwords
 // it needs as values when it starts, and its worker never calls the store.
+//
+// A reload of the settings row that cannot read it (the data file held by
+// another program) is made again at the next ask for the settings, so a run's
+// end that failed there leaves the program its settings, and a run whose
+// settings still do not read says why, never that no password was entered.
+// Where no secret service runs, or one runs and refuses the password (a locked
+// keyring, its dialog cancelled), the password is kept in memory until the
+// program closes and the user is told so once when it is stored
+// (StartupObject.h); a run that needs a password the device does not have asks
+// for it first (a missing password is never taken for a wrong one), and the
+// answer to that prompt is not followed by the same message again. Without a
+// session bus nothing is asked and a start says nothing; a read that a running
+// keyring refuses is logged once a run. Tests use an in-memory store (and a
+// keeping one that stands for a device with a keyring); the keyring test runs
+// against a real secret service under scripts/with-keyring.sh.
 
 #include <QHash>
 #include <QString>

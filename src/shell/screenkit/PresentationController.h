@@ -11,6 +11,19 @@
 // A wait switch shows an overlay first and runs the leave and enter work on
 // two ticks of a 10 ms step timer, so the overlay is painted before slow work.
 // While one is under way no other navigation starts.
+//
+// Every call that leaves a screen (present, back, the back-with-inserts,
+// present with remove, Home, the wait switches and the modal return) first
+// asks the screen being left, in one place (MayLeaveCurrent; a Cancel and a
+// stop's step back pass a number box's refused text), before it touches the
+// stack: a refused leave keeps the stack and the screen as they were, so back
+// still works once the box is mended. The modal return then also asks the
+// screen returned to. Once the new screen shows, the left screen's
+// AfterLeaveView and the new one's AfterEnterView or BackFromModalView both
+// still run whatever fails, so its leave saves what was done on it (a file
+// entered while another program held the data file keeps the To Do added
+// after); the first failure reaches the caller for its words. After every
+// screen's leave it calls qern::EndOfLargeWork.
 
 #include "platform/Exception.h"
 #include "shell/screenkit/ViewControllerBaseImpl.h"

@@ -4,6 +4,65 @@
 // two pop-over screens in a callout panel over a grey background, the wait
 // overlay and the splash. It starts the application one second after it is
 // first shown and turns the back key and closing into a step back.
+//
+// A data file found damaged after the open: the window sets the connection's
+// damage handler once the open is done, and the handler only posts. On the UI
+// thread, once every worker thread has ended and its completion has run
+// (TWorkerThreads::AfterAllEnded: a synchronization ends first, with its own
+// end), every open popup and every question that waits in its own event loop
+// (TMessageBoxPromptService::WaitingQuestions) is answered as its Cancel would
+// be, and the keep-aside waits, a turn at a time, until the questions' loops
+// have returned and the popups are freed (at most a second), since the code
+// that asked goes on over the old objects. Then the file is kept aside as the
+// open keeps one (TLocalDatabase::KeepDamagedFileAside), the current screen is
+// dropped without its leave work (TPresentationController::DropCurrentView:
+// its objects are gone with the old manager; the others are entered afresh),
+// the start runs again on the new, empty database (Welcome, whose
+// synchronization brings the files back) and the moved-aside message is shown,
+// SQLite's text going to the log. Once the window has closed, a keep-aside
+// still moves the file but starts nothing again and shows no box. The message
+// calls the kept file "unchanged" only where this run committed nothing to it
+// (TSqliteConnection::HasCommitted); otherwise it says the file holds this
+// run's last changes.
+//
+// Closing the window (by a stop, TStopSignals, or its close button) is held
+// only by a screen whose HoldsClose answers true (a synchronization in
+// progress, on Synchronize or Welcome), and only until that work has ended:
+// the user's close first asks whether to stop the synchronization
+// (StopSynchronizationQuestion; No keeps the window and the run; a stop asks
+// nothing), then the close asks the screen to end it at once (StopHeldWork,
+// which a stop reaches through IStopsHeldWork), and the window closes at the
+// end of its large work (EndOfLargeWork), which the runner makes whatever its
+// done handler does. A screen's own refusal to be left (a required field, a
+// value its rule refuses, a number box holding a refused text) does not hold
+// the close, and a refused step back runs none of the screen's leave work:
+// nothing it would store or remove is touched, the window closes, and stderr
+// names the screen whose changes were not kept.
+//
+// The user's own close (not a stop, IStopsHeldWork::StopAsked) asks first,
+// once: the screen's message boxes with OK alone are taken into one question
+// with its reasons and CloseWithoutChangesQuestion; No keeps the window and
+// the screen as they were. A number box holding a text it cannot take refuses
+// that close as it refuses every leave (MayLeaveCurrent; leaving with the
+// box's last value would store half of what was typed): the question names
+// each refused text and the box's words among its reasons, and its Yes stores
+// nothing of the screen. A stop, which cannot ask, keeps what the user did
+// that can be stored: its step back passes the boxes' refused texts
+// (TPresentationController::BackKeepingLastNumbers), each such box keeping the
+// number it read before the text was typed, the screen's leave stores the
+// rest, and stderr names each text not kept.
+//
+// Before the screen is left, every open popup is answered as its Cancel would
+// be (CancelEveryOpenPopup), and so is a dialog of the screen's own that is no
+// popup (CancelOpenDialogs): Item Info, whose editors write into the item as
+// typed and which has no Cancel, puts back the item's fields as it found them
+// (qern::rtti::TFieldValues), so the leave's save stores none of the typed
+// values without what its Done does. A wait switch under way when the window
+// closes is completed at once (CompleteWaitSwitch): its screen agreed to be
+// left when it started. A synchronization's end the data file did not take
+// (TOwedSyncEnd) is tried once more within the close's time; a program that
+// ends without storing it says so on stderr and in a box ("While the window
+// closed: the synchronization's end of <time> was not stored: <why>").
 
 #include "shell/screenkit/ViewEnum.h"
 #include "shell/window/StopSignals.h"

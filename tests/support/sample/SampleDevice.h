@@ -20,6 +20,15 @@
 // - Mill Pond Press: an installation without recommendations in progress,
 //   installer times recorded on the items installed, the installation's
 //   materials listed.
+//
+// It is written through the model, the measures engine and the catalog writer
+// of the inventory workload. The report page reads the proposal from the local
+// report service and loads nothing else. The catalog's controls save what the
+// catalog deems them to, and each proposal holds a copy of every collector
+// measure as the program keeps them (the measures a proposal leaves out are in
+// it with their occurrences not used), so that a visit of any screen changes
+// nothing stored: a walk of every sample file in the composed application
+// (tests/screens/audit) checks it byte for byte.
 
 #include <QString>
 

@@ -1,6 +1,12 @@
 // Writes the sample device into the documents folder named by the argument:
 //
 //   qern_sample_device /tmp/sample/Documents && HOME=/tmp/sample qern
+//
+// --help prints the usage; any other argument starting with "-", an empty one,
+// or more than one are refused with 2; a folder TSampleDeviceFolder refuses is
+// refused with 1, nothing written. On success it says where it wrote.
+// scripts/run.sh --sample builds it with the program and starts the program on
+// what it wrote.
 
 #include "SampleDevice.h"
 #include "SampleDeviceFolder.h"

@@ -4,6 +4,15 @@
 // filter, the counts line, and per file "View File", "Directions" and (for a
 // file created here and never uploaded) "Delete". The side bar leads to the
 // account and synchronization screens and counts the files marked done.
+//
+// A file whose Configuration does not read (its stage is not known) does not
+// open from Home: the box says so, what still works and that a synchronization
+// brings the server's copy. The last synchronization's notice names the files
+// stopped runs left on the server only, read from the last run in the stored
+// log (LastRunOnServerOnlyText); every run's end whose download did not go
+// through names them again with its own (StillOnServerOnlyText), so the notice
+// lasts, whatever runs stop or fail between, until a download brings them
+// back.
 
 #include "screens/files/FileScreenApplication.h"
 #include "screens/files/home/HomeDocumentCounts.h"

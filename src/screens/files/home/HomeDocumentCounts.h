@@ -7,6 +7,11 @@
 // synchronization, damage) makes the digest differ and the counts are read
 // again; counts of texts that do not read are never kept, so a damaged text
 // shows its zeros and its log line at every start.
+//
+// The file is "HomeCounts.dat" in the data folder; the digest is an xxHash one
+// (DeferredText::FingerprintOf) of the documents' fingerprints, which their
+// rows' load keeps, so no document is read to tell whether its counts still
+// hold.
 
 #include <QByteArray>
 #include <QHash>
