@@ -19,7 +19,8 @@ public:
     using EOrmError::EOrmError;
 };
 
-// SQLite reported a failure; the text has SQLite's message and the statement.
+// SQLite reported a failure; the text says in words what failed (the
+// operation and the table) and SQLite's message, never the statement.
 class EDatabaseError : public EOrmError {
 public:
     explicit EDatabaseError(QString message, int code = 0, QString cause = QString())

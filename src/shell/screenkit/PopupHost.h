@@ -21,24 +21,27 @@
 // that follows (a close of the window asking the screen's boxes) finds its
 // boxes before it is freed.
 //
-// A Done is one unit of work of the object manager
-// (TObjectManager::BeginUnitOfWork, opened and ended in Done alone, never per
-// popup): when the Done's work raises (a save the data file refused, held by
-// another program), PutBackUnitOfWork gives every object it wrote back what it
-// held when the Done began, the screen's confirmed edits from before the popup
-// included, and frees the objects the manager took over in it that hold no
-// stored row; so the screen shows what the data file holds, no freed object
-// stays in a list, Done again stores the work once, and no later leave, close
-// or stop stores what the user gave up. Memory that is no entity's is put back
-// by the popup that edits it: Controlled Items edits copies of the measures
-// engine's targets and gives the engine its own back; the Recommendations
-// popup and Item Info (whose Replace is the first step of its Done, and whose
-// change of an item's hash moves the engine's targets) keep the engine's
-// documents (TKeptEngineDocuments, proposal/KeptEngineDocuments.h, taken again
-// after each save that commits) and, when the Done raises, have the engine
-// read them again (TMeasuresEngine::PutBackDocuments, which drops the view
-// items and applied measures that pointed into the edited ones); the note
-// popups give back a recommendation's note.
+// A Done is one unit of work of the object manager (qern::model::InUnitOfWork,
+// model/UnitOfWork.h, opened in Done alone, never per popup; a removal is one
+// too): when the Done's work raises (a save the data file refused, held by
+// another program), every object it wrote, whenever it was loaded, gets back
+// what it held when the Done began, the screen's confirmed edits from before
+// the popup included; the objects taken over in it without a stored row and
+// the new objects the put-back unlinks are freed; a commit in the middle ends
+// only the copies of what it stored. So the screen shows what the data file
+// holds, no freed object stays in a list, Done again stores the work once,
+// and no later leave, close or stop stores what the user gave up. A Done that
+// raises leaves the popup open and as usable as before it. Memory that is no
+// entity's is put back by the popup that edits it: Controlled Items edits
+// copies of the measures engine's targets and gives the engine its own back;
+// the Recommendations popup and Item Info (whose Replace is the first step of
+// its Done, and whose change of an item's hash moves the engine's targets)
+// keep the engine's documents (TKeptEngineDocuments,
+// proposal/KeptEngineDocuments.h, taken again after each save that commits)
+// and, when the Done raises, have the engine read them again
+// (TMeasuresEngine::PutBackDocuments, which drops the view items and applied
+// measures that pointed into the edited ones); the note popups give back a
+// recommendation's note.
 
 #include "platform/Exception.h"
 #include "shell/window/PopupCover.h"

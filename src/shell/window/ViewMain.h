@@ -59,10 +59,21 @@
 // (qern::rtti::TFieldValues), so the leave's save stores none of the typed
 // values without what its Done does. A wait switch under way when the window
 // closes is completed at once (CompleteWaitSwitch): its screen agreed to be
-// left when it started. A synchronization's end the data file did not take
-// (TOwedSyncEnd) is tried once more within the close's time; a program that
-// ends without storing it says so on stderr and in a box ("While the window
-// closed: the synchronization's end of <time> was not stored: <why>").
+// left when it started.
+//
+// Once the close is decided (after its questions, or at once for a stop) the
+// data file's waits end by one deadline (kCloseDataFileWaitMs,
+// platform/orm/DataFileWaits.h; a stop's handler sets it itself). A
+// synchronization's end the data file did not take (TOwedSyncEnd, which
+// writes only its two columns of the settings row) is tried once more within
+// that time; a program that ends without storing it says so on stderr and in
+// a box ("While the window closed: the synchronization's end of <time> was
+// not stored: <why>"), which the user's close waits to be answered over the
+// window (a stop does not wait). A failure of the close's leave is said as
+// lost, never as something to try again. Once the window has closed, the
+// program ends as soon as no box is open or waiting (TEndWithTheWindow,
+// EndWithTheWindow.h, made by app/main.cpp), whatever boxes were open when
+// the close came.
 
 #include "shell/screenkit/ViewEnum.h"
 #include "shell/window/StopSignals.h"
