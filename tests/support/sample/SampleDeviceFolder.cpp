@@ -74,9 +74,11 @@ std::optional<QString> TSampleDeviceFolder::Claim()
     m_lock = std::make_unique<TSingleInstanceLock>(m_data);
     const TSingleInstanceLock::TResult locked = m_lock->TryLock();
     if (locked != TSingleInstanceLock::TResult::Locked) {
+        const QString holder = m_lock->HolderText();
         Release();
         if (locked == TSingleInstanceLock::TResult::AlreadyRunning)
-            return QStringLiteral("QERN is running on \"%1\"; nothing was written").arg(m_data);
+            return QStringLiteral("\"%1\" is in use by %2; nothing was written")
+                .arg(m_data, holder);
         return QStringLiteral("\"%1\" cannot be written (its lock file could not be made); nothing was written")
             .arg(m_data);
     }

@@ -5,8 +5,9 @@
 // are an empty name (an unset variable would otherwise mean the desktop's own
 // Documents folder), a name that is not a folder, and a QERN folder that
 // holds a data file already or that a running QERN holds (its single-instance
-// lock). A refusal writes nothing. The claim holds QERN's lock until it ends,
-// so QERN cannot start on the folder while the device is written.
+// lock; the refusal names the holder). A refusal writes nothing. The claim
+// holds QERN's lock until it ends, so QERN cannot start on the folder while
+// the device is written (QERN's refusal names this program).
 
 #include "shell/app/SingleInstanceLock.h"
 
@@ -24,8 +25,9 @@ public:
     // Makes the folders and takes the lock; the words of the refusal when
     // the device may not be written there.
     std::optional<QString> Claim();
-    // After a write that failed: removes what the claim made and the data
-    // file, so that no half device stays behind to refuse the next try.
+    // After a write that failed or was stopped (THeldStopSignals): removes
+    // what the claim made and the data file, so that no half device stays
+    // behind for QERN to open or to refuse the next try.
     void Abandon();
 
     QString DocumentsFolder() const { return m_documents; }

@@ -2,6 +2,7 @@
 //
 //   qern_sample_device /tmp/sample/Documents && HOME=/tmp/sample qern
 
+#include "HeldStopSignals.h"
 #include "SampleDevice.h"
 #include "SampleDeviceFolder.h"
 #include "model/ModelReflection.h"
@@ -18,7 +19,8 @@ const char* const kAbout = "Writes a sample device (a made-up program, its catal
                            "where QERN finds its data when the folder above is its home:\n"
                            "  qern_sample_device /tmp/sample/Documents && HOME=/tmp/sample qern\n"
                            "A folder whose QERN folder holds a device already, or that a running QERN\n"
-                           "uses, is refused: the sample never goes over a user's own data.\n";
+                           "uses, is refused: the sample never goes over a user's own data. Stopped\n"
+                           "while it writes (Ctrl+C, a hangup, kill), it keeps nothing of the device.\n";
 
 } // namespace
 
@@ -48,6 +50,8 @@ int main(int argc, char* argv[])
                             << kUsageLine;
         return 2;
     }
+    // A stop (Ctrl+C, a hangup, kill) waits for the write, then takes it away.
+    const THeldStopSignals stops;
     TSampleDeviceFolder folder(arguments[1]);
     if (const std::optional<QString> refusal = folder.Claim()) {
         QTextStream(stderr) << "qern_sample_device: " << *refusal << Qt::endl;
@@ -60,6 +64,12 @@ int main(int argc, char* argv[])
         folder.Abandon();
         QTextStream(stderr) << "qern_sample_device: " << qern::ExceptionMessage(e) << Qt::endl;
         return 1;
+    }
+    if (const std::optional<int> stop = stops.Asked()) {
+        folder.Abandon();
+        QTextStream(stderr) << "qern_sample_device: stopped while the device was written; nothing of it was kept"
+                            << Qt::endl;
+        THeldStopSignals::EndBy(*stop);
     }
     QTextStream(stdout) << "qern_sample_device: sample device written into " << folder.DataFolder() << Qt::endl;
     return 0;
