@@ -25,6 +25,15 @@ public:
     // Makes the folders and takes the lock; the words of the refusal when
     // the device may not be written there.
     std::optional<QString> Claim();
+    // The documents folder the device is written into before it is moved
+    // into place: a folder in the claimed data folder, so that a run ended
+    // where nothing can clean up (SIGKILL, a power cut) leaves no data file
+    // for QERN to open; the next claim removes it.
+    QString StagingFolder() const;
+    // Moves the written device into the data folder, its data file last (a
+    // rename, so QERN finds the device whole or not at all); the words of
+    // the failure otherwise.
+    std::optional<QString> MoveIntoPlace();
     // After a write that failed or was stopped (THeldStopSignals): removes
     // what the claim made and the data file, so that no half device stays
     // behind for QERN to open or to refuse the next try.

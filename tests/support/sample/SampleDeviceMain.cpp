@@ -22,6 +22,14 @@ const char* const kAbout = "Writes a sample device (a made-up program, its catal
                            "uses, is refused: the sample never goes over a user's own data. Stopped\n"
                            "while it writes (Ctrl+C, a hangup, kill), it keeps nothing of the device.\n";
 
+// Nothing of the device stays; the words say why.
+int Failed(TSampleDeviceFolder& folder, const QString& why)
+{
+    folder.Abandon();
+    QTextStream(stderr) << "qern_sample_device: " << why << Qt::endl;
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -59,18 +67,16 @@ int main(int argc, char* argv[])
     }
     try {
         RegisterModelClasses();
-        WriteSampleDevice(folder.DocumentsFolder());
+        WriteSampleDevice(folder.StagingFolder());
     } catch (const std::exception& e) {
-        folder.Abandon();
-        QTextStream(stderr) << "qern_sample_device: " << qern::ExceptionMessage(e) << Qt::endl;
-        return 1;
+        return Failed(folder, qern::ExceptionMessage(e));
     }
     if (const std::optional<int> stop = stops.Asked()) {
-        folder.Abandon();
-        QTextStream(stderr) << "qern_sample_device: stopped while the device was written; nothing of it was kept"
-                            << Qt::endl;
+        Failed(folder, QStringLiteral("stopped while the device was written; nothing of it was kept"));
         THeldStopSignals::EndBy(*stop);
     }
+    if (const std::optional<QString> failure = folder.MoveIntoPlace())
+        return Failed(folder, *failure);
     QTextStream(stdout) << "qern_sample_device: sample device written into " << folder.DataFolder() << Qt::endl;
     return 0;
 }
