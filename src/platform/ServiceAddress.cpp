@@ -10,7 +10,10 @@ QUrl Parsed(const QString& address) { return QUrl(address, QUrl::StrictMode); }
 
 bool IsAddress(const QUrl& url) { return url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty(); }
 
-bool SameServer(const QUrl& a, const QUrl& b) { return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port(); }
+bool SameServer(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
 
 // The address cut out of its own text, so that the rest stays as written:
 // an address has "scheme://" first, and its user info runs from there to the

@@ -125,15 +125,18 @@ TEST(Startup, FirstScreenAndSettingsTable)
          }},
         {"first start with config.xml whose url holds an '@' after the host: stored as written",
          [](ShellFixture& f) {
-             WriteConfig(f.docs.Path(), "[user]\r\nurl=https://server.test/svc?contact=it@corp.example\r\nname=ann\r\n"
-                                        "pwd=pw\r\n");
+             WriteConfig(f.docs.Path(),
+                         "[user]\r\nurl=https://server.test/svc?contact=it@corp.example\r\nname=ann\r\n"
+                         "pwd=pw\r\n");
          },
          nullptr,
          V::Welcome,
          {V::None},
          [](ShellFixture& f) {
-             EXPECT_EQ(f.app.Settings()->PortalURL(), QStringLiteral("https://server.test/svc?contact=it@corp.example"));
-             EXPECT_EQ(f.app.Settings()->DefaultURL(), QStringLiteral("https://server.test/svc?contact=it@corp.example"));
+             EXPECT_EQ(f.app.Settings()->PortalURL(),
+                       QStringLiteral("https://server.test/svc?contact=it@corp.example"));
+             EXPECT_EQ(f.app.Settings()->DefaultURL(),
+                       QStringLiteral("https://server.test/svc?contact=it@corp.example"));
          }},
         {"first start with config.xml whose url is no address: not stored, and said",
          [](ShellFixture& f) {

@@ -35,7 +35,8 @@ QString OutermostMissing(const QString& path)
 bool MoveInto(const QString& from, const QString& to, const QString& keep = QString())
 {
     const QDir source(from);
-    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (entry.fileName() == keep)
             continue;
         const QString target = QDir(to).filePath(entry.fileName());
@@ -99,8 +100,7 @@ std::optional<QString> TSampleDeviceFolder::Claim()
         const QString holder = m_lock->HolderText();
         Release();
         if (locked == TSingleInstanceLock::TResult::AlreadyRunning)
-            return QStringLiteral("\"%1\" is in use by %2; nothing was written")
-                .arg(m_data, holder);
+            return QStringLiteral("\"%1\" is in use by %2; nothing was written").arg(m_data, holder);
         return QStringLiteral("\"%1\" cannot be written (its lock file could not be made); nothing was written")
             .arg(m_data);
     }
@@ -128,8 +128,7 @@ std::optional<QString> TSampleDeviceFolder::MoveIntoPlace()
     const QString dataFile = QDir(written).filePath(kDataFileName);
     if (!IsThere(dataFile))
         return QStringLiteral("no data file was written");
-    if (!MoveInto(written, m_data, kDataFileName)
-        || !QDir().rename(dataFile, QDir(m_data).filePath(kDataFileName)))
+    if (!MoveInto(written, m_data, kDataFileName) || !QDir().rename(dataFile, QDir(m_data).filePath(kDataFileName)))
         return QStringLiteral("the device could not be moved into \"%1\"").arg(m_data);
     QDir(StagingFolder()).removeRecursively();
     return std::nullopt;
