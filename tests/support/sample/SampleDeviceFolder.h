@@ -7,7 +7,11 @@
 // holds a data file already or that a running QERN holds (its single-instance
 // lock; the refusal names the holder). A refusal writes nothing. The claim
 // holds QERN's lock until it ends, so QERN cannot start on the folder while
-// the device is written (QERN's refusal names this program).
+// the device is written (QERN's refusal names this program). The device
+// appears whole or not at all: it is written into StagingFolder and moved
+// into place, data file last; a stop while it is written (SIGTERM, SIGINT,
+// SIGHUP, held by THeldStopSignals) takes it away with Abandon. The data
+// file and catalog hold no path of their folder, so the move keeps them whole.
 
 #include "shell/app/SingleInstanceLock.h"
 
