@@ -312,13 +312,13 @@ TEST_F(ReportRoutes, ConfigXMLAnswersTheServiceAddressWithoutModel)
     } cases[] = {
         {"https://ann:s3cret@portal.example/qern/", R"({"url":"https:\/\/portal.example\/qern\/"})"},
         {"https://ann:p%40ss@portal.example/q", R"({"url":"https:\/\/portal.example\/q"})"},
-        {"https://ann:s3cret@portal.example:99999/qern/", R"({"url":"(not an address)"})"},
-        {"https://ann:s3cret@portal example/q", R"({"url":"(not an address)"})"},
-        {"https://ann:p@ss@portal.example/q", R"({"url":"(not an address)"})"},
-        {"//ann:s3cret@portal.example", R"({"url":"(not an address)"})"},
-        {"ann:s3cret@portal.example/qern", R"({"url":"(not an address)"})"},
-        {"https://bob:se/cret@portal.example.org/api", R"({"url":"(not an address)"})"},
-        {"https://bob:s?e#c/r@portal.example.org/api", R"({"url":"(not an address)"})"},
+        {"https://ann:s3cret@portal.example:99999/qern/", R"j({"url":"(not an address)"})j"},
+        {"https://ann:s3cret@portal example/q", R"j({"url":"(not an address)"})j"},
+        {"https://ann:p@ss@portal.example/q", R"j({"url":"(not an address)"})j"},
+        {"//ann:s3cret@portal.example", R"j({"url":"(not an address)"})j"},
+        {"ann:s3cret@portal.example/qern", R"j({"url":"(not an address)"})j"},
+        {"https://bob:se/cret@portal.example.org/api", R"j({"url":"(not an address)"})j"},
+        {"https://bob:s?e#c/r@portal.example.org/api", R"j({"url":"(not an address)"})j"},
         {"https://portal.example/qern/", R"({"url":"https:\/\/portal.example\/qern\/"})"},
     };
     for (const auto& c : cases) {
