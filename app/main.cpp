@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
         instance = std::make_unique<TSingleInstanceLock>(GetDataFolder());
         if (instance->TryLock() == TSingleInstanceLock::TResult::AlreadyRunning) {
             // The terminal shows why the program ends whatever the logging rules say.
-            const QString text = TSingleInstanceLock::AlreadyRunningMessage();
+            const QString text = instance->AlreadyRunningMessage();
             qern::WriteToTerminal(text);
             QMessageBox::information(nullptr, QStringLiteral("QERN"), text);
             return 1;

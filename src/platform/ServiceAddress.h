@@ -4,22 +4,38 @@
 
 namespace qern {
 
-// The service address as it may be shown, logged, kept in a log or served:
-// without the user name and password an address may carry. Cut from the
-// text, so that an address no URL parser takes loses them too: everything
-// from after the scheme's "//" (or from the start, where there is no scheme)
-// up to the last '@' goes. A password may hold any character ("/", "?", "#",
-// '@'), so the last '@' of the whole address is taken for the end of the
-// user info; an '@' in a service address's path or query would be taken for
-// it too, which loses part of the address but never shows a password.
-QString WithoutUserInfo(const QString& address);
+// A service address is read as an address: QUrl in strict mode, as the
+// synchronization's requests read it, with a scheme and a host. The user
+// info is what the parse finds before the host; an '@' in the path, query or
+// fragment is part of the address. Text that does not parse, or parses
+// without a scheme or a host, is no address at all: no rule can say which
+// part of it is a password, so none of it is shown.
+enum class TServiceAddressForm {
+    Address, // an address without user name or password
+    AddressWithUserInfo, // an address that carries a user name or password
+    NotAnAddress,
+};
 
-// Whether the address carries a user name or password (what WithoutUserInfo
-// cuts). Such an address is never stored: the settings row would keep the
-// password in the clear.
-bool HasUserInfo(const QString& address);
+TServiceAddressForm ServiceAddressForm(const QString& address);
+
+// Why the address is refused where it is entered (it is never stored with a
+// password in the clear, nor as something that is no address); empty when it
+// is taken. An empty address is left to the caller.
+QString ServiceAddressRefusal(const QString& address);
+
+// The address as it may be stored: as written, or without the user name and
+// password it carries, on its own server; empty for text that is no address.
+QString StorableAddress(const QString& address);
+
+// The service address as it may be shown, logged, kept in a log or served:
+// an address as written, without the user name and password it carries
+// (never another host); for text that is no address, fixed words and
+// nothing of the text.
+QString WithoutUserInfo(const QString& address);
 
 // Why an address with a user name or password is refused where it is entered.
 QString UserInfoInAddressText();
+// Why text that is no address is refused where it is entered.
+QString NotAnAddressText();
 
 } // namespace qern

@@ -296,32 +296,29 @@ TEST_F(ReportRoutes, PreflightsAndUndeclaredMethods)
 
 TEST_F(ReportRoutes, ConfigXMLAnswersTheServiceAddressWithoutModel)
 {
-    context.portalURL = QStringLiteral("https://portal.example/qern \"test\"");
+    context.portalURL = QStringLiteral("https://portal.example/qern?q=%22test%22&contact=it@corp.example");
     const TRawReply reply = Send("GET", "/report/configXML");
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.body, R"({"url":"https:\/\/portal.example\/qern \"test\""})");
+    EXPECT_EQ(reply.body, R"({"url":"https:\/\/portal.example\/qern?q=%22test%22&contact=it@corp.example"})");
     EXPECT_EQ(CharsetOf(reply), "UTF-8");
     EXPECT_EQ(reply.Header("Cache-Control"), "no-store");
 
     // A user name and password in the stored address stay on the device,
-    // whatever the password holds ('@', '/', '?', '#') and also where no URL
-    // parser takes the address.
+    // whatever the password holds ('@', '/', '?', '#'); of text no URL
+    // parser takes, nothing is served.
     const struct {
         QString stored;
         QByteArray answered;
     } cases[] = {
         {"https://ann:s3cret@portal.example/qern/", R"({"url":"https:\/\/portal.example\/qern\/"})"},
-        {"https://ann:s3cret@portal.example:99999/qern/", R"({"url":"https:\/\/portal.example:99999\/qern\/"})"},
-        {"https://ann:s3cret@portal example/q", R"({"url":"https:\/\/portal example\/q"})"},
-        {"https://ann:p@ss@portal.example/q", R"({"url":"https:\/\/portal.example\/q"})"},
-        {"//ann:s3cret@portal.example", R"({"url":"\/\/portal.example"})"},
-        {"ann:s3cret@portal.example/qern", R"({"url":"portal.example\/qern"})"},
-        {"https://bob:secret@portal.example.org/api", R"({"url":"https:\/\/portal.example.org\/api"})"},
-        {"https://bob:se/cret@portal.example.org/api", R"({"url":"https:\/\/portal.example.org\/api"})"},
-        {"https://bob:s?e#c/r@portal.example.org/api", R"({"url":"https:\/\/portal.example.org\/api"})"},
-        {"https://bob:secret@portal example.org/", R"({"url":"https:\/\/portal example.org\/"})"},
-        {"https://bob:secret@portal.example.org:99999/", R"({"url":"https:\/\/portal.example.org:99999\/"})"},
-        {"bob:secret@portal.example.org", R"({"url":"portal.example.org"})"},
+        {"https://ann:p%40ss@portal.example/q", R"({"url":"https:\/\/portal.example\/q"})"},
+        {"https://ann:s3cret@portal.example:99999/qern/", R"j({"url":"(not an address)"})j"},
+        {"https://ann:s3cret@portal example/q", R"j({"url":"(not an address)"})j"},
+        {"https://ann:p@ss@portal.example/q", R"j({"url":"(not an address)"})j"},
+        {"//ann:s3cret@portal.example", R"j({"url":"(not an address)"})j"},
+        {"ann:s3cret@portal.example/qern", R"j({"url":"(not an address)"})j"},
+        {"https://bob:se/cret@portal.example.org/api", R"j({"url":"(not an address)"})j"},
+        {"https://bob:s?e#c/r@portal.example.org/api", R"j({"url":"(not an address)"})j"},
         {"https://portal.example/qern/", R"({"url":"https:\/\/portal.example\/qern\/"})"},
     };
     for (const auto& c : cases) {

@@ -105,7 +105,7 @@ if [ -f "$scratch/home/Documents/QERN/QERN.sdb" ]; then
   # name, argument, stderr (pattern)
   expect_refusal 'an empty name' '' '*documents folder is empty*nothing was written*'
   expect_refusal 'a folder holding a device' "$scratch/refusal/device" '*already holds a device*nothing was written*'
-  expect_refusal 'a folder QERN runs on' "$scratch/refusal/held" '*QERN is running on*nothing was written*'
+  expect_refusal 'a folder QERN runs on' "$scratch/refusal/held" '*in use by sleep (process*nothing was written*'
   expect_refusal 'a file for the documents folder' "$scratch/refusal/a-file" '*is not a folder*nothing was written*'
   expect_refusal 'a file for the QERN folder' "$scratch/refusal/file-for-data" '*is not a folder*nothing was written*'
   kill "$holder" 2>/dev/null || true

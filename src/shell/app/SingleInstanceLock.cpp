@@ -2,7 +2,10 @@
 
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
 
 TSingleInstanceLock::TSingleInstanceLock(const QString& folder)
     : m_fileName(QDir(folder).filePath(QStringLiteral("QERN.lock"))), m_lock(m_fileName)
@@ -22,19 +25,43 @@ TSingleInstanceLock::TResult TSingleInstanceLock::TryLock()
     if (m_lock.tryLock(0))
         return TResult::Locked;
     if (m_lock.error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host, application;
-        if (m_lock.getLockInfo(&pid, &host, &application))
+        m_holderPid = 0;
+        m_holderProgram.clear();
+        m_holderHost.clear();
+        if (m_lock.getLockInfo(&m_holderPid, &m_holderHost, &m_holderProgram))
             LogWarning(QStringLiteral("The data folder is in use by process %1 (%2 on %3)")
-                           .arg(QString::number(pid), application, host));
+                           .arg(QString::number(m_holderPid), m_holderProgram, m_holderHost));
         return TResult::AlreadyRunning;
     }
     LogWarning(QStringLiteral("The lock file \"%1\" could not be written").arg(m_fileName));
     return TResult::Unavailable;
 }
 
-QString TSingleInstanceLock::AlreadyRunningMessage()
+bool TSingleInstanceLock::HeldByThisProgramHere() const
 {
-    return QStringLiteral("QERN is already running on this computer. Only one copy of the program can work on "
-                          "its data at a time: please switch to the window that is open.");
+    // QLockFile names the holder by its executable's file name.
+    const QString thisProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return m_holderPid > 0 && !thisProgram.isEmpty() && m_holderProgram == thisProgram
+        && m_holderHost == QSysInfo::machineHostName();
+}
+
+QString TSingleInstanceLock::HolderText() const
+{
+    if (m_holderPid <= 0)
+        return QStringLiteral("another program");
+    const QString program = m_holderProgram.isEmpty() ? QStringLiteral("a program") : m_holderProgram;
+    const QString where = m_holderHost.isEmpty() || m_holderHost == QSysInfo::machineHostName()
+        ? QString()
+        : QStringLiteral(" on %1").arg(m_holderHost);
+    return QStringLiteral("%1 (process %2%3)").arg(program, QString::number(m_holderPid), where);
+}
+
+QString TSingleInstanceLock::AlreadyRunningMessage() const
+{
+    if (HeldByThisProgramHere())
+        return QStringLiteral("QERN is already running on this computer. Only one copy of the program can work on "
+                              "its data at a time: please switch to the window that is open.");
+    return QStringLiteral("QERN cannot start: its data folder \"%1\" is in use by %2. Only one program can work "
+                          "on the data at a time: start QERN again once it has ended.")
+        .arg(QFileInfo(m_fileName).path(), HolderText());
 }

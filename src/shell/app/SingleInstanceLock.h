@@ -4,7 +4,11 @@
 // would overwrite each other's saves. The running copy holds a lock file in
 // the data folder for its whole run; a second start finds it held and leaves.
 // A lock file left behind by a copy that no longer runs (a crash, a power cut)
-// is taken over.
+// is taken over. The lock file names its holder (process id, executable and
+// host, as QLockFile writes them): a start that finds the lock held says who
+// holds it, and to switch to a window only when a copy of this program on
+// this computer does (the sample device program holds the lock too while it
+// writes a device).
 
 #include <QLockFile>
 #include <QString>
@@ -26,10 +30,20 @@ public:
     TResult TryLock();
     QString FileName() const { return m_fileName; }
 
-    // What a second start tells the user before it leaves.
-    static QString AlreadyRunningMessage();
+    // After TryLock found the lock held: the holder as its lock file names
+    // it ("qern (process 123)", with " on <host>" for another computer's);
+    // "another program" when the file could not be read.
+    QString HolderText() const;
+    // What a start that found the lock held tells the user before it leaves.
+    QString AlreadyRunningMessage() const;
 
 private:
+    // A copy of this program on this computer holds the lock: it has a window.
+    bool HeldByThisProgramHere() const;
+
     QString m_fileName;
     QLockFile m_lock;
+    qint64 m_holderPid = 0;
+    QString m_holderProgram;
+    QString m_holderHost;
 };

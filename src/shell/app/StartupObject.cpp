@@ -42,6 +42,12 @@ QString DefaultServiceAddress()
     return settings.value(kDefaultServiceAddressKey).toString();
 }
 
+QString ConfigAddressNotTakenText()
+{
+    return QStringLiteral("The Service URL in config.xml is not an address QERN can read, so it was not taken. "
+                          "Enter the Service URL on the Welcome screen.");
+}
+
 QString PasswordKeptForThisRunText()
 {
     return QStringLiteral("No system keyring is running on this computer, so your password is kept only until QERN "
@@ -143,12 +149,16 @@ bool TStartupObject::CreateSettings()
 
         QString url, name, pwd, company;
         if (ReadConfigFile(url, name, pwd, company)) {
-            // The settings row would keep a password of the address in the clear.
-            if (qern::HasUserInfo(url)) {
+            // The settings row would keep a password of the address in the
+            // clear; text that is no address is not taken at all, so that
+            // Welcome never offers the configured account another server.
+            if (qern::ServiceAddressForm(url) == qern::TServiceAddressForm::AddressWithUserInfo)
                 LogWarning(QStringLiteral("The Service URL in config.xml holds a user name or password, which QERN "
                                           "does not keep: it is used without them."));
-                url = qern::WithoutUserInfo(url);
-            }
+            const QString storable = qern::StorableAddress(url);
+            if (storable.isEmpty() && !url.isEmpty())
+                m_application.ShowMessage(ConfigAddressNotTakenText());
+            url = storable;
             settings->SetDefaultURL(url);
             settings->SetPortalURL(url);
             settings->SetUsername(name);

@@ -34,6 +34,9 @@ inline const QString kDefaultServiceAddressKey = QStringLiteral("Service/Default
 // program's settings file's, and empty when it names none (no address is
 // built in, so nothing is sent anywhere until someone names the server).
 QString DefaultServiceAddress();
+// Said at the first start when config.xml names a Service URL that is no
+// address: it is not stored (its host, and so its password, are unknown).
+QString ConfigAddressNotTakenText();
 // Said once a run when the secret store could not keep a new password: no
 // keyring runs, or one runs and refused it (with its reason where it gave one).
 QString PasswordKeptForThisRunText();

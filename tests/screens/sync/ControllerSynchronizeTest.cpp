@@ -216,7 +216,7 @@ TEST_F(ControllerSynchronizeTest, EventScriptGivesTheExactLog)
 }
 
 // The log's address line carries no user name and password, whatever the
-// password holds and whether or not a URL parser takes the address: not on
+// password holds; of text no URL parser takes it shows nothing: not on
 // screen, and not in the stored log that Account shows and copies.
 TEST_F(ControllerSynchronizeTest, LogLineCarriesNoPassword)
 {
@@ -225,10 +225,12 @@ TEST_F(ControllerSynchronizeTest, LogLineCarriesNoPassword)
         QString logged;
     } cases[] = {
         {"https://bob:secret@portal.example.org/api", "https://portal.example.org/api"},
-        {"https://bob:se/cret@portal.example.org/api", "https://portal.example.org/api"},
-        {"https://bob:secret@portal example.org/", "https://portal example.org/"},
-        {"https://bob:secret@portal.example.org:99999/", "https://portal.example.org:99999/"},
-        {"bob:secret@portal.example.org", "portal.example.org"},
+        {"https://bob:secret@portal.example.org/api?contact=it@corp.example",
+         "https://portal.example.org/api?contact=it@corp.example"},
+        {"https://bob:se/cret@portal.example.org/api", "(not an address)"},
+        {"https://bob:secret@portal example.org/", "(not an address)"},
+        {"https://bob:secret@portal.example.org:99999/", "(not an address)"},
+        {"bob:secret@portal.example.org", "(not an address)"},
     };
     Enter();
     for (const auto& c : cases) {

@@ -5,8 +5,10 @@
 #include "shell/app/SingleInstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -116,5 +118,42 @@ TEST(SingleInstanceLock, AClosedCopyLeavesNoLockBehind)
     TSingleInstanceLock lock(folder.path());
     EXPECT_FALSE(QFile::exists(lock.FileName()));
     EXPECT_EQ(lock.TryLock(), TSingleInstanceLock::TResult::Locked);
-    EXPECT_TRUE(TSingleInstanceLock::AlreadyRunningMessage().contains(QStringLiteral("already running")));
+}
+
+// A refused start says who holds the folder, and to switch to a window only
+// when a copy of this program on this computer holds it.
+TEST(SingleInstanceLock, TheRefusalNamesTheHolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString switchTo = QStringLiteral("switch to the window");
+
+    // Another program holds it, as the sample device program does while it
+    // writes: a process that runs, named as QLockFile names its holder.
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted());
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("QERN.lock")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("%1\nsleep\n%2\n").arg(other.processId()).arg(QSysInfo::machineHostName()).toUtf8());
+    }
+    TSingleInstanceLock byOther(folder.path());
+    ASSERT_EQ(byOther.TryLock(), TSingleInstanceLock::TResult::AlreadyRunning);
+    const QString text = byOther.AlreadyRunningMessage();
+    EXPECT_TRUE(text.contains(QStringLiteral("in use by sleep (process %1)").arg(other.processId())))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(switchTo)) << text.toStdString();
+    other.kill();
+    other.waitForFinished();
+
+    // A copy of this program: the user is sent to its window.
+    auto copy = StartOtherCopy(folder.path(), "hold");
+    ASSERT_EQ(Report(*copy), QStringLiteral("locked"));
+    TSingleInstanceLock byCopy(folder.path());
+    ASSERT_EQ(byCopy.TryLock(), TSingleInstanceLock::TResult::AlreadyRunning);
+    EXPECT_TRUE(byCopy.AlreadyRunningMessage().contains(QStringLiteral("already running")));
+    EXPECT_TRUE(byCopy.AlreadyRunningMessage().contains(switchTo));
+    copy->closeWriteChannel();
+    ASSERT_TRUE(copy->waitForFinished());
 }

@@ -123,6 +123,40 @@ TEST(Startup, FirstScreenAndSettingsTable)
              ASSERT_TRUE(db.open(QIODevice::ReadOnly));
              EXPECT_FALSE(db.readAll().contains("hunter2"));
          }},
+        {"first start with config.xml whose url holds an '@' after the host: stored as written",
+         [](ShellFixture& f) {
+             WriteConfig(f.docs.Path(),
+                         "[user]\r\nurl=https://server.test/svc?contact=it@corp.example\r\nname=ann\r\n"
+                         "pwd=pw\r\n");
+         },
+         nullptr,
+         V::Welcome,
+         {V::None},
+         [](ShellFixture& f) {
+             EXPECT_EQ(f.app.Settings()->PortalURL(),
+                       QStringLiteral("https://server.test/svc?contact=it@corp.example"));
+             EXPECT_EQ(f.app.Settings()->DefaultURL(),
+                       QStringLiteral("https://server.test/svc?contact=it@corp.example"));
+         }},
+        {"first start with config.xml whose url is no address: not stored, and said",
+         [](ShellFixture& f) {
+             WriteConfig(f.docs.Path(), "[user]\r\nurl=https://cfg:hun/ter2@other.test/api\r\nname=ann\r\npwd=pw\r\n");
+         },
+         nullptr,
+         V::Welcome,
+         {V::None},
+         [](ShellFixture& f) {
+             // Its host is unknown: no server is offered the configured account.
+             TQXSettings* s = f.app.Settings();
+             EXPECT_EQ(s->PortalURL(), QString());
+             EXPECT_EQ(s->DefaultURL(), QString());
+             EXPECT_EQ(s->Username(), QStringLiteral("ann"));
+             EXPECT_EQ(f.prompts.Texts(), QStringList{ConfigAddressNotTakenText()});
+             f.prompts.Clear();
+             QFile db(f.app.Database()->FileName());
+             ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+             EXPECT_FALSE(db.readAll().contains("ter2"));
+         }},
         {"an older row without AppID gets one",
          nullptr,
          [](ShellFixture& f) { StoreRow(f, {.withAppID = false}); },

@@ -30,6 +30,29 @@ QString OutermostMissing(const QString& path)
     return missing;
 }
 
+// Moves what from holds into to, merging into folders that are there
+// already; keep (a name in from) stays where it is.
+bool MoveInto(const QString& from, const QString& to, const QString& keep = QString())
+{
+    const QDir source(from);
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == keep)
+            continue;
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir() && !entry.isSymLink() && QFileInfo(target).isDir()) {
+            if (!MoveInto(entry.filePath(), target))
+                return false;
+            continue;
+        }
+        if (IsThere(target) && !QFile::remove(target))
+            return false;
+        if (!QDir().rename(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TSampleDeviceFolder::TSampleDeviceFolder(const QString& documentsFolder)
@@ -74,9 +97,10 @@ std::optional<QString> TSampleDeviceFolder::Claim()
     m_lock = std::make_unique<TSingleInstanceLock>(m_data);
     const TSingleInstanceLock::TResult locked = m_lock->TryLock();
     if (locked != TSingleInstanceLock::TResult::Locked) {
+        const QString holder = m_lock->HolderText();
         Release();
         if (locked == TSingleInstanceLock::TResult::AlreadyRunning)
-            return QStringLiteral("QERN is running on \"%1\"; nothing was written").arg(m_data);
+            return QStringLiteral("\"%1\" is in use by %2; nothing was written").arg(m_data, holder);
         return QStringLiteral("\"%1\" cannot be written (its lock file could not be made); nothing was written")
             .arg(m_data);
     }
@@ -87,12 +111,33 @@ std::optional<QString> TSampleDeviceFolder::Claim()
         Release();
         return refusal;
     }
+    // What a run ended by SIGKILL or a power cut was writing: this program's.
+    QDir(StagingFolder()).removeRecursively();
     m_claimed = true;
+    return std::nullopt;
+}
+
+QString TSampleDeviceFolder::StagingFolder() const
+{
+    return m_data.isEmpty() ? QString() : m_data + QStringLiteral("/.sample-device-being-written");
+}
+
+std::optional<QString> TSampleDeviceFolder::MoveIntoPlace()
+{
+    const QString written = StagingFolder() + QStringLiteral("/QERN");
+    const QString dataFile = QDir(written).filePath(kDataFileName);
+    if (!IsThere(dataFile))
+        return QStringLiteral("no data file was written");
+    if (!MoveInto(written, m_data, kDataFileName) || !QDir().rename(dataFile, QDir(m_data).filePath(kDataFileName)))
+        return QStringLiteral("the device could not be moved into \"%1\"").arg(m_data);
+    QDir(StagingFolder()).removeRecursively();
     return std::nullopt;
 }
 
 void TSampleDeviceFolder::Abandon()
 {
+    if (m_claimed)
+        QDir(StagingFolder()).removeRecursively();
     // In a data folder that was there before, only the data file is the
     // device's: the claim found none.
     if (m_claimed && m_firstMade.isEmpty()) {

@@ -5,8 +5,13 @@
 // are an empty name (an unset variable would otherwise mean the desktop's own
 // Documents folder), a name that is not a folder, and a QERN folder that
 // holds a data file already or that a running QERN holds (its single-instance
-// lock). A refusal writes nothing. The claim holds QERN's lock until it ends,
-// so QERN cannot start on the folder while the device is written.
+// lock; the refusal names the holder). A refusal writes nothing. The claim
+// holds QERN's lock until it ends, so QERN cannot start on the folder while
+// the device is written (QERN's refusal names this program). The device
+// appears whole or not at all: it is written into StagingFolder and moved
+// into place, data file last; a stop while it is written (SIGTERM, SIGINT,
+// SIGHUP, held by THeldStopSignals) takes it away with Abandon. The data
+// file and catalog hold no path of their folder, so the move keeps them whole.
 
 #include "shell/app/SingleInstanceLock.h"
 
@@ -24,8 +29,18 @@ public:
     // Makes the folders and takes the lock; the words of the refusal when
     // the device may not be written there.
     std::optional<QString> Claim();
-    // After a write that failed: removes what the claim made and the data
-    // file, so that no half device stays behind to refuse the next try.
+    // The documents folder the device is written into before it is moved
+    // into place: a folder in the claimed data folder, so that a run ended
+    // where nothing can clean up (SIGKILL, a power cut) leaves no data file
+    // for QERN to open; the next claim removes it.
+    QString StagingFolder() const;
+    // Moves the written device into the data folder, its data file last (a
+    // rename, so QERN finds the device whole or not at all); the words of
+    // the failure otherwise.
+    std::optional<QString> MoveIntoPlace();
+    // After a write that failed or was stopped (THeldStopSignals): removes
+    // what the claim made and the data file, so that no half device stays
+    // behind for QERN to open or to refuse the next try.
     void Abandon();
 
     QString DocumentsFolder() const { return m_documents; }

@@ -8,6 +8,7 @@
 // scripts/run.sh --sample builds it with the program and starts the program on
 // what it wrote.
 
+#include "HeldStopSignals.h"
 #include "SampleDevice.h"
 #include "SampleDeviceFolder.h"
 #include "model/ModelReflection.h"
@@ -24,7 +25,16 @@ const char* const kAbout = "Writes a sample device (a made-up program, its catal
                            "where QERN finds its data when the folder above is its home:\n"
                            "  qern_sample_device /tmp/sample/Documents && HOME=/tmp/sample qern\n"
                            "A folder whose QERN folder holds a device already, or that a running QERN\n"
-                           "uses, is refused: the sample never goes over a user's own data.\n";
+                           "uses, is refused: the sample never goes over a user's own data. Stopped\n"
+                           "while it writes (Ctrl+C, a hangup, kill), it keeps nothing of the device.\n";
+
+// Nothing of the device stays; the words say why.
+int Failed(TSampleDeviceFolder& folder, const QString& why)
+{
+    folder.Abandon();
+    QTextStream(stderr) << "qern_sample_device: " << why << Qt::endl;
+    return 1;
+}
 
 } // namespace
 
@@ -54,6 +64,8 @@ int main(int argc, char* argv[])
                             << kUsageLine;
         return 2;
     }
+    // A stop (Ctrl+C, a hangup, kill) waits for the write, then takes it away.
+    const THeldStopSignals stops;
     TSampleDeviceFolder folder(arguments[1]);
     if (const std::optional<QString> refusal = folder.Claim()) {
         QTextStream(stderr) << "qern_sample_device: " << *refusal << Qt::endl;
@@ -61,12 +73,16 @@ int main(int argc, char* argv[])
     }
     try {
         RegisterModelClasses();
-        WriteSampleDevice(folder.DocumentsFolder());
+        WriteSampleDevice(folder.StagingFolder());
     } catch (const std::exception& e) {
-        folder.Abandon();
-        QTextStream(stderr) << "qern_sample_device: " << qern::ExceptionMessage(e) << Qt::endl;
-        return 1;
+        return Failed(folder, qern::ExceptionMessage(e));
     }
+    if (const std::optional<int> stop = stops.Asked()) {
+        Failed(folder, QStringLiteral("stopped while the device was written; nothing of it was kept"));
+        THeldStopSignals::EndBy(*stop);
+    }
+    if (const std::optional<QString> failure = folder.MoveIntoPlace())
+        return Failed(folder, *failure);
     QTextStream(stdout) << "qern_sample_device: sample device written into " << folder.DataFolder() << Qt::endl;
     return 0;
 }

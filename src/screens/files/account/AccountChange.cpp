@@ -74,8 +74,8 @@ void ResetForAccountChange(const QString& url, const QString& user, const QStrin
     // Everything that can refuse the change is checked before anything goes.
     if (!application.Settings())
         throw EAccountChangeRefused(QStringLiteral("The account was not changed: the settings are not loaded."));
-    if (qern::HasUserInfo(url))
-        throw EAccountChangeRefused(QStringLiteral("The account was not changed. ") + qern::UserInfoInAddressText());
+    if (const QString refusal = qern::ServiceAddressRefusal(url); !refusal.isEmpty())
+        throw EAccountChangeRefused(QStringLiteral("The account was not changed. ") + refusal);
     const QString photos = CheckedDataFolder(QStringLiteral("photos"), GetPhotosFolder());
     const QString catalog = CheckedDataFolder(QStringLiteral("catalog"), GetCSVFolder());
 

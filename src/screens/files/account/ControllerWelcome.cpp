@@ -135,9 +135,9 @@ void TControllerWelcome::DoFinalizeAccountSetup()
     if (url.isEmpty()) {
         m_context.prompts.ShowMessage(QStringLiteral("Service URL is missing! Contact support!"));
         refused = true;
-    } else if (qern::HasUserInfo(url)) {
-        // Stored, the address would keep its password in the clear.
-        m_context.prompts.ShowMessage(qern::UserInfoInAddressText());
+    } else if (const QString refusal = qern::ServiceAddressRefusal(url); !refusal.isEmpty()) {
+        // Stored, the address would keep its password in the clear, or be no address.
+        m_context.prompts.ShowMessage(refusal);
         refused = true;
     }
     if (refused)

@@ -38,9 +38,9 @@ bool TServiceModeSteps::DoNextStep()
             m_view.ShowPasswordInvalid(kUserPasswordMissing);
             return false;
         }
-        // Stored, the address would keep its password in the clear.
-        if (qern::HasUserInfo(m_view.ServiceURL())) {
-            m_view.ShowPasswordInvalid(qern::UserInfoInAddressText());
+        // Stored, the address would keep its password in the clear, or be no address.
+        if (const QString refusal = qern::ServiceAddressRefusal(m_view.ServiceURL()); !refusal.isEmpty()) {
+            m_view.ShowPasswordInvalid(refusal);
             return false;
         }
         // Address and user name are taken as they stand, also when empty.

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "components/controls/QuendraButton.h"
 #include "model/QuendraMobileTypes.h"
+#include "platform/ServiceAddress.h"
 #include "screens/files/account/AccountChange.h"
 #include "screens/files/account/AccountFixture.h"
 #include "shell/app/QXApplication.h"
@@ -65,11 +66,14 @@ TEST(ControllerAccount, EnteringShowsTheAccountAndTheLastLog)
     EXPECT_EQ(f.view.syncLog, QStringLiteral("Connected\r\nDone"));
 }
 
-// The address line shows where the service is, never a password in it.
+// The address line shows where the service is, never a password in it; of
+// text that is no address, nothing.
 TEST(ControllerAccount, VersionLineShowsTheAddressWithoutUserInfo)
 {
-    EXPECT_EQ(AccountVersionLine(QStringLiteral("https://bob:se/cret@portal.example.org/api"), QStringLiteral("1.2")),
+    EXPECT_EQ(AccountVersionLine(QStringLiteral("https://bob:secret@portal.example.org/api"), QStringLiteral("1.2")),
               QStringLiteral("URL: https://portal.example.org/api, 1.2"));
+    EXPECT_EQ(AccountVersionLine(QStringLiteral("https://bob:se/cret@portal.example.org/api"), QStringLiteral("1.2")),
+              QStringLiteral("URL: (not an address), 1.2"));
 }
 
 TEST(ControllerAccount, ATypedPasswordIsStoredOnLeaving)
@@ -392,4 +396,38 @@ TEST(ControllerAccount, AnAddressHoldingAPasswordIsRefusedAndNothingIsStored)
               QStringLiteral("https://old.example/"));
     EXPECT_EQ(FilesHolding(GetDocumentsFolder(), QStringLiteral("secret")).join(" | ").toStdString(), "");
     EXPECT_EQ(log.Lines().filter(QStringLiteral("secret")).join(" | ").toStdString(), "");
+}
+
+// Service mode reads the address as an address: an '@' after the host is
+// the address's own and the change goes through with it as typed; text that
+// is no address is refused in words, and nothing changes.
+TEST(ControllerAccount, ServiceModeReadsTheAddressAsAnAddress)
+{
+    const struct {
+        QString typed;
+        QString refusal; // empty: the change goes through
+    } cases[] = {
+        {"https://new.example/svc?contact=it@corp.example", ""},
+        {"https://new.example/api/@tenant/svc", ""},
+        {"https://new.example/svc#support@corp.example", ""},
+        {"https://new example/", qern::NotAnAddressText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        AccountFixture f;
+        f.ChangeAccount(c.typed, QStringLiteral("new.user"), QStringLiteral("new password"));
+        f.context.database.ClearObjectManager();
+        const TQXSettings* stored = f.context.database.ObjectManager()->FindFirst<TQXSettings>();
+        ASSERT_TRUE(stored);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(f.account->ServiceMode(), nullptr);
+            EXPECT_EQ(stored->PortalURL(), c.typed);
+            EXPECT_EQ(f.context.presentation.CurrentView(), TViewEnum::Welcome);
+        } else {
+            ASSERT_NE(f.account->ServiceMode(), nullptr);
+            EXPECT_EQ(f.account->ServiceMode()->View()->lblPasswordInvalid->text(), c.refusal);
+            EXPECT_EQ(stored->PortalURL(), QStringLiteral("https://old.example/"));
+            EXPECT_EQ(f.context.presentation.CurrentView(), TViewEnum::Account);
+        }
+    }
 }

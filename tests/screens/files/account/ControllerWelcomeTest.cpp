@@ -320,6 +320,7 @@ TEST_F(ControllerWelcomeTest, MissingInputsAreReportedAndNothingRuns)
     // An address that carries a user name and password would keep the
     // password in the clear in the settings row.
     const QString userInfo = qern::UserInfoInAddressText();
+    const QString notAnAddress = qern::NotAnAddressText();
     const std::vector<Case> cases = {
         {"", "", "", {both, address}},
         {"pat", "", "http://x/", {both}},
@@ -327,7 +328,8 @@ TEST_F(ControllerWelcomeTest, MissingInputsAreReportedAndNothingRuns)
         {"pat", "pw", "", {address}},
         {"pat", "pw", "http://sam:secret@127.0.0.1:2/", {userInfo}},
         {"pat", "pw", "http://sam@127.0.0.1:2/", {userInfo}},
-        {"", "pw", "//sam:s/e@c#ret@127.0.0.1:2/", {both, userInfo}},
+        {"", "pw", "//sam:s/e@c#ret@127.0.0.1:2/", {both, notAnAddress}},
+        {"pat", "pw", "http://127.0.0.1:2/a b", {notAnAddress}},
     };
     Enter();
     for (const Case& c : cases) {
@@ -340,6 +342,20 @@ TEST_F(ControllerWelcomeTest, MissingInputsAreReportedAndNothingRuns)
         EXPECT_TRUE(controller->CanLeaveView());
         EXPECT_EQ(ctx.application.settings->Username(), "pat"); // nothing taken over
     }
+}
+
+// An '@' after the host is the address's own: the run is given it as typed.
+TEST_F(ControllerWelcomeTest, AnAtAfterTheHostIsPartOfTheAddress)
+{
+    const QString url = QStringLiteral("http://127.0.0.1:2/svc?contact=it@corp.example");
+    Enter();
+    Type(QStringLiteral("sam"), QStringLiteral("pw"), url);
+    controller->DoFinalizeAccountSetup();
+    EXPECT_TRUE(ctx.prompts.Texts().isEmpty()) << ctx.prompts.Texts().join(" | ").toStdString();
+    EXPECT_EQ(syncApp.runnerURL, url);
+    ASSERT_TRUE(WaitFor([this] { return !controller->IsRunning(); }));
+    ASSERT_GE(view.log.size(), 2);
+    EXPECT_EQ(view.log.at(1), "URL: " + url);
 }
 
 TEST_F(ControllerWelcomeTest, FinalizeRunsWithTheTypedValues)
