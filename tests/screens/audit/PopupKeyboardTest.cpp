@@ -70,9 +70,10 @@ std::vector<std::pair<QAbstractItemView*, QModelIndex>> EditableCells(const QWid
 void OpenAndType(QWidget* window, QAbstractItemView* view, const QModelIndex& cell, Qt::Key digit)
 {
     view->setFocus();
-    view->setCurrentIndex(cell);
-    ASSERT_TRUE(view->edit(cell)) << "no editor opened";
-    ASSERT_TRUE(EditorOpen(view));
+    view->setCurrentIndex(cell); // opens the editor where a change of the current cell does
+    if (!EditorOpen(view))
+        view->edit(cell);
+    ASSERT_TRUE(EditorOpen(view)) << "no editor opened";
     QWidget* editor = window->focusWidget();
     ASSERT_TRUE(editor && view->isAncestorOf(editor)) << "the editor has no focus";
     QKeyEvent press(QEvent::KeyPress, digit, Qt::NoModifier, QString(QChar(char16_t(digit))));
