@@ -148,8 +148,10 @@ TEST(PopupKeyboard, TabStaysInEveryPopupAndEscapeIsItsCancelWhereItHasOne)
 // A cell confirmed with Return, then another cell's edit (or the same
 // cell's again) given up with Escape: the edit ends, the confirmed one stays,
 // the popup stays open; the next Escape is the popup's own.
-// Off until the photo grid's editor opens here: in the offscreen window it
-// shows no editor after edit() (KeyboardScopeTest holds the rule meanwhile).
+// Off until the second editor opens here: in the photo popups (one caption
+// cell) the cell's editor opens and Return confirms it, but edit() on it
+// again shows no editor in the offscreen window (KeyboardScopeTest holds the
+// rule meanwhile).
 TEST(PopupKeyboard, DISABLED_EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePopup)
 {
     QStringList withCellEditor;
