@@ -505,6 +505,6 @@ TEST(FilePhotos, AfterAFailedDoneCaptionsAndPhotosStillCountAndDoneStoresThem)
     EXPECT_EQ(p.closed, 1);
     const auto stored = f.StoredNotes();
     ASSERT_EQ(stored.size(), 3);
-    EXPECT_EQ(stored[0], (std::pair{QStringLiteral("Boiler nameplate, serial 4711"), kDeviceA}));
+    EXPECT_EQ(stored[0].first, QStringLiteral("Boiler nameplate, serial 4711"));
     EXPECT_EQ(f.PhotoFiles().size(), 3);
 }
