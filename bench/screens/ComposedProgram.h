@@ -13,6 +13,7 @@
 #include "screens/inventory/InventoryScreens.h"
 #include "screens/proposals/ProposalScreens.h"
 #include "screens/sync/SyncScreens.h"
+#include "shell/app/QXApplication.h"
 #include "shell/app/SecretStore.h"
 #include "shell/screenkit/ScreenKit.h"
 #include "shell/window/ViewMain.h"

@@ -13,12 +13,35 @@
 #include "screens/inventory/page/ListViewDisplay.h"
 #include "shell/window/ViewMain.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
 namespace {
 
 enum class TRemoved { Area, Item };
 
+// Answers the item's question ("Do you want to delete this Item?") with its
+// OK button: a box accepted without a button is the question's Cancel.
+struct OkAnswerer {
+    QTimer timer;
+    OkAnswerer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                        ok->click();
+                    else
+                        box->accept();
+                }
+        });
+        timer.start(20);
+    }
+};
+
 struct RemovalProgram : SampleProgram {
-    BoxAnswerer boxes; // the item's question, answered OK
+    OkAnswerer boxes;
     TIBF_File* file = nullptr;
     TListViewDisplay* frame = nullptr;
 
