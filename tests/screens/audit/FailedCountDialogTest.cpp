@@ -1,8 +1,9 @@
 // An add of the inventory's count dialog whose store fails (a second program
 // holds the data file) leaves nothing, as a failed Done of a popup does. On
-// the sample device, Lakeside Foundry's Items, "+", the Melt Shop: an item of
-// the file (which extends the file's recommendations to the area) and a
-// catalog entry, each added under the hold. The dialog is then as before its
+// the sample device, Lakeside Foundry's Items, "+": into the Melt Shop an item
+// of the file (which extends the file's recommendations to the area) and a
+// catalog entry, and a catalog entry into an area the add makes, each added
+// under the hold. The dialog is then as before its
 // Done: its buttons take a press, Done again stores the item once, and
 // Escape then the screen's leave stores nothing.
 
@@ -25,8 +26,9 @@ struct AddProgram : SampleProgram {
     TIBF_File* file = nullptr;
     TListViewDisplay* frame = nullptr;
 
-    // Lakeside Foundry, Items, "+", the Melt Shop.
-    void OpenMeltShop()
+    // Lakeside Foundry, Items, "+", the area's name typed (the Melt Shop
+    // picked from the suggestions).
+    void OpenAdd(const QString& areaName)
     {
         file = FileOf(QStringLiteral("Lakeside Foundry"));
         ASSERT_NE(file, nullptr);
@@ -35,14 +37,23 @@ struct AddProgram : SampleProgram {
         ASSERT_NE(frame, nullptr);
         frame->btnAllItemsAdd->click();
         frame->Controller().DoAreaNameEnter();
-        frame->edtAddAdrea->setText(QStringLiteral("Melt Shop"));
-        ASSERT_GT(frame->lbAreas->count(), 0);
-        emit frame->lbAreas->itemClicked(frame->lbAreas->item(0));
+        frame->edtAddAdrea->setText(areaName);
+        if (areaName == QStringLiteral("Melt Shop")) {
+            ASSERT_GT(frame->lbAreas->count(), 0);
+            emit frame->lbAreas->itemClicked(frame->lbAreas->item(0));
+        }
         QApplication::processEvents();
     }
     TfrmItemCount* CountDialog() const
     {
         return dynamic_cast<TfrmItemCount*>(frame->findChild<QWidget*>(QStringLiteral("frmItemCount")));
+    }
+    int Items() const
+    {
+        int items = 0;
+        for (TIBF_Area* area : file->Areas())
+            items += area->AreaItems().Count();
+        return items;
     }
     qsizetype StoredItems() { return Database()[QStringLiteral("IBF_AreaItem")].size(); }
 };
@@ -51,23 +62,32 @@ struct AddProgram : SampleProgram {
 
 TEST(FailedCountDialog, AFailedAddLeavesNothingAndTheDialogAsBeforeItsDone)
 {
-    for (const bool fromCatalog : {false, true})
+    struct TAddCase {
+        const char* name;
+        QString area;
+        bool fromCatalog;
+    };
+    const TAddCase adds[] = {
+        {"an item of the file", QStringLiteral("Melt Shop"), false},
+        {"a catalog entry", QStringLiteral("Melt Shop"), true},
+        {"a catalog entry into a new area", QStringLiteral("Pattern Store"), true},
+    };
+    for (const TAddCase& add : adds)
         for (const TAfterFailure after : {TAfterFailure::DoneAgain, TAfterFailure::EscapeThenLeave}) {
-            SCOPED_TRACE(std::string(fromCatalog ? "a catalog entry; " : "an item of the file; ")
-                         + (after == TAfterFailure::DoneAgain ? "Done again" : "Escape, then Back"));
+            SCOPED_TRACE(std::string(add.name)
+                         + (after == TAfterFailure::DoneAgain ? "; Done again" : "; Escape, then Back"));
             AddProgram p;
-            p.OpenMeltShop();
+            p.OpenAdd(add.area);
             if (HasFatalFailure())
                 return;
             TControllerListViewDisplay& controller = p.frame->Controller();
-            TIBF_Area* meltShop = controller.addItemModeData().currentArea;
-            ASSERT_NE(meltShop, nullptr);
-            const int items = meltShop->AreaItems().Count();
+            const int areas = p.file->Areas().Count();
+            const int items = p.Items();
             const QString measures = controller.measureEngine()->DocumentsText().measures;
             const auto before = p.Database();
 
             // The file's groups come first in the search list, the catalog after them.
-            const int row = fromCatalog ? int(controller.vmAddItem()->addItemSearchLookup->FilterCount()) : 0;
+            const int row = add.fromCatalog ? int(controller.vmAddItem()->addItemSearchLookup->FilterCount()) : 0;
             controller.DoAddItemsSearchButtonClick(row, QStringLiteral("ButtonMiddleRight"));
             TfrmItemCount* dialog = p.CountDialog();
             ASSERT_NE(dialog, nullptr);
@@ -79,14 +99,15 @@ TEST(FailedCountDialog, AFailedAddLeavesNothingAndTheDialogAsBeforeItsDone)
             QApplication::processEvents();
             EXPECT_EQ(p.CountDialog(), dialog) << "the dialog stays for another try";
             EXPECT_TRUE(dialog->btnDone->isEnabled());
-            EXPECT_EQ(meltShop->AreaItems().Count(), items);
+            EXPECT_EQ(p.file->Areas().Count(), areas);
+            EXPECT_EQ(p.Items(), items);
             EXPECT_EQ(controller.measureEngine()->DocumentsText().measures, measures);
             EXPECT_EQ(DatabaseDifference(before, p.Database()), "");
 
             if (after == TAfterFailure::DoneAgain) {
                 dialog->btnDone->click();
                 ASSERT_TRUE(ProcessEventsUntil([&] { return p.CountDialog() == nullptr; }));
-                EXPECT_EQ(meltShop->AreaItems().Count(), items + 1);
+                EXPECT_EQ(p.Items(), items + 1);
                 EXPECT_EQ(p.StoredItems(), before.at(QStringLiteral("IBF_AreaItem")).size() + 1);
             } else {
                 controller.DoItemCountDialogEscape();
