@@ -73,7 +73,7 @@ void TControllerListViewDisplay::ShowItemCountDialog(TItemCountList list, int ro
                     // area alone.
                     std::optional<TKeptEngineDocuments> kept;
                     if (m_countDialogList != TItemCountList::lvAllItems)
-                        kept.emplace(m_measureEngine);
+                        kept.emplace(m_measureEngine.get());
                     onDone();
                 });
             } catch (...) {
