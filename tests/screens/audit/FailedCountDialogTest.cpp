@@ -111,7 +111,7 @@ TEST(FailedCountDialog, AFailedAddLeavesNothingAndTheDialogAsBeforeItsDone)
                 EXPECT_EQ(p.StoredItems(), before.at(QStringLiteral("IBF_AreaItem")).size() + 1);
             } else {
                 controller.DoItemCountDialogEscape();
-                ASSERT_TRUE(ProcessEventsUntil([&] { return p.CountDialog() == nullptr; }));
+                EXPECT_EQ(controller.CountDialog(), nullptr) << "Escape closes the dialog";
                 p.Leave(TLeaving::CancelThenBack, [] {});
                 EXPECT_EQ(DatabaseDifference(before, p.Database()), "");
             }
