@@ -1,15 +1,23 @@
 // The inventory controller's item count dialog and the add of existing items:
 // a pick in the search list opens the dialog, its Done copies a catalog entry
 // or an item of the file into the named area (made when the name is new).
+// Every Done of the dialog (a count, an add, a recommendation) is one unit of
+// work with the measures engine's documents kept inside it: when it raises,
+// the documents are put back first (dropping the rows and applied measures
+// that point into them), then the unit puts back every object and frees the
+// new ones, so nothing the engine still points at is freed and no later leave
+// stores the failed act. The dialog then takes Done, Escape and a leave again.
 
 #include "model/ApplicationContext.h"
 #include "model/CatalogItemLoader.h"
 #include "model/LocalDatabase.h"
 #include "model/ObjectCloner.h"
+#include "model/UnitOfWork.h"
 #include "model/entities/BuildingFoundation.h"
 #include "platform/Clock.h"
 #include "platform/TextFormats.h"
 #include "proposal/ItemsAndOptions.h"
+#include "proposal/KeptEngineDocuments.h"
 #include "proposal/MeasuresEngine.h"
 #include "screens/inventory/InventoryScreenApplication.h"
 #include "screens/inventory/models/AreaNames.h"
@@ -22,6 +30,8 @@
 #include "services/UniqueAreas.h"
 #include "shell/detailview/ValidationEngine.h"
 #include "shell/screenkit/PromptService.h"
+
+#include <optional>
 
 namespace {
 
@@ -48,11 +58,32 @@ void TControllerListViewDisplay::ShowItemCountDialog(TItemCountList list, int ro
     request.list = list;
     request.row = row;
     request.startCount = startCount;
-    // Every count the dialog stores passes here first.
+    // Every count the dialog stores passes here first, and stores as one
+    // unit of work, as a popup's Done does.
     if (onDone)
         request.onDone = [this, onDone = std::move(onDone)] {
-            if (CountDialogCountTaken())
-                onDone();
+            if (!CountDialogCountTaken())
+                return;
+            try {
+                qern::model::InUnitOfWork([&] {
+                    // The engine's documents are kept within the unit: on a
+                    // failure they are put back (the rows and measures that
+                    // point into them dropped) before the unit frees the new
+                    // objects they may point at. The area count writes the
+                    // area alone.
+                    std::optional<TKeptEngineDocuments> kept;
+                    if (m_countDialogList != TItemCountList::lvAllItems)
+                        kept.emplace(m_measureEngine.get());
+                    onDone();
+                });
+            } catch (...) {
+                // Nothing of the act stays in memory: the dialog stands as
+                // before its Done, for another try, Escape or the leave.
+                TakeBackItemCountDialogClose();
+                if (m_countDialog)
+                    m_countDialog->SetButtonsEnabled(true);
+                throw;
+            }
         };
     request.onEdit = std::move(onEdit);
     m_countDialog = m_view.ShowItemCountDialog(request);
