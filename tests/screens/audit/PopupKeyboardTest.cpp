@@ -7,14 +7,13 @@
 // editor ends only that edit, and the next Escape answers the popup.
 
 #include "PopupOpeners.h"
-#include "model/documents/AreaItemNoteHelper.h"
-#include "model/entities/BuildingFoundation.h"
 #include "platform/orm/ObjectManager.h"
 #include "shell/window/PopupCover.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -47,14 +46,24 @@ bool EditorOpen(const QAbstractItemView* view)
     return false;
 }
 
+// The focused control is a cell's open editor.
+bool InCellEditor(const QWidget* focus)
+{
+    const QWidget* viewport = focus ? focus->parentWidget() : nullptr;
+    const auto* view = qobject_cast<const QAbstractItemView*>(viewport ? viewport->parentWidget() : nullptr);
+    return view && view->viewport() == viewport;
+}
+
 // The cells a user may edit in the popup's tables, table by table in the
-// order of the frame's children.
+// order of the frame's children. A table's header is an item view over the
+// table's model too, but edits nothing.
 std::vector<std::pair<QAbstractItemView*, QModelIndex>> EditableCells(const QWidget* frame)
 {
     std::vector<std::pair<QAbstractItemView*, QModelIndex>> cells;
     for (QAbstractItemView* view : frame->findChildren<QAbstractItemView*>()) {
         const QAbstractItemModel* model = view->model();
-        if (!view->isVisible() || !model || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+        if (qobject_cast<QHeaderView*>(view) || !view->isVisible() || !model
+            || view->editTriggers() == QAbstractItemView::NoEditTriggers)
             continue;
         for (int row = 0; row < model->rowCount(); ++row)
             for (int column = 0; column < model->columnCount(); ++column) {
@@ -66,11 +75,13 @@ std::vector<std::pair<QAbstractItemView*, QModelIndex>> EditableCells(const QWid
     return cells;
 }
 
-// The cell's editor opened as a tap opens it, and a digit typed into it.
+// The cell's editor opened as a tap opens it, and a digit typed into it: a
+// change of the current cell opens it, and on the current cell (its edit
+// just confirmed) the view opens it as a second tap or F2 does.
 void OpenAndType(QWidget* window, QAbstractItemView* view, const QModelIndex& cell, Qt::Key digit)
 {
     view->setFocus();
-    view->setCurrentIndex(cell); // opens the editor where a change of the current cell does
+    view->setCurrentIndex(cell);
     if (!EditorOpen(view))
         view->edit(cell);
     ASSERT_TRUE(EditorOpen(view)) << "no editor opened";
@@ -80,20 +91,14 @@ void OpenAndType(QWidget* window, QAbstractItemView* view, const QModelIndex& ce
     QApplication::sendEvent(editor, &press);
 }
 
-// The file holds a photo note of its own and one of the shared item, so the
-// photo popups have a caption to edit.
-void AddPhotoNotes(EveryPopupFile& f)
-{
-    TIBF_File& file = *f.made.file;
-    TAreaItemNoteHelper fileNotes;
-    fileNotes.FromJson(file.FileNotes().value_or(QString()));
-    fileNotes.AddPhotoNote(QString(), QStringLiteral("nameplate.jpg"), QStringLiteral("Boiler nameplate"));
-    file.SetFileNotes(fileNotes.ToJson());
-    TAreaItemNoteHelper itemNotes;
-    itemNotes.FromJson(file.AreaItemNotes().value_or(QString()));
-    itemNotes.AddPhotoNote(f.SharedHash(), QStringLiteral("fixture.jpg"), QStringLiteral("Lens cracked"));
-    file.SetAreaItemNotes(itemNotes.ToJson());
-}
+// The popups whose lists or grids are edited in their cells.
+const QStringList kPopupsWithCellEditors = {
+    QStringLiteral("TSubControllerAreaItemPhotos"),
+    QStringLiteral("TSubControllerControlledItemsExisting"),
+    QStringLiteral("TSubControllerControlledItemsRecommended"),
+    QStringLiteral("TSubControllerFilePhotos"),
+    QStringLiteral("TSubControllerMaterialList"),
+};
 
 } // namespace
 
@@ -134,6 +139,13 @@ TEST(PopupKeyboard, TabStaysInEveryPopupAndEscapeIsItsCancelWhereItHasOne)
         const bool hasCancel = popup->CoverAction() == TPopupCoverAction::Cancel || HasCancelButton(popup->Frame());
         (hasCancel ? withCancel : withoutCancel) += 1;
         const int anchorSaves = f.kit.application.saveAnchorCalls;
+        // Tab into a grid that edits its current cell opens that cell's
+        // editor: its Escape ends the edit, and the next one is the popup's.
+        if (InCellEditor(f.parent.focusWidget())) {
+            Press(&f.parent, Qt::Key_Escape);
+            ASSERT_EQ(closes, 0) << "Escape in a cell's editor closed the popup";
+            ASSERT_FALSE(InCellEditor(f.parent.focusWidget())) << "Escape left the cell's editor open";
+        }
         Press(&f.parent, Qt::Key_Escape);
         EXPECT_EQ(closes, hasCancel ? 1 : 0) << (hasCancel ? "Escape left the popup open" : "Escape closed it");
         EXPECT_EQ(popup->IsClosed(), hasCancel);
@@ -147,18 +159,18 @@ TEST(PopupKeyboard, TabStaysInEveryPopupAndEscapeIsItsCancelWhereItHasOne)
 
 // A cell confirmed with Return, then another cell's edit (or the same
 // cell's again) given up with Escape: the edit ends, the confirmed one stays,
-// the popup stays open; the next Escape is the popup's own.
-// Off until the second editor opens here: in the photo popups (one caption
-// cell) the cell's editor opens and Return confirms it, but edit() on it
-// again shows no editor in the offscreen window (KeyboardScopeTest holds the
-// rule meanwhile).
-TEST(PopupKeyboard, DISABLED_EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePopup)
+// the popup stays open; the next Escape is the popup's own, and its Cancel
+// stores nothing.
+TEST(PopupKeyboard, EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePopup)
 {
     QStringList withCellEditor;
     for (const TPopupOpener& opener : PopupOpeners()) {
+        const QString name = QString::fromLatin1(opener.className);
         SCOPED_TRACE(opener.className);
         EveryPopupFile f;
-        AddPhotoNotes(f);
+        auto& om = *f.kit.database.ObjectManager();
+        om.Flush();
+        const QString storedBefore = StoredRows(om);
         TPopupPtr<TPopupHost> popup = opener.make(f);
         ASSERT_TRUE(popup != nullptr);
         int closes = 0;
@@ -167,20 +179,24 @@ TEST(PopupKeyboard, DISABLED_EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnsw
         popup->Present(&f.parent);
         QApplication::processEvents();
         const auto cells = EditableCells(popup->Frame());
+        EXPECT_EQ(!cells.empty(), kPopupsWithCellEditors.contains(name))
+            << opener.scene << (cells.empty() ? " has no cell to edit" : " has cells to edit and is not listed");
         if (cells.empty())
             continue;
-        withCellEditor << QString::fromLatin1(opener.className);
+        withCellEditor << name;
         const auto [confirmedView, confirmed] = cells.front();
         const auto [abandonedView, abandoned] = cells.size() > 1 ? cells[1] : cells.front();
         const int anchorSaves = f.kit.application.saveAnchorCalls;
 
+        // A digit the cell takes as a change (a count is held to the items there).
         const QString before = confirmed.data().toString();
-        OpenAndType(&f.parent, confirmedView, confirmed, Qt::Key_7);
+        OpenAndType(&f.parent, confirmedView, confirmed, before == QStringLiteral("1") ? Qt::Key_2 : Qt::Key_1);
         if (HasFatalFailure())
             return;
         Press(&f.parent, Qt::Key_Return);
         QApplication::processEvents(); // the editor closes on a later tick
         ASSERT_FALSE(EditorOpen(confirmedView)) << "Return left the editor open";
+        ASSERT_EQ(closes, 0) << "Return in the cell's editor closed the popup";
         const QString confirmedText = confirmed.data().toString();
         EXPECT_NE(confirmedText, before) << "Return did not confirm the cell";
         const QString abandonedText = abandoned.data().toString();
@@ -188,7 +204,7 @@ TEST(PopupKeyboard, DISABLED_EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnsw
         OpenAndType(&f.parent, abandonedView, abandoned, Qt::Key_9);
         if (HasFatalFailure())
             return;
-        const QString shot = QStringLiteral("cell-editor-%1-%2.png").arg(QString::fromLatin1(opener.className));
+        const QString shot = QStringLiteral("cell-editor-%1-%2.png").arg(name);
         f.Screenshot(shot.arg(QStringLiteral("open")));
         Press(&f.parent, Qt::Key_Escape);
         f.Screenshot(shot.arg(QStringLiteral("after-escape")));
@@ -196,18 +212,25 @@ TEST(PopupKeyboard, DISABLED_EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnsw
         EXPECT_EQ(closes, 0) << "Escape in the cell's editor closed the popup";
         EXPECT_FALSE(popup->IsClosed());
         EXPECT_EQ(abandoned.data().toString(), abandonedText) << "the given up edit was taken";
-        if (abandoned != confirmed)
-            EXPECT_EQ(confirmed.data().toString(), confirmedText) << "the confirmed edit was lost";
+        EXPECT_EQ(confirmed.data().toString(), abandoned == confirmed ? abandonedText : confirmedText)
+            << "the confirmed edit was lost";
         QWidget* focus = f.parent.focusWidget();
         EXPECT_TRUE(focus && popup->Cover()->isAncestorOf(focus)) << "the keyboard left the popup";
 
         const bool hasCancel = popup->CoverAction() == TPopupCoverAction::Cancel || HasCancelButton(popup->Frame());
         Press(&f.parent, Qt::Key_Escape);
-        EXPECT_EQ(closes, hasCancel ? 1 : 0);
+        EXPECT_EQ(closes, hasCancel ? 1 : 0)
+            << (hasCancel ? "the next Escape left the popup open" : "Escape closed it");
+        EXPECT_EQ(popup->IsClosed(), hasCancel);
         EXPECT_EQ(f.kit.application.saveAnchorCalls, anchorSaves) << "Escape saved";
+        if (!hasCancel)
+            continue;
+        popup.reset();
+        f.kit.scheduler.RunAll();
+        om.Flush();
+        EXPECT_TRUE(StoredRows(om) == storedBefore) << "the popup's Cancel stored its edits";
     }
-    // The popups whose tables are edited in their cells, two of them with a Cancel.
-    EXPECT_EQ(withCellEditor.join(QStringLiteral(", ")),
-              QStringLiteral("TSubControllerFilePhotos, TSubControllerAreaItemPhotos, TSubControllerMaterialList, "
-                             "TSubControllerControlledItemsExisting"));
+    withCellEditor.sort();
+    EXPECT_EQ(withCellEditor.join(QStringLiteral(", ")).toStdString(),
+              QStringList(kPopupsWithCellEditors).join(QStringLiteral(", ")).toStdString());
 }
