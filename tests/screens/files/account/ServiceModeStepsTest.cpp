@@ -130,7 +130,9 @@ TEST(ServiceModeSteps, AConfirmedDataStepTakesAddressAndUserAsTheyStand)
         QString url;
         QString user;
     } cases[] = {
-        {QStringLiteral(" https://new.example/ "), QStringLiteral("New.User")},
+        // The user name as typed; an address with blanks around it is no
+        // address, which the address's own tests refuse.
+        {QStringLiteral("https://new.example/?contact=it@corp.example"), QStringLiteral(" New.User ")},
         {QString(), QString()}, // empty ones are taken too
     };
     for (const auto& c : cases) {
