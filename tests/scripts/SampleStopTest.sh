@@ -16,22 +16,45 @@ finish() {
 }
 trap finish EXIT
 failed=0
+# Sends the signal into the write: the held ones once the claim holds the
+# lock (they are held from before the claim until the write is done), SIGKILL
+# once the data file is being written beside the device. A run that ended
+# before the signal reached it (a fast machine) is tried again.
+stop_in_the_write() {
+  local signal="$1" home="$2" ready
+  if [ "$signal" = KILL ]; then
+    ready="$home/Documents/QERN/.sample-device-being-written/QERN/QERN.sdb"
+  else
+    ready="$home/Documents/QERN/QERN.lock"
+  fi
+  for _ in 1 2 3 4 5; do
+    rm -rf "$home" && mkdir -p "$home"
+    # SIGINT's default, which a background job of a script starts without.
+    env --default-signal=INT,HUP,TERM "$seed" "$home/Documents" >"$work/out" 2>"$work/err" </dev/null &
+    pid=$!
+    for _ in $(seq 1 2000); do
+      [ -e "$ready" ] || ! kill -0 "$pid" 2>/dev/null && break
+      sleep 0.005
+    done
+    if kill -"$signal" "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      pid=""
+      # A process that had ended but was not yet waited for takes the signal
+      # too: only a run the signal ended, or the held stop's own exit, counts.
+      [ "$status" != 0 ] && return 0
+    else
+      wait "$pid" || true
+      pid=""
+    fi
+  done
+  printf 'SIG%s: every run ended before the signal reached its write\n' "$signal"
+  return 1
+}
 for signal in INT HUP TERM KILL; do
   home="$work/$signal"
-  mkdir -p "$home"
-  # SIGINT's default, which a background job of a script starts without.
-  env --default-signal=INT,HUP,TERM "$seed" "$home/Documents" >"$work/out" 2>"$work/err" </dev/null &
-  pid=$!
-  for _ in $(seq 1 500); do
-    [ -e "$home/Documents/QERN/QERN.lock" ] || ! kill -0 "$pid" 2>/dev/null && break
-    sleep 0.01
-  done
-  # Into the write, which takes about a second.
-  sleep 0.3
-  kill -"$signal" "$pid"
   status=0
-  wait "$pid" || status=$?
-  pid=""
+  stop_in_the_write "$signal" "$home" || { failed=1; continue; }
   want=$((128 + $(kill -l "$signal")))
   left="$(cd "$home" && find . -mindepth 1 | sort | tr '\n' ' ')"
   if [ "$signal" = KILL ]; then
