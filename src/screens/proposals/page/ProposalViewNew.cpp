@@ -203,6 +203,10 @@ IReportBrowser& TProposalViewNew::CreateReportBrowser()
         m_reportProfile = std::make_unique<QWebEngineProfile>();
         m_reportProfile->setUrlRequestInterceptor(m_reportFileGuard.get());
         m_browser = new TReportBrowser(m_reportProfile.get(), m_browserArea);
+        // Made after a notice took the page area (the port is another
+        // program's), it stays hidden under it, as ShowReportNotice leaves it.
+        if (!m_reportNotice->text().isEmpty())
+            m_browser->hide();
         m_browserArea->layout()->addWidget(m_browser);
     }
     return *m_browser;
