@@ -53,6 +53,7 @@ public:
     // Where the browser is composed with OpenGL, it is made on the tick after
     // the next picture of the window this frame is on (the start-up's first
     // screen), not on the first visit (see report/BrowserWindowReadiness.h).
+    // One made while the port notice is up stays hidden under it.
     void MakeReportBrowserAfterNextPicture() override;
     void ShowReportNotice(const QString& text) override;
     void FillReportList(const QStringList& titles, int selected) override;
