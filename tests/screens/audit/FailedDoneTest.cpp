@@ -155,11 +155,8 @@ TEST(FailedDone, EveryPopupsFailedDoneThenItsWayOutStoresNothing)
         om.Flush();
         const QString before = StoredRows(om);
 
-        TPopupPtr<TPopupHost> popup = opener.make(f);
+        TPopupPtr<TPopupHost> popup = PresentedPopup(opener, f);
         ASSERT_TRUE(popup != nullptr);
-        popup->OnClose = [](TPopupHost*) {};
-        popup->Present(&f.parent);
-        QApplication::processEvents();
         // A change that asks (a photo's deletion) is answered Yes.
         f.kit.prompts.Script({true, true, true, true});
         const QString changed = ChangeAsAUser(popup->Frame()).join(QStringLiteral(", "));

@@ -25,11 +25,8 @@ TEST(PopupAtClose, EveryPopupOpenAtACloseStoresWhatWasStoredBeforeItOpened)
         om.Flush();
         const QString before = StoredRows(om);
 
-        TPopupPtr<TPopupHost> popup = opener.make(f);
+        TPopupPtr<TPopupHost> popup = PresentedPopup(opener, f);
         ASSERT_TRUE(popup != nullptr);
-        popup->OnClose = [](TPopupHost*) {};
-        popup->Present(&f.parent);
-        QApplication::processEvents();
         int typed = 0;
         for (QLineEdit* edit : popup->Frame()->findChildren<QLineEdit*>())
             if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) {

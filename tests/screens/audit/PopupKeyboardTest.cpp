@@ -116,12 +116,9 @@ TEST(PopupKeyboard, TabStaysInEveryPopupAndEscapeIsItsCancelWhereItHasOne)
         behind->show();
         behind->setFocus();
 
-        TPopupPtr<TPopupHost> popup = opener.make(f);
-        ASSERT_TRUE(popup != nullptr);
         int closes = 0;
-        popup->OnClose = [&closes](TPopupHost*) { ++closes; };
-        popup->Present(&f.parent);
-        QApplication::processEvents();
+        TPopupPtr<TPopupHost> popup = PresentedPopup(opener, f, [&closes](TPopupHost*) { ++closes; });
+        ASSERT_TRUE(popup != nullptr);
         QWidget* cover = popup->Cover();
         const auto inPopup = [&] {
             QWidget* focus = f.parent.focusWidget();
@@ -171,13 +168,10 @@ TEST(PopupKeyboard, EscapeInACellsEditorEndsTheEditAndTheNextEscapeAnswersThePop
         auto& om = *f.kit.database.ObjectManager();
         om.Flush();
         const QString storedBefore = StoredRows(om);
-        TPopupPtr<TPopupHost> popup = opener.make(f);
-        ASSERT_TRUE(popup != nullptr);
-        int closes = 0;
-        popup->OnClose = [&closes](TPopupHost*) { ++closes; };
         f.parent.activateWindow(); // a closed editor hands the focus back only in an active window
-        popup->Present(&f.parent);
-        QApplication::processEvents();
+        int closes = 0;
+        TPopupPtr<TPopupHost> popup = PresentedPopup(opener, f, [&closes](TPopupHost*) { ++closes; });
+        ASSERT_TRUE(popup != nullptr);
         const auto cells = EditableCells(popup->Frame());
         EXPECT_EQ(!cells.empty(), kPopupsWithCellEditors.contains(name))
             << opener.scene << (cells.empty() ? " has no cell to edit" : " has cells to edit and is not listed");

@@ -35,6 +35,7 @@
 #include "platform/orm/ObjectManager.h"
 #include "platform/orm/SqliteConnection.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -264,6 +265,17 @@ const std::vector<TPopupOpener>& PopupOpeners()
          [](EveryPopupFile& f) { return Upcast(MakePopup<TSubControllerProposalFilter>(f.made.file)); }},
     };
     return openers;
+}
+
+TPopupPtr<TPopupHost> PresentedPopup(const TPopupOpener& opener, EveryPopupFile& f, TPopupHost::TNotifyEvent onClose)
+{
+    TPopupPtr<TPopupHost> popup = opener.make(f);
+    if (!popup)
+        return popup;
+    popup->OnClose = onClose ? std::move(onClose) : [](TPopupHost*) {};
+    popup->Present(&f.parent);
+    QApplication::processEvents();
+    return popup;
 }
 
 // Every row of every table, as text, tables and rows in a fixed order.

@@ -143,6 +143,11 @@ struct TPopupOpener {
 QStringList PopupClassesInSource();
 // One opener per popup class: the popup in the state its opener gives it.
 const std::vector<TPopupOpener>& PopupOpeners();
+// The opener's popup presented over f's page, its first events handled;
+// onClose hears its close (nothing heard when empty). Null when the opener
+// made none.
+TPopupPtr<TPopupHost> PresentedPopup(const TPopupOpener& opener, EveryPopupFile& f,
+                                     TPopupHost::TNotifyEvent onClose = {});
 
 namespace qern::orm {
 class TObjectManager;
