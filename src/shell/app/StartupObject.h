@@ -70,9 +70,10 @@ public:
     // Writes changed passwords to the secret store; called when the settings
     // are saved. An empty password is written only over one stored under the
     // same key: a row no password was given for (a new data file made after
-    // the old one was kept aside) writes nothing. Says once a run when the store keeps the password only until
-    // the program closes, and not when the password was asked for because an
-    // earlier run could not keep it. Does nothing off the UI thread.
+    // the old one was kept aside) writes nothing. Says once a run when the
+    // store keeps the password only until the program closes, and not when
+    // the password was asked for because an earlier run could not keep it.
+    // Does nothing off the UI thread.
     void StoreSecrets();
     // Sub-records attached in memory that a save has taken over are let go.
     void ReleaseSavedParts();

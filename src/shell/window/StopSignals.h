@@ -20,8 +20,8 @@
 // close's limit on the waits for the data file (DataFileWaits.h: a wait
 // under way when the stop comes ends by it too, though the loop reads the
 // socket only after it); the close runs on the event loop when the socket is
-// read. One instance at a time; its
-// end gives the signals back their earlier handlers.
+// read. One instance at a time; its end gives the signals back their earlier
+// handlers.
 
 #include <QObject>
 #include <QPointer>
